@@ -7,6 +7,7 @@
 #include "tracks-db/SmartPlaylists.h"
 #include "sqlite_wrapper/StatementLog.h"
 #include "lube/types/StringTypes.h"
+#include "trace/Traces.h"
 
 #include <gtest/gtest.h>
 
@@ -468,6 +469,76 @@ TEST_F (WorkTables, ColumnNamesFromRequestsAreOnlyTheTrackColumns)
     EXPECT_EQ (velqa::VelqaHttpServer::quotedColumn ("trackNo", true), "\"trackNo\"");
     EXPECT_EQ (velqa::VelqaHttpServer::quotedColumn ("Name", false), "");
     EXPECT_EQ (velqa::VelqaHttpServer::quotedColumn ("artwork", false), "") << "not a column to sort or browse on";
+}
+
+// What the program's trace was told meanwhile.
+struct TraceRecorder final : trace::Trace
+{
+    TraceRecorder() { trace::addTrace (this); }
+    ~TraceRecorder() override { trace::removeTrace (this); }
+    void write (const trace::TraceEntry& entry) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        messages.add (entry.message);
+    }
+    juce::String text()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return messages.joinIntoString ("\n");
+    }
+    std::mutex lock;
+    juce::StringArray messages;
+};
+
+TEST_F (WorkTables, ListBuildsOnARequestThreadAndPlayCountWritesShareTheConnectionAndBothCommit)
+{
+    TraceRecorder traces;
+    constexpr int rounds = 40;
+    std::thread records ([this]
+    {
+        // As the record update thread writes: a transaction of its own per batch.
+        for (int round = 1; round <= rounds; ++round)
+        {
+            ASSERT_TRUE (database->beginOwnTransaction (false, nullptr));
+            for (int id = 1; id <= 6; ++id)
+            {
+                sqlite_wrapper::Statement update (*database, "UPDATE Music SET counter = ? WHERE id = ?");
+                ASSERT_TRUE (database->prepare (update));
+                update.bindInt (round);
+                update.bindInt (id);
+                EXPECT_TRUE (update.step());
+            }
+            EXPECT_TRUE (database->commitTransaction());
+        }
+    });
+    std::thread request ([this]
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            const juce::ScopedLock guard (server.getRequestLock());
+            ask (round % 2 == 0 ? "collection_playlist_tracks" : "collection");
+            server.getRequest().playlistName = "Set";
+            server.getRequest().searchGiven = round % 2 == 1;
+            server.getRequest().searchWords = { "deep" };
+            server.buildWorkTable();
+            EXPECT_EQ (server.getTotal(), round % 2 == 0 ? 3 : 2);
+        }
+    });
+    records.join();
+    request.join();
+
+    EXPECT_EQ (database->getTransactionDepth(), 0);
+    EXPECT_FALSE (traces.text().contains ("cannot start a transaction within a transaction")) << traces.text();
+    EXPECT_EQ (workTables().size(), 1);
+
+    // The counts are in the file: the collection is opened again from it.
+    server.setCollection (nullptr);
+    server.openCollection();
+    collection = nullptr;
+    collection = tracks_db::Collection::create (file);
+    ASSERT_NE (collection, nullptr);
+    database = &collection->getCollectionRepository()->getDatabase();
+    EXPECT_EQ (sql ("SELECT DISTINCT counter FROM Music"), juce::StringArray (juce::String (rounds)));
 }
 
 } // namespace
