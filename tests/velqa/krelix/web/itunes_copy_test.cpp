@@ -1,0 +1,239 @@
+// The iTunes work copy of the tablet server, made from libraries written by
+// make_itunes_library.py (Python's plistlib) into a private data folder.
+
+#include "velqa/krelix/web/ITunesParser.h"
+#include "velqa/krelix/web/VelqaHttpServer.h"
+
+#include "sqlite_wrapper/Database.h"
+#include "support/OpenWatch.h"
+#include "trace/Traces.h"
+#include "tracks-db/CollectionFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using collection_files::query;
+
+namespace juce
+{
+inline void PrintTo (const StringArray& texts, std::ostream* out)
+{
+    *out << "[" << texts.joinIntoString (" | ") << "]";
+}
+} // namespace juce
+
+namespace
+{
+
+struct TraceRecorder final : trace::Trace
+{
+    TraceRecorder() { trace::addTrace (this); }
+    ~TraceRecorder() override { trace::removeTrace (this); }
+    void write (const trace::TraceEntry& entry) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        messages.add (entry.message);
+    }
+    juce::String text()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return messages.joinIntoString ("\n");
+    }
+    std::mutex lock;
+    juce::StringArray messages;
+};
+
+juce::StringArray utf8 (std::initializer_list<const char*> lines)
+{
+    juce::StringArray texts;
+    for (const auto* line : lines)
+        texts.add (juce::String (juce::CharPointer_UTF8 (line)));
+    return texts;
+}
+
+bool run (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return process.start (arguments) && process.waitForProcessToFinish (120000) && process.getExitCode() == 0;
+}
+
+struct ItunesCopy : ::testing::Test
+{
+    ItunesCopy() { folder.createDirectory(); }
+    ~ItunesCopy() override
+    {
+        parser.reset();
+        database.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::File makeLibrary (const juce::StringArray& arguments)
+    {
+        const auto file = folder.getChildFile ("library.xml");
+        juce::StringArray command { ZINDO_PYTHON, ZINDO_ITUNES_LIBRARY_SCRIPT, file.getFullPathName() };
+        command.addArray (arguments);
+        EXPECT_TRUE (run (command));
+        return file;
+    }
+
+    juce::File copyFile() const { return dataFolder.getChildFile ("iTunesKRELIX.db"); }
+
+    // Runs a full parse to its end; answers what it wrote to the standard output.
+    std::string parse (const juce::File& library, std::uint64_t maximumBytes = std::uint64_t (1) << 30)
+    {
+        database = std::make_unique<sqlite_wrapper::Database> (copyFile());
+        parser = std::make_unique<velqa::ITunesParser>();
+        parser->setLibraryFile (library.getFullPathName());
+        parser->setDatabaseFile (copyFile().getFullPathName());
+        parser->setDatabase (database.get());
+        parser->setServer (&server);
+        parser->setMaximumFileBytes (maximumBytes);
+        testing::internal::CaptureStdout();
+        parser->startThread();
+        EXPECT_TRUE (parser->waitForThreadToExit (60000));
+        return testing::internal::GetCapturedStdout();
+    }
+
+    juce::StringArray sql (const juce::String& text) { return query (*database, text); }
+
+    juce::File folder = juce::File::createTempFile ("itunes-copy");
+    juce::File dataFolder = folder.getChildFile ("data");
+    velqa::VelqaHttpServer server;
+    std::unique_ptr<sqlite_wrapper::Database> database;
+    std::unique_ptr<velqa::ITunesParser> parser;
+};
+
+TEST_F (ItunesCopy, TheLibraryBecomesThreeTablesInTheDataFolder)
+{
+    const auto out = parse (makeLibrary ({ "fixture" }));
+    EXPECT_NE (out.find ("\n>> Parsing iTunes tracks : ended !\n"), std::string::npos) << out;
+    EXPECT_NE (out.find ("\n>> Parsing iTunes artworks : ended !\n"), std::string::npos) << out;
+    ASSERT_TRUE (copyFile().existsAsFile());
+    EXPECT_TRUE (server.isItunesReady());
+    EXPECT_FALSE (server.isItunesParsing());
+    EXPECT_EQ (server.getItunesDatabase(), database.get());
+    EXPECT_EQ (dataFolder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file stays";
+
+    EXPECT_EQ (sql ("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
+               juce::StringArray ({ "Music", "Playlists", "PlaylistsTracks" }));
+    EXPECT_EQ (sql ("SELECT sql FROM sqlite_master WHERE name='Music'"),
+               juce::StringArray ("CREATE TABLE Music (id INTEGER PRIMARY KEY,itunesID INTEGER,name TEXT,artist TEXT,album TEXT,"
+                                  "genre TEXT,fullpath TEXT UNIQUE,bpm REAL,duration REAL,persistentID,artwork BLOB DEFAULT 0)"));
+
+    EXPECT_EQ (sql ("SELECT id || ' ' || itunesID || ' ' || name || ' ' || fullpath || ' ' || bpm || ' ' || "
+                    "ifnull(duration, '-') || ' ' || persistentID || ' ' || quote(artwork) FROM Music ORDER BY id"),
+               utf8 ({
+                   "1 101 Caf\xc3\xa9 & <Bar> /home/u/Music/a b.mp3 0.0 215.0 00000000000000A1 NULL",
+                   "2 102 Tempo 999 /home/u/x.mp3 999.0 0.0 00000000000000A2 NULL",
+                   "3 106 Second 106 /home/u/second106.mp3 0.0 0.0 00000000000000A7 NULL",
+                   "4 108 Lower /home/u/caf\xc3\xa9.mp3 0.0 0.0 0000000000000000 NULL",
+                   "5 109 Upper /home/u/CAF\xc3\xa9.mp3 0.0 0.0 0000000000000000 NULL",
+                   "6 110 Hash /home/u/a#b?c.mp3 0.0 0.0 0000000000000000 NULL",
+               }));
+    EXPECT_EQ (parser->getTrackCount(), 7) << "the second track of /home/u/x.mp3 counts without a row";
+
+    EXPECT_EQ (sql ("SELECT itunesID || ' ' || name || ' ' || persistentID FROM Playlists ORDER BY itunesID"),
+               utf8 ({ "1 Library 00000000000000B1", "3 Child \xc3\xa9 00000000000000C1",
+                                    "4 Child &< 00000000000000C2" }))
+        << "the folder goes, its children stay";
+    EXPECT_EQ (sql ("SELECT playlistitunesID || ':' || trackitunesID || '@' || trackNo FROM PlaylistsTracks ORDER BY id"),
+               juce::StringArray ({ "1:101@1", "1:102@2", "3:102@1", "3:101@2", "4:106@1" }))
+        << "the entry of Track ID 999, which the library does not hold, is skipped";
+}
+
+TEST_F (ItunesCopy, LocationsBecomePathsOfThisMachineOrNothing)
+{
+    struct Case
+    {
+        const char* location;
+        const char* path;
+    };
+    const Case cases[] = {
+        { "file://localhost/home/u/Music/a%20b.mp3", "/home/u/Music/a b.mp3" },
+        { "file://localhost/home/u/%c3%a9.mp3", "/home/u/\xc3\xa9.mp3" },
+        { "file://localhost/home/u/%C3%A9.mp3", "/home/u/\xc3\xa9.mp3" },
+        { "File://LocalHost/home/u/x.mp3", "/home/u/x.mp3" },
+        { "file://localhost/home/u/a#b.mp3", "/home/u/a#b.mp3" },
+        { "file://localhost/home/u/a?b.mp3", "/home/u/a?b.mp3" },
+        { "file:///home/u/x.mp3", "/home/u/x.mp3" },
+        { "file://localhost/C:/Music/w.mp3", "" },
+        { "file://localhost/home/u/n%00ul.mp3", "" },
+        { "Music/relative.mp3", "" },
+        { "http://example.com/stream.mp3", "" },
+        { "file://server/share/x.mp3", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (velqa::ITunesParser::locationToPath (c.location), juce::String (juce::CharPointer_UTF8 (c.path))) << c.location;
+}
+
+TEST_F (ItunesCopy, LibrariesThatCannotBeReadCountAsEmptyAndLeaveNoCopy)
+{
+    const auto good = makeLibrary ({ "fixture" }).loadFileAsString();
+    const auto cut = good.substring (0, good.indexOf ("Second 106"));
+    struct Case
+    {
+        const char* title;
+        std::string bytes;
+        std::uint64_t bound;
+        const char* reason;
+    };
+    const std::string dtd = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"x\">]><plist><dict><key>Tracks</key><dict/></dict></plist>";
+    const Case cases[] = {
+        { "missing file", "", 0, "cannot be opened" },
+        { "root that is not plist", "<?xml version=\"1.0\"?><library><dict/></library>", 1 << 30, "not a property list" },
+        { "file cut in the middle of a track", cut.toStdString(), 1 << 30, "" },
+        { "bytes that are not UTF-8", good.replace ("Tempo 999", "Tempo \xff").toStdString(), 1 << 30, "" },
+        { "internal DTD subset declaring entities", dtd, 1 << 30, "" },
+        { "file above the size bound", good.toStdString(), 1 << 20, "larger than" },
+    };
+    // The bytes case needs a byte that is no UTF-8: written raw.
+    std::string raw = good.toStdString();
+    raw.replace (raw.find ("Tempo 999"), 9, "Tempo \xff\xfe");
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        const auto library = folder.getChildFile ("damaged.xml");
+        library.deleteFile();
+        if (std::string (c.title) == "bytes that are not UTF-8")
+            c.bytes = raw;
+        if (std::string (c.title) == "file above the size bound")
+            while (c.bytes.size() <= (1u << 20))
+                c.bytes.insert (c.bytes.find ("<dict>"), std::string (4096, ' '));
+        if (c.bound != 0)
+            ASSERT_TRUE (library.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        server.iTunesDatabaseReady (nullptr, 0);
+        TraceRecorder traces;
+        const auto out = parse (library, c.bound != 0 ? c.bound : 1 << 30);
+        EXPECT_NE (out.find ("\n>> iTunes parse error...\n"), std::string::npos) << out;
+        EXPECT_EQ (out.find ("ended !"), std::string::npos) << out;
+        EXPECT_TRUE (server.isItunesEmpty());
+        EXPECT_FALSE (server.isItunesReady());
+        EXPECT_FALSE (server.isItunesParsing());
+        EXPECT_FALSE (copyFile().exists());
+        EXPECT_EQ (dataFolder.getNumberOfChildFiles (juce::File::findFiles), 0) << "no half-built copy";
+        const auto trace = traces.text();
+        EXPECT_TRUE (trace.contains (library.getFullPathName() + ":")) << trace;
+        EXPECT_TRUE (trace.contains (c.reason)) << trace;
+    }
+}
+
+TEST_F (ItunesCopy, TheDocumentTypeLineIsAcceptedAndItsSystemIdentifierNeverRead)
+{
+    const auto other = folder.getChildFile ("PropertyList-1.0.dtd");
+    ASSERT_TRUE (other.replaceWithText ("<!ENTITY e \"x\">"));
+    auto text = makeLibrary ({ "fixture" }).loadFileAsString();
+    ASSERT_TRUE (text.contains ("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
+    const auto library = folder.getChildFile ("local-dtd.xml");
+    ASSERT_TRUE (library.replaceWithText (text.replace ("http://www.apple.com/DTDs/PropertyList-1.0.dtd", other.getFullPathName())));
+
+    zindo::test::OpenWatch watch (other);
+    ASSERT_TRUE (watch.isWatching());
+    parse (library);
+    EXPECT_FALSE (watch.wasOpened());
+}
+
+} // namespace
