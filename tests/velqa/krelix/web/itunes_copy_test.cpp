@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using collection_files::query;
@@ -58,9 +59,27 @@ bool run (const juce::StringArray& arguments)
     return process.start (arguments) && process.waitForProcessToFinish (120000) && process.getExitCode() == 0;
 }
 
+// What the server records on its owner.
+struct RecordingOwner final : velqa::WebCollectionLink
+{
+    void parseItunesLibrary() override {}
+    void startItunesArtworkPass() override {}
+    void setItunesTrackCount (int count) override { trackCount = count; }
+    void setItunesCopyExists (bool exists) override { copyExists = exists; }
+    void setItunesArtworkDone (bool done) override { artworkDone = done; }
+    bool isItunesArtworkDone() const override { return artworkDone; }
+
+    std::atomic<int> trackCount { -7 };
+    std::atomic<bool> copyExists { false }, artworkDone { false };
+};
+
 struct ItunesCopy : ::testing::Test
 {
-    ItunesCopy() { folder.createDirectory(); }
+    ItunesCopy()
+    {
+        folder.createDirectory();
+        server.setWebCollection (&owner);
+    }
     ~ItunesCopy() override
     {
         parser.reset();
@@ -97,6 +116,7 @@ struct ItunesCopy : ::testing::Test
 
     juce::StringArray sql (const juce::String& text) { return query (*database, text); }
 
+    RecordingOwner owner;
     juce::File folder = juce::File::createTempFile ("itunes-copy");
     juce::File dataFolder = folder.getChildFile ("data");
     velqa::VelqaHttpServer server;
@@ -211,6 +231,7 @@ TEST_F (ItunesCopy, LibrariesThatCannotBeReadCountAsEmptyAndLeaveNoCopy)
         EXPECT_NE (out.find ("\n>> iTunes parse error...\n"), std::string::npos) << out;
         EXPECT_EQ (out.find ("ended !"), std::string::npos) << out;
         EXPECT_TRUE (server.isItunesEmpty());
+        EXPECT_FALSE (owner.copyExists);
         EXPECT_FALSE (server.isItunesReady());
         EXPECT_FALSE (server.isItunesParsing());
         EXPECT_FALSE (copyFile().exists());
@@ -234,6 +255,88 @@ TEST_F (ItunesCopy, TheDocumentTypeLineIsAcceptedAndItsSystemIdentifierNeverRead
     ASSERT_TRUE (watch.isWatching());
     parse (library);
     EXPECT_FALSE (watch.wasOpened());
+}
+
+// MP3s with a 500 x 500 JPEG cover (ffmpeg), and one without.
+struct ItunesArtwork : ItunesCopy
+{
+    juce::File makeMp3 (const juce::String& name, bool cover)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::StringArray command { "ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=d=0.5" };
+        if (cover)
+            command.addArray ({ "-f", "lavfi", "-i", "color=c=red:s=500x500:d=1", "-frames:v", "1", "-map", "0:a", "-map", "1:v",
+                                "-c:v", "mjpeg", "-id3v2_version", "3", "-metadata:s:v", "comment=Cover (front)",
+                                "-disposition:v", "attached_pic" });
+        command.addArray ({ "-c:a", "libmp3lame", file.getFullPathName() });
+        EXPECT_TRUE (run (command)) << command.joinIntoString (" ");
+        return file;
+    }
+};
+
+TEST_F (ItunesArtwork, TracksWithEmbeddedCoversGet100By100Pngs)
+{
+    const auto withCover = makeMp3 ("with cover.mp3", true);
+    const auto without = makeMp3 ("without.mp3", false);
+    const auto out = parse (makeLibrary ({ "covers", withCover.getFullPathName(), without.getFullPathName() }));
+    EXPECT_NE (out.find ("\n>> Parsing iTunes artworks : ended !\n"), std::string::npos) << out;
+    EXPECT_TRUE (owner.artworkDone);
+    EXPECT_TRUE (owner.copyExists);
+    EXPECT_EQ (owner.trackCount, 2);
+
+    sqlite_wrapper::Statement select (*database, "SELECT id,artwork FROM Music ORDER BY id");
+    ASSERT_TRUE (database->prepare (select));
+    ASSERT_TRUE (select.step() && select.hasRow());
+    int length = 0;
+    const auto* bytes = select.readBlob (length);
+    ASSERT_GT (length, 0);
+    juce::MemoryInputStream png (bytes, (size_t) length, false);
+    EXPECT_TRUE (juce::PNGImageFormat().canUnderstand (png));
+    png.setPosition (0);
+    const auto image = juce::PNGImageFormat().decodeImage (png);
+    EXPECT_EQ (image.getWidth(), 100);
+    EXPECT_EQ (image.getHeight(), 100);
+    EXPECT_GT (image.getPixelAt (50, 50).getRed(), 200) << "the red cover";
+
+    ASSERT_TRUE (select.step() && select.hasRow());
+    select.readBlob (length);
+    EXPECT_EQ (length, 0) << "no cover, no thumbnail";
+}
+
+TEST_F (ItunesArtwork, AStoppedPassKeepsNoThumbnailAndIsNotDone)
+{
+    const auto cover = makeMp3 ("cover.mp3", true);
+    juce::StringArray files;
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto link = folder.getChildFile ("link " + juce::String (i) + ".mp3");
+        ASSERT_TRUE (cover.createSymbolicLink (link, true));
+        files.add (link.getFullPathName());
+    }
+    juce::StringArray arguments { "covers" };
+    arguments.addArray (files);
+    parse (makeLibrary (arguments));
+    ASSERT_TRUE (server.isItunesReady());
+    ASSERT_TRUE (database->exec ("UPDATE Music SET artwork = NULL"));
+    owner.artworkDone = false;
+
+    // An artwork-only pass, stopped once it has stored its first thumbnails.
+    velqa::ITunesParser artwork;
+    artwork.setArtworkPassOnly (true);
+    artwork.setDatabase (database.get());
+    artwork.setServer (&server);
+    artwork.setTrackCount (400);
+    const auto stored = [this] { return sql ("SELECT COUNT(*) FROM Music WHERE length(artwork) > 0")[0].getIntValue(); };
+    artwork.startThread();
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (stored() == 0 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (1);
+    ASSERT_GT (stored(), 0);
+    ASSERT_LT (stored(), 400) << "the pass ended before the stop";
+    artwork.stopThread (10000);
+    EXPECT_EQ (stored(), 0) << "nothing of the stopped pass is kept";
+    EXPECT_FALSE (owner.artworkDone) << "the owner starts it again later";
+    EXPECT_EQ (database->getTransactionDepth(), 0);
 }
 
 } // namespace
