@@ -3,8 +3,9 @@
 
   make_itunes_library.py OUT fixture            the cases of the tests (see CASES below)
   make_itunes_library.py OUT covers FILE...     one track per file, with a playlist of them
-  make_itunes_library.py OUT large TRACKS PLAYLISTS
-                                                generated tracks and playlists of 25 entries
+  make_itunes_library.py OUT large TRACKS PLAYLISTS [PADDING]
+                                                generated tracks and playlists of 25 entries;
+                                                PADDING more bytes of comments per track
 """
 import plistlib
 import sys
@@ -65,11 +66,11 @@ def covers(files):
     return library(tracks, playlists)
 
 
-def large(count, lists):
+def large(count, lists, padding=0):
     tracks = [(str(i), {"Track ID": i, "Name": "Track %d" % i, "Artist": "Artist %d" % (i % 500),
                         "Album": "Album %d" % (i % 2000), "Genre": "Genre %d" % (i % 40), "BPM": 80 + i % 100,
                         "Total Time": 180000 + i, "Persistent ID": "%016X" % (0x100000 + i), "Kind": "MPEG audio file",
-                        "Comments": "generated for the tablet's iTunes copy benchmark " * 2,
+                        "Comments": "generated for the tablet's iTunes copy benchmark " * 2 + "x" * padding,
                         "Location": "file://localhost/home/u/Music/Artist%%20%d/Track%%20%d.mp3" % (i % 500, i)})
               for i in range(1, count + 1)]
     playlists = [{"Name": "List %d" % p, "Playlist ID": p, "Playlist Persistent ID": "%016X" % (0x900000 + p),
@@ -86,7 +87,7 @@ def main():
     elif kind == "covers":
         value = covers(sys.argv[3:])
     else:
-        value = large(int(sys.argv[3]), int(sys.argv[4]))
+        value = large(int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 0)
     with open(out, "wb") as f:
         plistlib.dump(value, f, sort_keys=False)
 
