@@ -282,7 +282,7 @@ void itunesCopy (benchmark::State& state)
     const bool huge = state.range (0) == 1;
     const auto tracks = huge ? bench_support::argument (100'000, 200) : bench_support::argument (20'000, 200);
     const auto library = makeLibrary (scratch, { "large", juce::String (tracks), juce::String (huge ? 600 : 300),
-                                                 juce::String (huge ? 1200 : 0) });
+                                                 juce::String (huge ? 1400 : 0) });
     CopyRun ours;
     double theirs = 0;
     for (auto _ : state)

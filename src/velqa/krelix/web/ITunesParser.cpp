@@ -2,6 +2,7 @@
 
 #include "velqa/krelix/web/VelqaHttpServer.h"
 
+#include "core/OutsideXmlStream.h"
 #include "itracks/ITunesLibraryReader.h"
 #include "sqlite_wrapper/Database.h"
 #include "sqlite_wrapper/Statement.h"
@@ -13,7 +14,7 @@
 
 #include <cmath>
 #include <iostream>
-#include <set>
+#include <unordered_set>
 
 namespace velqa
 {
@@ -26,68 +27,210 @@ const char* const createStatements[] = {
     "CREATE TABLE PlaylistsTracks (id INTEGER PRIMARY KEY,trackitunesID INTEGER,playlistitunesID INTEGER,trackNo INTEGER);",
 };
 
-juce::String persistentIdText (std::uint64_t id)
+/** The walk through the property list's events, writing rows as they come: the depth of each
+    element tells what it is. Depth 1 is the plist, 2 the top dictionary, 3 its values (the Tracks
+    dictionary, the Playlists array), 4 a track or playlist dictionary, 5 their keys and values,
+    6 and 7 a playlist's items. Only the Track IDs read and the folders' persistent IDs are kept
+    in memory. */
+class LibraryWalk final : public core::XmlEventHandler,
+                          private juce::Thread::Listener
 {
-    return juce::String::toHexString ((juce::int64) id).toUpperCase().paddedLeft ('0', 16);
-}
-
-/** Whether the document's first element is "plist": its prolog (declaration, comments, the
-    document type line) is skipped. Only the file's start is read. */
-bool rootIsPlist (const juce::File& file)
-{
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return false;
-
-    juce::MemoryBlock head;
-    input.readIntoMemoryBlock (head, 64 * 1024);
-    const std::string text (static_cast<const char*> (head.getData()), head.getSize());
-
-    std::size_t at = 0;
-    while (at < text.size())
+public:
+    LibraryWalk (juce::Thread& t, sqlite_wrapper::Database& database, std::uint64_t maximumBytes)
+        : thread (t),
+          xml (*this, limitsOf (maximumBytes)),
+          insertTrack (database, "INSERT INTO Music (itunesID, name, artist, album, genre, fullpath, bpm, duration, persistentID, "
+                                 "artwork) VALUES (?,?,?,?,?,?,?,?,?,?);"),
+          dropEarlier (database, "DELETE FROM Music WHERE itunesID = ?"),
+          insertPlaylist (database, "INSERT INTO Playlists (itunesID, name, persistentID) VALUES (?,?,?);"),
+          insertEntry (database, "INSERT INTO PlaylistsTracks (trackitunesID, playlistitunesID, trackNo) VALUES (?,?,?);")
     {
-        at = text.find_first_not_of (" \t\r\n", at);
-        if (at == std::string::npos || text[at] != '<')
-            return false;
+        database.prepare (insertTrack);
+        database.prepare (dropEarlier);
+        database.prepare (insertPlaylist);
+        database.prepare (insertEntry);
+        thread.addListener (this);
+    }
 
-        const auto skipPast = [&] (const char* end)
+    ~LibraryWalk() override { thread.removeListener (this); }
+
+    core::XmlEventReader::Outcome run (const juce::File& file) { return xml.readFile (file); }
+    const core::XmlStreamFailure& getFailure() const noexcept { return xml.getFailure(); }
+
+    int trackCount = 0;
+    std::vector<juce::String> parents;
+
+private:
+    static core::XmlStreamLimits limitsOf (std::uint64_t maximumBytes)
+    {
+        core::XmlStreamLimits limits;
+        limits.maximumBytes = maximumBytes;
+        limits.maximumDepth = 32;
+        limits.maximumTextLength = 16 << 20;
+        return limits;
+    }
+
+    void exitSignalSent() override { xml.stop(); }
+
+    void startElement (std::string_view name, const char* const*) override
+    {
+        ++depth;
+        if (depth == 1 && name != "plist")
+            xml.refuse ("the document's root is not a property list");
+        else if (depth == 3)
+            inArray = name == "array";
+        else if (depth == 4 && name == "dict")
         {
-            const auto found = text.find (end, at);
-            at = found == std::string::npos ? text.size() : found + std::strlen (end);
-        };
-
-        if (text.compare (at, 2, "<?") == 0)
-            skipPast ("?>");
-        else if (text.compare (at, 4, "<!--") == 0)
-            skipPast ("-->");
-        else if (text.compare (at, 2, "<!") == 0)
-            skipPast (">");
-        else
-            return text.compare (at, 6, "<plist") == 0 && at + 6 < text.size()
-                   && (text[at + 6] == '>' || text[at + 6] == ' ' || text[at + 6] == '\t' || text[at + 6] == '\r'
-                       || text[at + 6] == '\n');
-    }
-    return false;
-}
-
-/** Stops the reading once the thread is asked to end. */
-struct StopWatch final : itracks::ITunesLibraryReaderListener
-{
-    explicit StopWatch (juce::Thread& t) : thread (t) {}
-
-    void trackRead (itracks::ITunesLibraryReader* reader, int, int, itracks::ITunesTrackModel*) override
-    {
-        if (thread.threadShouldExit())
-            reader->stop();
+            key.clear();
+            trackId = 0;
+            hasTrackId = false;
+            title = artist = album = genre = persistentId = {};
+            bpm = duration = 0;
+            playlistId = 0;
+            playlistName = playlistPersistentId = {};
+        }
+        else if (depth == 5 && name == "array" && inArray)
+            position = 0;
     }
 
-    void playlistRead (itracks::ITunesLibraryReader* reader, int, int, itracks::ITunesPlaylistModel*) override
+    void endElement (std::string_view name, std::string_view text) override
+    {
+        const int at = depth--;
+        if (at == 4 && thread.threadShouldExit())
+            xml.stop();
+        if (at == 5)
+        {
+            if (name == "key")
+                key.assign (text.data(), text.size());
+            else if (inArray)
+                playlistValue (name, text);
+            else
+                trackValue (name, text);
+        }
+        else if (at == 7 && inArray && name == "integer")
+            entry (itracks::itunes_text::integer (text));
+    }
+
+    static juce::String textOf (std::string_view text) { return juce::String::fromUTF8 (text.data(), (int) text.size()); }
+
+    void trackValue (std::string_view name, std::string_view text)
+    {
+        using namespace itracks::itunes_text;
+        if (name == "integer")
+        {
+            if (key == "Track ID")
+            {
+                trackId = integer (text);
+                hasTrackId = true;
+            }
+            else if (key == "Total Time")
+                duration = (double) integer (text) / 1000.0;
+            else if (key == "BPM")
+            {
+                const auto value = integer (text);
+                bpm = value < 1000 ? (double) value : 0.0;
+            }
+        }
+        else if (name == "string")
+        {
+            if (key == "Name") title = textOf (text);
+            else if (key == "Artist") artist = textOf (text);
+            else if (key == "Album") album = textOf (text);
+            else if (key == "Genre") genre = textOf (text);
+            else if (key == "Persistent ID") persistentId = textOf (text);
+            else if (key == "Location") location (textOf (text));
+        }
+    }
+
+    void location (const juce::String& text)
     {
         if (thread.threadShouldExit())
-            reader->stop();
+        {
+            xml.stop();
+            return;
+        }
+        const auto path = ITunesParser::locationToPath (text);
+        if (path.isEmpty())
+            return;
+
+        if (hasTrackId)
+        {
+            // Two tracks with one Track ID: the later one is the library's.
+            if (! tracksRead.insert (trackId).second)
+            {
+                dropEarlier.reset();
+                dropEarlier.bindInt64 (trackId);
+                dropEarlier.step();
+            }
+        }
+        insertTrack.reset();
+        insertTrack.bindInt64 (trackId);
+        insertTrack.bindText (title);
+        insertTrack.bindText (artist);
+        insertTrack.bindText (album);
+        insertTrack.bindText (genre);
+        insertTrack.bindText (path);
+        insertTrack.bindDouble (bpm);
+        insertTrack.bindDouble (duration);
+        insertTrack.bindText (persistentId);
+        insertTrack.bindNull();
+        // A second track of one file is refused (its path is unique) but counts: the artwork
+        // pass then meets an id without a row.
+        insertTrack.step();
+        ++trackCount;
+    }
+
+    void playlistValue (std::string_view name, std::string_view text)
+    {
+        if (name == "integer" && key == "Playlist ID")
+            playlistId = itracks::itunes_text::integer (text);
+        else if (name == "string")
+        {
+            if (key == "Name")
+                playlistName = textOf (text);
+            else if (key == "Playlist Persistent ID")
+            {
+                playlistPersistentId = textOf (text);
+                insertPlaylist.reset();
+                insertPlaylist.bindInt64 (playlistId);
+                insertPlaylist.bindText (playlistName);
+                insertPlaylist.bindText (playlistPersistentId);
+                insertPlaylist.step();
+            }
+            else if (key == "Parent Persistent ID")
+                parents.push_back (textOf (text));
+        }
+    }
+
+    void entry (std::int64_t track)
+    {
+        // An entry naming a track the library does not hold is left out.
+        if (tracksRead.count (track) == 0)
+            return;
+        insertEntry.reset();
+        insertEntry.bindInt64 (track);
+        insertEntry.bindInt64 (playlistId);
+        insertEntry.bindInt (++position);
+        insertEntry.step();
     }
 
     juce::Thread& thread;
+    core::XmlEventReader xml;
+    sqlite_wrapper::Statement insertTrack, dropEarlier, insertPlaylist, insertEntry;
+
+    int depth = 0;
+    bool inArray = false;
+    std::string key;
+    std::unordered_set<std::int64_t> tracksRead;
+
+    std::int64_t trackId = 0;
+    bool hasTrackId = false;
+    juce::String title, artist, album, genre, persistentId;
+    double bpm = 0, duration = 0;
+
+    std::int64_t playlistId = 0;
+    juce::String playlistName, playlistPersistentId;
+    int position = 0;
 };
 } // namespace
 
@@ -168,38 +311,6 @@ bool ITunesParser::parseLibrary()
     const juce::File library (libraryFile);
     const juce::File copy (databaseFile);
 
-    // A size bound of our own, below the reader's.
-    if (library.existsAsFile() && static_cast<std::uint64_t> (library.getSize()) > maximumFileBytes)
-    {
-        tellEmpty (library.getFullPathName() + ":0:0: the file is larger than "
-                   + juce::String ((juce::int64) maximumFileBytes) + " bytes");
-        return false;
-    }
-
-    itracks::ITunesLibrary model;
-    itracks::ITunesLibraryRapidXmlReader reader (model);
-    StopWatch watch (*this);
-    reader.addListener (&watch);
-
-    if (! reader.open (library))
-    {
-        tellEmpty (reader.getFailure().describe());
-        return false;
-    }
-    if (! rootIsPlist (library))
-    {
-        tellEmpty (library.getFullPathName() + ":1:0: the document's root is not a property list");
-        return false;
-    }
-    if (! reader.readPlaylists() || threadShouldExit() || ! reader.readTracks())
-    {
-        if (! threadShouldExit())
-            tellEmpty (reader.getFailure().describe());
-        return false;
-    }
-    if (threadShouldExit())
-        return false;
-
     // The copy is written beside its place and takes it only when whole.
     juce::TemporaryFile temporary (copy);
     database->close();
@@ -214,96 +325,44 @@ bool ITunesParser::parseLibrary()
     for (const auto* create : createStatements)
         database->exec (create);
 
-    database->exec ("BEGIN;");
-
-    int count = 0;
-    {
-        sqlite_wrapper::Statement insert (*database, "INSERT INTO Music (itunesID, name, artist, album, genre, fullpath, bpm, "
-                                                     "duration, persistentID, artwork) VALUES (?,?,?,?,?,?,?,?,?,?);");
-        database->prepare (insert);
-        for (const auto& track : reader.getTracksRead())
-        {
-            if (threadShouldExit())
-                break;
-            // Two tracks with one Track ID: the later one is the library's.
-            if (model.findTrack (track->trackId) != track.get())
-                continue;
-            const auto path = locationToPath (track->location);
-            if (path.isEmpty())
-                continue;
-
-            insert.reset();
-            insert.bindInt64 (track->trackId);
-            insert.bindText (track->title);
-            insert.bindText (track->artist);
-            insert.bindText (track->album);
-            insert.bindText (track->genre);
-            insert.bindText (path);
-            insert.bindDouble (track->bpm < 1000 ? track->bpm : 0.0);
-            insert.bindDouble (std::round (track->duration * 1000.0) / 1000.0);
-            insert.bindText (persistentIdText (track->persistentId));
-            insert.bindNull();
-            insert.step();
-            // A second track of one file gives no row, but counts (the artwork pass skips it).
-            ++count;
-        }
-    }
-
-    // Folders go; the playlists inside them stay.
-    std::vector<const itracks::ITunesPlaylistModel*> playlists;
-    std::set<std::uint64_t> parents;
-    const std::function<void (const std::vector<core::Ref<itracks::ITunesPlaylistModel>>&)> collect =
-        [&] (const std::vector<core::Ref<itracks::ITunesPlaylistModel>>& level)
-    {
-        for (const auto& playlist : level)
-        {
-            playlists.push_back (playlist.get());
-            if (playlist->parentPersistentId != 0)
-                parents.insert (playlist->parentPersistentId);
-            collect (playlist->getChildren (true));
-        }
-    };
-    collect (model.getRootPlaylists (true));
-
-    {
-        sqlite_wrapper::Statement insertPlaylist (*database, "INSERT INTO Playlists (itunesID, name, persistentID) VALUES (?,?,?);");
-        sqlite_wrapper::Statement insertEntry (*database, "INSERT INTO PlaylistsTracks (trackitunesID, playlistitunesID, trackNo) "
-                                                          "VALUES (?,?,?);");
-        database->prepare (insertPlaylist);
-        database->prepare (insertEntry);
-        for (const auto* playlist : playlists)
-        {
-            if (threadShouldExit())
-                break;
-            if (parents.count (playlist->persistentId) != 0 || playlist->folder)
-                continue;
-            insertPlaylist.reset();
-            insertPlaylist.bindInt64 (playlist->playlistId);
-            insertPlaylist.bindText (playlist->name);
-            insertPlaylist.bindText (persistentIdText (playlist->persistentId));
-            insertPlaylist.step();
-
-            int position = 0;
-            for (const auto& entry : playlist->tracks)
-            {
-                insertEntry.reset();
-                insertEntry.bindInt64 (entry->trackId);
-                insertEntry.bindInt64 (playlist->playlistId);
-                insertEntry.bindInt (++position);
-                insertEntry.step();
-            }
-        }
-    }
-
-    if (threadShouldExit())
+    const auto abandon = [&]
     {
         database->rollback();
         database->close();
         database->setFile (copy);
-        return false;
-    }
+    };
 
+    database->exec ("BEGIN;");
+    int count = 0;
+    std::vector<juce::String> parents;
+    {
+        LibraryWalk walk (*this, *database, maximumFileBytes);
+        const auto outcome = threadShouldExit() ? core::XmlEventReader::Outcome::stopped : walk.run (library);
+        if (outcome != core::XmlEventReader::Outcome::done || threadShouldExit())
+        {
+            abandon();
+            if (outcome == core::XmlEventReader::Outcome::failed)
+                tellEmpty (walk.getFailure().describe());
+            return false;
+        }
+        count = walk.trackCount;
+        parents = std::move (walk.parents);
+    }
     database->exec ("COMMIT;");
+
+    // Folders go; the playlists inside them stay.
+    database->exec ("BEGIN;");
+    for (const auto& parent : parents)
+    {
+        sqlite_wrapper::Statement remove (*database, "DELETE FROM Playlists WHERE persistentID LIKE ?");
+        if (database->prepare (remove))
+        {
+            remove.bindText (parent);
+            remove.step();
+        }
+    }
+    database->exec ("COMMIT;");
+
     database->close();
     database->setFile (copy);
     if (! temporary.overwriteTargetFileWithTemporary())

@@ -142,16 +142,17 @@ TEST_F (ItunesCopy, TheLibraryBecomesThreeTablesInTheDataFolder)
                                   "genre TEXT,fullpath TEXT UNIQUE,bpm REAL,duration REAL,persistentID,artwork BLOB DEFAULT 0)"));
 
     EXPECT_EQ (sql ("SELECT id || ' ' || itunesID || ' ' || name || ' ' || fullpath || ' ' || bpm || ' ' || "
-                    "ifnull(duration, '-') || ' ' || persistentID || ' ' || quote(artwork) FROM Music ORDER BY id"),
+                    "ifnull(duration, '-') || ' ' || ifnull(persistentID, '-') || ' ' || quote(artwork) FROM Music ORDER BY id"),
                utf8 ({
                    "1 101 Caf\xc3\xa9 & <Bar> /home/u/Music/a b.mp3 0.0 215.0 00000000000000A1 NULL",
                    "2 102 Tempo 999 /home/u/x.mp3 999.0 0.0 00000000000000A2 NULL",
                    "3 106 Second 106 /home/u/second106.mp3 0.0 0.0 00000000000000A7 NULL",
-                   "4 108 Lower /home/u/caf\xc3\xa9.mp3 0.0 0.0 0000000000000000 NULL",
-                   "5 109 Upper /home/u/CAF\xc3\xa9.mp3 0.0 0.0 0000000000000000 NULL",
-                   "6 110 Hash /home/u/a#b?c.mp3 0.0 0.0 0000000000000000 NULL",
+                   "4 108 Lower /home/u/caf\xc3\xa9.mp3 0.0 0.0 - NULL",
+                   "5 109 Upper /home/u/CAF\xc3\xa9.mp3 0.0 0.0 - NULL",
+                   "6 110 Hash /home/u/a#b?c.mp3 0.0 0.0 - NULL",
                }));
-    EXPECT_EQ (parser->getTrackCount(), 7) << "the second track of /home/u/x.mp3 counts without a row";
+    EXPECT_EQ (parser->getTrackCount(), 8)
+        << "every track with a path counts: the second of /home/u/x.mp3 and the first 106, replaced, have no row";
 
     EXPECT_EQ (sql ("SELECT itunesID || ' ' || name || ' ' || persistentID FROM Playlists ORDER BY itunesID"),
                utf8 ({ "1 Library 00000000000000B1", "3 Child \xc3\xa9 00000000000000C1",
