@@ -9,6 +9,8 @@
 #include "trace/Traces.h"
 #include "tracks-db/CollectionFiles.h"
 
+#include "WebTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,34 +18,8 @@
 
 using collection_files::query;
 
-namespace juce
-{
-inline void PrintTo (const StringArray& texts, std::ostream* out)
-{
-    *out << "[" << texts.joinIntoString (" | ") << "]";
-}
-} // namespace juce
-
 namespace
 {
-
-struct TraceRecorder final : trace::Trace
-{
-    TraceRecorder() { trace::addTrace (this); }
-    ~TraceRecorder() override { trace::removeTrace (this); }
-    void write (const trace::TraceEntry& entry) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        messages.add (entry.message);
-    }
-    juce::String text()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return messages.joinIntoString ("\n");
-    }
-    std::mutex lock;
-    juce::StringArray messages;
-};
 
 juce::StringArray utf8 (std::initializer_list<const char*> lines)
 {
@@ -163,6 +139,34 @@ TEST_F (ItunesCopy, TheLibraryBecomesThreeTablesInTheDataFolder)
         << "the entry of Track ID 999, which the library does not hold, is skipped";
 }
 
+TEST_F (ItunesCopy, ItunesListsAreBuiltOnTheCopyAndItsWorkTablesDroppedOnce)
+{
+    parse (makeLibrary ({ "fixture" }));
+    ASSERT_TRUE (server.isItunesReady());
+    auto& r = server.getRequest();
+    r = {};
+    r.listType = "itunes_playlist_tracks";
+    r.playlistName = juce::String (juce::CharPointer_UTF8 ("Child \xc3\xa9")).toStdString();
+    server.buildWorkTable();
+    EXPECT_EQ (server.getTotal(), 2);
+    EXPECT_EQ (sql ("SELECT name FROM '" + server.getCurrentTableName() + "'"), utf8 ({ "Tempo 999", "Caf\xc3\xa9 & <Bar>" }))
+        << "in the playlist's order";
+
+    r = {};
+    r.listType = "itunes";
+    r.searchGiven = true;
+    r.searchWords = { "tempo" };
+    server.buildWorkTable();
+    EXPECT_EQ (server.getTotal(), 1);
+    EXPECT_EQ (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIXTable%'"), juce::StringArray ("KRELIXTable2"));
+
+    server.dropItunesWorkTables();
+    EXPECT_TRUE (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIX%'").isEmpty());
+    database->exec ("CREATE TABLE KRELIXTable3 (id)");
+    server.dropItunesWorkTables();
+    EXPECT_EQ (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIX%'"), juce::StringArray ("KRELIXTable3")) << "once per server";
+}
+
 TEST_F (ItunesCopy, LocationsBecomePathsOfThisMachineOrNothing)
 {
     struct Case
@@ -227,7 +231,7 @@ TEST_F (ItunesCopy, LibrariesThatCannotBeReadCountAsEmptyAndLeaveNoCopy)
             ASSERT_TRUE (library.replaceWithData (c.bytes.data(), c.bytes.size()));
 
         server.iTunesDatabaseReady (nullptr, 0);
-        TraceRecorder traces;
+        web_tests::TraceRecorder traces;
         const auto out = parse (library, c.bound != 0 ? c.bound : 1 << 30);
         EXPECT_NE (out.find ("\n>> iTunes parse error...\n"), std::string::npos) << out;
         EXPECT_EQ (out.find ("ended !"), std::string::npos) << out;

@@ -9,6 +9,8 @@
 #include "lube/types/StringTypes.h"
 #include "trace/Traces.h"
 
+#include "WebTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,14 +18,6 @@
 
 using collection_files::musicRow;
 using collection_files::query;
-
-namespace juce
-{
-inline void PrintTo (const StringArray& texts, std::ostream* out)
-{
-    *out << "[" << texts.joinIntoString (" | ") << "]";
-}
-} // namespace juce
 
 namespace
 {
@@ -471,28 +465,9 @@ TEST_F (WorkTables, ColumnNamesFromRequestsAreOnlyTheTrackColumns)
     EXPECT_EQ (velqa::VelqaHttpServer::quotedColumn ("artwork", false), "") << "not a column to sort or browse on";
 }
 
-// What the program's trace was told meanwhile.
-struct TraceRecorder final : trace::Trace
-{
-    TraceRecorder() { trace::addTrace (this); }
-    ~TraceRecorder() override { trace::removeTrace (this); }
-    void write (const trace::TraceEntry& entry) override
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        messages.add (entry.message);
-    }
-    juce::String text()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return messages.joinIntoString ("\n");
-    }
-    std::mutex lock;
-    juce::StringArray messages;
-};
-
 TEST_F (WorkTables, ListBuildsOnARequestThreadAndPlayCountWritesShareTheConnectionAndBothCommit)
 {
-    TraceRecorder traces;
+    web_tests::TraceRecorder traces;
     constexpr int rounds = 40;
     std::thread records ([this]
     {
