@@ -29,9 +29,9 @@ inline const juce::StringArray& keys()
 }
 
 /** Binds track n's 56 Music columns, in the table's order, through the binder's text, integer,
-    real and null operations. */
+    real, blob and null operations; artwork, when given, is every track's cover. */
 template <typename Binder>
-void bindTrack (int n, Binder& bind)
+void bindTrack (int n, Binder& bind, const juce::MemoryBlock* artwork = nullptr)
 {
     const juce::String number (n);
     const auto artist = "Artist " + juce::String (n % 997);
@@ -63,7 +63,10 @@ void bindTrack (int n, Binder& bind)
     bind.integer (8'000'000 + n % 4'000'000);                           // size
     bind.real (44100.0);                                                // sampleRate
     bind.real (180.0 + n % 240);                                        // duration
-    bind.null();                                                        // artwork
+    if (artwork != nullptr)                                             // artwork
+        bind.blob (*artwork);
+    else
+        bind.null();
     bind.null();                                                        // artworkStatus
     bind.text (artist);                                                 // albumArtist
     bind.integer (1);                                                   // disc
@@ -109,6 +112,7 @@ struct StatementBinder
     void integer (juce::int64 value) { ok = statement.bindInt64 (value) && ok; }
     void real (double value) { ok = statement.bindDouble (value) && ok; }
     void null() { ok = statement.bindNull() && ok; }
+    void blob (const juce::MemoryBlock& bytes) { ok = statement.bindBlob (bytes.getData(), (int) bytes.getSize()) && ok; }
 };
 
 /** A generated track as a record of the Music table. */
@@ -116,12 +120,13 @@ struct GeneratedTrack : sqlite_wrapper::Record
 {
     int number = 0;
     int id = 0;
+    const juce::MemoryBlock* artwork = nullptr;
     int getId() const override { return id; }
     void setId (int newId) override { id = newId; }
     bool bind (sqlite_wrapper::Statement& statement) override
     {
         StatementBinder binder { statement };
-        bindTrack (number, binder);
+        bindTrack (number, binder, artwork);
         return binder.ok;
     }
     void read (sqlite_wrapper::Statement&) override {}

@@ -1,5 +1,6 @@
-// zindo-make-collection FILE [TRACKS]: writes a new collection file holding TRACKS made-up tracks
-// (100000 by default), for trying the program and its collection on a large library.
+// zindo-make-collection [--artwork] FILE [TRACKS]: writes a new collection file holding TRACKS
+// made-up tracks (100000 by default), for trying the program and its collection on a large
+// library; with --artwork every track carries a JPEG cover of about 12 KB.
 
 #include "GeneratedCollection.h"
 
@@ -7,11 +8,32 @@
 #include "core/OutsideText.h"
 #include "tracks-db/CollectionDatabase.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <iostream>
 #include <string>
 
 namespace
 {
+
+/** A 200 by 200 JPEG of a gradient with a fixed noise, about 12 KB: a cover as collections hold
+    them, the same for every track. */
+juce::MemoryBlock makeCover()
+{
+    juce::Image image (juce::Image::RGB, 200, 200, true, juce::SoftwareImageType());
+    juce::Random random (149);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x + random.nextInt (40)), (juce::uint8) (y + random.nextInt (40)),
+                                                  (juce::uint8) ((x * y) % 256)));
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (0.8f);
+    jpeg.writeImageToStream (image, out);
+    out.flush();
+    return bytes;
+}
 
 int fail (const juce::String& message)
 {
@@ -25,9 +47,16 @@ int main (int argc, char** argv)
 {
     core::stayOffTheDisplay();
 
+    const bool withArtwork = argc > 1 && std::string (argv[1]) == "--artwork";
+    if (withArtwork)
+    {
+        --argc;
+        ++argv;
+    }
+
     if (argc < 2 || argc > 3)
     {
-        std::cerr << "usage: zindo-make-collection FILE [TRACKS]" << std::endl;
+        std::cerr << "usage: zindo-make-collection [--artwork] FILE [TRACKS]" << std::endl;
         return 2;
     }
 
@@ -37,9 +66,9 @@ int main (int argc, char** argv)
         const std::string option (argv[1]);
         const bool help = option == "-h" || option == "--help";
         (help ? std::cout : std::cerr) << (help ? "" : "zindo-make-collection: unknown option " + option + "\n")
-                                       << "usage: zindo-make-collection FILE [TRACKS]\n"
+                                       << "usage: zindo-make-collection [--artwork] FILE [TRACKS]\n"
                                           "Writes a new collection of TRACKS generated tracks (100000 unless given) to FILE,\n"
-                                          "which must not exist yet."
+                                          "which must not exist yet. --artwork gives every track a cover of about 12 KB."
                                        << std::endl;
         return help ? 0 : 2;
     }
@@ -71,7 +100,10 @@ int main (int argc, char** argv)
         auto& music = database.getTracksTable();
         if (! database.beginTransaction (true))
             return fail (database.getErrorMessage());
+        const auto cover = withArtwork ? makeCover() : juce::MemoryBlock();
         generated_collection::GeneratedTrack track;
+        if (withArtwork)
+            track.artwork = &cover;
         for (int n = 1; n <= count; ++n)
         {
             track.number = n;

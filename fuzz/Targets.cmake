@@ -99,7 +99,7 @@ zindo_fuzz_target(smart_list_sql    DEPS zindo::tracks_db READS tracks::SmartPla
 zindo_fuzz_target(query_rows        DEPS zindo::stuff READS stuff::parseQueryText)
 zindo_fuzz_target(midi_event        DEPS zindo::midi READS midi::MidiEvent::readXml)
 zindo_fuzz_target(krelix_link       DEPS krelix_core READS krelix::readTcpLink krelix::handleDatagram krelix::parseIdentityBlock)
-zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix READS velqa::HttpRequestReading::read velqa::HttpResponseWriting::write)
+zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix_web READS velqa::HttpRequestReading::read velqa::HttpResponseWriting::write)
 zindo_fuzz_target(dropped_items     DEPS zindo::vmod zindo::velqa_deck_views zindo::velqa_sampler_views
                                     READS stuff::NodeCommandProvider::resolveDescription stuff::NodeCommandProvider::createCommand
                                           vmod::NodeCommandProvider::createCommand
@@ -123,8 +123,9 @@ zindo_fuzz_target(itunes_library DEPS zindo::itracks
                                        itracks::ITunesLibraryRapidXmlReader::readTracks)
 zindo_fuzz_target(rekordbox_xml DEPS zindo::tracks
                                 READS tracks::RkbLibraryReader::read tracks::writeRkbExport)
-zindo_fuzz_target(library_text_rules DEPS zindo::itracks zindo::legacy
+zindo_fuzz_target(library_text_rules DEPS zindo::itracks zindo::legacy zindo::velqa_krelix_web
                                      READS tracks::pathFromLibraryLocation tracks::readDateText tracks::pathFromFileUrl tracks::readRkbDecimal
+                                           velqa::ITunesParser::locationToPath
                                            itracks::itunes_text::persistentId itracks::itunes_text::rating
                                            legacy::CollectionReader::decodeVlqxValue legacy::CollectionDocument::decodeEntities)
 zindo_fuzz_target(legacy_collection DEPS zindo::legacy

@@ -47,6 +47,7 @@ struct RawBinder
     }
     void integer (juce::int64 value) { sqlite3_bind_int64 (statement, index++, value); }
     void real (double value) { sqlite3_bind_double (statement, index++, value); }
+    void blob (const juce::MemoryBlock& bytes) { sqlite3_bind_blob (statement, index++, bytes.getData(), (int) bytes.getSize(), SQLITE_TRANSIENT); }
     void null() { sqlite3_bind_null (statement, index++); }
 };
 

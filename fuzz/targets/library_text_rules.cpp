@@ -9,6 +9,7 @@
 #include "tracks/DateText.h"
 #include "tracks/FileUrls.h"
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
+#include "velqa/krelix/web/ITunesParser.h"
 
 #include <cstdlib>
 
@@ -23,6 +24,11 @@ ZINDO_FUZZ_TARGET
 
     const auto path = tracks::pathFromLibraryLocation (text);
     zindo::fuzz::keep (tracks::fileNameOfLibraryPath (path).length() + itracks::itunes_text::formatOfLocation (text));
+
+    // The tablet's iTunes copy keeps only absolute paths of this machine, without NUL bytes.
+    const auto copied = velqa::ITunesParser::locationToPath (text);
+    if (copied.isNotEmpty() && (! copied.startsWithChar ('/') || copied.startsWith ("//")))
+        std::abort();
 
     if (const auto date = tracks::readDateText (text))
         zindo::fuzz::keep (date->toMilliseconds());

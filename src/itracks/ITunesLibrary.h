@@ -30,6 +30,8 @@ struct ITunesTrackModel : core::RefCounted
     int fileFormat = 0;             // tracks::FileFormatType's numbers; 0 unknown
     std::optional<juce::Time> released, created;
     juce::String fullPath, fileName;
+    /** The "Location" text as the file gives it. */
+    juce::String location;
     int type = 0;                   // 1 with "Has Video"
 };
 

@@ -318,6 +318,7 @@ void setTrackValue (ITunesTrackModel& track, Key key, std::string_view text)
         case Key::location:
         {
             const auto location = textOf (text);
+            track.location = location;
             track.fullPath = tracks::pathFromLibraryLocation (location);
             track.fileName = tracks::fileNameOfLibraryPath (track.fullPath);
             if (track.fileFormat == 0)

@@ -3,6 +3,7 @@
 #include "core/OutsideText.h"
 
 #include "sqlite_wrapper/Statement.h"
+#include "sqlite_wrapper/StatementLog.h"
 #include "trace/Traces.h"
 
 #include <sqlite3.h>
@@ -33,6 +34,7 @@ Database::~Database()
     if (connection == nullptr)
         return;
 
+    StatementLog::noteClosed (connection);
     // close_v2 rather than close: a statement that outlives its database (a table destroyed after
     // it) must still be able to finalize, and the connection must not leak.
     if (sqlite3_close_v2 (connection) != SQLITE_OK)
@@ -107,6 +109,7 @@ bool Database::open()
         // and no statement may rewrite the schema's text or the file's pages behind SQLite.
         sqlite3_db_config (connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config (connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        StatementLog::noteOpened (connection, file);
         onOpen();
         return true;
     }
@@ -127,6 +130,7 @@ bool Database::open()
 
 bool Database::closeConnection()
 {
+    StatementLog::noteClosed (connection);
     if (sqlite3_close (connection) != SQLITE_OK)
     {
         reportError();
@@ -153,6 +157,7 @@ bool Database::prepare (Statement& statement)
     sqlite3_stmt* handle = nullptr;
     if (sqlite3_prepare_v2 (connection, utf8.getAddress(), (int) utf8.sizeInBytes(), &handle, nullptr) != SQLITE_OK)
     {
+        StatementLog::noteRefused (connection, statement.getSql());
         reportError();
         sqlite3_finalize (handle);
         return false;

@@ -17,6 +17,12 @@ test "$(sha256sum < "$folder/sub/main.zindodb")" = "$before"
 if "$tool" "$folder/other.zindodb" 12x 2>/dev/null; then exit 1; fi
 test ! -e "$folder/other.zindodb"
 
+# With covers: one JPEG of about 12 KB on every track.
+"$tool" --artwork "$folder/covers.zindodb" 20
+test "$(sqlite3 "$folder/covers.zindodb" "SELECT count(*) FROM Music WHERE hex(substr(artwork, 1, 2)) = 'FFD8'")" = 20
+size=$(sqlite3 "$folder/covers.zindodb" "SELECT length(artwork) FROM Music LIMIT 1")
+test "$size" -gt 8000 && test "$size" -lt 16000
+
 # Options are never file names.
 (cd "$folder" && "$tool" --help >/dev/null)
 if (cd "$folder" && "$tool" --bogus 2>/dev/null); then exit 1; fi

@@ -168,29 +168,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (HttpServer)
 };
 
-/** The tablet remote's web server: the collection side's work tables, which the web API
-    answers from. So far the tables are only a readiness flag, and every request gets the empty
-    text. */
-class VelqaHttpServer : public HttpServer
-{
-public:
-    VelqaHttpServer() = default;
-    ~VelqaHttpServer() override { stop(); }
-
-    void handleRequest (HttpServerRequest&) override {}
-
-    void buildWorkTables() { workTablesReady = true; }
-    void dropWorkTables() { workTablesReady = false; }
-    void setWorkTablesReady (bool ready) noexcept { workTablesReady = ready; }
-    bool areWorkTablesReady() const noexcept { return workTablesReady; }
-
-    /** The collection the server answers from (not owned; null: none). */
-    void setCollection (void* collection) noexcept { currentCollection = collection; }
-    void* getCollection() const noexcept { return currentCollection; }
-
-private:
-    std::atomic<bool> workTablesReady { false };
-    void* currentCollection = nullptr;
-};
-
 } // namespace velqa

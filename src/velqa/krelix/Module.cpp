@@ -576,6 +576,11 @@ void Module::deleteInstance()
     instance.destroy();
 }
 
+void Module::resetInstanceForTesting()
+{
+    instance.resetForTesting();
+}
+
 namespace
 {
 // The program's own file: JUCE's executable location names the library JUCE itself lives in

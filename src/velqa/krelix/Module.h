@@ -47,6 +47,8 @@ public:
     /** Never creates it; null after deleteInstance. */
     static Module* getInstanceIfExists();
     static void deleteInstance();
+    /** Tests only: deletes the module, and getInstance may make a new one. */
+    static void resetInstanceForTesting();
 
     Module();
     ~Module();

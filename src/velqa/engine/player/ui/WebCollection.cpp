@@ -1,5 +1,8 @@
 #include "velqa/engine/player/ui/WebCollection.h"
 
+#include "sqlite_wrapper/Database.h"
+#include "tracks-db/RepositorySchemes.h"
+
 #include <iostream>
 
 namespace velqa
@@ -24,6 +27,7 @@ WebCollection::~WebCollection()
 
     collectionInput.disconnect();
     stopServer();
+    stopItunesThreads();
     removePort (previewRows);
     removePort (collectionInput);
 }
@@ -48,6 +52,7 @@ void WebCollection::startServer (const juce::String& tabletAddress)
     server->setBindAddress (bindAddress);
     // Anyone else on the network could browse the collection and queue deck loads.
     server->setAllowedPeer (tabletAddress);
+    server->setWebCollection (this);
     server->start();
     followCollection();
 }
@@ -61,8 +66,12 @@ void WebCollection::stopServer()
         serverCollection->removeListener (this);
 
     serverCollection = nullptr;
-    server->dropWorkTables();
     server->stop();
+    // The copy's threads tell the server about the copy: they end before it goes.
+    stopItunesThreads();
+    server->dropWorkTables();
+    if (itunesCopyExists && server->isItunesReady())
+        server->dropItunesWorkTables();
     server.reset();
 }
 
@@ -76,23 +85,89 @@ void WebCollection::followCollection()
 {
     const auto collection = collectionInput.getValue();
 
-    if (collection == serverCollection && server->getCollection() == collection.get() && collection != nullptr)
+    if (collection == serverCollection && server->getCollection() == collection && collection != nullptr)
         return;
 
     if (serverCollection != nullptr)
         serverCollection->removeListener (this);
 
     serverCollection = collection;
-    server->setCollection (collection.get());
+    server->setCollection (collection);
 
     if (collection == nullptr)
     {
-        server->setWorkTablesReady (false);
+        server->setCollectionUsable (false);
         return;
     }
 
     collection->addListener (this);
-    server->buildWorkTables();
+    server->openCollection();
+}
+
+juce::File WebCollection::getCopyFile() const
+{
+    return dataFolder.getChildFile (ITunesParser::copyFileName);
+}
+
+void WebCollection::parseItunesLibrary()
+{
+    if (server == nullptr)
+        return;
+
+    if (itunesDatabase == nullptr)
+        itunesDatabase = std::make_unique<sqlite_wrapper::Database> (getCopyFile());
+
+    // Made in this run already: the copy is used again as it is.
+    if (itunesCopyExists)
+    {
+        if (! itunesDatabase->isOpen())
+            itunesDatabase->open();
+        server->iTunesDatabaseReady (itunesDatabase.get(), -1);
+        return;
+    }
+
+    if (itunesParse != nullptr && itunesParse->isThreadRunning())
+        return;
+
+    itunesParse = std::make_unique<ITunesParser>();
+    itunesParse->setLibraryFile (itunesLibraryFile.isNotEmpty() ? itunesLibraryFile : tracks_db::getITunesLibraryPath());
+    itunesParse->setDatabaseFile (getCopyFile().getFullPathName());
+    itunesParse->setDatabase (itunesDatabase.get());
+    itunesParse->setServer (server.get());
+    itunesParse->setMaximumFileBytes (itunesMaximumBytes);
+    server->setItunesParsing (true);
+    itunesParse->startThread (juce::Thread::Priority::low);
+}
+
+void WebCollection::startItunesArtworkPass()
+{
+    if (server == nullptr || ! itunesCopyExists || itunesArtworkDone || itunesDatabase == nullptr)
+        return;
+    if ((itunesParse != nullptr && itunesParse->isThreadRunning()) || (itunesArtwork != nullptr && itunesArtwork->isThreadRunning()))
+        return;
+
+    itunesArtwork = std::make_unique<ITunesParser>();
+    itunesArtwork->setArtworkPassOnly (true);
+    itunesArtwork->setDatabase (itunesDatabase.get());
+    itunesArtwork->setServer (server.get());
+    itunesArtwork->setTrackCount (itunesTrackCount);
+    itunesArtwork->startThread (juce::Thread::Priority::low);
+}
+
+void WebCollection::stopItunesThreads()
+{
+    itunesParse.reset();
+    itunesArtwork.reset();
+}
+
+bool WebCollection::waitForItunes (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    for (auto* thread : { itunesParse.get(), itunesArtwork.get() })
+        if (thread != nullptr
+            && ! thread->waitForThreadToExit (juce::jmax (1, (int) end - (int) juce::Time::getMillisecondCounter())))
+            return false;
+    return true;
 }
 
 void WebCollection::collectionClosing (tracks_db::Collection*)

@@ -4,9 +4,11 @@
 #include "pipes/PortHolder.h"
 #include "stuff/RowsFilters.h"
 #include "tracks-db/Collection.h"
-#include "velqa/krelix/HttpServer.h"
 #include "velqa/krelix/Module.h"
+#include "velqa/krelix/web/ITunesParser.h"
+#include "velqa/krelix/web/VelqaHttpServer.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,7 +23,8 @@ namespace velqa
     port is 1077 unless a test gives another. Message thread only. Not copyable. */
 class WebCollection : public krelix::ModuleListener,
                       public tracks_db::CollectionListener,
-                      public pipes::PortHolder
+                      public pipes::PortHolder,
+                      public WebCollectionLink
 {
 public:
     static constexpr int defaultPort = 1077;
@@ -48,6 +51,30 @@ public:
     void connected() override;
     void disconnected() override;
 
+    /** The folder of the iTunes work copy (the program's data folder); set before a tablet
+        connects. */
+    void setDataFolder (const juce::File& folder) { dataFolder = folder; }
+    /** The iTunes library file to copy; empty: the one the iTunes library setting names. */
+    void setItunesLibraryFile (const juce::String& path) { itunesLibraryFile = path; }
+    /** The copy's size bound (tests). */
+    void setItunesMaximumFileBytes (std::uint64_t bytes) noexcept { itunesMaximumBytes = bytes; }
+
+    // The iTunes work copy: made at most once per run, reused by every later server.
+    void parseItunesLibrary() override;
+    void startItunesArtworkPass() override;
+    void setItunesTrackCount (int count) override { itunesTrackCount = count; }
+    void setItunesCopyExists (bool exists) override { itunesCopyExists = exists; }
+    void setItunesArtworkDone (bool done) override { itunesArtworkDone = done; }
+    bool isItunesArtworkDone() const override { return itunesArtworkDone.load(); }
+    int getItunesTrackCount() const noexcept { return itunesTrackCount.load(); }
+    bool doesItunesCopyExist() const noexcept { return itunesCopyExists.load(); }
+    /** The copy's database, made on the first parse. */
+    sqlite_wrapper::Database* getItunesDatabase() const noexcept { return itunesDatabase.get(); }
+    /** The thread of the last parse or artwork pass (null: none). */
+    ITunesParser* getItunesParser() const noexcept { return itunesParse != nullptr ? itunesParse.get() : itunesArtwork.get(); }
+    /** Waits for the parse and the artwork pass (tests). */
+    bool waitForItunes (int timeoutMs);
+
     void collectionClosing (tracks_db::Collection*) override;
     void collectionClosed (tracks_db::Collection*) override;
 
@@ -58,6 +85,17 @@ private:
     void startServer (const juce::String& tabletAddress);
     void stopServer();
     void followCollection();
+
+    void stopItunesThreads();
+    juce::File getCopyFile() const;
+
+    juce::File dataFolder;
+    juce::String itunesLibraryFile;
+    std::uint64_t itunesMaximumBytes = std::uint64_t (1) << 30;
+    std::unique_ptr<sqlite_wrapper::Database> itunesDatabase;
+    std::unique_ptr<ITunesParser> itunesParse, itunesArtwork;
+    std::atomic<int> itunesTrackCount { 0 };
+    std::atomic<bool> itunesCopyExists { false }, itunesArtworkDone { false };
 
     std::unique_ptr<VelqaHttpServer> server;
     core::Ref<tracks_db::Collection> serverCollection;

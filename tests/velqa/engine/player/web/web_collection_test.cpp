@@ -5,6 +5,14 @@
 #include "support/FakeKrelix.h"
 #include "velqa/engine/player/ui/WebCollection.h"
 
+#include "lube/IdRegistry.h"
+#include "sqlite_wrapper/Database.h"
+#include "sqlite_wrapper/Statement.h"
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -52,11 +60,12 @@ struct WebCollecting : ::testing::Test
         module = krelix::Module::getInstance();
     }
 
-    // As the program does at its end: the module's sending thread stops with it.
+    // As the program does at its end: the module's sending thread stops with it. The next
+    // case makes a module of its own.
     ~WebCollecting() override
     {
         tablet.reset();
-        krelix::Module::deleteInstance();
+        krelix::Module::resetInstanceForTesting();
     }
 
     /** A tablet at the address is accepted (through the fake library). */
@@ -131,7 +140,7 @@ TEST_F (WebCollecting, OnlyTheConnectedTabletsAddressIsServed)
     EXPECT_EQ (web.getServer()->getRefusedConnections(), 0);
 }
 
-TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMarksItsWorkTablesNotReady)
+TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMakesItsConnectionUnusable)
 {
     const int port = freeLoopbackPort();
     velqa::WebCollection web;
@@ -143,14 +152,124 @@ TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMarksItsWorkTablesNot
     connect ("127.0.0.1");
     auto* server = web.getServer();
     ASSERT_NE (server, nullptr);
-    EXPECT_FALSE (server->areWorkTablesReady()) << "no collection open";
+    EXPECT_FALSE (server->isCollectionUsable()) << "no collection open";
 
-    // The collection is closed: the port drops it and the tables are not ready.
-    server->setWorkTablesReady (true);
+    // The collection is closed: the port drops it and no statement may run.
     programCollection.setValue (nullptr);
     programCollection.notifyChanged();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->areWorkTablesReady(); }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->isCollectionUsable(); }, 1000));
     EXPECT_EQ (server->getCollection(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// A collection file of the tests' own and an iTunes library of two tracks, in a private folder.
+struct WebItunesCopy : WebCollecting
+{
+    WebItunesCopy()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        folder.createDirectory();
+        {
+            tracks_db::CollectionDatabase database (folder.getChildFile ("main.zindodb"));
+            bool firstRun = false;
+            EXPECT_TRUE (database.openCollection (firstRun));
+        }
+        collection = tracks_db::Collection::create (folder.getChildFile ("main.zindodb"));
+        programCollection.setValue (collection);
+        library.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>Tracks</key><dict>
+<key>1</key><dict><key>Track ID</key><integer>1</integer><key>Name</key><string>One</string>
+<key>Location</key><string>file://localhost/home/u/one.mp3</string></dict>
+<key>2</key><dict><key>Track ID</key><integer>2</integer><key>Name</key><string>Two</string>
+<key>Location</key><string>file://localhost/home/u/two.mp3</string></dict>
+</dict><key>Playlists</key><array/></dict></plist>
+)");
+    }
+
+    ~WebItunesCopy() override
+    {
+        programCollection.setValue (nullptr);
+        collection = nullptr;
+        folder.deleteRecursively();
+    }
+
+    void prepare (velqa::WebCollection& web)
+    {
+        web.setServerPort (freeLoopbackPort());
+        web.setServerBindAddress ("127.0.0.1");
+        web.setDataFolder (folder.getChildFile ("data"));
+        web.setItunesLibraryFile (library.getFullPathName());
+        ASSERT_TRUE (web.collectionInput.connectTo (programCollection, true));
+    }
+
+    juce::StringArray copiedNames()
+    {
+        sqlite_wrapper::Database copy (folder.getChildFile ("data").getChildFile ("iTunesKRELIX.db"));
+        juce::StringArray names;
+        if (! copy.open())
+            return names;
+        sqlite_wrapper::Statement select (copy, "SELECT name FROM Music ORDER BY id");
+        if (copy.prepare (select))
+            while (select.step() && select.hasRow())
+                names.add (select.getText());
+        return names;
+    }
+
+    juce::File folder = juce::File::createTempFile ("web-itunes");
+    juce::File library = folder.getChildFile ("iTunes Library.xml");
+    pipes::RefConnectionPort<core::Ref<tracks_db::Collection>> programCollection;
+    core::Ref<tracks_db::Collection> collection;
+};
+
+TEST_F (WebItunesCopy, TheCopyIsMadeOncePerRunAndMadeAgainByTheNextRun)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto copy = folder.getChildFile ("data").getChildFile ("iTunesKRELIX.db");
+    testing::internal::CaptureStdout();
+    {
+        velqa::WebCollection web;
+        prepare (web);
+        connect ("127.0.0.1");
+        ASSERT_NE (web.getServer(), nullptr);
+        ASSERT_TRUE (web.waitForItunes (20000));
+        EXPECT_TRUE (web.getServer()->isItunesReady());
+        EXPECT_TRUE (web.doesItunesCopyExist());
+        EXPECT_TRUE (web.isItunesArtworkDone());
+        EXPECT_EQ (web.getItunesTrackCount(), 2);
+        const auto made = copy.getLastModificationTime();
+
+        // The tablet connects again in the same run: the copy is used as it is.
+        disconnect();
+        juce::Thread::sleep (20);
+        connect ("127.0.0.1");
+        ASSERT_NE (web.getServer(), nullptr);
+        EXPECT_TRUE (web.getServer()->isItunesReady()) << "ready at once";
+        ASSERT_TRUE (web.waitForItunes (20000));
+        EXPECT_EQ (copy.getLastModificationTime(), made);
+        disconnect();
+    }
+    // The next run of the program makes it again from the file.
+    library.replaceWithText (library.loadFileAsString().replace ("<string>Two</string>", "<string>Two again</string>"));
+    {
+        velqa::WebCollection web;
+        prepare (web);
+        connect ("127.0.0.1");
+        ASSERT_TRUE (web.waitForItunes (20000));
+        disconnect();
+    }
+    const auto out = testing::internal::GetCapturedStdout();
+    int parses = 0;
+    for (auto at = out.find ("Parsing iTunes tracks : ended !"); at != std::string::npos; at = out.find ("Parsing iTunes tracks : ended !", at + 1))
+        ++parses;
+    EXPECT_EQ (parses, 2) << out;
+    EXPECT_EQ (copiedNames(), juce::StringArray ({ "One", "Two again" })) << "no row twice";
 }
 
 } // namespace

@@ -1,0 +1,552 @@
+#include "velqa/krelix/web/VelqaHttpServer.h"
+
+#include "sqlite_wrapper/Database.h"
+#include "sqlite_wrapper/Statement.h"
+#include "stuff/Node.h"
+#include "trace/Traces.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/SmartPlaylists.h"
+#include "tracks/list/TrackListNode.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <iostream>
+#include <locale>
+#include <sstream>
+
+namespace velqa
+{
+namespace
+{
+const char* const trackColumns = "id,name,artist,album,genre,fullpath,bpm,duration,artwork";
+const char* const musicTrackColumns = "Music.id,Music.name,Music.artist,Music.album,Music.genre,Music.fullpath,"
+                                      "Music.bpm,Music.duration,Music.artwork";
+
+/** printf's "%.9g", whatever the locale. */
+std::string shortNumber (double value)
+{
+    char text[64];
+    const auto end = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 9);
+    return std::string (text, end.ptr);
+}
+
+bool isAutoList (const std::string& type)
+{
+    return ! type.empty() && type[0] == 'a';
+}
+
+/** The SELECT of the list type, in its search form or not; empty when the type has none. */
+std::string selectOf (const std::string& type, bool search, bool& qualify, bool& smartSource, int& parameter)
+{
+    const std::string music (musicTrackColumns);
+
+    if (type == "collection" || type == "itunes")
+        return search ? std::string ("SELECT ") + trackColumns + " FROM Music WHERE " : std::string();
+
+    if (type == "collection_playlist_tracks" || type == "itunes_playlist_tracks")
+    {
+        qualify = true;
+        parameter = 0;
+        const bool itunes = type[0] == 'i';
+        std::string select = "SELECT " + music + " FROM PlaylistsTracks LEFT JOIN Music ON "
+                             + (itunes ? "PlaylistsTracks.trackitunesID = Music.itunesID LEFT JOIN Playlists ON "
+                                         "PlaylistsTracks.playlistitunesID = Playlists.itunesID"
+                                       : "PlaylistsTracks.trackID = Music.id LEFT JOIN Playlists ON "
+                                         "PlaylistsTracks.playlistID = Playlists.id")
+                             + " WHERE Playlists.name=?";
+        return search ? select + " AND " : select;
+    }
+
+    if (type == "collection_smartlist_tracks")
+    {
+        smartSource = true;
+        return search ? "SELECT * FROM KRELIX_SmartPlaylistTable WHERE " : "SELECT * FROM KRELIX_SmartPlaylistTable ";
+    }
+
+    if (type == "prepare")
+    {
+        std::string select = "SELECT " + music + " FROM PrepareTracks LEFT JOIN Music ON Music.id = PrepareTracks.trackID ";
+        return search ? select + "WHERE " : select;
+    }
+
+    if (! search && isAutoList (type))
+        return "SELECT " + music + ",AutoTracks.trackNo FROM AutoTracks LEFT JOIN Music ON Music.id = AutoTracks.trackID "
+               "ORDER BY AutoTracks.trackNo ASC";
+
+    return {};
+}
+
+const char* const searchColumns[] = { "name", "artist", "album", "genre", "bpm", "duration" };
+} // namespace
+
+VelqaHttpServer::VelqaHttpServer() = default;
+
+VelqaHttpServer::~VelqaHttpServer()
+{
+    stop();
+}
+
+//==============================================================================
+void VelqaHttpServer::setCollection (const core::Ref<tracks_db::Collection>& collection)
+{
+    const juce::ScopedLock guard (requestLock);
+    pendingCollection = collection;
+}
+
+core::Ref<tracks_db::Collection> VelqaHttpServer::getCollection() const
+{
+    const juce::ScopedLock guard (requestLock);
+    return boundCollection;
+}
+
+void VelqaHttpServer::setCollectionUsable (bool usable)
+{
+    const juce::ScopedLock guard (requestLock);
+    collectionUsable = usable && collectionDatabase != nullptr;
+}
+
+void VelqaHttpServer::openCollection()
+{
+    const juce::ScopedLock guard (requestLock);
+
+    dropWorkTables();
+    collectionUsable = false;
+    collectionDatabase = nullptr;
+    smartlistsRoot = nullptr;
+
+    auto* repository = pendingCollection != nullptr ? pendingCollection->getCollectionRepository() : nullptr;
+    if (repository != nullptr && repository->getDatabase().isOpen())
+    {
+        collectionDatabase = &repository->getDatabase();
+        collectionUsable = true;
+        dropWorkTables();
+
+        if (collectionDatabase->exec ("UPDATE Music SET bpm = 0 WHERE bpm > 999"))
+            trace::trace (trace::here(), "Tablet remote: tempos above 999 set to 0 in "
+                                             + juce::String (sqlite3_changes (collectionDatabase->getConnection()))
+                                             + " tracks");
+
+        if (auto root = pendingCollection->getRootNode())
+            if (auto node = root->getChild ("Smartlists"))
+                if (auto* listNode = dynamic_cast<tracks::TrackListNode*> (node.get()))
+                    smartlistsRoot = listNode->getModel();
+    }
+
+    // The old collection goes only now: its connection was used above, for the last time.
+    boundCollection = collectionDatabase != nullptr ? pendingCollection : core::Ref<tracks_db::Collection>();
+
+    if (webCollection != nullptr)
+    {
+        if (! itunesReady && ! itunesParsing)
+            webCollection->parseItunesLibrary();
+        if (! itunesParsing && ! webCollection->isItunesArtworkDone())
+            webCollection->startItunesArtworkPass();
+    }
+}
+
+void VelqaHttpServer::dropTablesOn (sqlite_wrapper::Database& database, bool withSmartTable)
+{
+    database.exec ("BEGIN;");
+    for (int n = 1; n <= 11; ++n)
+        runStatement (database, "DROP TABLE IF EXISTS KRELIXTable" + juce::String (n), false);
+    runStatement (database, "DROP TABLE IF EXISTS KRELIXCriteriaLevel2", false);
+    runStatement (database, "DROP TABLE IF EXISTS KRELIXCriteriaLevel3", false);
+    if (withSmartTable)
+        runStatement (database, "DROP TABLE IF EXISTS " + juce::String (tracks_db::SmartPlaylistModel::remoteTableName), false);
+    database.exec ("COMMIT;");
+}
+
+void VelqaHttpServer::dropWorkTables()
+{
+    const juce::ScopedLock guard (requestLock);
+    if (collectionUsable && collectionDatabase != nullptr)
+        dropTablesOn (*collectionDatabase, true);
+}
+
+void VelqaHttpServer::dropItunesWorkTables()
+{
+    const juce::ScopedLock guard (requestLock);
+    if (itunesTablesDropped)
+        return;
+    itunesTablesDropped = true;
+    if (auto* database = itunesDatabase.load())
+        dropTablesOn (*database, false);
+}
+
+//==============================================================================
+void VelqaHttpServer::iTunesDatabaseReady (sqlite_wrapper::Database* database, int trackCount)
+{
+    if (webCollection != nullptr)
+    {
+        if (trackCount != -1)
+            webCollection->setItunesTrackCount (trackCount);
+        if (database != nullptr)
+            webCollection->setItunesCopyExists (true);
+    }
+
+    if (database != nullptr)
+    {
+        itunesDatabase = database;
+        itunesEmpty = false;
+        itunesReady = true;
+    }
+    else
+    {
+        itunesReady = false;
+        itunesEmpty = true;
+    }
+}
+
+void VelqaHttpServer::setItunesParsing (bool parsing)
+{
+    itunesParsing = parsing;
+}
+
+void VelqaHttpServer::setItunesArtworkDone (bool done)
+{
+    if (done && webCollection != nullptr)
+        webCollection->setItunesArtworkDone (true);
+}
+
+//==============================================================================
+juce::String VelqaHttpServer::quotedColumn (const juce::String& column, bool autoList)
+{
+    static const char* const allowed[] = { "id", "name", "artist", "album", "genre", "fullpath", "bpm", "duration" };
+    for (const auto* name : allowed)
+        if (column == name)
+            return "\"" + column + "\"";
+    if (autoList && column == "trackNo")
+        return "\"trackNo\"";
+    return {};
+}
+
+bool VelqaHttpServer::isItunesList() const
+{
+    return ! request.listType.empty() && request.listType[0] == 'i';
+}
+
+sqlite_wrapper::Database* VelqaHttpServer::getListConnection() const
+{
+    if (isItunesList())
+        return itunesReady ? itunesDatabase.load() : nullptr;
+    return collectionUsable ? collectionDatabase : nullptr;
+}
+
+bool VelqaHttpServer::makeSortClause (bool qualify, std::string& clause) const
+{
+    clause.clear();
+    if (! request.sortGiven)
+        return true;
+
+    const auto column = quotedColumn (juce::String::fromUTF8 (request.sortColumn.c_str()), isAutoList (request.listType));
+    if (column.isEmpty())
+        return false;
+
+    clause = "ORDER BY " + std::string (qualify ? "Music." : "") + column.toStdString()
+             + (request.ascending ? " COLLATE NOCASE ASC" : " COLLATE NOCASE DESC");
+    return true;
+}
+
+void VelqaHttpServer::appendSearchCondition (std::string& text) const
+{
+    const auto words = request.searchWords.empty() ? std::vector<std::string> { std::string() } : request.searchWords;
+    for (std::size_t w = 0; w < words.size(); ++w)
+    {
+        if (w > 0)
+            text += " AND ";
+        text += "(";
+        for (std::size_t c = 0; c < std::size (searchColumns); ++c)
+        {
+            if (c > 0)
+                text += " OR ";
+            text += std::string (smartTableSource ? "" : "Music.") + searchColumns[c] + " LIKE ? COLLATE NOCASE";
+        }
+        text += ")";
+    }
+}
+
+void VelqaHttpServer::parseBpmRange (const juce::String& text)
+{
+    std::istringstream input (text.replace (" to ", ",").toStdString());
+    input.imbue (std::locale::classic());
+    double low = 0;
+    char separator = 0;
+    int high = 0;
+    input >> low >> separator >> high;
+    tempoLow = low == 0 ? 0.1 : low;
+    tempoHigh = high;
+}
+
+void VelqaHttpServer::countRows (const juce::String& table)
+{
+    auto* database = getListConnection();
+    if (database == nullptr)
+        return;
+    sqlite_wrapper::Statement count (*database, "SELECT COUNT (*) FROM " + table);
+    if (database->prepare (count) && count.step() && count.hasRow())
+        total = count.getInt();
+}
+
+void VelqaHttpServer::runStatement (sqlite_wrapper::Database& database, const juce::String& sql, bool bindSearch)
+{
+    sqlite_wrapper::Statement query (database, sql);
+    if (! database.prepare (query))
+        return;
+
+    if (parameterToBind == 0)
+        query.bindText (juce::String::fromUTF8 (request.playlistName.c_str()));
+    else if (parameterToBind >= 1 && parameterToBind <= 3)
+    {
+        const auto& value = parameterToBind == 1 ? request.valueLevel2 : parameterToBind == 2 ? request.valueLevel3 : request.valueLevel4;
+        query.bindText (value.replace ("&quot;", "\""));
+    }
+
+    if (bindSearch)
+    {
+        const auto words = request.searchWords.empty() ? std::vector<std::string> { std::string() } : request.searchWords;
+        for (const auto& word : words)
+        {
+            // An empty word still matches every non-NULL column: "%%", not NULL.
+            const auto pattern = "%" + juce::String::fromUTF8 (word.c_str()) + "%";
+            for (std::size_t c = 0; c < std::size (searchColumns); ++c)
+                query.bindText (pattern);
+        }
+    }
+
+    while (query.step() && query.hasRow())
+    {
+    }
+}
+
+juce::String VelqaHttpServer::makeCriteriaLevelStatement (int level)
+{
+    const juce::String table = "KRELIXCriteriaLevel" + juce::String (level);
+    juce::String source = "Music";
+    juce::String column;
+
+    if (level == 2)
+        column = request.c1;
+    else if (level == 3)
+    {
+        column = request.c2;
+        source = "KRELIXCriteriaLevel2";
+    }
+    else if (request.level4OnCriterion1)
+        column = request.c1;
+    else if (request.level4OnCriterion2)
+    {
+        column = request.c2;
+        source = "KRELIXCriteriaLevel2";
+    }
+    else
+    {
+        column = request.c3;
+        source = "KRELIXCriteriaLevel3";
+    }
+
+    const auto quoted = quotedColumn (column, false);
+    if (quoted.isEmpty())
+        return {};
+
+    const auto& value = level == 2 ? request.valueLevel2 : level == 3 ? request.valueLevel3 : request.valueLevel4;
+    juce::String condition;
+    if (request.valueIsTempoRange)
+        condition = value.isEmpty() ? juce::String ("bpm = 0")
+                                    : "bpm BETWEEN " + juce::String (shortNumber (tempoLow)) + " AND "
+                                          + juce::String (shortNumber (tempoHigh - 0.001));
+    else if (value.isEmpty())
+        condition = quoted + " IS NULL";
+    else
+    {
+        // The exact value of the value list's row: the collection's text columns compare
+        // without regard to case otherwise.
+        condition = quoted + " = ? COLLATE BINARY";
+        parameterToBind = level - 1;
+    }
+
+    return "CREATE TABLE '" + table + "' AS SELECT " + trackColumns + " FROM " + source + " WHERE " + condition;
+}
+
+bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const juce::String& table, int level)
+{
+    const auto& column = level == 1 ? request.c1 : level == 2 ? request.c2 : request.c3;
+    const juce::String source = level == 1 ? "Music" : "KRELIXCriteriaLevel" + juce::String (level);
+    const auto quoted = quotedColumn (column, false);
+    if (level < 1 || level > 3 || quoted.isEmpty())
+        return false;
+
+    parameterToBind = -1;
+    // The exact value: the collection declares its text columns without regard to case.
+    runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + " GROUP BY " + quoted
+                                + " COLLATE BINARY ORDER BY " + quoted + " COLLATE NOCASE",
+                  false);
+    return true;
+}
+
+bool VelqaHttpServer::makeSmartPlaylistTable()
+{
+    if (collectionDatabase == nullptr || ! collectionUsable)
+        return false;
+
+    auto* database = dynamic_cast<tracks_db::CollectionDatabase*> (collectionDatabase);
+    core::Ref<tracks_db::SmartPlaylistModel> model (new tracks_db::SmartPlaylistModel (database, smartlistsRoot.get()));
+
+    juce::String rules;
+    bool found = false;
+    {
+        sqlite_wrapper::Statement select (*collectionDatabase, "SELECT id,rules FROM SmartPlaylists WHERE name =?");
+        if (collectionDatabase->prepare (select))
+        {
+            select.bindText (juce::String::fromUTF8 (request.smartlistName.c_str()));
+            // The last row's rules; reads begin after the id.
+            while (select.step() && select.hasRow())
+            {
+                rules = select.readText();
+                found = true;
+            }
+        }
+    }
+
+    if (! found || ! model->parseRules (rules) || ! model->createRemoteTable())
+    {
+        std::cout << "\n>> SmartPlaylistModel error...\n" << std::flush;
+        return false;
+    }
+    return true;
+}
+
+//==============================================================================
+void VelqaHttpServer::buildWorkTable()
+{
+    const juce::ScopedLock guard (requestLock);
+    auto* database = getListConnection();
+    if (database == nullptr)
+        return;
+
+    int& counter = isItunesList() ? itunesCounter : collectionCounter;
+    const auto& type = request.listType;
+    const bool autoList = isAutoList (type);
+    const int level = request.level;
+
+    database->exec ("BEGIN;");
+    statement.clear();
+    criteriaStatement.clear();
+    smartTableSource = false;
+    qualifySortColumn = false;
+    parameterToBind = -1;
+    previousTableName = "KRELIXTable" + juce::String (counter - 1);
+    if (counter > 10)
+        counter = 2;
+    currentTableName = "KRELIXTable" + juce::String (counter);
+    const auto create = "CREATE TABLE '" + currentTableName.toStdString() + "' AS ";
+    bool criteriaTable = false;
+
+    const auto buildCriteriaTable = [&]
+    {
+        criteriaTable = true;
+        runStatement (*database, "DROP TABLE IF EXISTS KRELIXCriteriaLevel" + juce::String (level), false);
+        criteriaStatement = makeCriteriaLevelStatement (level);
+    };
+
+    if (request.searchGiven)
+    {
+        if (type != "collection_smartlist_tracks" || makeSmartPlaylistTable())
+        {
+            const auto select = selectOf (type, true, qualifySortColumn, smartTableSource, parameterToBind);
+            if (! select.empty())
+            {
+                statement = create + select;
+                appendSearchCondition (statement);
+            }
+        }
+    }
+    else if (request.full)
+    {
+        if (type == "collection_playlists" || type == "itunes_playlists")
+        {
+            listOfLists = true;
+            statement = create + "SELECT id,name FROM Playlists GROUP BY name";
+        }
+        else if (type == "collection_smartlists")
+        {
+            listOfLists = true;
+            statement = create + "SELECT id,name FROM SmartPlaylists GROUP BY name";
+        }
+        else if (level >= 2 && level <= 4)
+            buildCriteriaTable();
+        else if (type != "collection_smartlist_tracks" || makeSmartPlaylistTable())
+        {
+            const auto select = selectOf (type, false, qualifySortColumn, smartTableSource, parameterToBind);
+            if (! select.empty())
+            {
+                std::string sort;
+                if (makeSortClause (qualifySortColumn, sort))
+                {
+                    statement = create + select;
+                    if (request.sortGiven && ! autoList)
+                        statement += (statement.back() == ' ' ? "" : " ") + sort;
+                    else if (! request.sortGiven && qualifySortColumn)
+                        statement += " ORDER BY PlaylistsTracks.trackNo ASC";
+                }
+            }
+        }
+    }
+    else if (level >= 2 && level <= 4)
+        buildCriteriaTable();
+    else
+    {
+        std::string sort;
+        if (makeSortClause (false, sort))
+            statement = create + "SELECT " + trackColumns + (autoList ? ",trackNo" : "") + " FROM "
+                        + previousTableName.toStdString() + " " + sort;
+    }
+
+    if (criteriaTable)
+    {
+        if (criteriaStatement.isNotEmpty())
+            runStatement (*database, criteriaStatement, false);
+    }
+    else if (! statement.empty())
+        runStatement (*database, juce::String::fromUTF8 (statement.c_str()), request.searchGiven);
+
+    if (level >= 1 && ! request.searchGiven)
+    {
+        runStatement (*database, "DROP TABLE IF EXISTS '" + currentTableName + "'", false);
+        if (level <= 3)
+            makeValueList (*database, currentTableName, level);
+        else
+        {
+            std::string sort;
+            parameterToBind = -1;
+            if (makeSortClause (false, sort))
+                runStatement (*database, "CREATE TABLE '" + currentTableName + "' AS SELECT * FROM KRELIXCriteriaLevel4 " + juce::String (sort), false);
+        }
+    }
+
+    countRows (currentTableName);
+    parameterToBind = -1;
+    runStatement (*database, "ALTER TABLE " + currentTableName + " ADD sent INTEGER default 0", false);
+    if (counter >= 2)
+        runStatement (*database, "DROP TABLE IF EXISTS " + previousTableName, false);
+    database->exec ("COMMIT;");
+    ++counter;
+}
+
+void VelqaHttpServer::buildBackCriteria()
+{
+    const juce::ScopedLock guard (requestLock);
+    auto* database = getListConnection();
+    if (database == nullptr)
+        return;
+
+    database->exec ("BEGIN;");
+    parameterToBind = -1;
+    runStatement (*database, "DROP TABLE IF EXISTS BackCriteria", false);
+    if (makeValueList (*database, "BackCriteria", request.reloadCriteriaLevel))
+        runStatement (*database, "ALTER TABLE BackCriteria ADD sent INTEGER default 0", false);
+    database->exec ("COMMIT;");
+    countRows ("BackCriteria");
+}
+
+} // namespace velqa
