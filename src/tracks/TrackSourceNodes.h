@@ -25,11 +25,6 @@ protected:
     LibraryModel() = default;
 };
 
-/** A Traktor NML library; VirtualDJ databases are read into the same kind. */
-class TraktorLibraryModel : public LibraryModel
-{
-};
-
 /** The root of a track source's tree: the anchor of absolute paths, with the children its
     subclass loads. The track sources' own trees (local folders, remote services, imports,
     libraries) fill these in. */
