@@ -1,5 +1,6 @@
 #include "DjLibraryFixtures.h"
 
+#include "tracks/xmltracks/LibraryIdentification.h"
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 #include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
@@ -426,4 +427,49 @@ TEST (VdjReader, ValueForms)
     readText<VdjLibraryReader> ("<VirtualDJ_Database><Song FilePath=\"a.mp3\"/></VirtualDJ_Database>", read);
     EXPECT_TRUE (read.read);
     EXPECT_TRUE (read.library.getTracks().empty());
+}
+
+//==============================================================================
+TEST (LibraryIdentification, TokensInTheFirst64KiB)
+{
+    const std::string rekordbox = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DJ_PLAYLISTS Version=\"1.0.0\">\n"
+                                  "  <PRODUCT Name=\"rekordbox\" Version=\"6.6.2\" Company=\"AlphaTheta\"/>\n"
+                                  "  <COLLECTION Entries=\"0\"></COLLECTION>\n</DJ_PLAYLISTS>\n";
+    const auto withoutDeclaration = traktor19Collection().substr (traktor19Collection().find ("<NML"));
+    const auto withProductLate = "<?xml version=\"1.0\"?><DJ_PLAYLISTS><COLLECTION/><!--" + std::string (65536, ' ')
+                                 + "--><PRODUCT Name=\"rekordbox\"/></DJ_PLAYLISTS>";
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* scheme;
+    } cases[] = {
+        { "rekordbox", rekordbox, "rekordbox-tracks" },
+        { "PRODUCT with spaces and no value blanks", "<?xml?><DJ_PLAYLISTS><PRODUCT   Name = \"rekordbox\" /><COLLECTION/>", "rekordbox-tracks" },
+        { "PRODUCT with an empty Name", "<?xml?><DJ_PLAYLISTS><PRODUCT Name=\"\" Version=\"6\"/><COLLECTION/>", "" },
+        { "PRODUCT Name with a slash", "<?xml?><DJ_PLAYLISTS><PRODUCT Name=\"a/b\"/><COLLECTION/>", "" },
+        { "PRODUCT not an element", "<?xml?><DJ_PLAYLISTS> PRODUCT Name=\"x\" <COLLECTION/>", "" },
+        { "PRODUCT after byte 65536", withProductLate, "" },
+        { "rekordbox's internal playlist file", "<?xml version=\"1.0\"?>\n<MASTER_PLAYLIST Version=\"1.0.0\">"
+                                                "<PRODUCT Name=\"rekordbox\" Version=\"6\"/><PLAYLISTS/></MASTER_PLAYLIST>",
+          "" },
+        { "Traktor", traktor19Collection(), "traktor-tracks" },
+        { "both rekordbox and Traktor tokens", rekordbox + "<!-- NML COMPANY PROGRAM Traktor -->", "traktor-tracks" },
+        { "an NML without an XML declaration", withoutDeclaration, "" },
+        { "VirtualDJ", vdjDatabase (""), "vdj-tracks" },
+        { "nothing", "<?xml version=\"1.0\"?><plist/>", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (identifyXmlLibraryBytes (c.text.data(), c.text.size()), c.scheme);
+
+        juce::TemporaryFile temporary (".xml");
+        temporary.getFile().replaceWithData (c.text.data(), c.text.size());
+        EXPECT_EQ (identifyXmlLibrary (temporary.getFile()), c.scheme);
+    }
+
+    EXPECT_EQ (identifyXmlLibrary (juce::File ("/nonexistent/library.xml")), "");
 }
