@@ -203,16 +203,28 @@ protected:
     void childrenUnloaded() override;
 };
 
+/** The root of a Traktor collection ("import-traktor"): "All Tracks" and "import-Traktor", as
+    the rekordbox root does it. Message thread. */
 class TraktorRootNode : public LibraryRootNode
 {
 public:
     using LibraryRootNode::LibraryRootNode;
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override;
 };
 
+/** The root of a VirtualDJ database ("import-vdj"): "All Tracks" and "import-VirtualDJ".
+    Message thread. */
 class VdjRootNode : public LibraryRootNode
 {
 public:
     using LibraryRootNode::LibraryRootNode;
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override;
 };
 
 } // namespace tracks
