@@ -5,7 +5,6 @@
 #include "tracks/BeatGridBase.h"
 #include "tracks/CueLoops.h"
 #include "tracks/xmltracks/XmlLibrary.h"
-#include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tracks/TrackSourceNodes.h"
+#include "tracks/xmltracks/LibraryReadingPause.h"
 
 #include "core/OutsideXmlStream.h"
 #include "core/Ref.h"

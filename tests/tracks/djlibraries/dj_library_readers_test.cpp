@@ -1,7 +1,6 @@
 #include "DjLibraryFixtures.h"
 
 #include "tracks/xmltracks/LibraryIdentification.h"
-#include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 #include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 

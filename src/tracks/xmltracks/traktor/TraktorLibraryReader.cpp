@@ -1,7 +1,5 @@
 #include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
 
-#include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
-
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/CueLoops.h"
 #include "tracks/EmptyBeatGrid.h"

@@ -1,7 +1,5 @@
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 
-#include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
-
 #include "tracks/CueLoops.h"
 #include "tracks/DateText.h"
 #include "tracks/EmptyBeatGrid.h"
