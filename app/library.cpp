@@ -18,6 +18,12 @@
 //     (depth first); a file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1.
 //   zindo-library dump traktor FILE, zindo-library dump vdj FILE
 //     the same for a Traktor collection and a VirtualDJ database.
+//   zindo-library import FORMAT FILE --collection COLLECTION [--duplicates skip-tags|load-tags]
+//                        [--folder add|replace|cancel]
+//     the import of another DJ program's library into the collection, as Collection > Import
+//     Third Party Database does it, the questions answered by the options; prints the counts. A
+//     file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1, an unknown one
+//     "The collection file could not be identified" and status 2.
 
 #include "core/OutsideText.h"
 #include "legacy/CollectionReader.h"
@@ -26,6 +32,7 @@
 #include "itracks/ITunesNodes.h"
 #include "lube/IdRegistry.h"
 #include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
 #include "stuff/Row.h"
 #include "stuff/RowsWork.h"
 #include "tracks-db/Collection.h"
@@ -38,6 +45,8 @@
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/CueLoops.h"
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
+#include "tracks/xmltracks/LibraryIdentification.h"
+#include "tracks/xmltracks/LibraryImport.h"
 #include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 #include "tracks/LibraryCommands.h"
@@ -66,6 +75,8 @@ constexpr const char* usage = "usage: zindo-library backup COLLECTION OUT.zip [-
                               "       zindo-library dump rekordbox FILE\n"
                               "       zindo-library dump traktor FILE\n"
                               "       zindo-library dump vdj FILE\n"
+                              "       zindo-library import rekordbox|traktor|vdj|auto FILE --collection COLLECTION\n"
+                              "                            [--duplicates skip-tags|load-tags] [--folder add|replace|cancel]\n"
                               "       zindo-library export rekordbox COLLECTION OUT.xml";
 
 vmod::CollectionInputPort* port = nullptr;
@@ -148,6 +159,55 @@ int exportRekordbox (const juce::File& collectionFile, const juce::File& target)
     std::cout << "wrote " << target.getFullPathName() << ": " << counts.tracks << " tracks, " << counts.playlists << " playlists, "
               << counts.smartPlaylists << " smart lists" << std::endl;
     return 0;
+}
+
+int importLibrary (const std::string& format, const juce::File& file, const juce::File& collectionFile, const std::string& duplicates,
+                   const std::string& folder)
+{
+    if (! file.existsAsFile())
+        return fail ("no library file at " + file.getFullPathName());
+    if (! collectionFile.existsAsFile())
+        return fail ("no collection file at " + collectionFile.getFullPathName());
+
+    const auto scheme = tracks::identifyXmlLibrary (file);
+    const std::string wanted = format == "rekordbox" ? "rekordbox-tracks" : format == "traktor" ? "traktor-tracks"
+                               : format == "vdj"     ? "vdj-tracks"       : "";
+    if (scheme.isEmpty() || (format != "auto" && scheme.toStdString() != wanted))
+    {
+        std::cerr << "The collection file could not be identified" << std::endl;
+        return 2;
+    }
+
+    auto collection = tracks_db::Collection::create (collectionFile);
+    if (collection == nullptr)
+        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+    port->setValue (collection);
+
+    // The questions are answered by the options; the notices go to standard error.
+    stuff::setQuestionAsker ([duplicates, folder] (const stuff::Question& question)
+    {
+        if (question.buttons.size() >= 3)
+            return folder == "replace" ? 1 : folder == "cancel" ? 0 : 2;
+        question.toggled = true;
+        return duplicates == "load-tags" ? 1 : 0;
+    });
+    stuff::setNoticeTeller ([] (const stuff::Notice& notice) { std::cerr << notice.text << std::endl; });
+
+    const auto outcome = tracks::importXmlLibrary (file, collection->getRootUri(), collection->getPlaylistsUri());
+    stuff::setQuestionAsker ({});
+    stuff::setNoticeTeller ({});
+    port->setValue (nullptr);
+
+    if (outcome.kind == tracks::LibraryImportOutcome::unreadable)
+    {
+        std::cerr << outcome.failure << std::endl;
+        return 1;
+    }
+    if (outcome.kind == tracks::LibraryImportOutcome::unidentified)
+        return 2;
+
+    std::cout << outcome.counts.describe() << std::endl;
+    return outcome.kind == tracks::LibraryImportOutcome::imported || folder == "cancel" ? 0 : 1;
 }
 
 int restore (const juce::File& archive, const juce::File& mediaFolder)
@@ -544,6 +604,25 @@ int main (int argc, char** argv)
         status = migrate (fileArgument (argv[2]), fileArgument (argv[4]), argc == 6 ? argument (5) : std::string());
     else if (command == "export" && argc == 5 && argument (2) == "rekordbox")
         status = exportRekordbox (fileArgument (argv[3]), fileArgument (argv[4]));
+    else if (command == "import" && argc >= 6 && argument (4) == "--collection")
+    {
+        std::string duplicates = "skip-tags", folder = "add";
+        bool good = true;
+        for (int i = 6; i < argc; i += 2)
+        {
+            if (argument (i) == "--duplicates" && (argument (i + 1) == "skip-tags" || argument (i + 1) == "load-tags"))
+                duplicates = argument (i + 1);
+            else if (argument (i) == "--folder" && (argument (i + 1) == "add" || argument (i + 1) == "replace" || argument (i + 1) == "cancel"))
+                folder = argument (i + 1);
+            else
+                good = false;
+        }
+        const auto format = argument (2);
+        if (good && (format == "rekordbox" || format == "traktor" || format == "vdj" || format == "auto"))
+            status = importLibrary (format, fileArgument (argv[3]), fileArgument (argv[5]), duplicates, folder);
+        else
+            std::cerr << usage << std::endl;
+    }
     else if (command == "restore" && (argc == 3 || (argc == 5 && argument (3) == "--media-folder")))
         status = restore (fileArgument (argv[2]), argc == 5 ? fileArgument (argv[4]) : juce::File());
     else

@@ -176,10 +176,16 @@ public:
     const core::Ref<LibraryModel>& getModel() const noexcept { return model; }
     const juce::String& getLocation() const noexcept { return location; }
 
+    /** Why the last reading of the file failed ("FILE:LINE:COLUMN: reason"); empty after a
+        reading that succeeded or none. */
+    const juce::String& getReadFailure() const noexcept { return readFailure; }
+    void setReadFailure (const juce::String& failure) { readFailure = failure; }
+
 private:
     juce::String name;
     core::Ref<LibraryModel> model;
     juce::String location;
+    juce::String readFailure;
 };
 
 class RkbCollectionTracks;

@@ -225,6 +225,7 @@ public:
     LibraryPlaylistsRootNode (stuff::Repository* repository, const core::Ref<typename F::Library>& libraryModel)
         : TracksNode (repository, F::playlistsRootName(), lube::Id (3)), library (libraryModel)
     {
+        setCanHaveChildren (true);
     }
 
 protected:
@@ -286,12 +287,14 @@ void loadLibraryRows (LibraryRootNode& root, typename F::CollectionTracks& list)
         return;
 
     library->clear();
+    root.setReadFailure ({});
     LibraryLoadingProgressWindow<F> window (*library, file.getFullPathName());
     window.runAndWait();
 
     if (! window.wasRead())
     {
         library->clear();
+        root.setReadFailure (window.getFailure().describe());
         stuff::tellUser ({ F::noticeTitle(), LibraryLoadingWindowBase::describeFailure (F::failureText(), window.getFailure()) });
         return;
     }
