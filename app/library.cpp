@@ -178,6 +178,8 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
         return 2;
     }
 
+    // The program's node commands: a VirtualDJ playlist folder imports its files through them.
+    vmod::createCollectionPanelSingletons();
     auto collection = tracks_db::Collection::create (collectionFile);
     if (collection == nullptr)
         return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
