@@ -19,7 +19,7 @@ struct Question
     /** With a text, a tick box under the buttons ("Don't ask me again." say); unticked at
         first. Whoever answers the question sets toggled to what the box held when it was
         answered (the alert window does; an installed asker may). */
-    juce::String toggle;
+    juce::String toggle {};
     mutable bool toggled = false;
 };
 

@@ -31,17 +31,8 @@ std::unique_ptr<lube::CommandResult> ImportXmlCollectionCommand::execute()
 {
     core::logStandInCall ("tracks::ImportXmlCollectionCommand " + root.toString() + " " + playlists.toString());
 
-    auto chosen = file;
-    if (chosen == juce::File() && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-    {
-        juce::FileChooser chooser (juce::translate ("Import Third Party Database"),
-                                   juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.xml;*.nml", true);
-        if (chooser.browseForFileToOpen())
-            chosen = chooser.getResult();
-    }
-
-    if (chosen.existsAsFile())
-        importXmlLibrary (chosen, root, playlists);
+    if (file.existsAsFile())
+        importXmlLibrary (file, root, playlists);
     return std::make_unique<lube::Status> (0, "OK");
 }
 

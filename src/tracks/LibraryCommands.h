@@ -19,9 +19,10 @@ namespace tracks
 {
 
 /** Imports another DJ program's library file into the collection (importXmlLibrary,
-    xmltracks/LibraryImport.h): the file given, or without one the file the user picks in a
-    chooser titled "Import Third Party Database" ("*.xml;*.nml", from the documents folder).
-    Answers "OK" in every outcome (each has told the user what happened); it still records its
+    xmltracks/LibraryImport.h); the caller has asked the user for the file (the collection
+    files' chooser, "Import Third Party Database", "*.xml;*.nml", from the documents folder), and
+    without one, or with one that does not exist, nothing happens. Answers "OK" in every
+    outcome (each has told the user what happened); it still records its
     arguments in the log the callers' tests read ("tracks::ImportXmlCollectionCommand <root>
     <playlists>"). Message thread. */
 class ImportXmlCollectionCommand : public lube::Command

@@ -44,6 +44,24 @@ bool isLibraryRow (const stuff::Row& row)
     return dynamic_cast<const XmlCollectionTrack*> (&row) != nullptr || dynamic_cast<const RkbCollectionTrack*> (&row) != nullptr;
 }
 
+/** Runs the work on the message thread and waits for it: the collection's rows and the
+    questions belong to that thread, while the window's thread paces the import. */
+void onMessageThread (const std::function<void()>& work)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+    {
+        work();
+        return;
+    }
+    manager->callFunctionOnMessageThread ([] (void* f) -> void*
+                                          {
+                                              (*static_cast<const std::function<void()>*> (f))();
+                                              return nullptr;
+                                          },
+                                          const_cast<void*> (static_cast<const void*> (&work)));
+}
+
 core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
 {
     parent.loadChildren();
@@ -120,14 +138,18 @@ void XmlImportProgressWindow::importTracks()
     setStatusMessage (juce::translate ("Importing tracks..."));
     questionFlags = 1;
 
-    const auto collection = stuff::findNodeRows (root);
-    const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
-    const auto rows = source != nullptr ? source->getRows() : nullptr;
+    core::Ref<stuff::NodeRows> collection;
+    core::Ref<stuff::NodeRows> rows;
+    onMessageThread ([&]
+    {
+        collection = stuff::findNodeRows (root);
+        const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
+        rows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
+    });
     if (collection == nullptr || rows == nullptr)
         return;
 
     const auto count = rows->getSize();
-    collection->beginInsert();
     for (int i = 0; i < count; ++i)
     {
         if (threadShouldExit())
@@ -136,10 +158,14 @@ void XmlImportProgressWindow::importTracks()
             break;
         }
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
-        if (auto* row = rows->getRow (i))
-            importTrack (*collection, *row);
+        // Each track is added as the collection adds it, committed before the next, so that a
+        // stop or a crash loses at most the track in progress.
+        onMessageThread ([&]
+        {
+            if (auto* row = rows->getRow (i))
+                importTrack (*collection, *row);
+        });
     }
-    collection->endInsert();
     setProgress (1.0);
 }
 
@@ -208,7 +234,7 @@ bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
 {
     int answer = 0;
     bool toggled = false;
-    const auto ask = [&]
+    onMessageThread ([&]
     {
         stuff::Question question { fileName,
                                    juce::translate ("This track already exists in current collection.\n Do you want to load tags from the imported Library?"),
@@ -216,14 +242,7 @@ bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
                                    juce::translate ("Don't ask me again.") };
         answer = stuff::askQuestion (question);
         toggled = question.toggled;
-    };
-
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread())
-        ask();
-    else
-        manager->callFunctionOnMessageThread ([] (void* f) -> void* { (*static_cast<decltype (ask)*> (f))(); return nullptr; },
-                                              const_cast<void*> (static_cast<const void*> (&ask)));
+    });
 
     questionFlags = (answer == 1 ? 2 : 0) + (toggled ? 0 : 1);
     return answer == 1;
@@ -349,7 +368,8 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         else
         {
             window.runThread (5);
-            window.stopThread (-1);
+            // Never kills; the worker's calls onto this thread are still served while it ends.
+            window.stopThread (10000);
         }
 
         if (importedPlaylists != nullptr)
