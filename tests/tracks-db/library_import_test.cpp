@@ -10,6 +10,7 @@
 #include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/Row.h"
+#include "stuff/RowsListener.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
@@ -99,7 +100,19 @@ protected:
 
 TEST_F (LibraryImport, NewTracksArriveWithCuePointsAndTheFolderWithItsPlaylist)
 {
+    // The views of the collection hear of the new tracks, to select them.
+    struct AddedListener : stuff::RowsListener
+    {
+        void rowsChanged (stuff::Rows*) override {}
+        void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override {}
+        void rowsAdded (stuff::Rows*, const lube::IdSelection& added) override { announced += added.size(); }
+        int announced = 0;
+    } listener;
+    collection->getMusicRows()->addListener (&listener);
+
     const auto outcome = import();
+    collection->getMusicRows()->removeListener (&listener);
+    EXPECT_EQ (listener.announced, 3);
     EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::imported);
     EXPECT_EQ (outcome.counts.added, 3);
     EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");

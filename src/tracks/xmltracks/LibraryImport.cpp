@@ -8,6 +8,7 @@
 #include "tracks/TrackSourceNodes.h"
 #include "tracks/commands/PlaylistFileCommands.h"
 
+#include "lube/types/IdSelection.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
@@ -167,6 +168,19 @@ void XmlImportProgressWindow::importTracks()
         });
     }
     setProgress (1.0);
+
+    // The views showing the collection hear of the change and select the new tracks.
+    onMessageThread ([&]
+    {
+        collection->notifyMembersChanged();
+        if (! newTracks.empty())
+        {
+            lube::IdSelection added;
+            for (const auto id : newTracks)
+                added.add (id);
+            collection->notifyRowsAdded (added);
+        }
+    });
 }
 
 void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::Row& row)
