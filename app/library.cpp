@@ -183,6 +183,9 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
     auto collection = tracks_db::Collection::create (collectionFile);
     if (collection == nullptr)
         return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+    // The imported grids go into the analyses where the program keeps them.
+    if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+        tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
     port->setValue (collection);
 
     // The questions are answered by the options; the notices go to standard error.

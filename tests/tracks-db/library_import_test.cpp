@@ -12,6 +12,9 @@
 #include "stuff/Row.h"
 #include "stuff/RowsListener.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks/BeatGridBase.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
@@ -52,7 +55,8 @@ protected:
             temp.file (juce::String (name) + ".mp3").replaceWithText ("x");
             entries << "<ENTRY TITLE=\"Imported " << name << "\" ARTIST=\"DJ\"><LOCATION DIR=\"" << dir << "\" FILE=\"" << name
                     << ".mp3\" VOLUME=\"disk\"></LOCATION><INFO PLAYTIME=\"200\"></INFO><TEMPO BPM=\"120\"></TEMPO>"
-                       "<CUE_V2 TYPE=\"0\" START=\"1500\"></CUE_V2><CUE_V2 TYPE=\"5\" START=\"4000\" LEN=\"2000\"></CUE_V2></ENTRY>";
+                       "<CUE_V2 TYPE=\"4\" START=\"100\"></CUE_V2><CUE_V2 TYPE=\"0\" START=\"1500\"></CUE_V2>"
+                       "<CUE_V2 TYPE=\"5\" START=\"4000\" LEN=\"2000\"></CUE_V2></ENTRY>";
         }
         library.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"x\" PROGRAM=\"Traktor\"></HEAD>"
                                  "<COLLECTION ENTRIES=\"3\">" + entries + "</COLLECTION><PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\">"
@@ -60,6 +64,10 @@ protected:
                                  "<PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + dir + "two.mp3\"></PRIMARYKEY></ENTRY></PLAYLIST></NODE>"
                                  "</SUBNODES></NODE></PLAYLISTS></NML>\n");
         collection = tracks_db::Collection::create (temp.file ("c.zindodb"));
+        // Analyses (the imported grids) are kept in the test's folder.
+        temp.file ("analyses").createDirectory();
+        if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+            tracks->setPeakFilesDirectory (temp.file ("analyses"));
     }
 
     ~LibraryImport() override
@@ -123,12 +131,22 @@ TEST_F (LibraryImport, NewTracksArriveWithCuePointsAndTheFolderWithItsPlaylist)
     ASSERT_NE (track, nullptr);
     const auto cues = track->getCueLoops();
     ASSERT_NE (cues, nullptr);
-    tracks::CueLoops::Entry cue, loop;
-    ASSERT_TRUE (cues->get (9, cue));
-    ASSERT_TRUE (cues->get (10, loop));
+    tracks::CueLoops::Entry marker, cue, loop;
+    ASSERT_TRUE (cues->get (9, marker));
+    ASSERT_TRUE (cues->get (10, cue));
+    ASSERT_TRUE (cues->get (11, loop));
+    EXPECT_EQ (marker.inMs, 100.0);
     EXPECT_EQ (cue.inMs, 1500.0);
     EXPECT_EQ (loop.inMs, 4000.0);
     EXPECT_EQ (loop.outMs, 6000.0);
+
+    // The grid goes into the track's analysis.
+    auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track);
+    ASSERT_NE (collectionTrack, nullptr);
+    const auto grid = collectionTrack->getBeatGrid (true);
+    ASSERT_NE (grid, nullptr);
+    EXPECT_NEAR (grid->getBpm (1000.0), 120.0, 1.0e-9);
+    EXPECT_NEAR (grid->getFirstBeat (0.0), 100.0, 1.0e-6);
 
     const auto playlists = queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists ORDER BY id");
     EXPECT_TRUE (playlists.contains ("import-Traktor")) << playlists.joinIntoString (",");
