@@ -78,6 +78,10 @@ def check(condition, what):
 def main():
     tool, make = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
+        # A home of its own: the imported grids go into the analysis folder below it.
+        os.environ["HOME"] = folder
+        os.environ.pop("XDG_CONFIG_HOME", None)
+        os.environ.pop("XDG_DATA_HOME", None)
         os.makedirs(folder + "/m")
         with open(folder + "/m/a.mp3", "wb") as f:
             f.write(b"\0" * 100)
