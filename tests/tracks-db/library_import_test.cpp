@@ -9,6 +9,8 @@
 #include "lube/types/StringTypes.h"
 #include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
 #include "stuff/Row.h"
 #include "stuff/RowsListener.h"
 #include "tracks-db/Collection.h"
@@ -39,8 +41,10 @@ protected:
         tracks_db::registerCollectionModule();
         tracks::LibraryReadingPause::setMilliseconds (0);
         stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.add (notice.text); });
+        stuff::setWorkTaskManager (&jobs);
         stuff::setQuestionAsker ([this] (const stuff::Question& question)
         {
+            suspendedWhenAsked.add (jobs.isSuspended() ? "suspended" : "running");
             questions.add (question.title + "|" + question.text + "|" + question.buttons.joinIntoString ("/") + "|" + question.toggle);
             if (question.buttons.size() >= 3)
                 return folderAnswer;
@@ -73,6 +77,7 @@ protected:
     ~LibraryImport() override
     {
         collection = nullptr;
+        stuff::setWorkTaskManager (nullptr);
         stuff::setQuestionAsker ({});
         stuff::setNoticeTeller ({});
         tracks::LibraryReadingPause::setMilliseconds (1);
@@ -100,7 +105,8 @@ protected:
     TempFolder temp;
     juce::File library = temp.file ("collection.nml");
     core::Ref<tracks_db::Collection> collection;
-    juce::StringArray notices, questions;
+    task::TaskManager jobs { 1 };
+    juce::StringArray notices, questions, suspendedWhenAsked;
     int folderAnswer = 2;
     bool loadTags = false, tick = true;
 };
@@ -180,9 +186,15 @@ TEST_F (LibraryImport, TheDuplicateQuestionWithItsTickBoxCopiesOrSkipsTheTags)
 
     // Without the tick, every duplicate asks.
     questions.clear();
+    suspendedWhenAsked.clear();
     tick = false;
     import();
     EXPECT_EQ (questions.size(), 4);
+
+    // The jobs are held still while tracks are imported (not yet at the folder question), and
+    // run again afterwards.
+    EXPECT_EQ (suspendedWhenAsked, juce::StringArray ({ "running", "suspended", "suspended", "suspended" }));
+    EXPECT_FALSE (jobs.isSuspended());
 }
 
 TEST_F (LibraryImport, AddMakesANewFolderAndCancelImportsNothing)
@@ -192,6 +204,7 @@ TEST_F (LibraryImport, AddMakesANewFolderAndCancelImportsNothing)
 
     folderAnswer = 0;
     EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::cancelled);
+    EXPECT_FALSE (jobs.isSuspended());
     folderAnswer = 2;
     EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::imported);
     EXPECT_EQ (collection->getMusicRows()->getSize(), count);
@@ -206,6 +219,7 @@ TEST_F (LibraryImport, AFileThatCannotBeReadImportsNothingAndMakesNoFolder)
     library.replaceWithText (text.substring (0, text.indexOf ("<TEMPO")));
     const auto outcome = import();
     EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::unreadable);
+    EXPECT_FALSE (jobs.isSuspended());
     EXPECT_TRUE (outcome.failure.contains ("collection.nml:")) << outcome.failure;
     ASSERT_EQ (notices.size(), 1);
     EXPECT_TRUE (notices[0].contains ("line")) << notices[0];
