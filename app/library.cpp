@@ -16,6 +16,14 @@
 //   zindo-library dump rekordbox FILE
 //     one JSON line per track with its grid and cue points, then one per folder and playlist
 //     (depth first); a file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1.
+//   zindo-library dump traktor FILE, zindo-library dump vdj FILE
+//     the same for a Traktor collection and a VirtualDJ database.
+//   zindo-library import FORMAT FILE --collection COLLECTION [--duplicates skip-tags|load-tags]
+//                        [--folder add|replace|cancel]
+//     the import of another DJ program's library into the collection, as Collection > Import
+//     Third Party Database does it, the questions answered by the options; prints the counts. A
+//     file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1, an unknown one
+//     "The collection file could not be identified" and status 2.
 
 #include "core/OutsideText.h"
 #include "legacy/CollectionReader.h"
@@ -24,6 +32,7 @@
 #include "itracks/ITunesNodes.h"
 #include "lube/IdRegistry.h"
 #include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
 #include "stuff/Row.h"
 #include "stuff/RowsWork.h"
 #include "tracks-db/Collection.h"
@@ -36,6 +45,10 @@
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/CueLoops.h"
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
+#include "tracks/xmltracks/LibraryIdentification.h"
+#include "tracks/xmltracks/LibraryImport.h"
+#include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
+#include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 #include "tracks/LibraryCommands.h"
 #include "vice/ZipArchive.h"
 #include "vmod/Alerts.h"
@@ -60,6 +73,10 @@ constexpr const char* usage = "usage: zindo-library backup COLLECTION OUT.zip [-
                               "       zindo-library dump itunes FILE\n"
                               "       zindo-library migrate FILE --collection COLLECTION [--merge|--overwrite]\n"
                               "       zindo-library dump rekordbox FILE\n"
+                              "       zindo-library dump traktor FILE\n"
+                              "       zindo-library dump vdj FILE\n"
+                              "       zindo-library import rekordbox|traktor|vdj|auto FILE --collection COLLECTION\n"
+                              "                            [--duplicates skip-tags|load-tags] [--folder add|replace|cancel]\n"
                               "       zindo-library export rekordbox COLLECTION OUT.xml";
 
 vmod::CollectionInputPort* port = nullptr;
@@ -142,6 +159,60 @@ int exportRekordbox (const juce::File& collectionFile, const juce::File& target)
     std::cout << "wrote " << target.getFullPathName() << ": " << counts.tracks << " tracks, " << counts.playlists << " playlists, "
               << counts.smartPlaylists << " smart lists" << std::endl;
     return 0;
+}
+
+int importLibrary (const std::string& format, const juce::File& file, const juce::File& collectionFile, const std::string& duplicates,
+                   const std::string& folder)
+{
+    if (! file.existsAsFile())
+        return fail ("no library file at " + file.getFullPathName());
+    if (! collectionFile.existsAsFile())
+        return fail ("no collection file at " + collectionFile.getFullPathName());
+
+    const auto scheme = tracks::identifyXmlLibrary (file);
+    const std::string wanted = format == "rekordbox" ? "rekordbox-tracks" : format == "traktor" ? "traktor-tracks"
+                               : format == "vdj"     ? "vdj-tracks"       : "";
+    if (scheme.isEmpty() || (format != "auto" && scheme.toStdString() != wanted))
+    {
+        std::cerr << "The collection file could not be identified" << std::endl;
+        return 2;
+    }
+
+    // The program's node commands: a VirtualDJ playlist folder imports its files through them.
+    vmod::createCollectionPanelSingletons();
+    auto collection = tracks_db::Collection::create (collectionFile);
+    if (collection == nullptr)
+        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+    // The imported grids go into the analyses where the program keeps them.
+    if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+        tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
+    port->setValue (collection);
+
+    // The questions are answered by the options; the notices go to standard error.
+    stuff::setQuestionAsker ([duplicates, folder] (const stuff::Question& question)
+    {
+        if (question.buttons.size() >= 3)
+            return folder == "replace" ? 1 : folder == "cancel" ? 0 : 2;
+        question.toggled = true;
+        return duplicates == "load-tags" ? 1 : 0;
+    });
+    stuff::setNoticeTeller ([] (const stuff::Notice& notice) { std::cerr << notice.text << std::endl; });
+
+    const auto outcome = tracks::importXmlLibrary (file, collection->getRootUri(), collection->getPlaylistsUri());
+    stuff::setQuestionAsker ({});
+    stuff::setNoticeTeller ({});
+    port->setValue (nullptr);
+
+    if (outcome.kind == tracks::LibraryImportOutcome::unreadable)
+    {
+        std::cerr << outcome.failure << std::endl;
+        return 1;
+    }
+    if (outcome.kind == tracks::LibraryImportOutcome::unidentified)
+        return 2;
+
+    std::cout << outcome.counts.describe() << std::endl;
+    return outcome.kind == tracks::LibraryImportOutcome::imported || folder == "cancel" ? 0 : 1;
 }
 
 int restore (const juce::File& archive, const juce::File& mediaFolder)
@@ -331,6 +402,40 @@ juce::var milliseconds (double value)
     return std::round (value * 1000.0) / 1000.0;
 }
 
+/** The grid's sections (first beat, tempo, downbeat) and the cue points (index, in, out) of a
+    track model of any of the imported libraries. */
+template <typename Model>
+void setGridAndCues (juce::DynamicObject& line, const Model& track)
+{
+    const auto grid = track.makeBeatGrid();
+    juce::Array<juce::var> sections;
+    const auto addSection = [&sections] (const tracks::BeatGridBase& section)
+    {
+        juce::Array<juce::var> values { milliseconds (section.getFirstBeat (0.0)), section.getBpm (section.getFirstBeat (0.0)),
+                                        milliseconds (section.getMasterDownBeatPosition (section.getFirstBeat (0.0))) };
+        sections.add (values);
+    };
+    if (const auto* composed = dynamic_cast<const tracks::ComposedBeatGrid*> (grid.get()))
+    {
+        for (int i = 0; i < composed->getNumSubGrids(); ++i)
+            addSection (*composed->getSubGrid (i));
+    }
+    else if (! grid->isEmpty())
+        addSection (*grid);
+    line.setProperty ("grid", sections);
+
+    tracks::CueLoops cues;
+    track.fillCueLoops (cues);
+    juce::Array<juce::var> points;
+    for (int index = 0; index < tracks::CueLoops::maxPoints; ++index)
+    {
+        tracks::CueLoops::Entry entry;
+        if (cues.get (index, entry))
+            points.add (juce::Array<juce::var> { index, milliseconds (entry.inMs), milliseconds (entry.outMs) });
+    }
+    line.setProperty ("cues", points);
+}
+
 int dumpRekordbox (const juce::File& file)
 {
     tracks::LibraryReadingPause::setMilliseconds (0);
@@ -372,37 +477,83 @@ int dumpRekordbox (const juce::File& file)
         line->setProperty ("duration", static_cast<juce::int64> (track->duration));
         line->setProperty ("bitrate", track->bitrate);
 
-        const auto grid = track->makeBeatGrid();
-        juce::Array<juce::var> sections;
-        const auto addSection = [&sections] (const tracks::BeatGridBase& section)
-        {
-            juce::Array<juce::var> values { milliseconds (section.getFirstBeat (0.0)), section.getBpm (section.getFirstBeat (0.0)),
-                                            milliseconds (section.getMasterDownBeatPosition (section.getFirstBeat (0.0))) };
-            sections.add (values);
-        };
-        if (const auto* composed = dynamic_cast<const tracks::ComposedBeatGrid*> (grid.get()))
-        {
-            for (int i = 0; i < composed->getNumSubGrids(); ++i)
-                addSection (*composed->getSubGrid (i));
-        }
-        else if (! grid->isEmpty())
-            addSection (*grid);
-        line->setProperty ("grid", sections);
-
-        tracks::CueLoops cues;
-        track->fillCueLoops (cues);
-        juce::Array<juce::var> points;
-        for (int index = 0; index < tracks::CueLoops::maxPoints; ++index)
-        {
-            tracks::CueLoops::Entry entry;
-            if (cues.get (index, entry))
-                points.add (juce::Array<juce::var> { index, milliseconds (entry.inMs), milliseconds (entry.outMs) });
-        }
-        line->setProperty ("cues", points);
+        setGridAndCues (*line, *track);
         printJson (line);
     }
 
     dumpRekordboxPlaylists (library.getRootPlaylists(), 0);
+    std::cout.flush();
+    return 0;
+}
+
+void dumpXmlPlaylists (const std::vector<core::Ref<tracks::XmlPlaylistModel>>& siblings, std::int64_t parentId)
+{
+    for (const auto& playlist : siblings)
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("playlist", static_cast<juce::int64> (playlist->id));
+        line->setProperty ("parent", static_cast<juce::int64> (parentId));
+        line->setProperty ("name", playlist->name);
+        line->setProperty ("kind", playlist->folder ? "folder" : "playlist");
+        juce::Array<juce::var> entries;
+        for (const auto& track : playlist->tracks)
+            entries.add (static_cast<juce::int64> (track->id));
+        line->setProperty ("entries", entries);
+        printJson (line);
+        dumpXmlPlaylists (playlist->children, playlist->id);
+    }
+}
+
+/** A Traktor collection or a VirtualDJ database, as dumpRekordbox prints a rekordbox file. */
+int dumpXmlLibrary (const juce::File& file, bool traktor)
+{
+    tracks::LibraryReadingPause::setMilliseconds (0);
+    tracks::XmlLibrary library;
+    std::unique_ptr<tracks::XmlLibraryReader> reader;
+    if (traktor)
+        reader = std::make_unique<tracks::TraktorLibraryReader> (library);
+    else
+        reader = std::make_unique<tracks::VdjLibraryReader> (library);
+
+    if (! reader->open (file) || ! reader->read())
+    {
+        std::cerr << reader->getFailure().describe() << std::endl;
+        return 1;
+    }
+
+    for (const auto& track : library.getTracks())
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("track", static_cast<juce::int64> (track->id));
+        line->setProperty ("title", track->title);
+        line->setProperty ("artist", track->artist);
+        line->setProperty ("path", track->fullPath);
+        line->setProperty ("file", track->fileName);
+        line->setProperty ("format", track->fileType);
+        line->setProperty ("video", track->video);
+        line->setProperty ("album", track->album);
+        line->setProperty ("genre", track->genre);
+        line->setProperty ("producer", track->producer);
+        line->setProperty ("comments", track->comments);
+        line->setProperty ("remixer", track->remixer);
+        line->setProperty ("label", track->label);
+        line->setProperty ("mix", track->mix);
+        line->setProperty ("year", track->year);
+        line->setProperty ("trackNumber", track->trackNumber);
+        line->setProperty ("rating", track->rating);
+        line->setProperty ("playCount", track->playCount);
+        line->setProperty ("key", track->key);
+        line->setProperty ("bpm", track->bpm);
+        line->setProperty ("size", static_cast<juce::int64> (track->size));
+        line->setProperty ("duration", track->duration);
+        line->setProperty ("bitrate", track->bitrate);
+        line->setProperty ("imported", track->importDate ? juce::var (track->importDate->formatted ("%Y-%m-%d %H:%M:%S")) : juce::var());
+        line->setProperty ("gain", track->gain ? juce::var (static_cast<double> (*track->gain)) : juce::var());
+        setGridAndCues (*line, *track);
+        printJson (line);
+    }
+
+    dumpXmlPlaylists (library.getRootPlaylists(), 0);
     std::cout.flush();
     return 0;
 }
@@ -448,6 +599,9 @@ int main (int argc, char** argv)
     if (command == "dump" && argc == 4 && argument (2) == "rekordbox")
         return dumpRekordbox (fileArgument (argv[3]));
 
+    if (command == "dump" && argc == 4 && (argument (2) == "traktor" || argument (2) == "vdj"))
+        return dumpXmlLibrary (fileArgument (argv[3]), argument (2) == "traktor");
+
     if (command == "backup" && (argc == 4 || (argc == 5 && argument (4) == "--media")))
         status = backup (fileArgument (argv[2]), fileArgument (argv[3]), argc == 5);
     else if (command == "migrate" && (argc == 5 || argc == 6) && argument (3) == "--collection"
@@ -455,6 +609,25 @@ int main (int argc, char** argv)
         status = migrate (fileArgument (argv[2]), fileArgument (argv[4]), argc == 6 ? argument (5) : std::string());
     else if (command == "export" && argc == 5 && argument (2) == "rekordbox")
         status = exportRekordbox (fileArgument (argv[3]), fileArgument (argv[4]));
+    else if (command == "import" && argc >= 6 && argument (4) == "--collection")
+    {
+        std::string duplicates = "skip-tags", folder = "add";
+        bool good = true;
+        for (int i = 6; i < argc; i += 2)
+        {
+            if (argument (i) == "--duplicates" && (argument (i + 1) == "skip-tags" || argument (i + 1) == "load-tags"))
+                duplicates = argument (i + 1);
+            else if (argument (i) == "--folder" && (argument (i + 1) == "add" || argument (i + 1) == "replace" || argument (i + 1) == "cancel"))
+                folder = argument (i + 1);
+            else
+                good = false;
+        }
+        const auto format = argument (2);
+        if (good && (format == "rekordbox" || format == "traktor" || format == "vdj" || format == "auto"))
+            status = importLibrary (format, fileArgument (argv[3]), fileArgument (argv[5]), duplicates, folder);
+        else
+            std::cerr << usage << std::endl;
+    }
     else if (command == "restore" && (argc == 3 || (argc == 5 && argument (3) == "--media-folder")))
         status = restore (fileArgument (argv[2]), argc == 5 ? fileArgument (argv[4]) : juce::File());
     else

@@ -123,9 +123,14 @@ zindo_fuzz_target(itunes_library DEPS zindo::itracks
                                        itracks::ITunesLibraryRapidXmlReader::readTracks)
 zindo_fuzz_target(rekordbox_xml DEPS zindo::tracks
                                 READS tracks::RkbLibraryReader::read tracks::writeRkbExport)
+zindo_fuzz_target(traktor_nml DEPS zindo::tracks READS tracks::XmlLibraryReader::read)
+zindo_fuzz_target(vdj_database DEPS zindo::tracks READS tracks::XmlLibraryReader::read)
+zindo_fuzz_target(library_identify DEPS zindo::tracks READS tracks::identifyXmlLibraryBytes)
 zindo_fuzz_target(library_text_rules DEPS zindo::itracks zindo::legacy zindo::velqa_krelix_web
                                      READS tracks::pathFromLibraryLocation tracks::readDateText tracks::pathFromFileUrl tracks::readRkbDecimal
                                            velqa::ITunesParser::locationToPath
+                                           tracks::TraktorLibraryReader::pathOfKey tracks::xml_library_text::date
+                                           tracks::VdjLibraryReader::bpmOfSamplesPerBeat
                                            itracks::itunes_text::persistentId itracks::itunes_text::rating
                                            legacy::CollectionReader::decodeVlqxValue legacy::CollectionDocument::decodeEntities)
 zindo_fuzz_target(legacy_collection DEPS zindo::legacy

@@ -8,9 +8,13 @@
 #include "legacy/CollectionReader.h"
 #include "tracks/DateText.h"
 #include "tracks/FileUrls.h"
+#include "tracks/xmltracks/XmlLibrary.h"
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
+#include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
+#include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 #include "velqa/krelix/web/ITunesParser.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <string_view>
@@ -57,6 +61,19 @@ ZINDO_FUZZ_TARGET
         zindo::fuzz::keep (tracks::formatRkbDecimal (decimal).length());
     const auto battito = static_cast<int> (whole);
     zindo::fuzz::keep (tracks::rkbDownbeatOffsetForBattito (battito) + tracks::rkbBattitoForDownbeat (battito));
+
+    // Traktor's location join and date split, VirtualDJ's value forms.
+    const auto traktorPath = tracks::TraktorLibraryReader::pathOfKey (text);
+    if (traktorPath.contains ("/:"))
+        std::abort();
+    if (const auto nmlDate = tracks::xml_library_text::date (bytes))
+        zindo::fuzz::keep (nmlDate->toMilliseconds());
+    const auto bpm = tracks::VdjLibraryReader::bpmOfSamplesPerBeat (tracks::xml_library_text::real (bytes));
+    if (! std::isfinite (bpm) || bpm < 0.0)
+        std::abort();
+    const auto gain = tracks::VdjLibraryReader::gainOf (tracks::xml_library_text::integer (bytes));
+    if (! (gain >= -12.0f))
+        std::abort();
 
     const auto number = itracks::itunes_text::integer (bytes);
     zindo::fuzz::keep (itracks::itunes_text::rating (number) + itracks::itunes_text::persistentId (bytes) + itracks::itunes_text::real (bytes));

@@ -503,8 +503,15 @@ XmlEventReader::Outcome XmlEventReader::feed (juce::InputStream& input, const ju
             const auto before = bad != Utf8Check::allGood ? static_cast<int> (bad) : 0;
 
             if (XML_ParseBuffer (expat, before, XML_FALSE) != XML_STATUS_OK)
+            {
+                // A reader that stopped before the bad bytes has what it asked for.
+                if (parser->refusal.isEmpty() && XML_GetErrorCode (expat) == XML_ERROR_ABORTED && isStopped())
+                    return Outcome::stopped;
                 return fail (parser->refusal.isNotEmpty() ? parser->refusal : juce::String (XML_ErrorString (XML_GetErrorCode (expat))));
+            }
 
+            if (isStopped())
+                return Outcome::stopped;
             return fail ("bytes that are not UTF-8 text");
         }
 

@@ -29,12 +29,37 @@ void tellOnMessageThread (const Notice& notice)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text,
                                                 notice.button);
 }
+/** The alert window with the buttons and a tick box under them, run modally; its answer
+    follows askQuestion's numbering. */
+int askWithToggle (const Question& question)
+{
+    juce::AlertWindow window (question.title, question.text, juce::MessageBoxIconType::QuestionIcon);
+    const auto count = juce::jmax (2, question.buttons.size());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto text = question.buttons[i].isNotEmpty() ? question.buttons[i] : juce::String (i == 0 ? "OK" : "Cancel");
+        // The last button is the refusal (0); the others count from 1.
+        window.addButton (text, i == count - 1 ? 0 : i + 1);
+    }
+
+    juce::ToggleButton box (question.toggle);
+    box.setSize (360, 24);
+    window.addCustomComponent (&box);
+
+    const auto answer = window.runModalLoop();
+    question.toggled = box.getToggleState();
+    window.removeCustomComponent (0);
+    return answer;
+}
 } // namespace
 
 int askQuestion (const Question& question)
 {
     if (installedAsker())
         return installedAsker() (question);
+
+    if (question.toggle.isNotEmpty())
+        return askWithToggle (question);
 
     if (question.buttons.size() >= 3)
         return juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, question.title, question.text,

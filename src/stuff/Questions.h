@@ -16,6 +16,11 @@ struct Question
     /** Two buttons (OK/Cancel, with empty texts for the toolkit's own) or three (Yes/No/Cancel
         style, "Replace", "Merge", "Cancel" say). */
     juce::StringArray buttons;
+    /** With a text, a tick box under the buttons ("Don't ask me again." say); unticked at
+        first. Whoever answers the question sets toggled to what the box held when it was
+        answered (the alert window does; an installed asker may). */
+    juce::String toggle {};
+    mutable bool toggled = false;
 };
 
 /** The answer: 1 for the first button, 2 for the second of three, 0 for the last (refusal). */

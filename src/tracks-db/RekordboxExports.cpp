@@ -5,6 +5,8 @@
 #include "tracks/RkbPropertyExporter.h"
 #include "tracks/Track.h"
 #include "tracks/xmltracks/rekordbox/RkbExport.h"
+#include "tracks/xmltracks/LibraryImport.h"
+#include "tracks-db/CollectionTrack.h"
 #include "core/OutsideXml.h"
 #include "tracks-db/AnalysisResult.h"
 
@@ -129,6 +131,12 @@ std::unique_ptr<tracks::BeatGridBase> readExportGrid (const core::Ref<tracks::Tr
 void registerRekordboxExports()
 {
     tracks::setRkbGridReader (readExportGrid);
+    // An imported library's grid goes into the track's analysis, as an edit would put it.
+    tracks::setImportedGridWriter ([] (stuff::Row& row, const tracks::BeatGridBase& grid)
+                                   {
+                                       if (auto* track = dynamic_cast<CollectionTrack*> (&row))
+                                           track->setBeatGrid (grid, false);
+                                   });
 
     using Exporter = tracks::RkbPropertyExporter;
     auto& exporter = Exporter::getInstance();

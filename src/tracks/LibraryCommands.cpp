@@ -1,5 +1,7 @@
 #include "tracks/LibraryCommands.h"
 
+#include "tracks/xmltracks/LibraryImport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/DesktopLauncher.h"
@@ -19,14 +21,18 @@
 namespace tracks
 {
 
-ImportXmlCollectionCommand::ImportXmlCollectionCommand (const stuff::Uri& collectionRoot, const stuff::Uri& playlistsUri)
-    : root (collectionRoot), playlists (playlistsUri)
+ImportXmlCollectionCommand::ImportXmlCollectionCommand (const stuff::Uri& collectionRoot, const stuff::Uri& playlistsUri,
+                                                        const juce::File& libraryFile)
+    : root (collectionRoot), playlists (playlistsUri), file (libraryFile)
 {
 }
 
 std::unique_ptr<lube::CommandResult> ImportXmlCollectionCommand::execute()
 {
     core::logStandInCall ("tracks::ImportXmlCollectionCommand " + root.toString() + " " + playlists.toString());
+
+    if (file.existsAsFile())
+        importXmlLibrary (file, root, playlists);
     return std::make_unique<lube::Status> (0, "OK");
 }
 

@@ -18,18 +18,23 @@ class SettingsManager;
 namespace tracks
 {
 
-/** Imports another DJ program's library file into the collection. So far it records its
-    arguments in the stand-in log ("tracks::ImportXmlCollectionCommand <root> <playlists>") and
-    answers "OK": the import comes with the library import. */
+/** Imports another DJ program's library file into the collection (importXmlLibrary,
+    xmltracks/LibraryImport.h); the caller has asked the user for the file (the collection
+    files' chooser, "Import Third Party Database", "*.xml;*.nml", from the documents folder), and
+    without one, or with one that does not exist, nothing happens. Answers "OK" in every
+    outcome (each has told the user what happened); it still records its
+    arguments in the log the callers' tests read ("tracks::ImportXmlCollectionCommand <root>
+    <playlists>"). Message thread. */
 class ImportXmlCollectionCommand : public lube::Command
 {
 public:
-    ImportXmlCollectionCommand (const stuff::Uri& collectionRoot, const stuff::Uri& playlists);
+    ImportXmlCollectionCommand (const stuff::Uri& collectionRoot, const stuff::Uri& playlists, const juce::File& libraryFile = {});
     juce::String getName() const override { return "importXmlCollection"; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
 private:
     stuff::Uri root, playlists;
+    juce::File file;
 };
 
 /** The collection's rekordbox export on the calling thread: the tracks of the collection root's

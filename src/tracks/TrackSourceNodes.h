@@ -25,11 +25,6 @@ protected:
     LibraryModel() = default;
 };
 
-/** A Traktor NML library; VirtualDJ databases are read into the same kind. */
-class TraktorLibraryModel : public LibraryModel
-{
-};
-
 /** The root of a track source's tree: the anchor of absolute paths, with the children its
     subclass loads. The track sources' own trees (local folders, remote services, imports,
     libraries) fill these in. */
@@ -181,10 +176,16 @@ public:
     const core::Ref<LibraryModel>& getModel() const noexcept { return model; }
     const juce::String& getLocation() const noexcept { return location; }
 
+    /** Why the last reading of the file failed ("FILE:LINE:COLUMN: reason"); empty after a
+        reading that succeeded or none. */
+    const juce::String& getReadFailure() const noexcept { return readFailure; }
+    void setReadFailure (const juce::String& failure) { readFailure = failure; }
+
 private:
     juce::String name;
     core::Ref<LibraryModel> model;
     juce::String location;
+    juce::String readFailure;
 };
 
 class RkbCollectionTracks;
@@ -208,16 +209,28 @@ protected:
     void childrenUnloaded() override;
 };
 
+/** The root of a Traktor collection ("import-traktor"): "All Tracks" and "import-Traktor", as
+    the rekordbox root does it. Message thread. */
 class TraktorRootNode : public LibraryRootNode
 {
 public:
     using LibraryRootNode::LibraryRootNode;
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override;
 };
 
+/** The root of a VirtualDJ database ("import-vdj"): "All Tracks" and "import-VirtualDJ".
+    Message thread. */
 class VdjRootNode : public LibraryRootNode
 {
 public:
     using LibraryRootNode::LibraryRootNode;
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override;
 };
 
 } // namespace tracks

@@ -1,5 +1,6 @@
 #include "tracks/TrackSources.h"
 
+#include "tracks/xmltracks/XmlLibrary.h"
 #include "tracks/xmltracks/rekordbox/RkbLibrary.h"
 
 #include "stuff/RepositoryRegistry.h"
@@ -121,10 +122,14 @@ LibraryRootNode* RkbRepository::makeRoot (const juce::String& location)
     return new RkbRootNode (this, getLibraryName(), getModel(), location, rootFlags);
 }
 
+LibraryModel* TraktorRepository::makeModel() const { return new XmlLibrary(); }
+
 LibraryRootNode* TraktorRepository::makeRoot (const juce::String& location)
 {
     return new TraktorRootNode (this, getLibraryName(), getModel(), location, rootFlags);
 }
+
+LibraryModel* VdjRepository::makeModel() const { return new XmlLibrary(); }
 
 LibraryRootNode* VdjRepository::makeRoot (const juce::String& location)
 {

@@ -114,14 +114,15 @@ public:
     TraktorRepository* clone() const override { return new TraktorRepository (*this); }
 
 protected:
-    LibraryModel* makeModel() const override { return new TraktorLibraryModel(); }
+    /** A tracks::XmlLibrary. */
+    LibraryModel* makeModel() const override;
     LibraryRootNode* makeRoot (const juce::String& location) override;
 
 private:
     TraktorRepository (const TraktorRepository& other) = default;
 };
 
-/** A VirtualDJ database, "vdj-tracks"; read into a model of the Traktor kind. */
+/** A VirtualDJ database, "vdj-tracks"; read into a tracks::XmlLibrary, as Traktor's. */
 class VdjRepository : public LibraryRepository
 {
 public:
@@ -129,7 +130,7 @@ public:
     VdjRepository* clone() const override { return new VdjRepository (*this); }
 
 protected:
-    LibraryModel* makeModel() const override { return new TraktorLibraryModel(); }
+    LibraryModel* makeModel() const override;
     LibraryRootNode* makeRoot (const juce::String& location) override;
 
 private:

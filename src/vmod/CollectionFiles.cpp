@@ -103,7 +103,12 @@ void CollectionFiles::importLibrary()
     traceCall ("importLibrary");
 
     if (const auto open = getOpenCollection())
-        tracks::ImportXmlCollectionCommand (open->getRootUri(), open->getPlaylistsUri()).execute();
+    {
+        const auto chosen = chooseFiles ({ FileChoice::Kind::open, TRANS ("Import Third Party Database"),
+                                           juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.xml;*.nml" });
+        if (! chosen.isEmpty())
+            tracks::ImportXmlCollectionCommand (open->getRootUri(), open->getPlaylistsUri(), chosen.getFirst()).execute();
+    }
 }
 
 void CollectionFiles::exportRekordboxXml()

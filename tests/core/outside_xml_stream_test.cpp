@@ -181,6 +181,15 @@ TEST (OutsideXmlStream, AStopFromTheHandlerEndsTheReadingAfterTheCurrentElement)
     t.out.clear();
     t.stopAfter = 0;
     EXPECT_EQ (reader.readBytes (many.data(), many.size()), core::XmlEventReader::Outcome::done);
+
+    // A stop before bytes that are not UTF-8 (in the same chunk) is still a stop: a reader that
+    // looks at the head of a file only is not told of a fault it never reached.
+    const std::string bad = "<list><item>1</item><item>2</item><item>\xe9</item></list>";
+    t.out.clear();
+    t.stopAfter = 2;
+    EXPECT_EQ (reader.readBytes (bad.data(), bad.size()), core::XmlEventReader::Outcome::stopped);
+    t.stopAfter = 0;
+    EXPECT_EQ (reader.readBytes (bad.data(), bad.size()), core::XmlEventReader::Outcome::failed);
 }
 
 TEST (OutsideXmlStream, AMissingFileIsAFailureNamingIt)

@@ -1,4 +1,5 @@
 #include "tracks/TrackSources.h"
+#include "tracks/xmltracks/XmlLibrary.h"
 #include "tracks/files/LocalFiles.h"
 
 #include "stuff/RepositoryRegistry.h"
@@ -114,7 +115,7 @@ TEST_F (TrackSources, EachSourceOpensWithItsRootNodeAndClosesWithoutIt)
     EXPECT_NE (dynamic_cast<RkbRootNode*> (rkb->getRootNode().get()), nullptr);
     EXPECT_EQ (dynamic_cast<RkbRepository*> (rkb.get())->getLibraryName(), "import-rekordbox");
     const auto vdj = stuff::findRepository ({ "vdj-tracks", "/a.xml" }, true);
-    EXPECT_NE (dynamic_cast<TraktorLibraryModel*> (dynamic_cast<VdjRepository*> (vdj.get())->getModel().get()), nullptr);
+    EXPECT_NE (dynamic_cast<XmlLibrary*> (dynamic_cast<VdjRepository*> (vdj.get())->getModel().get()), nullptr);
 }
 
 TEST_F (TrackSources, AClonedLibrarySharesItsModelWhichTheLastCloseFrees)

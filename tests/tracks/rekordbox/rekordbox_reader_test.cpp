@@ -535,7 +535,7 @@ TEST (RekordboxReader, ADamagedFileListsNothingAndSaysWhereAndWhy)
         { "internal subset", "<?xml version=\"1.0\"?><!DOCTYPE DJ_PLAYLISTS [<!ENTITY e \"x\">]><DJ_PLAYLISTS/>", false },
         { "entity use",
           "<?xml version=\"1.0\"?><!DOCTYPE DJ_PLAYLISTS SYSTEM \"/etc/passwd\"><DJ_PLAYLISTS><COLLECTION/></DJ_PLAYLISTS>", false },
-        { "not UTF-8", "<?xml version=\"1.0\"?><DJ_PLAYLISTS><COLLECTION><TRACK Name=\"\xe9t\xe9\"/></COLLECTION></DJ_PLAYLISTS>", false },
+        { "not UTF-8", "<?xml version=\"1.0\"?><DJ_PLAYLISTS><COLLECTION><TRACK Name=\"\xe9t\xe9\"/></COLLECTION></DJ_PLAYLISTS>", true },
         { "another program's file", "<?xml version=\"1.0\"?><PRODUCT Name=\"rekordbox\"/>", false },
     };
 

@@ -17,10 +17,6 @@ namespace tracks
 
 namespace
 {
-std::atomic<int> pauseMilliseconds { 1 };
-
-constexpr std::uint32_t readingBetweenPauses = 10; // ms
-
 juce::String textOf (std::string_view text) { return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())); }
 
 int clampedInt (std::int64_t value) noexcept
@@ -127,24 +123,6 @@ bool isRootNode (const RawNode& node)
     return name == "ROOT";
 }
 } // namespace
-
-//==============================================================================
-void LibraryReadingPause::setMilliseconds (int milliseconds) noexcept { pauseMilliseconds.store (juce::jmax (0, milliseconds)); }
-int LibraryReadingPause::getMilliseconds() noexcept { return pauseMilliseconds.load(); }
-
-void LibraryReadingPause::afterItem()
-{
-    const auto pause = pauseMilliseconds.load (std::memory_order_relaxed);
-    if (pause <= 0)
-        return;
-
-    const auto now = juce::Time::getMillisecondCounter();
-    if (now - lastPause < readingBetweenPauses)
-        return;
-
-    juce::Thread::sleep (pause);
-    lastPause = juce::Time::getMillisecondCounter();
-}
 
 //==============================================================================
 struct RkbLibraryReader::Handler : core::XmlEventHandler

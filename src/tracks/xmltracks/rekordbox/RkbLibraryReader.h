@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tracks/xmltracks/LibraryReadingPause.h"
 #include "tracks/xmltracks/rekordbox/RkbLibrary.h"
 
 #include "core/OutsideXmlStream.h"
@@ -27,21 +28,6 @@ public:
     /** id counts folders and playlists from 1; total is the number of NODE elements below
         PLAYLISTS, so id / total stays between 0 and 1. */
     virtual void playlistRead (RkbLibraryReader* reader, std::int64_t id, int total, RkbPlaylistModel* playlist) = 0;
-};
-
-/** Pauses the reading thread now and then so that the message thread keeps painting: 1 ms
-    after at least 10 ms of reading. Set to 0 (tests, benchmarks), it never pauses. */
-class LibraryReadingPause
-{
-public:
-    static void setMilliseconds (int milliseconds) noexcept;
-    static int getMilliseconds() noexcept;
-
-    /** Called after each item read. */
-    void afterItem();
-
-private:
-    std::uint32_t lastPause = juce::Time::getMillisecondCounter();
 };
 
 /** Reads a rekordbox library file into an RkbLibrary. The file is streamed in chunks, never

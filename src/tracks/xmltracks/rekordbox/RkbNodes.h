@@ -3,14 +3,7 @@
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 #include "tracks/xmltracks/rekordbox/RkbTracks.h"
 
-#include "tracks/TrackSourceNodes.h"
-#include "tracks/list/Tracks.h"
-#include "tracks/list/TracksNode.h"
-#include "vice/ViceThreadWithProgressWindow.h"
-
-#include <functional>
-#include <mutex>
-#include <vector>
+#include "tracks/xmltracks/LibraryTree.h"
 
 namespace tracks
 {
@@ -57,96 +50,35 @@ private:
     const core::Ref<RkbPlaylistModel> playlist;
 };
 
+/** The rekordbox family of the imported library tree (LibraryTree.h). */
+struct RkbFamily
+{
+    using Library = RkbLibrary;
+    using Reader = RkbLibraryReader;
+    using ReaderBase = RkbLibraryReader;
+    using Listener = RkbLibraryReaderListener;
+    using Track = RkbTrackModel;
+    using Playlist = RkbPlaylistModel;
+    using CollectionTracks = RkbCollectionTracks;
+    using PlaylistTracks = RkbPlaylistTracks;
+
+    static juce::String playlistsRootName() { return "import-Rekordbox"; }
+    static juce::String windowTitle() { return juce::translate ("Loading rekordbox Library..."); }
+    static juce::String noticeTitle() { return juce::translate ("rekordbox"); }
+    static juce::String failureText() { return "The rekordbox library \"FILE\" could not be read"; }
+    static const juce::String& titleOf (const RkbTrackModel& track) { return track.name; }
+    static constexpr bool announcesCounts = true;
+    static constexpr bool skipsRepeatedFolders = false;
+};
+
 /** "All Tracks" (id 2). */
-class RkbCollectionContentNode : public TracksNode
-{
-public:
-    explicit RkbCollectionContentNode (stuff::Repository* repository);
-
-protected:
-    stuff::NodeRows* createRows() override;
-};
-
+using RkbCollectionContentNode = LibraryCollectionContentNode<RkbFamily>;
 /** "import-Rekordbox" (id 3): a node per top-level folder or playlist. */
-class RkbPlaylistsRootNode : public TracksNode
-{
-public:
-    RkbPlaylistsRootNode (stuff::Repository* repository, const core::Ref<RkbLibrary>& library);
-
-    /** Adds a folder or playlist node per model, in order; sibling names may repeat. */
-    static void addPlaylistNodes (stuff::Node& parent, const std::vector<core::Ref<RkbPlaylistModel>>& playlists);
-
-protected:
-    void populate() override;
-    stuff::NodeRows* createRows() override { return new stuff::EmptyNodeRows (this); }
-
-private:
-    const core::Ref<RkbLibrary> library;
-};
-
-/** A playlist, named after its model (held, so that a refresh that clears the library leaves
-    the node and its rows whole), its id the model's. */
-class XmlPlaylistNode : public TracksNode
-{
-public:
-    XmlPlaylistNode (stuff::Repository* repository, const core::Ref<RkbPlaylistModel>& playlist);
-
-    const core::Ref<RkbPlaylistModel>& getPlaylist() const noexcept { return playlist; }
-
-protected:
-    stuff::NodeRows* createRows() override;
-
-    const core::Ref<RkbPlaylistModel> playlist;
-};
-
-/** A folder: a node per child folder or playlist. */
-class XmlPlaylistFolderNode : public XmlPlaylistNode
-{
-public:
-    XmlPlaylistFolderNode (stuff::Repository* repository, const core::Ref<RkbPlaylistModel>& playlist);
-
-protected:
-    void populate() override;
-    stuff::NodeRows* createRows() override { return new stuff::EmptyNodeRows (this); }
-};
-
-/** Reads a rekordbox library file on its thread behind a window titled "Loading rekordbox
-    Library...", with "Cancel": the tracks read are collected (taken on the message thread
-    afterwards), progress and the title or playlist name shown as they pass. Cancel stops the
-    reader, which then completes the playlist tree without making more tracks. */
-class RkbLoadingProgressWindow : public vice::ViceThreadWithProgressWindow, private RkbLibraryReaderListener
-{
-public:
-    RkbLoadingProgressWindow (RkbLibrary& library, const juce::String& path);
-
-    /** How the window is run (tests run it their way); empty: runThread at priority 5. */
-    using WindowRunner = std::function<void (vice::ViceThreadWithProgressWindow&)>;
-    static void setWindowRunner (WindowRunner runner);
-
-    /** Runs it (the runner, or runThread) and waits for its thread to end. Message thread. */
-    void runAndWait();
-
-    bool wasRead() const noexcept { return read; }
-    const core::XmlStreamFailure& getFailure() const noexcept { return failure; }
-    const std::vector<core::Ref<RkbTrackModel>>& getTracksRead() const noexcept { return tracksRead; }
-
-    /** A text longer than 50 characters as its first 47 and "...". */
-    static juce::String shownText (const juce::String& text);
-
-private:
-    void run() override;
-    void userCancelled() override;
-    void trackRead (RkbLibraryReader*, int index, int count, RkbTrackModel* track) override;
-    void playlistRead (RkbLibraryReader*, std::int64_t id, int total, RkbPlaylistModel* playlist) override;
-
-    RkbLibrary& library;
-    const juce::String path;
-    std::mutex readerLock;
-    RkbLibraryReader* reader = nullptr;
-    std::atomic<bool> cancelled { false };
-    bool read = false;
-    core::XmlStreamFailure failure;
-    std::vector<core::Ref<RkbTrackModel>> tracksRead;
-};
+using RkbPlaylistsRootNode = LibraryPlaylistsRootNode<RkbFamily>;
+/** A playlist, and a folder of them. */
+using XmlPlaylistNode = LibraryPlaylistNode<RkbFamily>;
+using XmlPlaylistFolderNode = LibraryPlaylistFolderNode<RkbFamily>;
+/** Reads a rekordbox library file behind a window titled "Loading rekordbox Library...". */
+using RkbLoadingProgressWindow = LibraryLoadingProgressWindow<RkbFamily>;
 
 } // namespace tracks

@@ -15,23 +15,14 @@ namespace tracks
 
 using namespace TrackPropertyIds;
 
-namespace
-{
-bool isVideoProperty (lube::Id property)
-{
-    return property.getValue() >= videoResolution.getValue() && property.getValue() <= videoBitrate.getValue();
-}
-} // namespace
 
 RkbCollectionTrack::RkbCollectionTrack (stuff::Rows* owner, const core::Ref<RkbTrackModel>& trackModel)
-    : Track (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
+    : LibraryTrackRow (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
 {
     model->fillCueLoops (*cues);
 }
 
 RkbCollectionTrack::~RkbCollectionTrack() = default;
-
-bool RkbCollectionTrack::isPropertyEditable (lube::Id property) const { return isVideoProperty (property); }
 
 bool RkbCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
 {
@@ -73,40 +64,6 @@ bool RkbCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
         default: return false;
     }
 
-    return true;
-}
-
-const lube::Value& RkbCollectionTrack::getValue (lube::Id property) const
-{
-    if (property == status)
-        return getIdValue();
-
-    if (isVideoProperty (property))
-    {
-        const auto found = video.find (property);
-        return found != video.end() ? found->second : getRowsValue (property);
-    }
-
-    const auto id = property.getValue();
-    if (id > lastField)
-        return getRowsValue (property);
-
-    if (made == nullptr)
-        made = std::make_unique<std::array<lube::Value, lastField + 1>>();
-
-    auto& slot = (*made)[static_cast<std::size_t> (id)];
-    if (! slot.isDefined() && ! makeValue (property, slot))
-        return getRowsValue (property);
-
-    return slot;
-}
-
-bool RkbCollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
-{
-    if (! isVideoProperty (property))
-        return false;
-
-    video[property] = value;
     return true;
 }
 

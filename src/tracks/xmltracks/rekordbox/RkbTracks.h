@@ -4,7 +4,7 @@
 
 #include "tracks/BeatGridBase.h"
 #include "tracks/CueLoops.h"
-#include "tracks/Track.h"
+#include "tracks/xmltracks/LibraryTrackRow.h"
 
 #include <array>
 #include <map>
@@ -18,7 +18,7 @@ namespace tracks
     points built from the file's TEMPO and POSITION_MARK elements when the row is made. It keeps
     its model alive. Read only, except the video values read from the media file (36 to 42).
     The thread that owns the rows. */
-class RkbCollectionTrack : public Track
+class RkbCollectionTrack : public LibraryTrackRow
 {
 public:
     RkbCollectionTrack (stuff::Rows* owner, const core::Ref<RkbTrackModel>& model);
@@ -28,24 +28,17 @@ public:
 
     lube::Id getId() const override { return lube::Id (static_cast<std::uint64_t> (model->id)); }
     void getDisplayText (juce::String& text) const override { text = model->name; }
-    bool isPropertyEditable (lube::Id property) const override;
-    const lube::Value& getValue (lube::Id property) const override;
-    bool doSetValue (lube::Id property, const lube::Value& value) override;
 
     core::Ref<CueLoops> getCueLoops() const override { return cues; }
     const BeatGridBase& getBeatGrid() const noexcept { return *grid; }
 
     /** The model's field for the property as its value; false for one it has none of. */
-    bool makeValue (lube::Id property, lube::Value& value) const;
+    bool makeValue (lube::Id property, lube::Value& value) const override;
 
 private:
-    static constexpr std::size_t lastField = 31;
-
     const core::Ref<RkbTrackModel> model;
     std::unique_ptr<BeatGridBase> grid;
     core::Ref<CueLoops> cues;
-    mutable std::unique_ptr<std::array<lube::Value, lastField + 1>> made;
-    std::map<lube::Id, lube::Value> video;
 
     JUCE_DECLARE_NON_COPYABLE (RkbCollectionTrack)
 };

@@ -1,0 +1,410 @@
+#include "tracks/xmltracks/LibraryImport.h"
+
+#include "tracks/xmltracks/LibraryIdentification.h"
+#include "tracks/xmltracks/XmlLibraryNodes.h"
+#include "tracks/xmltracks/rekordbox/RkbTracks.h"
+
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSourceNodes.h"
+#include "tracks/commands/PlaylistFileCommands.h"
+
+#include "lube/types/IdSelection.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+#include "trace/Traces.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tracks
+{
+
+namespace
+{
+ImportedGridWriter& gridWriter()
+{
+    static ImportedGridWriter writer;
+    return writer;
+}
+
+/** The imported track's grid, from whichever family's row it is. */
+const BeatGridBase* gridOf (const stuff::Row& row)
+{
+    if (const auto* xml = dynamic_cast<const XmlCollectionTrack*> (&row))
+        return &xml->getBeatGrid();
+    if (const auto* rkb = dynamic_cast<const RkbCollectionTrack*> (&row))
+        return &rkb->getBeatGrid();
+    return nullptr;
+}
+
+bool isLibraryRow (const stuff::Row& row)
+{
+    return dynamic_cast<const XmlCollectionTrack*> (&row) != nullptr || dynamic_cast<const RkbCollectionTrack*> (&row) != nullptr;
+}
+
+/** Runs the work on the message thread and waits for it: the collection's rows and the
+    questions belong to that thread, while the window's thread paces the import. */
+void onMessageThread (const std::function<void()>& work)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+    {
+        work();
+        return;
+    }
+    manager->callFunctionOnMessageThread ([] (void* f) -> void*
+                                          {
+                                              (*static_cast<const std::function<void()>*> (f))();
+                                              return nullptr;
+                                          },
+                                          const_cast<void*> (static_cast<const void*> (&work)));
+}
+
+core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
+{
+    parent.loadChildren();
+    for (int i = 0; i < parent.getNumChildren(); ++i)
+        if (auto child = parent.getChildAt (i); child != nullptr && child->getName() == name)
+            return child;
+    return {};
+}
+
+/** Makes a folder or playlist below the parent through the node creation command; a refused
+    name is tried once more under a name no sibling holds. */
+bool createChild (const stuff::Uri& parentUri, const juce::String& name, bool folder, stuff::Uri& created)
+{
+    const auto parent = stuff::findNode (parentUri);
+    if (parent == nullptr)
+        return false;
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        stuff::EmptyReferenceNode placeholder (parent->getRepository());
+        placeholder.rename (attempt == 0 ? name : parent->makeUniqueChildName (name));
+        placeholder.setCanHaveChildren (folder);
+
+        stuff::CreateNodeCommand create (placeholder, parentUri);
+        const auto result = create.execute();
+        if (result != nullptr && result->getCode() == 0 && create.getCreatedNode() != nullptr)
+        {
+            created = create.getCreatedUri();
+            return true;
+        }
+    }
+
+    trace::trace ("LibraryImport", "the " + juce::String (folder ? "folder" : "playlist") + " \"" + name + "\" could not be made");
+    return false;
+}
+} // namespace
+
+void setImportedGridWriter (ImportedGridWriter writer) { gridWriter() = std::move (writer); }
+
+juce::String LibraryImportCounts::describe() const
+{
+    return juce::String (added) + " tracks added, " + juce::String (held) + " already held (" + juce::String (tagsLoaded)
+           + " with their tags loaded), " + juce::String (refused) + " refused, " + juce::String (folders) + " folders, "
+           + juce::String (playlists) + " playlists, " + juce::String (entriesSkipped) + " playlist entries skipped, "
+           + juce::String (missing) + " tracks whose files are missing";
+}
+
+//==============================================================================
+XmlImportProgressWindow::XmlImportProgressWindow (const stuff::Uri& collectionRoot, const stuff::Uri& destinationUri,
+                                                  const core::Ref<stuff::Node>& importedRoot, bool replace)
+    : vice::ViceThreadWithProgressWindow (juce::translate ("Importing Library"), true, 10000),
+      root (collectionRoot),
+      destination (destinationUri),
+      imported (importedRoot),
+      replaceFolder (replace)
+{
+}
+
+XmlImportProgressWindow::~XmlImportProgressWindow() = default;
+
+const std::vector<lube::Id>& XmlImportProgressWindow::getCopiedProperties()
+{
+    using namespace TrackPropertyIds;
+    static const std::vector<lube::Id> copied { name,  artist, album,     genre,      comments,    year,     rating,
+                                                bpm,   track,  remixedBy, producer,   label,       key,      grouping,
+                                                dateCreated, dateModified, albumArtist, disc, mixName, originalArtist, dateReleased };
+    return copied;
+}
+
+void XmlImportProgressWindow::run() { importTracks(); }
+
+void XmlImportProgressWindow::importTracks()
+{
+    setStatusMessage (juce::translate ("Importing tracks..."));
+    questionFlags = 1;
+
+    core::Ref<stuff::NodeRows> collection;
+    core::Ref<stuff::NodeRows> rows;
+    onMessageThread ([&]
+    {
+        collection = stuff::findNodeRows (root);
+        const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
+        rows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
+    });
+    if (collection == nullptr || rows == nullptr)
+        return;
+
+    const auto count = rows->getSize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (threadShouldExit())
+        {
+            stopped = true;
+            break;
+        }
+        setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
+        // Each track is added as the collection adds it, committed before the next, so that a
+        // stop or a crash loses at most the track in progress.
+        onMessageThread ([&]
+        {
+            if (auto* row = rows->getRow (i))
+                importTrack (*collection, *row);
+        });
+    }
+    setProgress (1.0);
+
+    // The views showing the collection hear of the change and select the new tracks.
+    onMessageThread ([&]
+    {
+        collection->notifyMembersChanged();
+        if (! newTracks.empty())
+        {
+            lube::IdSelection added;
+            for (const auto id : newTracks)
+                added.add (id);
+            collection->notifyRowsAdded (added);
+        }
+    });
+}
+
+void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::Row& row)
+{
+    const core::Ref<stuff::Row> held (&row);
+    if (! collection.canInsertRow (held))
+    {
+        ++counts.refused;
+        return;
+    }
+
+    const auto path = row.getValue (TrackPropertyIds::fullpath).toString();
+    if (path.isNotEmpty() && ! (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()))
+        ++counts.missing;
+
+    const auto result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
+    if (! result.accepted)
+    {
+        ++counts.refused;
+        return;
+    }
+
+    importedTracks.push_back (result.id);
+    auto* target = collection.findRow (result.id);
+    if (target == nullptr)
+        return;
+
+    if (result.created)
+    {
+        ++counts.added;
+        newTracks.push_back (result.id);
+    }
+    else
+    {
+        ++counts.held;
+        if ((questionFlags & 1) != 0)
+        {
+            const auto load = askLoadTags (juce::File::createFileWithoutCheckingPath (path).getFileName());
+            (void) load;
+        }
+        if ((questionFlags & 2) == 0)
+            return;
+
+        ++counts.tagsLoaded;
+        for (const auto property : getCopiedProperties())
+        {
+            const auto& value = row.getValue (property);
+            if (value.isDefined() && ! (target->getValue (property) == value))
+                target->setValue (property, value);
+        }
+    }
+
+    // New tracks and held ones whose tags were loaded take the library's grid and cue points.
+    if (isLibraryRow (row))
+    {
+        if (auto* track = dynamic_cast<Track*> (target))
+            if (const auto cues = dynamic_cast<const Track&> (row).getCueLoops(); cues != nullptr)
+                track->setCueLoops (*cues);
+        if (const auto* grid = gridOf (row); grid != nullptr && ! grid->isEmpty() && gridWriter())
+            gridWriter() (*target, *grid);
+    }
+}
+
+bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
+{
+    int answer = 0;
+    bool toggled = false;
+    onMessageThread ([&]
+    {
+        stuff::Question question { fileName,
+                                   juce::translate ("This track already exists in current collection.\n Do you want to load tags from the imported Library?"),
+                                   { juce::translate ("Yes"), juce::translate ("No") },
+                                   juce::translate ("Don't ask me again.") };
+        answer = stuff::askQuestion (question);
+        toggled = question.toggled;
+    });
+
+    questionFlags = (answer == 1 ? 2 : 0) + (toggled ? 0 : 1);
+    return answer == 1;
+}
+
+void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::Uri& destinationUri, const juce::String& name)
+{
+    const auto parent = stuff::findNode (destinationUri);
+    if (parent == nullptr)
+        return;
+
+    if (replaceFolder)
+        if (const auto old = childNamed (*parent, name))
+            stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
+
+    const bool folder = node.canHaveChildren();
+    stuff::Uri created;
+    if (! createChild (destinationUri, name, folder, created))
+        return;
+
+    if (folder)
+    {
+        ++counts.folders;
+        node.loadChildren();
+        for (int i = 0; i < node.getNumChildren(); ++i)
+            if (auto child = node.getChildAt (i))
+                importPlaylists (*child, created, child->getName());
+        return;
+    }
+
+    ++counts.playlists;
+    const auto collection = stuff::findNodeRows (root);
+    const auto list = stuff::findNodeRows (created);
+    const auto rows = node.getRows();
+    if (collection == nullptr || list == nullptr || rows == nullptr)
+        return;
+
+    list->beginInsert();
+    for (int i = 0; i < rows->getSize(); ++i)
+    {
+        const core::Ref<stuff::Row> row (rows->getRow (i));
+        const auto added = row != nullptr && collection->canInsertRow (row) ? collection->insertRow ({ row, juce::Time::getCurrentTime() })
+                                                                           : stuff::RowInsertionResult::refused();
+        auto* track = added.accepted ? collection->findRow (added.id) : nullptr;
+        const core::Ref<stuff::Row> entry (track);
+        if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
+        {
+            counts.entriesSkipped += rows->getSize() - i;
+            trace::trace ("LibraryImport", "the playlist \"" + name + "\" stops at its entry " + juce::String (i + 1));
+            break;
+        }
+    }
+    list->endInsert();
+}
+
+//==============================================================================
+LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists)
+{
+    LibraryImportOutcome outcome;
+    const auto title = juce::translate ("Import Third Party Database");
+
+    const auto scheme = identifyXmlLibrary (file);
+    if (scheme.isEmpty())
+    {
+        outcome.kind = LibraryImportOutcome::unidentified;
+        outcome.failure = juce::translate ("The collection file could not be identified");
+        stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
+        return outcome;
+    }
+
+    const auto repository = stuff::findRepository (stuff::RepositoryRoot { scheme, file.getFullPathName() }, true);
+    const auto importedRoot = repository != nullptr ? repository->getRootNode() : nullptr;
+    auto* libraryRoot = dynamic_cast<LibraryRootNode*> (importedRoot.get());
+    if (libraryRoot == nullptr)
+    {
+        outcome.kind = LibraryImportOutcome::unreadable;
+        return outcome;
+    }
+
+    // Reading the file: a file that cannot be read is told by the tree, and nothing is imported.
+    libraryRoot->loadChildren();
+    if (libraryRoot->getReadFailure().isNotEmpty())
+    {
+        outcome.kind = LibraryImportOutcome::unreadable;
+        outcome.failure = libraryRoot->getReadFailure();
+        repository->close();
+        return outcome;
+    }
+
+    const auto destination = stuff::findNode (playlists);
+    if (destination == nullptr)
+    {
+        outcome.kind = LibraryImportOutcome::noDestination;
+        repository->close();
+        return outcome;
+    }
+
+    const auto importedPlaylists = libraryRoot->findChild (lube::Id (3));
+    bool replace = false;
+    auto folderName = importedPlaylists != nullptr ? importedPlaylists->getName() : juce::String();
+    if (importedPlaylists != nullptr && childNamed (*destination, folderName) != nullptr)
+    {
+        const auto answer = stuff::askQuestion ({ title, juce::translate ("Do you want to replace this folder or to add a new one?"),
+                                                  { juce::translate ("Replace"), juce::translate ("Add"), juce::translate ("Cancel") } });
+        if (answer == 0)
+        {
+            outcome.kind = LibraryImportOutcome::cancelled;
+            repository->close();
+            return outcome;
+        }
+        replace = answer == 1;
+        if (! replace)
+            folderName = destination->makeUniqueChildName (folderName);
+    }
+
+    {
+        // Nothing in the background works on the collection meanwhile; jobs added wait in the
+        // batch. Released on every way out.
+        const stuff::PausedWork paused (true);
+        XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            window.importTracks();
+        else
+        {
+            window.runThread (5);
+            // Never kills; the worker's calls onto this thread are still served while it ends.
+            window.stopThread (10000);
+        }
+
+        if (importedPlaylists != nullptr)
+            window.importPlaylists (*importedPlaylists, playlists, folderName);
+
+        if (scheme == "vdj-tracks")
+        {
+            const auto folder = file.getParentDirectory().getFullPathName() + "/Playlists";
+            const auto destinationNode = stuff::findNode (playlists);
+            if (const auto made = destinationNode != nullptr ? childNamed (*destinationNode, folderName) : nullptr;
+                made != nullptr && juce::File (folder).isDirectory())
+                ImportPlaylistDirectoryCommand (made->getUri(), folder).execute();
+        }
+
+        outcome.counts = window.getCounts();
+        if (window.wasStopped())
+            outcome.kind = LibraryImportOutcome::cancelled;
+    }
+
+    repository->close();
+    return outcome;
+}
+
+} // namespace tracks

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "stuff/Node.h"
+#include "stuff/Uri.h"
+#include "vice/ViceThreadWithProgressWindow.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace tracks
+{
+
+class BeatGridBase;
+
+/** Stores an imported grid in a collection track; the collection module installs it (it owns
+    the tracks' analyses). Without one, grids are not copied. */
+using ImportedGridWriter = std::function<void (stuff::Row& collectionTrack, const BeatGridBase& grid)>;
+void setImportedGridWriter (ImportedGridWriter writer);
+
+/** What an import did. */
+struct LibraryImportCounts
+{
+    int added = 0, held = 0, tagsLoaded = 0, refused = 0;
+    int folders = 0, playlists = 0, entriesSkipped = 0, missing = 0;
+
+    juce::String describe() const;
+};
+
+/** Copies an imported library's tracks into the collection on its thread, behind a window
+    titled "Importing Library": each row the collection accepts is added (or matched with the
+    track the collection holds for its file); a held track asks once whether its tags are to be
+    loaded from the library, with "Don't ask me again." keeping the answer for the rest of the
+    import; new tracks, and held ones whose tags are loaded, take the imported grid and cue
+    points. Then, on the message thread, importPlaylists recreates the playlist tree. A stop
+    from the window ends after the track in progress. */
+class XmlImportProgressWindow : public vice::ViceThreadWithProgressWindow
+{
+public:
+    XmlImportProgressWindow (const stuff::Uri& collectionRoot, const stuff::Uri& destination, const core::Ref<stuff::Node>& importedRoot,
+                             bool replace);
+    ~XmlImportProgressWindow() override;
+
+    /** The tracks, on the calling thread: what the window's thread runs. */
+    void importTracks();
+
+    /** Recreates the imported node below the destination under the name (a folder with its
+        children, or a playlist with its entries). With replace, a child of that name is
+        deleted first. Message thread. */
+    void importPlaylists (stuff::Node& imported, const stuff::Uri& destination, const juce::String& name);
+
+    const LibraryImportCounts& getCounts() const noexcept { return counts; }
+    /** The collection ids of the tracks the import added. */
+    const std::vector<lube::Id>& getNewTracks() const noexcept { return newTracks; }
+    bool wasStopped() const noexcept { return stopped; }
+
+    /** The properties copied to a held track when its tags are loaded. */
+    static const std::vector<lube::Id>& getCopiedProperties();
+
+private:
+    void run() override;
+    void importTrack (stuff::NodeRows& collection, stuff::Row& row);
+    bool askLoadTags (const juce::String& fileName);
+
+    const stuff::Uri root, destination;
+    const core::Ref<stuff::Node> imported;
+    const bool replaceFolder;
+    int questionFlags = 1; // 1: ask; 2: load the tags
+    LibraryImportCounts counts;
+    std::vector<lube::Id> importedTracks, newTracks;
+    std::atomic<bool> stopped { false };
+};
+
+/** The import of one library file into the collection whose rows are at collectionRoot, its
+    playlist tree recreated below playlists, without the file chooser: identification (an
+    unknown file is told as "The collection file could not be identified"), the imported tree
+    (a file that cannot be read is told once, by the tree, and nothing is imported), the folder
+    question when the destination holds the imported folder's name ("Replace", "Add",
+    "Cancel"), the tracks and playlists with the program's jobs suspended in a batch, and for
+    a VirtualDJ database its "Playlists" folder. Message thread. */
+struct LibraryImportOutcome
+{
+    enum Kind
+    {
+        imported,
+        unidentified,
+        unreadable,
+        cancelled,
+        noDestination
+    };
+
+    Kind kind = imported;
+    juce::String failure;
+    LibraryImportCounts counts;
+};
+
+LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists);
+
+} // namespace tracks

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tracks/Track.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace tracks
+{
+
+/** What the rows of every imported library (rekordbox, Traktor, VirtualDJ) share: the model's
+    fields as track properties, each made on first need (most rows of a large library are never
+    shown); Track Status from the row itself; the video values (36 to 42) kept by the row, the
+    only ones that can be set (imported tracks are read only). The thread that owns the rows. */
+class LibraryTrackRow : public Track
+{
+public:
+    bool isPropertyEditable (lube::Id property) const override { return isVideoProperty (property); }
+    const lube::Value& getValue (lube::Id property) const override;
+    bool doSetValue (lube::Id property, const lube::Value& value) override;
+
+    /** The model's field for the property as its value; false for one it has none of. */
+    virtual bool makeValue (lube::Id property, lube::Value& value) const = 0;
+
+    static bool isVideoProperty (lube::Id property);
+
+protected:
+    explicit LibraryTrackRow (stuff::Rows* owner) : Track (owner) {}
+
+private:
+    static constexpr std::size_t lastField = 31;
+
+    mutable std::unique_ptr<std::array<lube::Value, lastField + 1>> made;
+    std::map<lube::Id, lube::Value> video;
+};
+
+} // namespace tracks

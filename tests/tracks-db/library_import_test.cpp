@@ -1,0 +1,233 @@
+// The import of a Traktor collection into a real collection file, with its progress window on
+// the test's display: the duplicate question with "Don't ask me again.", the tags it copies or
+// skips, the folder question's Add and Cancel, and the cue points the new tracks take.
+#include "CollectionFiles.h"
+
+#include "support/GuiTest.h"
+
+#include "lube/IdRegistry.h"
+#include "lube/types/StringTypes.h"
+#include "stuff/Questions.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
+#include "stuff/Row.h"
+#include "stuff/RowsListener.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks/BeatGridBase.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "tracks/xmltracks/LibraryImport.h"
+#include "tracks/xmltracks/LibraryReadingPause.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using collection_files::queryFile;
+using collection_files::TempFolder;
+namespace ids = tracks::TrackPropertyIds;
+
+class LibraryImport : public zindo::test::GuiTest
+{
+protected:
+    LibraryImport()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        tracks::LibraryReadingPause::setMilliseconds (0);
+        stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.add (notice.text); });
+        stuff::setWorkTaskManager (&jobs);
+        stuff::setQuestionAsker ([this] (const stuff::Question& question)
+        {
+            suspendedWhenAsked.add (jobs.isSuspended() ? "suspended" : "running");
+            questions.add (question.title + "|" + question.text + "|" + question.buttons.joinIntoString ("/") + "|" + question.toggle);
+            if (question.buttons.size() >= 3)
+                return folderAnswer;
+            question.toggled = tick;
+            return loadTags ? 1 : 0;
+        });
+
+        const auto dir = temp.folder.getFullPathName().replace ("/", "/:") + "/:";
+        juce::String entries;
+        for (const auto* name : { "one", "two", "three" })
+        {
+            temp.file (juce::String (name) + ".mp3").replaceWithText ("x");
+            entries << "<ENTRY TITLE=\"Imported " << name << "\" ARTIST=\"DJ\"><LOCATION DIR=\"" << dir << "\" FILE=\"" << name
+                    << ".mp3\" VOLUME=\"disk\"></LOCATION><INFO PLAYTIME=\"200\"></INFO><TEMPO BPM=\"120\"></TEMPO>"
+                       "<CUE_V2 TYPE=\"4\" START=\"100\"></CUE_V2><CUE_V2 TYPE=\"0\" START=\"1500\"></CUE_V2>"
+                       "<CUE_V2 TYPE=\"5\" START=\"4000\" LEN=\"2000\"></CUE_V2></ENTRY>";
+        }
+        library.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"x\" PROGRAM=\"Traktor\"></HEAD>"
+                                 "<COLLECTION ENTRIES=\"3\">" + entries + "</COLLECTION><PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\">"
+                                 "<SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Set\"><PLAYLIST ENTRIES=\"1\"><ENTRY>"
+                                 "<PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + dir + "two.mp3\"></PRIMARYKEY></ENTRY></PLAYLIST></NODE>"
+                                 "</SUBNODES></NODE></PLAYLISTS></NML>\n");
+        collection = tracks_db::Collection::create (temp.file ("c.zindodb"));
+        // Analyses (the imported grids) are kept in the test's folder.
+        temp.file ("analyses").createDirectory();
+        if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+            tracks->setPeakFilesDirectory (temp.file ("analyses"));
+    }
+
+    ~LibraryImport() override
+    {
+        collection = nullptr;
+        stuff::setWorkTaskManager (nullptr);
+        stuff::setQuestionAsker ({});
+        stuff::setNoticeTeller ({});
+        tracks::LibraryReadingPause::setMilliseconds (1);
+    }
+
+    tracks::LibraryImportOutcome import() { return tracks::importXmlLibrary (library, collection->getRootUri(), collection->getPlaylistsUri()); }
+
+    juce::StringArray titles() const
+    {
+        juce::StringArray names;
+        auto music = collection->getMusicRows();
+        for (int i = 0; i < music->getSize(); ++i)
+            names.add (music->getRow (i)->getValue (ids::name).toString());
+        names.sort (false);
+        return names;
+    }
+
+    void renameAll (const juce::String& prefix)
+    {
+        auto music = collection->getMusicRows();
+        for (int i = 0; i < music->getSize(); ++i)
+            music->getRow (i)->setValue (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, prefix + juce::String (i)));
+    }
+
+    TempFolder temp;
+    juce::File library = temp.file ("collection.nml");
+    core::Ref<tracks_db::Collection> collection;
+    task::TaskManager jobs { 1 };
+    juce::StringArray notices, questions, suspendedWhenAsked;
+    int folderAnswer = 2;
+    bool loadTags = false, tick = true;
+};
+} // namespace
+
+TEST_F (LibraryImport, NewTracksArriveWithCuePointsAndTheFolderWithItsPlaylist)
+{
+    // The views of the collection hear of the new tracks, to select them.
+    struct AddedListener : stuff::RowsListener
+    {
+        void rowsChanged (stuff::Rows*) override {}
+        void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override {}
+        void rowsAdded (stuff::Rows*, const lube::IdSelection& added) override { announced += added.size(); }
+        int announced = 0;
+    } listener;
+    collection->getMusicRows()->addListener (&listener);
+
+    const auto outcome = import();
+    collection->getMusicRows()->removeListener (&listener);
+    EXPECT_EQ (listener.announced, 3);
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::imported);
+    EXPECT_EQ (outcome.counts.added, 3);
+    EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");
+    EXPECT_EQ (titles(), juce::StringArray ({ "Imported one", "Imported three", "Imported two" }));
+
+    auto music = collection->getMusicRows();
+    auto* track = dynamic_cast<tracks::Track*> (music->getRow (0));
+    ASSERT_NE (track, nullptr);
+    const auto cues = track->getCueLoops();
+    ASSERT_NE (cues, nullptr);
+    tracks::CueLoops::Entry marker, cue, loop;
+    ASSERT_TRUE (cues->get (9, marker));
+    ASSERT_TRUE (cues->get (10, cue));
+    ASSERT_TRUE (cues->get (11, loop));
+    EXPECT_EQ (marker.inMs, 100.0);
+    EXPECT_EQ (cue.inMs, 1500.0);
+    EXPECT_EQ (loop.inMs, 4000.0);
+    EXPECT_EQ (loop.outMs, 6000.0);
+
+    // The grid goes into the track's analysis.
+    auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track);
+    ASSERT_NE (collectionTrack, nullptr);
+    const auto grid = collectionTrack->getBeatGrid (true);
+    ASSERT_NE (grid, nullptr);
+    EXPECT_NEAR (grid->getBpm (1000.0), 120.0, 1.0e-9);
+    EXPECT_NEAR (grid->getFirstBeat (0.0), 100.0, 1.0e-6);
+
+    const auto playlists = queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists ORDER BY id");
+    EXPECT_TRUE (playlists.contains ("import-Traktor")) << playlists.joinIntoString (",");
+    EXPECT_TRUE (playlists.contains ("Set"));
+}
+
+TEST_F (LibraryImport, TheDuplicateQuestionWithItsTickBoxCopiesOrSkipsTheTags)
+{
+    ASSERT_EQ (import().counts.added, 3);
+
+    for (const bool yes : { false, true })
+    {
+        SCOPED_TRACE (yes ? "Yes" : "No");
+        questions.clear();
+        renameAll ("Edited ");
+        loadTags = yes;
+        const auto outcome = import();
+        EXPECT_EQ (outcome.counts.added, 0);
+        EXPECT_EQ (outcome.counts.held, 3);
+        EXPECT_EQ (outcome.counts.tagsLoaded, yes ? 3 : 0);
+
+        // The folder question, then one duplicate question: the tick keeps the answer.
+        ASSERT_EQ (questions.size(), 2) << questions.joinIntoString ("\n");
+        EXPECT_EQ (questions[0], "Import Third Party Database|Do you want to replace this folder or to add a new one?|Replace/Add/Cancel|");
+        EXPECT_TRUE (questions[1].endsWith ("|This track already exists in current collection.\n Do you want to load tags from the imported Library?"
+                                            "|Yes/No|Don't ask me again."))
+            << questions[1];
+        EXPECT_TRUE (questions[1].startsWith ("one.mp3|") || questions[1].startsWith ("two.mp3|") || questions[1].startsWith ("three.mp3|"));
+        EXPECT_EQ (titles()[0].startsWith ("Imported"), yes);
+    }
+
+    // Without the tick, every duplicate asks.
+    questions.clear();
+    suspendedWhenAsked.clear();
+    tick = false;
+    import();
+    EXPECT_EQ (questions.size(), 4);
+
+    // The jobs are held still while tracks are imported (not yet at the folder question), and
+    // run again afterwards.
+    EXPECT_EQ (suspendedWhenAsked, juce::StringArray ({ "running", "suspended", "suspended", "suspended" }));
+    EXPECT_FALSE (jobs.isSuspended());
+}
+
+TEST_F (LibraryImport, AddMakesANewFolderAndCancelImportsNothing)
+{
+    import();
+    const auto count = collection->getMusicRows()->getSize();
+
+    folderAnswer = 0;
+    EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::cancelled);
+    EXPECT_FALSE (jobs.isSuspended());
+    folderAnswer = 2;
+    EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::imported);
+    EXPECT_EQ (collection->getMusicRows()->getSize(), count);
+
+    const auto playlists = queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists WHERE name LIKE 'import-Traktor%' ORDER BY id");
+    EXPECT_EQ (playlists, juce::StringArray ({ "import-Traktor", "import-Traktor (1)" }));
+}
+
+TEST_F (LibraryImport, AFileThatCannotBeReadImportsNothingAndMakesNoFolder)
+{
+    const auto text = library.loadFileAsString();
+    library.replaceWithText (text.substring (0, text.indexOf ("<TEMPO")));
+    const auto outcome = import();
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::unreadable);
+    EXPECT_FALSE (jobs.isSuspended());
+    EXPECT_TRUE (outcome.failure.contains ("collection.nml:")) << outcome.failure;
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].contains ("line")) << notices[0];
+    EXPECT_EQ (collection->getMusicRows()->getSize(), 0);
+    EXPECT_TRUE (queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists WHERE name LIKE 'import%'").isEmpty());
+
+    notices.clear();
+    library.replaceWithText ("<?xml version=\"1.0\"?><plist/>");
+    EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::unidentified);
+    EXPECT_EQ (notices, juce::StringArray ("The collection file could not be identified"));
+}
