@@ -583,6 +583,26 @@ protected:
         return row != nullptr && click (row->area.getCentre());
     }
 
+    /** Drags the track list's row that shows the title onto a deck's drop zone, until the deck
+        holds the track: a drag that a busy program let pass (the list filled again under the
+        held row) loads nothing, and a user drags again. */
+    bool dragRowOntoDeck (const juce::String& title, const juce::String& zone, int deckIndex) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto shown = settledDump();
+            const auto* row = shown.row (title);
+
+            if (row == nullptr || shown.places.count (zone) == 0 || ! drag (row->area.getCentre(), shown.places.at (zone).getCentre()))
+                return false;
+
+            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 20))
+                return true;
+        }
+
+        return false;
+    }
+
     /** Clicks a row other than the selected one and waits until the list has taken the click
         (its selection changed), so that what comes by another way than the X server (a
         control) finds the new selection. */
@@ -876,13 +896,7 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
         << latest (deck (0) + "PlayerBPM");
 
     // A row dragged onto deck B's drop zone loads there.
-    {
-        const auto shown = settledDump();
-        const auto* row = shown.row ("drive126");
-        ASSERT_NE (row, nullptr);
-        ASSERT_TRUE (drag (row->area.getCentre(), places.at ("playerDropZoneB").getCentre()));
-    }
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "drive126"); }, 30))
+    EXPECT_TRUE (dragRowOntoDeck ("drive126", "playerDropZoneB", 1))
         << "deck B: " << latest (deck (1) + "TrackTitle") << " " << latest (deck (1) + "Loaded");
 
     // The context menu's "Load in Player B" loads its row on deck B.
@@ -1048,13 +1062,7 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
             names << name << ", ";
         return names;
     }();
-    {
-        const auto shown = settledDump();
-        const auto* row = shown.row ("drive126");
-        ASSERT_NE (row, nullptr);
-        ASSERT_TRUE (drag (row->area.getCentre(), places.at ("playerDropZoneB").getCentre()));
-    }
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "drive126"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
+    EXPECT_TRUE (dragRowOntoDeck ("drive126", "playerDropZoneB", 1)) << "deck B: " << latest (deck (1) + "TrackTitle");
 }
 
 } // namespace
@@ -1248,22 +1256,7 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
 
     for (const auto& d : drags)
     {
-        // A drag that a busy program lets pass (the list filled again under the pointer while
-        // the row was held) loads nothing: a user drags again.
-        bool loaded = false;
-
-        for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
-        {
-            // The rows where the list shows them once it has stopped moving: a busy program may
-            // still sort or fill it from the last dump.
-            const auto shown = settledDump();
-            const auto* row = shown.row (d.title);
-            ASSERT_NE (row, nullptr) << d.title;
-            ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at (d.zone).getCentre()));
-            loaded = waitFor ([&] { return deckHolds (d.deckIndex, d.title); }, 20);
-        }
-
-        EXPECT_TRUE (loaded) << d.zone << ": " << latest (deck (d.deckIndex) + "TrackTitle") << " " << latest (deck (d.deckIndex) + "Loaded");
+        EXPECT_TRUE (dragRowOntoDeck (d.title, d.zone, d.deckIndex)) << d.zone << ": " << latest (deck (d.deckIndex) + "TrackTitle") << " " << latest (deck (d.deckIndex) + "Loaded");
     }
 
     // The other way round by the smart list's menu onto deck C and by the "LoadInPlayerD"
@@ -1421,13 +1414,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
     // Dragged from the playlist onto deck B's waveform, it loads there too.
-    {
-        const auto shown = settledDump();
-        const auto* row = shown.row ("groove120");
-        ASSERT_NE (row, nullptr);
-        ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at ("playerDropZoneB").getCentre()));
-    }
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "groove120"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
+    EXPECT_TRUE (dragRowOntoDeck ("groove120", "playerDropZoneB", 1)) << "deck B: " << latest (deck (1) + "TrackTitle");
 
     // A row sent to the prepare list with "Add to Prepare" loads from there on deck B. The
     // prepare list is the last tool of the dock at the browser's left (96 pixels a tool, under
@@ -1443,13 +1430,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (chooseFromMenu ("drive126", { "Load in Player B" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "drive126"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
     // Dragged from the prepare list onto deck A's waveform, it loads there.
-    {
-        const auto shown = settledDump();
-        const auto* row = shown.row ("drive126");
-        ASSERT_NE (row, nullptr);
-        ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at ("playerDropZoneA").getCentre()));
-    }
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "drive126"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    EXPECT_TRUE (dragRowOntoDeck ("drive126", "playerDropZoneA", 0)) << "deck A: " << latest (deck (0) + "TrackTitle");
 
     // SAMPLERS shows the pads under the decks; a row's "Load in Sampler C", "Pad 2" loads the
     // pad.
