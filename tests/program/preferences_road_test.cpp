@@ -3,10 +3,15 @@
 // in the settings file under its stored name, and the next start reads it back (it writes back
 // what it read, not the default). The device state is kept under "audioDeviceManager" only.
 // On the "Remote" page the switch starts the tablet remote, and a tablet the user allows
-// connects (this one runs in a network namespace of its own: the tablet library listens on
-// every interface).
+// connects and plays the track on deck A (this one runs in a network namespace of its own: the
+// tablet library listens on every interface).
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 namespace
 {
@@ -54,6 +59,46 @@ protected:
             if (value->getStringAttribute ("name") == name)
                 return value->getStringAttribute ("val", value->getAllSubText());
         return {};
+    }
+
+    /** The values the control log holds for the alias, oldest first. */
+    juce::StringArray valuesOf (const juce::String& alias) const
+    {
+        juce::StringArray lines, values;
+        lines.addLines (controlLog().loadFileAsString());
+        for (const auto& line : lines)
+            if (const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false); afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
+                values.add (afterTime.fromFirstOccurrenceOf (" ", false, false));
+        return values;
+    }
+
+    juce::String latest (const juce::String& alias) const
+    {
+        const auto values = valuesOf (alias);
+        return values.isEmpty() ? juce::String() : values[values.size() - 1];
+    }
+
+    /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
+    bool loadToneOnDeckA()
+    {
+        const auto file = home.getChildFile ("tone440.wav");
+        constexpr double rate = 44100.0;
+        const int count = 10 * (int) rate;
+        juce::AudioBuffer<float> buffer (1, count);
+        for (int i = 0; i < count; ++i)
+            buffer.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, count))
+                return false;
+        }
+
+        XdndSource fileManager;
+        const auto zone = readPlaces()["playerDropZoneA"];
+        return fileManager.isOpen() && zone.width > 0
+               && fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY())
+               && waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60);
     }
 
     bool openPreferences()
@@ -116,7 +161,9 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
         GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
 
     startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (loadToneOnDeckA()) << "deck A did not take the track";
+    ASSERT_NE (latest ("fam(Player)[0x1].PlayPause"), "true");
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
     ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
     ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
@@ -141,6 +188,8 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 30));
     const auto said = tablet.readAllProcessOutput();
     EXPECT_TRUE (said.contains ("tablet: 52 items")) << said;
+    // Its play button went through the tablet's MIDI mapping to deck A.
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
     EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
         << "the tablet left";
 
