@@ -61,23 +61,6 @@ protected:
         return {};
     }
 
-    /** The values the control log holds for the alias, oldest first. */
-    juce::StringArray valuesOf (const juce::String& alias) const
-    {
-        juce::StringArray lines, values;
-        lines.addLines (controlLog().loadFileAsString());
-        for (const auto& line : lines)
-            if (const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false); afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
-                values.add (afterTime.fromFirstOccurrenceOf (" ", false, false));
-        return values;
-    }
-
-    juce::String latest (const juce::String& alias) const
-    {
-        const auto values = valuesOf (alias);
-        return values.isEmpty() ? juce::String() : values[values.size() - 1];
-    }
-
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
     bool loadToneOnDeckA()
     {
@@ -196,6 +179,41 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("KRELIX Enabled"), "1");
     EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
+}
+
+TEST_F (PreferencesRoad, WithoutTheTabletLibraryTheRemotePageSaysWhichFileIsMissing)
+{
+    // The program alone in a folder of its own (a hard link where the file system allows one):
+    // the libraries it links are found by their full paths, the tablet library would be beside it.
+    const juce::File shipped (ZINDO_EXECUTABLE);
+    const auto folder = shipped.getParentDirectory().getSiblingFile ("alone-" + juce::String (getpid()));
+    ASSERT_TRUE (folder.createDirectory());
+    const auto program = folder.getChildFile (shipped.getFileName());
+    const bool copied = link (shipped.getFullPathName().toRawUTF8(), program.getFullPathName().toRawUTF8()) == 0
+                        || (shipped.copyFileTo (program) && program.setExecutePermission (true));
+    struct Remover
+    {
+        ~Remover() { folder.deleteRecursively(); }
+        juce::File folder;
+    } remover { folder };
+    ASSERT_TRUE (copied);
+    ASSERT_FALSE (folder.getChildFile ("Krelix.so").exists());
+
+    startProgram (program.getFullPathName().toRawUTF8());
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+
+    const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+    ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
+    EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tCan't find Krelix.so.\t").isEmpty(); }, 30))
+        << lastBlockLines ("preferencesText\t").joinIntoString ("\n");
+
+    // The switch went back off: the next start keeps it off.
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("KRELIX Enabled"), "0") << settingsFile().loadFileAsString();
 }
 
 } // namespace
