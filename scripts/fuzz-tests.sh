@@ -57,7 +57,8 @@ asan_tests=()
 build_targets=()
 if [ "$#" -eq 0 ]; then
   asan_tests=(lube/lube_surfaces_layout_test lube/lube_string_editors_surfaces_test krelix/krelix_test
-    velqa/ui/player/turntable/velqa_turntable_views_test)
+    velqa/ui/player/turntable/velqa_turntable_views_test
+    velqa/krelix/velqa_krelix_test)
   build_targets=(fuzz_all)
   for test in ${asan_tests[@]+"${asan_tests[@]}"}; do build_targets+=("$(basename "$test")"); done
 else

@@ -14,11 +14,33 @@ struct ControllerEntry
     const char* manufacturer;
     const char* model;
     const char* deviceName;   // the MIDI port name the controller announces
+    const char* mappings = nullptr; // the "input-mappings" and "output-mappings" elements, when any
 };
+
+/** What the tablet's buttons do, and the lamps it shows: deck A on channel 1 and deck B on
+    channel 2 (as the library's own jog messages), note 0x10 play/pause, note 0x11 cue, held. */
+constexpr const char* tabletMappings =
+    R"x(<mappings><input-mappings>)x"
+    R"x(<mapping name="Play A"><events><midi type="Note" parameter="0x10" channel="1"/></events>)x"
+    R"x(<controls><control alias="fam(Player)[0x1].PlayPause"/></controls>)x"
+    R"x(<preset name="Toggler Button"><parameters><parameter object="invert" key="on" value="off"/></parameters></preset></mapping>)x"
+    R"x(<mapping name="Cue A"><events><midi type="Note" parameter="0x11" channel="1"/></events>)x"
+    R"x(<controls><control alias="fam(Player)[0x1].Cue"/></controls>)x"
+    R"x(<preset name="Holder Button"><parameters><parameter object="invert" key="on" value="off"/></parameters></preset></mapping>)x"
+    R"x(<mapping name="Play B"><events><midi type="Note" parameter="0x10" channel="2"/></events>)x"
+    R"x(<controls><control alias="fam(Player)[0x2].PlayPause"/></controls>)x"
+    R"x(<preset name="Toggler Button"><parameters><parameter object="invert" key="on" value="off"/></parameters></preset></mapping>)x"
+    R"x(<mapping name="Cue B"><events><midi type="Note" parameter="0x11" channel="2"/></events>)x"
+    R"x(<controls><control alias="fam(Player)[0x2].Cue"/></controls>)x"
+    R"x(<preset name="Holder Button"><parameters><parameter object="invert" key="on" value="off"/></parameters></preset></mapping>)x"
+    R"x(</input-mappings><output-mappings>)x"
+    R"x(<mapping><control alias="fam(Player)[0x1].PlayPause" value="%"/><midi type="Note" parameter="0x10" channel="1"/></mapping>)x"
+    R"x(<mapping><control alias="fam(Player)[0x2].PlayPause" value="%"/><midi type="Note" parameter="0x10" channel="2"/></mapping>)x"
+    R"x(</output-mappings></mappings>)x";
 
 // Order matters: the controller list keeps it, and the tablet remote's entry must come first.
 constexpr ControllerEntry brelvoxControllers[] = {
-    { "Brelvox", "Y-TRAK REMOTE", "KRELIX" },
+    { "Brelvox", "Y-TRAK REMOTE", "KRELIX", tabletMappings },
     { "Brelvox", "Y-Trak Control", "Y-TRAK CONTROL" },
     { "Brelvox", "Y-Trak Control 2", "Y-TRAK CONTROL 2" },
     { "Brelvox", "Y-Trak Control Pro", "Y-TRAK CONTROL PRO" },
@@ -153,9 +175,19 @@ std::string createDocument (const ControllerEntry& entry)
     properties->setAttribute ("PCDevice", juce::CharPointer_UTF8 (entry.deviceName));
     properties->setAttribute ("MacDevice", juce::CharPointer_UTF8 (entry.deviceName));
 
-    auto* mappings = controller->createNewChildElement ("mappings");
-    mappings->createNewChildElement ("input-mappings");
-    mappings->createNewChildElement ("output-mappings");
+    // No picture of its own: the controller shows the default one. The reader needs the element.
+    controller->createNewChildElement ("icon");
+
+    if (auto own = entry.mappings != nullptr ? juce::parseXML (juce::String (entry.mappings)) : nullptr)
+    {
+        controller->addChildElement (own.release());
+    }
+    else
+    {
+        auto* mappings = controller->createNewChildElement ("mappings");
+        mappings->createNewChildElement ("input-mappings");
+        mappings->createNewChildElement ("output-mappings");
+    }
 
     return main.toString().toStdString();
 }

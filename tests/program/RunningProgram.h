@@ -182,6 +182,24 @@ protected:
     juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
     juce::String output() const { return home.getChildFile ("run.out").loadFileAsString(); }
 
+    /** The values the control log holds for the alias, oldest first. */
+    juce::StringArray valuesOf (const juce::String& alias) const
+    {
+        juce::StringArray lines, values;
+        lines.addLines (controlLog().loadFileAsString());
+        for (const auto& line : lines)
+            if (const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false); afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
+                values.add (afterTime.fromFirstOccurrenceOf (" ", false, false));
+        return values;
+    }
+
+    /** The alias's last logged value, empty when none was logged. */
+    juce::String latest (const juce::String& alias) const
+    {
+        const auto values = valuesOf (alias);
+        return values.isEmpty() ? juce::String() : values[values.size() - 1];
+    }
+
     void startProgram (const char* executable)
     {
         auto environment = programEnvironment();

@@ -1,4 +1,7 @@
 #include "program/BuiltInAudioDevicePresets.h"
+#include "control/Controller.h"
+#include "control/ControllerFactory.h"
+#include "control/ControllerInfo.h"
 #include "program/ControllerMappingDocuments.h"
 #include "velqa/core/audio/AudioDevicePreset.h"
 #include "velqa/core/audio/AudioDeviceValidator.h"
@@ -256,6 +259,33 @@ TEST (BuiltInControllerMappings, TheProductHas92DocumentsInOrderAndOnlyTheRemote
     EXPECT_EQ (parsed.front().device, "KRELIX");
     EXPECT_EQ (ids.size(), parsed.size());
     EXPECT_EQ (devices.size(), parsed.size());
+}
+
+TEST (BuiltInControllerMappings, EveryDocumentLoadsAsAControllerWithItsModelAndDevice)
+{
+    brelvox::ControllerMappingDocuments documents;
+    brelvox::addZindoControllerMappings (documents);
+    const auto parsed = parse (documents);
+    ASSERT_EQ (parsed.size(), documents.size());
+
+    for (size_t index = 0; index < documents.size(); ++index)
+    {
+        auto controller = control::ControllerFactory::createBuiltinController (documents[index].data, (std::size_t) documents[index].size);
+        ASSERT_NE (controller, nullptr);
+        auto& document = controller->getDocument();
+        EXPECT_EQ (document.getKind(), 1) << parsed[index].name;
+        EXPECT_EQ (document.getInfo().getField (control::ControllerInfo::pcDevice), parsed[index].device) << parsed[index].name;
+        EXPECT_EQ (juce::String (document.getId()), parsed[index].id) << parsed[index].name;
+    }
+
+    // The tablet's buttons and lamps come with its document.
+    auto tablet = control::ControllerFactory::createBuiltinController (documents[0].data, (std::size_t) documents[0].size);
+    auto* xml = dynamic_cast<control::XmlControllerDocument*> (&tablet->getDocument());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (xml->getInputMappings(), nullptr);
+    EXPECT_EQ (xml->getInputMappings()->getNumChildElements(), 4);
+    ASSERT_NE (xml->getOutputMappings(), nullptr);
+    EXPECT_EQ (xml->getOutputMappings()->getNumChildElements(), 2);
 }
 
 TEST (BuiltInControllerMappings, TheDJProgramHasTheFirst91AndTheProductAddsTheLast)

@@ -80,23 +80,6 @@ protected:
 
     void startProgram() { RunningProgram::startProgram (ZINDO_EXECUTABLE); }
 
-    /** Every "<ms> <alias> <value>" line of the control log for the alias: the values in order. */
-    juce::StringArray valuesOf (const juce::String& alias) const
-    {
-        juce::StringArray lines, values;
-        lines.addLines (controlLog().loadFileAsString());
-
-        for (const auto& line : lines)
-        {
-            const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false);
-
-            if (afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
-                values.add (afterTime.fromFirstOccurrenceOf (" ", false, false));
-        }
-
-        return values;
-    }
-
     bool logged (const juce::String& alias, const juce::String& value) const { return valuesOf (alias).contains (value); }
 
     juce::File track, sample;

@@ -3,11 +3,17 @@
 // in the settings file under its stored name, and the next start reads it back (it writes back
 // what it read, not the default). The device state is kept under "audioDeviceManager" only.
 // On the "Remote" page the switch starts the tablet remote, and a tablet the user allows
-// connects (this one runs in a network namespace of its own: the tablet library listens on
-// every interface). On the "Audio" page the user sets the rate, moves the first output to the
-// card's second pair and turns the limiter off; the device runs so, and the next start shows it.
+// connects and plays the track on deck A (this one runs in a network namespace of its own: the
+// tablet library listens on every interface). On the "Audio" page the user sets the rate, moves
+// the first output to the card's second pair and turns the limiter off; the device runs so, and
+// the next start shows it.
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 namespace
 {
@@ -75,6 +81,29 @@ protected:
                && waitFor ([&] { return comboText ("device") == "Silent Device"; }, 30);
     }
 
+    /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
+    bool loadToneOnDeckA()
+    {
+        const auto file = home.getChildFile ("tone440.wav");
+        constexpr double rate = 44100.0;
+        const int count = 10 * (int) rate;
+        juce::AudioBuffer<float> buffer (1, count);
+        for (int i = 0; i < count; ++i)
+            buffer.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, count))
+                return false;
+        }
+
+        XdndSource fileManager;
+        const auto zone = readPlaces()["playerDropZoneA"];
+        return fileManager.isOpen() && zone.width > 0
+               && fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY())
+               && waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60);
+    }
+
     bool openPreferences()
     {
         return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
@@ -135,7 +164,9 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
         GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
 
     startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (loadToneOnDeckA()) << "deck A did not take the track";
+    ASSERT_NE (latest ("fam(Player)[0x1].PlayPause"), "true");
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
     ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
     ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
@@ -160,6 +191,8 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 30));
     const auto said = tablet.readAllProcessOutput();
     EXPECT_TRUE (said.contains ("tablet: 52 items")) << said;
+    // Its play button went through the tablet's MIDI mapping to deck A.
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
     EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
         << "the tablet left";
 
@@ -208,6 +241,41 @@ TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTh
     EXPECT_EQ (comboText ("outputChannelPairsDropDown2"), "Output 1/Output 2");
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("limiterEnabled"), "0");
+}
+
+TEST_F (PreferencesRoad, WithoutTheTabletLibraryTheRemotePageSaysWhichFileIsMissing)
+{
+    // The program alone in a folder of its own (a hard link where the file system allows one):
+    // the libraries it links are found by their full paths, the tablet library would be beside it.
+    const juce::File shipped (ZINDO_EXECUTABLE);
+    const auto folder = shipped.getParentDirectory().getSiblingFile ("alone-" + juce::String (getpid()));
+    ASSERT_TRUE (folder.createDirectory());
+    const auto program = folder.getChildFile (shipped.getFileName());
+    const bool copied = link (shipped.getFullPathName().toRawUTF8(), program.getFullPathName().toRawUTF8()) == 0
+                        || (shipped.copyFileTo (program) && program.setExecutePermission (true));
+    struct Remover
+    {
+        ~Remover() { folder.deleteRecursively(); }
+        juce::File folder;
+    } remover { folder };
+    ASSERT_TRUE (copied);
+    ASSERT_FALSE (folder.getChildFile ("Krelix.so").exists());
+
+    startProgram (program.getFullPathName().toRawUTF8());
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+
+    const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+    ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
+    EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tCan't find Krelix.so.\t").isEmpty(); }, 30))
+        << lastBlockLines ("preferencesText\t").joinIntoString ("\n");
+
+    // The switch went back off: the next start keeps it off.
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("KRELIX Enabled"), "0") << settingsFile().loadFileAsString();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The tablet remote's settings group and "Remote" page, with a module of the test's own bound
 // to the scripted library, and questions answered through the question seam.
 
+#include "control/Control.h"
+#include "control/ControlCenter.h"
+#include "control/Controlled.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
 #include "support/FakeDesktopOpener.h"
@@ -12,6 +15,8 @@
 #include "velqa/ui/settings/KrelixSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -218,7 +223,9 @@ TEST_F (KrelixSettingsTest, AQuestionNobodyAnswersClosesItselfAsARefusal)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (fake.connect ("Pad", "never-asked-before"), 0);
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GT (took, 250.0) << "the question was open";
+    // JUCE's timer thread may fire a timer just started up to its last wait early: the bound
+    // only tells a question that stood open from a refusal at once.
+    EXPECT_GT (took, 150.0) << "the question was open";
     EXPECT_LT (took, 5000.0);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the question is gone";
     EXPECT_TRUE (authorised().isEmpty());
@@ -255,6 +262,57 @@ TEST_F (KrelixSettingsTest, AConnectedTabletGetsTheWholeCacheAndFxTweakDepthGoes
     leave();
     EXPECT_FALSE (store.getProperty (Key::fxTweakDepth).getBool()) << "and stays off";
     EXPECT_EQ (group->getConnectedName(), "");
+}
+
+// A deck's two lamps in a real control centre, and what the centre hands on.
+struct DeckLamps : control::Controlled
+{
+    DeckLamps()
+    {
+        setOwnerInfo (control::ControlAddress::player, 1, "Player");
+        play = addControl (new control::LogicMethodOutputControl<DeckLamps> (*this, &DeckLamps::isLit), 0x1, "PlayPause", "",
+                           control::ControlDescription::output, false);
+        cue = addControl (new control::LogicMethodOutputControl<DeckLamps> (*this, &DeckLamps::isLit), 0x2, "Cue", "",
+                          control::ControlDescription::output, false);
+    }
+    bool isLit() const { return true; }
+    control::ControlAddress play, cue;
+};
+
+struct PublishedStates : control::StateChangeListener
+{
+    void controlStateChanged (const control::ControlState& state) override { addresses.add (state.getAddress().toString()); }
+    juce::StringArray addresses;
+};
+
+TEST_F (KrelixSettingsTest, OnlyAnAcceptedTabletMakesTheControlCentreRepublishEveryOutput)
+{
+    control::ControlCenter centre;
+    DeckLamps deck;
+    centre.registerControls (deck);
+    centre.setHead (&deck);
+    PublishedStates published;
+    centre.addStateChangeListener (&published);
+    enable (true);
+
+    answer = 0;
+    EXPECT_EQ (fake.connect ("Pad", "stranger"), 0);
+    runMessageLoopFor (100);
+    EXPECT_TRUE (published.addresses.isEmpty()) << "a refused tablet gets nothing: " << published.addresses.joinIntoString (" ");
+
+    authorise ("pad-id");
+    EXPECT_EQ (fake.connect ("Pad", "pad-id"), 1);
+    fake.waitForSends (52);
+    const auto count = [&] (const control::ControlAddress& a) { return std::count (published.addresses.begin(), published.addresses.end(), a.toString()); };
+    EXPECT_EQ (published.addresses.indexOf (deck.play.toString()), 0) << published.addresses.joinIntoString (" ");
+    EXPECT_EQ (published.addresses.indexOf (deck.cue.toString()), 1);
+    EXPECT_EQ (count (deck.play), 1) << "once each";
+    EXPECT_EQ (count (deck.cue), 1);
+
+    published.addresses.clear();
+    leave();
+    EXPECT_TRUE (published.addresses.isEmpty()) << "a disconnection republishes nothing";
+    centre.removeStateChangeListener (&published);
 }
 
 TEST_F (KrelixSettingsTest, TheLinksOpenWebPagesWithoutAShell)
