@@ -388,8 +388,17 @@ TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
         largestStep = largest;
     });
 
-    for (int i = 0; blocks.load() < 3000; ++i)
+    // At most one round of changes a block, whatever the machine makes of the two threads: on a
+    // busy machine, or in a sanitizer's slower build, the audio thread can otherwise lose the
+    // processor for many changes' time, and they then pile up far beyond what a hand on a knob
+    // can do.
+    for (int i = 0, seen = -1; blocks.load() < 3000; ++i)
     {
+        while (blocks.load() == seen)
+            std::this_thread::yield();
+
+        seen = blocks.load();
+
         if (i % 10 == 0)
             eq.setPreset (i / 10 % 5);
         eq.setLowValue (static_cast<float> (i % 11) / 10.0f);
