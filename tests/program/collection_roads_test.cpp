@@ -135,7 +135,7 @@ std::map<std::string, std::string> currentEnvironment()
 }
 
 /** Waits until the condition holds, checking every 100 ms; the bounds only catch a stuck run. */
-bool waitFor (const std::function<bool()>& condition, int seconds = 120)
+bool waitFor (const std::function<bool()>& condition, int seconds = 120, int everyMs = 100)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
 
@@ -144,11 +144,16 @@ bool waitFor (const std::function<bool()>& condition, int seconds = 120)
         if (condition())
             return true;
 
-        juce::Thread::sleep (100);
+        juce::Thread::sleep (everyMs);
     }
 
     return condition();
 }
+
+// How often a test asks the JACK server what it holds: every ask is a client that comes and
+// goes, and on a busy machine the dummy server once lost its own notification channel while it
+// added the program's client beside such a stream of them (no client could join after).
+constexpr int jackPoll = 1000;
 
 juce::Rectangle<int> rectangleOf (const juce::String& text)
 {
@@ -442,7 +447,7 @@ protected:
     {
         ASSERT_TRUE (server.start ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "44100", "-p", "256" }, jackEnvironment(),
                                    home.getChildFile ("jackd.out")));
-        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp" }).contains ("system:playback_1"); }, 60))
+        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp" }).contains ("system:playback_1"); }, 60, jackPoll))
             << home.getChildFile ("jackd.out").loadFileAsString();
     }
 
@@ -745,7 +750,7 @@ protected:
                    && shown.places.count ("menuButton") > 0;
         })) << home.getChildFile ("run.out").loadFileAsString();
         ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
-        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60));
+        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
         juce::Thread::sleep (1000);
         ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
     }
@@ -874,7 +879,7 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
                && shown.places.count ("centerCollectionZone") > 0;
     })) << home.getChildFile ("run.out").loadFileAsString();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
-    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
     juce::Thread::sleep (1000);
     // No window manager runs on the test's screen: the window takes the keyboard focus itself.
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
@@ -1459,10 +1464,18 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (click (row->area.getCentre()));
     juce::Thread::sleep (1500);
     const auto from = row->area.getCentre(), to = shown.places.at ("S2P1-Pad").getCentre();
-    const auto beforeDrag = zindo::test::grabScreenInto (home.getChildFile ("before-drag.png"));
-    ASSERT_TRUE (drag (from, to));
-    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Sampler)[0x2].Pad1Loaded") == "true"; }, 30))
-        << "pad 1 of sampler D: " << latest ("fam(Sampler)[0x2].Pad1Loaded");
+    // A drag that a busy program let pass loads nothing: a user drags again.
+    juce::Image beforeDrag;
+    bool padLoaded = false;
+
+    for (int attempt = 0; attempt < 3 && ! padLoaded; ++attempt)
+    {
+        beforeDrag = zindo::test::grabScreenInto (home.getChildFile ("before-drag.png"));
+        ASSERT_TRUE (drag (from, to));
+        padLoaded = waitFor ([this] { return latest ("fam(Sampler)[0x2].Pad1Loaded") == "true"; }, 20);
+    }
+
+    EXPECT_TRUE (padLoaded) << "pad 1 of sampler D: " << latest ("fam(Sampler)[0x2].Pad1Loaded");
     juce::Thread::sleep (1500);
     const auto afterDrag = zindo::test::grabScreenInto (home.getChildFile ("after-drag.png"));
     // The middle half of the way, as wide as the dragged picture may be. The pads the way

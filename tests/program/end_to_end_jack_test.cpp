@@ -135,7 +135,7 @@ std::map<std::string, std::string> currentEnvironment()
 }
 
 /** Waits until the condition holds, checking every 100 ms; the bounds only catch a stuck run. */
-bool waitFor (const std::function<bool()>& condition, int seconds = 120)
+bool waitFor (const std::function<bool()>& condition, int seconds = 120, int everyMs = 100)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
 
@@ -144,11 +144,16 @@ bool waitFor (const std::function<bool()>& condition, int seconds = 120)
         if (condition())
             return true;
 
-        juce::Thread::sleep (100);
+        juce::Thread::sleep (everyMs);
     }
 
     return condition();
 }
+
+// How often a test asks the JACK server what it holds: every ask is a client that comes and
+// goes, and on a busy machine the dummy server once lost its own notification channel while it
+// added the program's client beside such a stream of them (no client could join after).
+constexpr int jackPoll = 1000;
 
 /** The starts (seconds) of the clicks at the frequency: rising edges of its short-time level
     over half the loudest, at least 0.2 s apart. */
@@ -360,7 +365,7 @@ protected:
     {
         ASSERT_TRUE (server.start ({ "jackd", "-n", serverName, "-d", "dummy", "-r", "44100", "-p", "256" }, jackEnvironment(),
                                    home.getChildFile ("jackd.out")));
-        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp" }).contains ("system:playback_1"); }, 60))
+        ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp" }).contains ("system:playback_1"); }, 60, jackPoll))
             << home.getChildFile ("jackd.out").loadFileAsString();
     }
 
@@ -528,7 +533,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     ASSERT_TRUE (waitFor ([this] {
         const auto connections = toolOutput ({ "jack_lsp", "-c" });
         return connections.contains ("Zindo:out_1\n   system:playback_1") && connections.contains ("Zindo:out_2\n   system:playback_2");
-    }, 60)) << toolOutput ({ "jack_lsp", "-c" });
+    }, 60, jackPoll)) << toolOutput ({ "jack_lsp", "-c" });
 
     juce::Thread::sleep (1000);
     auto places = readPlaces();
@@ -835,7 +840,7 @@ TEST_F (EndToEndJack, EveryEffectOfTheFxPanelChangesWhatTheOutputPlaysAndTheChoi
         return places.count ("playerDropZoneA") > 0 && places.count ("minifxOnOffA") > 0 && places.count ("minifxAmountA") > 0;
     })) << home.getChildFile ("run.out").loadFileAsString();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
-    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
     juce::Thread::sleep (1000);
     auto places = readPlaces();
 
