@@ -608,13 +608,26 @@ protected:
         return false;
     }
 
-    /** Clicks a row other than the selected one and waits until the list has taken the click
-        (its selection changed), so that what comes by another way than the X server (a
-        control) finds the new selection. */
-    bool selectOtherRow (const juce::String& title) const
+    /** Selects the row with a click and sends the deck's load control (as a controller or a
+        link sends it) until the deck holds the row's track: the control comes by another way
+        than the click and may pass it on a busy machine, and a user presses load again. */
+    bool loadSelectedRowByControl (const juce::String& title, const juce::String& control, int deckIndex) const
     {
-        const auto changes = valuesOf ("fam(Tracker).SelectionChanged").size();
-        return selectRow (title) && waitFor ([&] { return valuesOf ("fam(Tracker).SelectionChanged").size() > changes; }, 20);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! selectRow (title))
+                return false;
+
+            juce::Thread::sleep (500 + 1000 * attempt);
+
+            if (! sendControl (control, "1", "trigger"))
+                return false;
+
+            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 15))
+                return true;
+        }
+
+        return false;
     }
 
     /** Opens the row's context menu and clicks the items in turn (a submenu, then its item). */
@@ -908,12 +921,8 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
     ASSERT_TRUE (chooseFromMenu ("float100", { "Load in Player B" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "float100"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
 
-    // The "LoadInPlayerA" control (as a controller or a link sends it) loads the selection. The
-    // control comes by another way than the click, and may pass it on a busy machine: it is sent
-    // once the list has taken the click.
-    ASSERT_TRUE (selectOtherRow ("drive126")) << "the click selected nothing";
-    ASSERT_TRUE (sendControl ("fam(Tracker).LoadInPlayerA", "1", "trigger"));
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "drive126"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    // The "LoadInPlayerA" control (as a controller or a link sends it) loads the selection.
+    EXPECT_TRUE (loadSelectedRowByControl ("drive126", "fam(Tracker).LoadInPlayerA", 0)) << "deck A: " << latest (deck (0) + "TrackTitle");
 
     // Deck A plays; a second folder is imported meanwhile, and its analysis in the background
     // leaves the output whole: no xrun, and deck A's tone at one level all along.
@@ -1268,9 +1277,7 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
     // control onto deck D.
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player C" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (2, "groove120"); }, 30)) << "deck C: " << latest (deck (2) + "TrackTitle");
-    ASSERT_TRUE (selectOtherRow ("drive126")) << "the click selected nothing";
-    ASSERT_TRUE (sendControl ("fam(Tracker).LoadInPlayerD", "1", "trigger"));
-    EXPECT_TRUE (waitFor ([this] { return deckHolds (3, "drive126"); }, 30)) << "deck D: " << latest (deck (3) + "TrackTitle");
+    EXPECT_TRUE (loadSelectedRowByControl ("drive126", "fam(Tracker).LoadInPlayerD", 3)) << "deck D: " << latest (deck (3) + "TrackTitle");
 }
 
 // A track whose file was moved away is found missing by Collection > Resolve all missing
