@@ -112,9 +112,15 @@ void stalledTablet (benchmark::State& state)
             {
                 peaks[0] = juce::uint8 (ms & 0xff);
                 c.module.setPeaks (peaks.data(), 220, ms / 40 % 2);
+                // Texts, feedback and FX lists carry a sequence number, to see their order at the tablet.
+                const int n = ms / 40;
                 juce::MidiBuffer feedback;
-                feedback.addEvent (juce::MidiMessage (0x90, 0x10, ms & 0x7f), 0);
+                feedback.addEvent (juce::MidiMessage (0x90, (n >> 7) & 0x7f, n & 0x7f), 0);
                 c.module.sendMidiBuffer (feedback);
+                c.module.setTrackText ("Artist", juce::String (n), "1:00", n % 3);
+
+                if (n % 5 == 0)
+                    c.module.setFxList ({ { juce::String (n), true } }, n / 5 % 2);
             }
 
             largestQueue = std::max (largestQueue, c.module.getQueuedItems());
@@ -131,6 +137,33 @@ void stalledTablet (benchmark::State& state)
         state.counters["sent_after_unblocking"] = sends.size();
         // The latest values arrived: the last tempo and position of each deck.
         state.counters["last_bpm_sent"] = sends.indexOf ("sendMidiSysexBpm 1 0") < 0 ? 1 : 0;
+        // Kind-0, kind-7 and kind-9 items (texts, messages, FX lists) reach the tablet in the order they came.
+        int lastSequence = -1, orderedItems = 0;
+        bool inOrder = true;
+
+        for (const auto& line : sends)
+        {
+            int n = -1;
+
+            if (line.startsWith ("sendMidiSysexTitle"))
+                n = line.fromFirstOccurrenceOf ("\\n ", false, false).upToFirstOccurrenceOf (" :", false, false).getIntValue();
+            else if (line.startsWith ("sendMidiMessage 144"))
+            {
+                const auto bytes = juce::StringArray::fromTokens (line, " ", "");
+                n = bytes[2].getIntValue() * 128 + bytes[3].getIntValue();
+            }
+            else if (line.startsWith ("sendMidiSysexFx [") && ! line.startsWith ("sendMidiSysexFx []"))
+                n = line.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false).getIntValue();
+            else
+                continue;
+
+            inOrder = inOrder && n >= lastSequence;
+            lastSequence = n;
+            ++orderedItems;
+        }
+
+        state.counters["ordered_items_sent"] = orderedItems;
+        state.counters["kinds_0_7_9_in_order"] = inOrder && orderedItems > 0 ? 1 : 0;
     }
 }
 BENCHMARK (stalledTablet)->Unit (benchmark::kSecond)->Iterations (1);
