@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace
@@ -100,21 +101,31 @@ void stalledTablet (benchmark::State& state)
         int largestQueue = 0;
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
+        float latestBpm[2] {}, latestElapsedMs[2] {};
+
         for (int ms = 0; juce::Time::getMillisecondCounterHiRes() - start < stallMs; ++ms)
         {
             for (int deck = 0; deck < 2; ++deck)
             {
-                c.module.setBpm (120.0f + float (ms % 100) / 100.0f, deck);
-                c.module.setElapsedTime (float (ms), deck);
+                latestBpm[deck] = 120.0f + float (ms % 100) / 100.0f;
+                latestElapsedMs[deck] = float (ms);
+                c.module.setBpm (latestBpm[deck], deck);
+                c.module.setElapsedTime (latestElapsedMs[deck], deck);
             }
 
             if (ms % 40 == 0)
             {
                 peaks[0] = juce::uint8 (ms & 0xff);
                 c.module.setPeaks (peaks.data(), 220, ms / 40 % 2);
+                // Texts, feedback and FX lists carry a sequence number, to see their order at the tablet.
+                const int n = ms / 40;
                 juce::MidiBuffer feedback;
-                feedback.addEvent (juce::MidiMessage (0x90, 0x10, ms & 0x7f), 0);
+                feedback.addEvent (juce::MidiMessage (0x90, (n >> 7) & 0x7f, n & 0x7f), 0);
                 c.module.sendMidiBuffer (feedback);
+                c.module.setTrackText ("Artist", juce::String (n), "1:00", n % 3);
+
+                if (n % 5 == 0)
+                    c.module.setFxList ({ { juce::String (n), true } }, n / 5 % 2);
             }
 
             largestQueue = std::max (largestQueue, c.module.getQueuedItems());
@@ -123,14 +134,53 @@ void stalledTablet (benchmark::State& state)
 
         state.counters["queued_items_max"] = largestQueue;
         state.counters["rss_growth_kb"] = double (residentKb() - before);
-        c.session.fake.setSendDelay (0);
         c.session.fake.clearLog();
+        c.session.fake.setSendDelay (0); // the tablet unblocks
         zindo::test::runMessageLoopUntil ([&] { return c.module.getQueuedItems() == 0 && c.session.fake.sendsInProgress() == 0; }, 30000);
         zindo::test::runMessageLoopFor (50);
         const auto sends = c.session.fake.getSends();
         state.counters["sent_after_unblocking"] = sends.size();
-        // The latest values arrived: the last tempo and position of each deck.
-        state.counters["last_bpm_sent"] = sends.indexOf ("sendMidiSysexBpm 1 0") < 0 ? 1 : 0;
+        // The latest values arrived: the last tempo and position of each deck (the fake writes
+        // them with %g).
+        auto shown = [] (float v) {
+            char text[64];
+            std::snprintf (text, sizeof (text), "%g", double (v));
+            return juce::String (text);
+        };
+        bool latest = true;
+
+        for (int deck = 0; deck < 2; ++deck)
+            latest = latest && sends.contains ("sendMidiSysexBpm " + shown (latestBpm[deck]) + " " + juce::String (deck))
+                     && sends.contains ("sendMidiSysexElapsedTime " + shown (latestElapsedMs[deck] / 1000.0f) + " " + juce::String (deck));
+
+        state.counters["latest_values_sent"] = latest ? 1 : 0;
+        // Kind-0, kind-7 and kind-9 items (texts, messages, FX lists) reach the tablet in the order they came.
+        int lastSequence = -1, orderedItems = 0;
+        bool inOrder = true;
+
+        for (const auto& line : sends)
+        {
+            int n = -1;
+
+            if (line.startsWith ("sendMidiSysexTitle"))
+                n = line.fromFirstOccurrenceOf ("\\n ", false, false).upToFirstOccurrenceOf (" :", false, false).getIntValue();
+            else if (line.startsWith ("sendMidiMessage 144"))
+            {
+                const auto bytes = juce::StringArray::fromTokens (line, " ", "");
+                n = bytes[2].getIntValue() * 128 + bytes[3].getIntValue();
+            }
+            else if (line.startsWith ("sendMidiSysexFx [") && ! line.startsWith ("sendMidiSysexFx []"))
+                n = line.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false).getIntValue();
+            else
+                continue;
+
+            inOrder = inOrder && n >= lastSequence;
+            lastSequence = n;
+            ++orderedItems;
+        }
+
+        state.counters["ordered_items_sent"] = orderedItems;
+        state.counters["kinds_0_7_9_in_order"] = inOrder && orderedItems > 0 ? 1 : 0;
     }
 }
 BENCHMARK (stalledTablet)->Unit (benchmark::kSecond)->Iterations (1);

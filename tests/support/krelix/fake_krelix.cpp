@@ -90,8 +90,11 @@ int sent (const std::string& line)
 {
     ++sendsInProgress;
 
-    if (const auto delay = sendDelayMs.load(); delay > 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+    // Until the delay has passed, or the test unblocks the tablet by shortening it.
+    const auto start = std::chrono::steady_clock::now();
+
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds (sendDelayMs.load()))
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     note (line);
     --sendsInProgress;
@@ -252,7 +255,7 @@ FAKE_EXPORT void fakeKrelixCloseByRemote()
     }));
 }
 
-/** Every send waits this long (a stalled network). */
+/** Every send waits this long (a stalled network); a shorter delay ends a wait in progress sooner. */
 FAKE_EXPORT void fakeKrelixSetSendDelay (int ms) { sendDelayMs = ms; }
 FAKE_EXPORT int fakeKrelixSendsInProgress() { return sendsInProgress.load(); }
 FAKE_EXPORT void fakeKrelixJoin() { joinThreads(); }

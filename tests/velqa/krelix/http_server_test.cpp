@@ -428,6 +428,87 @@ TEST_F (HttpServing, AClientThatLeavesDuringALargeFileLeavesTheServerServing)
     EXPECT_EQ (bodyOf (reply.output), "fine");
 }
 
+int threadsOfThisProcess()
+{
+    int count = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        juce::ignoreUnused (entry);
+        ++count;
+    }
+
+    return count;
+}
+
+TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEndsItsThreads)
+{
+    // A sparse file: far more than the sockets buffer, without using the disk.
+    const auto big = folder.getChildFile ("big.mp3");
+    ASSERT_TRUE (big.create());
+    ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), 200ll * 1024 * 1024), 0);
+    const int threadsBefore = threadsOfThisProcess();
+
+    auto doomed = std::make_unique<TestServer>();
+    const int doomedPort = freeLoopbackPort();
+    doomed->setPort (doomedPort);
+    doomed->setBindAddress ("127.0.0.1");
+    doomed->setAllowedPeer ("127.0.0.1");
+    doomed->setAcceptPacingMs (0);
+    doomed->handler = [&] (HttpServerRequest& r) {
+        r.isFile = true;
+        r.answer = big.getFullPathName();
+    };
+    ASSERT_TRUE (doomed->start());
+
+    // One client reads a little of the file and then nothing (its job waits for the socket to
+    // take more); another has connected and sent half a request (its job waits for the rest).
+    juce::StreamingSocket reader, talker;
+    ASSERT_TRUE (reader.connect ("127.0.0.1", doomedPort, 1000));
+    const char request[] = "GET /big.mp3 HTTP/1.1\r\n\r\n";
+    ASSERT_EQ (reader.write (request, static_cast<int> (sizeof (request) - 1)), static_cast<int> (sizeof (request) - 1));
+    char some[4096];
+    ASSERT_EQ (reader.waitUntilReady (true, 3000), 1);
+    ASSERT_GT (reader.read (some, sizeof (some), false), 0);
+    ASSERT_TRUE (talker.connect ("127.0.0.1", doomedPort, 1000));
+    ASSERT_EQ (talker.write ("GET /big", 8), 8);
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 3000;
+
+    while (doomed->getStartedJobs() < 2 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::Thread::sleep (5);
+
+    ASSERT_EQ (doomed->getStartedJobs(), 2);
+    ASSERT_EQ (threadsOfThisProcess(), threadsBefore + 3) << "the server's thread and two jobs";
+
+    // Deleted on the message thread, well before either job's own time-outs (2000 ms for the
+    // request, 5000 ms for a block of the file) could have ended it.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    doomed.reset();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (took, 500.0) << "the message thread is back at once";
+    EXPECT_EQ (threadsOfThisProcess(), threadsBefore) << "no thread of the server is left";
+
+    // Both connections were closed, and the port is free again.
+    for (auto* client : { &reader, &talker })
+    {
+        int got = 1;
+
+        for (int i = 0; i < 100000 && got > 0; ++i)
+        {
+            if (client->waitUntilReady (true, 2000) != 1)
+                break;
+
+            got = client->read (some, sizeof (some), false);
+        }
+
+        EXPECT_LE (got, 0) << "the connection ended";
+    }
+
+    juce::StreamingSocket listener;
+    EXPECT_TRUE (listener.createListener (doomedPort, "127.0.0.1"));
+}
+
 TEST_F (HttpServing, ConnectionsAreAcceptedOncePerTurn)
 {
     server.setAcceptPacingMs (500);

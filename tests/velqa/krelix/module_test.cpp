@@ -327,6 +327,93 @@ TEST_F (ModuleTest, AStalledTabletLeavesTheLatestValuesQueuedWithinTheCap)
     EXPECT_EQ (sends[8], "sendMidiMessage 146 18 0") << "the newest messages are kept, in order";
 }
 
+TEST_F (ModuleTest, AStalledTabletGetsTextsMessagesAndFxListsInTheOrderTheyCame)
+{
+    connectTablet();
+    fake.setSendDelay (300);
+    module->setBpm (1.0f, 0); // taken by the sending thread, which then waits inside the library
+    runMessageLoopUntil ([&] { return fake.sendsInProgress() == 1; });
+
+    // Texts, mapping feedback and FX lists, each numbered, between floods of coalesced values
+    // whose queued items sit ahead of all of them.
+    juce::StringArray expected;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        for (int v = 0; v <= i; ++v)
+        {
+            module->setElapsedTime (float (i * 1000 + v), 1);
+            module->setBpm (float (100 + i), 0);
+        }
+
+        switch (i % 3)
+        {
+            case 0:
+                module->setTrackText ("A", "T" + juce::String (i), "1:00", 0);
+                expected.add ("sendMidiSysexTitle [A \\n T" + juce::String (i) + " : 1:00] 0");
+                break;
+            case 1:
+            {
+                juce::MidiBuffer feedback;
+                feedback.addEvent (juce::MidiMessage (0x90, 0x10, i), 0);
+                module->sendMidiBuffer (feedback);
+                expected.add ("sendMidiMessage 144 16 " + juce::String (i));
+                break;
+            }
+            default:
+                module->setFxList ({ { "Fx" + juce::String (i), true } }, 0);
+                expected.add ("sendMidiSysexFx [] 1 0");
+                expected.add ("sendMidiSysexFx [Fx" + juce::String (i) + "] 1 0");
+                break;
+        }
+    }
+
+    EXPECT_EQ (module->getQueuedItems(), 2 + expected.size()) << "two value items, every other one kept";
+    fake.setSendDelay (0);
+    const auto sends = fake.waitForSends (1 + 2 + expected.size());
+    ASSERT_EQ (sends.size(), 1 + 2 + expected.size()) << sends.joinIntoString ("\n");
+
+    juce::StringArray ordered;
+
+    for (const auto& line : sends)
+        if (line.startsWith ("sendMidiSysexTitle") || line.startsWith ("sendMidiMessage") || line.startsWith ("sendMidiSysexFx"))
+            ordered.add (line);
+
+    EXPECT_EQ (ordered, expected);
+    EXPECT_TRUE (sends.contains ("sendMidiSysexBpm 111 0")) << "the latest tempo";
+    EXPECT_TRUE (sends.contains ("sendMidiSysexElapsedTime 11.011 1")) << "the latest position";
+    EXPECT_EQ (sends.indexOf ("sendMidiSysexBpm 100 0"), -1) << "older values were replaced in the queue";
+
+    // Past the cap the oldest go: what is left of the ordered items is the newest of them, still in order.
+    fake.clearLog();
+    module->setQueueCapacity (5);
+    fake.setSendDelay (300);
+    module->setBpm (2.0f, 0);
+    runMessageLoopUntil ([&] { return fake.sendsInProgress() == 1; });
+    expected.clear();
+
+    for (int i = 0; i < 9; ++i)
+    {
+        if (i % 2 == 0)
+        {
+            module->setTrackText ("B", juce::String (i), "", 2);
+            expected.add ("sendMidiSysexTitle [B \\n " + juce::String (i) + " : ] 2");
+        }
+        else
+        {
+            module->setPreviewState ((i % 4) == 1);
+            expected.add (juce::String ("sendMidiMessage 146 18 ") + ((i % 4) == 1 ? "127" : "0"));
+        }
+    }
+
+    EXPECT_EQ (module->getQueuedItems(), 5);
+    fake.setSendDelay (0);
+    const auto capped = fake.waitForSends (6);
+    ASSERT_EQ (capped.size(), 6);
+    expected.removeRange (0, expected.size() - 5);
+    EXPECT_EQ (juce::StringArray (capped.begin() + 1, 5), expected);
+}
+
 //==================================================================================================
 // The whole cache for an accepted tablet.
 
