@@ -1758,6 +1758,89 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
 }
 
 
+// A rekordbox library file chosen with MENU, Collection, "Import Third Party Database" is read
+// into its tree under the loading window and copied into the collection: its playlist folder
+// "import-Rekordbox" shows under Playlists with the library's own folder and playlist, and the
+// playlist's row loads on deck A from its context menu and plays from the file the library names.
+TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAndItsRowLoadsOnDeckA)
+{
+    const auto library = home.getChildFile ("rekordbox.xml");
+    {
+        const auto location = [this] (const juce::String& file) {
+            return "file://localhost" + firstFolder().getChildFile (file).getFullPathName();
+        };
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+             << "<DJ_PLAYLISTS Version=\"1.0.0\">\n"
+             << "  <PRODUCT Name=\"rekordbox\" Version=\"6.6.2\" Company=\"AlphaTheta\"/>\n"
+             << "  <COLLECTION Entries=\"2\">\n"
+             << "    <TRACK TrackID=\"253529738\" Name=\"groove120\" Artist=\"Road\" Kind=\"WAV File\" Location=\""
+             << location ("groove120.wav") << "\" AverageBpm=\"120.00\" TotalTime=\"40\">\n"
+             << "      <TEMPO Inizio=\"0.000\" Bpm=\"120.00\" Metro=\"4/4\" Battito=\"1\"/>\n"
+             << "    </TRACK>\n"
+             << "    <TRACK TrackID=\"253529739\" Name=\"drive126\" Artist=\"Road\" Kind=\"FLAC File\" Location=\""
+             << location ("drive126.flac") << "\" AverageBpm=\"126.00\" TotalTime=\"40\"/>\n"
+             << "  </COLLECTION>\n"
+             << "  <PLAYLISTS>\n"
+             << "    <NODE Type=\"0\" Name=\"ROOT\" Count=\"1\">\n"
+             << "      <NODE Type=\"0\" Name=\"Friday Sets\" Count=\"1\">\n"
+             << "        <NODE Name=\"Warm Up\" Type=\"1\" KeyType=\"0\" Entries=\"1\">\n"
+             << "          <TRACK Key=\"253529738\"/>\n"
+             << "        </NODE>\n"
+             << "      </NODE>\n"
+             << "    </NODE>\n"
+             << "  </PLAYLISTS>\n"
+             << "</DJ_PLAYLISTS>\n";
+        ASSERT_TRUE (library.replaceWithText (text));
+    }
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+
+    ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
+        << "no such menu item";
+    const juce::String chooserTitle = "^Import Third Party Database$";
+    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "the import asked for no file";
+    juce::Thread::sleep (1000);
+    {
+        // The chooser's file name field lies above its buttons: the path typed there and Return
+        // choose the file; Return again takes it.
+        const auto chooser = windowPlace (chooserTitle);
+        ASSERT_TRUE (click ({ chooser.getCentreX(), chooser.getBottom() - 65 }));
+        ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+        ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
+        ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+        juce::Thread::sleep (500);
+        if (! windowPlace (chooserTitle).isEmpty())
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    }
+    ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
+
+    // The library's playlists root shows under the collection's Playlists; opened, it holds the
+    // library's folder, and that its playlist.
+    const auto openItem = [this] (const juce::String& name) {
+        const auto shown = settledDump();
+        const auto found = shown.treeItems.find (name);
+        return found != shown.treeItems.end() && move ({ found->second.getX() + 40, found->second.getCentreY() })
+               && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
+    };
+    const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
+    if (! waitFor ([&] { return shows ("import-Rekordbox"); }, 30))
+        ASSERT_TRUE (openItem ("Playlists"));
+    ASSERT_TRUE (waitFor ([&] { return shows ("import-Rekordbox"); }, 60)) << "no imported playlists in the tree";
+    if (! waitFor ([&] { return shows ("Friday Sets"); }, 5))
+        ASSERT_TRUE (openItem ("import-Rekordbox"));
+    ASSERT_TRUE (waitFor ([&] { return shows ("Friday Sets"); }, 30)) << "the imported folder is not in the tree";
+    if (! waitFor ([&] { return shows ("Warm Up"); }, 5))
+        ASSERT_TRUE (openItem ("Friday Sets"));
+    ASSERT_TRUE (waitFor ([&] { return shows ("Warm Up"); }, 30)) << "the imported playlist is not in the tree";
+
+    ASSERT_TRUE (clickTreeItem ("Warm Up"));
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
+    ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
+    ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    const auto played = playAndCapture (0, "capture-rekordbox.wav");
+    EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the imported track is not heard";
+}
+
 // REC records the mix to the "Recordings" folder; once it is stopped, the recording is in the
 // collection: the browser lists it at once, and after the next start "All Recordings" lists it,
 // marked with the history list of its session.
