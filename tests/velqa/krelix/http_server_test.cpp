@@ -188,7 +188,7 @@ struct HttpServing : ::testing::Test
         server.setBindAddress ("127.0.0.1");
         server.setAllowedPeer ("127.0.0.1");
         server.setAcceptPacingMs (0);
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("http-server", "");
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("http-server-" + juce::String (static_cast<int> (getpid())), "");
         folder.createDirectory();
     }
 

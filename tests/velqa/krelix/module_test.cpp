@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class ModuleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krelix-module", "");
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krelix-module-" + juce::String (static_cast<int> (getpid())), "");
         folder.createDirectory();
         module = std::make_unique<krelix::Module>();
         module->setLibraryFile (fake.getFile());

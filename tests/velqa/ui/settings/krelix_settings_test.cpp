@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace
 {
@@ -318,7 +319,7 @@ TEST_F (KrelixSettingsTest, OnlyAnAcceptedTabletMakesTheControlCentreRepublishEv
 TEST_F (KrelixSettingsTest, TheLinksOpenWebPagesWithoutAShell)
 {
     zindo::test::FakeDesktopOpener opener;
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krelix-links", "");
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("krelix-links-" + juce::String (static_cast<int> (getpid())), "");
     folder.createDirectory();
     const auto previous = juce::File::getCurrentWorkingDirectory();
     folder.setAsCurrentWorkingDirectory();
