@@ -470,8 +470,8 @@ public:
 
         forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row) { paths[(size_t) i] = row.getValue (ids::fullpath).toString(); });
 
-        // The peak files are read and the new analysis files written on a few threads; the
-        // rows are marked only once every file written is on the disk.
+        // The peak files are read and the new analysis files written off this thread; the rows
+        // are marked only once every file written is on the disk.
         std::vector<Found> found ((size_t) total);
         tracks_db::NewAnalysisFiles files;
         std::atomic<int> next { 0 }, done { 0 };
@@ -488,12 +488,11 @@ public:
             }
         };
 
-        // Four at most: the files go into one folder, whose updates the system makes one at a
-        // time.
+        // One writer beside this thread: several at once once ended a run with "pure virtual
+        // method called", which is not understood yet, and the files go into one folder, whose
+        // updates the system makes one at a time anyway.
         std::vector<std::thread> workers;
-
-        for (int n = juce::jlimit (1, 4, juce::SystemStats::getNumCpus() - 1); --n >= 0;)
-            workers.emplace_back (work);
+        workers.emplace_back (work);
 
         while (! allDone.wait (50))
             reporter.setProgress (done.load(), total);

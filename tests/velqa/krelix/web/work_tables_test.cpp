@@ -51,6 +51,9 @@ struct WorkTables : collection_files::OpenCollection
         sqlite_wrapper::StatementLog::start();
         server.setCollection (collection);
         server.openCollection();
+        // Taken at once: the collection's own background work (its check, the history's reader)
+        // may open connections of its own a moment later.
+        openingsByTheServer = sqlite_wrapper::StatementLog::openingsOf (file);
     }
 
     void TearDown() override { sqlite_wrapper::StatementLog::stop(); }
@@ -95,7 +98,7 @@ struct WorkTables : collection_files::OpenCollection
     }
 
     velqa::VelqaHttpServer server;
-    int seen = 0;
+    int seen = 0, openingsByTheServer = -1;
 };
 
 TEST_F (WorkTables, OpeningDropsTheLeftoversAndTheTemposAbove999OnTheCollectionsOwnConnection)
@@ -104,7 +107,7 @@ TEST_F (WorkTables, OpeningDropsTheLeftoversAndTheTemposAbove999OnTheCollections
                     "ORDER BY name"),
                juce::StringArray ({ "BackCriteria", "KRELIXCriteriaLevel4" }));
     EXPECT_EQ (sql ("SELECT bpm FROM Music WHERE id IN (3, 4) ORDER BY id"), juce::StringArray ({ "0.0", "999.0" }));
-    EXPECT_EQ (sqlite_wrapper::StatementLog::openingsOf (file), 0)
+    EXPECT_EQ (openingsByTheServer, 0)
         << "no second connection to the collection file: " << sqlite_wrapper::StatementLog::statementsOn (file).joinIntoString ("\n");
     EXPECT_TRUE (sqlite_wrapper::StatementLog::statementsOn (file).contains ("UPDATE Music SET bpm = 0 WHERE bpm > 999"));
     EXPECT_EQ (server.getCollectionDatabase(), database);
