@@ -115,7 +115,7 @@ zindo_fuzz_target(input_mappings    DEPS zindo::mapped READS midi::MidiEventMapp
 zindo_fuzz_target(hid_input         SOURCES src/hid_control/HidScript.cpp src/hid_control/ReportDescriptor.cpp DEPS zindo::core
                                     READS hid_control::parseReportDescriptor hid_control::HidScript::read hid_control::HidScript::parse)
 zindo_fuzz_target(soundcloud_listing DEPS zindo::remote_media
-                                    READS remote_media::soundcloud::addAnswerEntries remote_media::soundcloud::makeEntry
+                                    READS remote_media::soundcloud::addAnswerEntries core::JsonDocument::parse
                                           remote_media::SoundcloudService::getStreamUrl)
 zindo_fuzz_target(cloud_properties  DEPS zindo::tracks READS tracks::readCloudProperties)
 zindo_fuzz_target(itunes_library DEPS zindo::itracks

@@ -2,6 +2,7 @@
 
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
 
+#include "core/OutsideText.h"
 #include "tracks/DateText.h"
 #include "tracks/FileUrls.h"
 
@@ -204,7 +205,8 @@ double real (std::string_view text) noexcept
     return readRkbDecimal (text, value) ? value : 0.0;
 }
 
-juce::String text (std::string_view text) { return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())); }
+// The XML reader hands on valid UTF-8 only; bytes from anywhere else still make a whole text.
+juce::String text (std::string_view text) { return core::utf8OrLatin1Text (text.data(), text.size()); }
 
 std::optional<juce::Time> date (std::string_view dateText)
 {
