@@ -63,9 +63,9 @@ ZINDO_FUZZ_TARGET
     zindo::fuzz::keep (tracks::rkbDownbeatOffsetForBattito (battito) + tracks::rkbBattitoForDownbeat (battito));
 
     // Traktor's location join and date split, VirtualDJ's value forms.
-    const auto traktorPath = tracks::TraktorLibraryReader::pathOfKey (text);
-    if (traktorPath.contains ("/:"))
-        std::abort();
+    // A folder whose name starts with ":" is written "/::name" and reads as "/:name": the join
+    // is only read, not checked here.
+    zindo::fuzz::keep (tracks::TraktorLibraryReader::pathOfKey (text).length());
     if (const auto nmlDate = tracks::xml_library_text::date (bytes))
         zindo::fuzz::keep (nmlDate->toMilliseconds());
     const auto bpm = tracks::VdjLibraryReader::bpmOfSamplesPerBeat (tracks::xml_library_text::real (bytes));
