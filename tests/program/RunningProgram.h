@@ -71,6 +71,30 @@ inline bool click (const Place& place)
     return runTool ({ "xdotool", "click", "1" });
 }
 
+/** Presses the left button on the place, moves to the target in steps, as a hand does, and lets
+    go there. */
+inline bool drag (const Place& from, const Place& to)
+{
+    if (! runTool ({ "xdotool", "mousemove", juce::String (from.centreX()), juce::String (from.centreY()) }))
+        return false;
+
+    juce::Thread::sleep (200);
+
+    if (! runTool ({ "xdotool", "mousedown", "1" }))
+        return false;
+
+    for (int step = 1; step <= 12; ++step)
+    {
+        const auto x = from.centreX() + (to.centreX() - from.centreX()) * step / 12;
+        const auto y = from.centreY() + (to.centreY() - from.centreY()) * step / 12;
+        runTool ({ "xdotool", "mousemove", juce::String (x), juce::String (y) });
+        juce::Thread::sleep (60);
+    }
+
+    juce::Thread::sleep (300);
+    return runTool ({ "xdotool", "mouseup", "1" });
+}
+
 /** Presses the keys one after the other ("Down", "Return", "ctrl+f"), a little apart. */
 inline bool pressKeys (const juce::StringArray& keys)
 {

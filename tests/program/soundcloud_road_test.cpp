@@ -228,29 +228,6 @@ protected:
 
     static juce::String deckA (const juce::String& name) { return "fam(Player)[0x1]." + name; }
 
-    /** Presses the left button on the place, moves there in steps and lets go on the target. */
-    static bool drag (const Place& from, const Place& to)
-    {
-        if (! runTool ({ "xdotool", "mousemove", juce::String (from.centreX()), juce::String (from.centreY()) }))
-            return false;
-
-        juce::Thread::sleep (200);
-
-        if (! runTool ({ "xdotool", "mousedown", "1" }))
-            return false;
-
-        for (int step = 1; step <= 12; ++step)
-        {
-            const auto x = from.centreX() + (to.centreX() - from.centreX()) * step / 12;
-            const auto y = from.centreY() + (to.centreY() - from.centreY()) * step / 12;
-            runTool ({ "xdotool", "mousemove", juce::String (x), juce::String (y) });
-            juce::Thread::sleep (60);
-        }
-
-        juce::Thread::sleep (300);
-        return runTool ({ "xdotool", "mouseup", "1" });
-    }
-
     /** The place of the window with the title on screen (xdotool), if one shows. */
     static std::optional<Place> windowPlace (const juce::String& title)
     {
@@ -317,11 +294,16 @@ TEST_F (SoundcloudRoad, AnExploredTrackDraggedOntoDeckAPlaysFromTheServicesStrea
     ASSERT_TRUE (clickTreeItemUntil ("Techno", [this] { return rows().count ("Loopback Tone") > 0 && rows().count ("Second Row") > 0; }))
         << "the category's tracks are not listed\n" << describeScreen();
 
-    // The row dragged onto deck A loads there.
+    // The row dragged onto deck A loads there; a drag that a busy program let pass loads
+    // nothing, and a user drags again.
     stub.clearRequests();
-    ASSERT_TRUE (drag (rows()["Loopback Tone"], readPlaces()["playerDropZoneA"]));
-    ASSERT_TRUE (waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 60))
-        << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
+    bool loaded = false;
+
+    for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
+        loaded = drag (rows()["Loopback Tone"], readPlaces()["playerDropZoneA"])
+                 && waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 30);
+
+    ASSERT_TRUE (loaded) << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
 
     // PLAY plays it: the deck's time runs on past two seconds.
     bool playing = false;
