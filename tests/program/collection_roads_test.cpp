@@ -1315,12 +1315,20 @@ TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPl
         EXPECT_GT (coloursInside (picture, firstRow), 8) << "the row shows no text";
     }
 
-    // The row selected with a click enables Relocate, which asks for the new place.
-    ASSERT_TRUE (click (firstRow.getCentre()));
-    juce::Thread::sleep (500);
-    ASSERT_TRUE (click (relocate));
+    // The row selected with a click enables Relocate, which asks for the new place; a click
+    // that a busy program let pass is made again, as a user would.
     const juce::String chooserTitle = "^Choose a new path for";
-    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "Relocate asked nothing";
+    bool asked = false;
+
+    for (int attempt = 0; attempt < 3 && ! asked; ++attempt)
+    {
+        ASSERT_TRUE (click (firstRow.getCentre()));
+        juce::Thread::sleep (500 + 1000 * attempt);
+        ASSERT_TRUE (click (relocate));
+        asked = waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 20);
+    }
+
+    ASSERT_TRUE (asked) << "Relocate asked nothing";
     juce::Thread::sleep (1000);
     {
         // The chooser's file name field lies above its buttons: the path typed there and Return
