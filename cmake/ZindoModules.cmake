@@ -56,10 +56,14 @@ function(zindo_test name)
   # the focus from another.
   # The others get a display that never exists: JUCE falls back to :0 when none is named, and
   # :0 is often another test's own server, which ends under whoever else came to it.
+  # Every test also has a /dev/shm of its own where the machine allows it (scripts/own-shm.sh):
+  # JACK's clients are known there by name alone, across servers.
   if(ARG_DISPLAY)
-    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+      "${PROJECT_SOURCE_DIR}/scripts/own-shm.sh;${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
     set(properties LABELS display)
   else()
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-shm.sh")
     set(properties LABELS module ENVIRONMENT_MODIFICATION "DISPLAY=set:unix:65535")
   endif()
   if(ARG_PROCESSORS)

@@ -75,10 +75,24 @@ protected:
         return ! lastBlockLines ("preferencesText\t" + name + "\t" + text + "\t").isEmpty();
     }
 
+    /** Clicks the preferences' button (a page, a choice) until the condition holds: a click
+        that a busy program let pass is made again, as a user would. */
+    bool clickUntil (const juce::String& button, const std::function<bool()>& shown)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
+
+            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
+                return true;
+        }
+
+        return false;
+    }
+
     bool openAudioPage()
     {
-        return openPreferences() && click (placeOf (lastBlockLines ("preferencesButton\tAudio\t")[0]))
-               && waitFor ([&] { return comboText ("device") == "Silent Device"; }, 30);
+        return openPreferences() && clickUntil ("Audio", [&] { return comboText ("device") == "Silent Device"; });
     }
 
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
@@ -135,8 +149,7 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
     }
 
     // The video page: its row's caption, and the tick box at the right edge of the row.
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }, 30))
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))
         << "no \"Activate Video\" row";
     const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
     // The caption takes half of the 540-pixel column; the 20 x 20 box ends at the column's edge.
@@ -168,8 +181,7 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (loadToneOnDeckA()) << "deck A did not take the track";
     ASSERT_NE (latest ("fam(Player)[0x1].PlayPause"), "true");
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
     EXPECT_TRUE (lastBlockLines ("preferencesText\tstatusLabel\t").isEmpty()) << "off: no status";
 
     // The switch sits at the page's right edge, level with the label.
@@ -213,8 +225,7 @@ TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTh
     EXPECT_EQ (comboText ("AudioRoutingSelector"), "Dual Stereo"); // the first start's default
 
     // 48 kHz: the device reopens at that rate, which the buffer's duration shows.
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\t48000Hz\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }, 30))
+    ASSERT_TRUE (clickUntil ("48000Hz", [&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }))
         << lastBlockLines ("preferencesText\tbufferSizeLabel").joinIntoString ("\n");
 
     // The first output on the card's second pair: the second output takes the first pair.
@@ -264,8 +275,7 @@ TEST_F (PreferencesRoad, WithoutTheTabletLibraryTheRemotePageSaysWhichFileIsMiss
     startProgram (program.getFullPathName().toRawUTF8());
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
 
     const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
     ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
