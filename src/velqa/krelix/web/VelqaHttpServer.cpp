@@ -79,11 +79,24 @@ std::string selectOf (const std::string& type, bool search, bool& qualify, bool&
 }
 
 /** Between two parts of a build: SQLite's connection mutex is not fair, and a thread woken
-    for it (the message thread) would find it taken again by the next part's first call. */
-void letWaitersIn()
+    for it (the message thread) would find it taken again by the next part's first call. So
+    the build pauses briefly once the parts since its last pause have held the connection for
+    pauseAfterMs (parts that read quickly go on without one). */
+class PartPauses
 {
-    std::this_thread::sleep_for (std::chrono::microseconds (200));
-}
+public:
+    void betweenParts()
+    {
+        if (juce::Time::getMillisecondCounterHiRes() - since < pauseAfterMs)
+            return;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        since = juce::Time::getMillisecondCounterHiRes();
+    }
+
+private:
+    static constexpr double pauseAfterMs = 20;
+    double since = juce::Time::getMillisecondCounterHiRes();
+};
 
 const char* const searchColumns[] = { "name", "artist", "album", "genre", "bpm", "duration" };
 } // namespace
@@ -359,10 +372,11 @@ void VelqaHttpServer::createFromMusic (sqlite_wrapper::Database& database, const
         runStatement (database, "CREATE TABLE '" + table + "' AS " + select, bindSearch);
         return;
     }
+    PartPauses pauses;
     for (int i = 0; i < parts.size(); ++i)
     {
         if (i > 0)
-            letWaitersIn();
+            pauses.betweenParts();
         runStatement (database, (i == 0 ? "CREATE TABLE '" + table + "' AS " : "INSERT INTO '" + table + "' ") + select + " AND " + parts[i],
                       bindSearch);
     }
@@ -441,15 +455,16 @@ bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const j
     // temporary database, then the list of them all, grouped and ordered as above.
     const juce::String values = "temp.KRELIXValueParts";
     runStatement (database, "DROP TABLE IF EXISTS " + values, false);
+    PartPauses pauses;
     for (int i = 0; i < parts.size(); ++i)
     {
         if (i > 0)
-            letWaitersIn();
+            pauses.betweenParts();
         runStatement (database, (i == 0 ? "CREATE TABLE " + values + " AS " : "INSERT INTO " + values + " ") + "SELECT id," + quoted
                                     + " FROM Music WHERE " + parts[i] + grouped,
                       false);
     }
-    letWaitersIn();
+    pauses.betweenParts();
     runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + values + ordered, false);
     runStatement (database, "DROP TABLE IF EXISTS " + values, false);
     return true;
