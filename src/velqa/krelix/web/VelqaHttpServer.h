@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ public:
     Column names from requests (the sort column and the criteria) are taken only when they are
     one of the track columns (see quotedColumn); any other name builds no statement. Search
     words are bound, never written into a statement.
+
+    A build over many tracks reads Music in parts of at most getRowsPerStep rows by rowid, one
+    statement each (the first the CREATE TABLE, the others INSERT INTO the same table, in rowid
+    order, so that the rows and their order are those of one statement): SQLite holds the
+    connection for a whole step, and the message thread's own statements wait meanwhile.
 
     Thread: one request at a time under the request lock (getRequestLock), on the request
     threads; openCollection, dropWorkTables and setCollectionUsable take the same lock and may
@@ -144,6 +150,14 @@ public:
     double getTempoRangeLow() const noexcept { return tempoLow; }
     int getTempoRangeHigh() const noexcept { return tempoHigh; }
 
+    /** The most Music rows one statement of a build reads (searches of the whole collection,
+        criteria tables and level-1 value lists over Music); larger collections are read in
+        parts. */
+    static constexpr int defaultRowsPerStep = 20000;
+    int getRowsPerStep() const noexcept { return rowsPerStep; }
+    /** A test seam: small fixtures show the parts. */
+    void setRowsPerStepForTesting (int rows) noexcept { rowsPerStep = std::max (1, rows); }
+
     /** The column as a quoted identifier when a request may name it (id, name, artist, album,
         genre, fullpath, bpm and duration; trackNo only for the auto list), else empty. */
     static juce::String quotedColumn (const juce::String& column, bool autoList);
@@ -166,13 +180,21 @@ private:
     sqlite_wrapper::Database* getListConnection() const;
     /** The " ORDER BY ..." clause of the request's sort, or false when its column is refused. */
     bool makeSortClause (bool qualify, std::string& clause) const;
-    /** The CREATE TABLE of criteria level L; empty when a column is refused. */
-    juce::String makeCriteriaLevelStatement (int level);
+    /** The SELECT that makes criteria level L; empty when a column is refused. fromMusic: its
+        source is Music. */
+    juce::String makeCriteriaLevelStatement (int level, bool& fromMusic);
     /** The value list of level 1 to 3 as the table; false when none can be made. */
     bool makeValueList (sqlite_wrapper::Database& database, const juce::String& table, int level);
     /** Makes KRELIX_SmartPlaylistTable from the named smart list's rules. */
     bool makeSmartPlaylistTable();
     void runStatement (sqlite_wrapper::Database& database, const juce::String& sql, bool bindSearch);
+    /** The rowid conditions of the parts Music is read in ("Music.rowid <= 20000", ...); empty
+        when one statement reads it all. */
+    juce::StringArray musicParts (sqlite_wrapper::Database& database) const;
+    /** Runs "CREATE TABLE 'table' AS " + select over Music, part by part when Music is large:
+        select ends in a condition (its WHERE clause) that each part's rowid range joins. */
+    void createFromMusic (sqlite_wrapper::Database& database, const juce::String& table, const juce::String& select,
+                          bool bindSearch);
     void dropTablesOn (sqlite_wrapper::Database& database, bool withSmartTable);
 
     juce::CriticalSection requestLock;
@@ -195,6 +217,7 @@ private:
     int collectionCounter = 1, itunesCounter = 1;
     bool listOfLists = false, qualifySortColumn = false, smartTableSource = false;
     int parameterToBind = -1;
+    int rowsPerStep = defaultRowsPerStep;
     int total = 0;
     double tempoLow = 0;
     int tempoHigh = 0;
