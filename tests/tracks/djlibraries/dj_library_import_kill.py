@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""`zindo-library import` killed with SIGKILL at ten random moments of its import into one
-collection: after each kill the collection passes `PRAGMA integrity_check`, and every track a
-run had committed is still there in the runs after it; a last whole run leaves each track of
-the library once.
+"""`zindo-library import` killed with SIGKILL at ten random moments of its import, each time into
+a fresh copy of one collection: after each kill the collection passes `PRAGMA integrity_check`
+and holds the tracks it held before and the library's first n tracks, each once, for some n
+(tracks are committed one by one, in the library's order, so none of those committed before the
+kill is lost); a whole run into the last killed copy then leaves each track of the library once.
 
     dj_library_import_kill.py ZINDO_LIBRARY ZINDO_MAKE_COLLECTION [SEED]
 """
@@ -17,7 +18,7 @@ import sys
 import tempfile
 import time
 
-TRACKS = 1500
+TRACKS = 3000
 
 
 def query(path, sql):
@@ -75,30 +76,32 @@ def main():
         whole = subprocess.run([tool, "import", "auto", library, "--collection", timing], capture_output=True, text=True, timeout=600)
         span = time.monotonic() - started
         check(whole.returncode == 0 and whole.stdout.startswith("%d tracks added" % TRACKS), whole.stdout + whole.stderr)
-        os.remove(timing)
 
-        kept = set(before)
+        library_paths = ["%s/m/t%d.mp3" % (folder, i) for i in range(TRACKS)]
         for round in range(10):
+            shutil.copyfile(collection, timing)
             moment = chance.uniform(0.05, span)
             with open(folder + "/run.out", "w") as out:
-                run = subprocess.Popen([tool, "import", "auto", library, "--collection", collection], stdout=out, stderr=out)
+                run = subprocess.Popen([tool, "import", "auto", library, "--collection", timing], stdout=out, stderr=out)
                 try:
                     run.wait(timeout=moment)
                 except subprocess.TimeoutExpired:
                     run.send_signal(signal.SIGKILL)
                     run.wait(timeout=60)
-            integrity = query(collection, "pragma integrity_check")
+            integrity = query(timing, "pragma integrity_check")
             check(integrity == [("ok",)], "round %d, killed after %.2f s: %s" % (round, moment, integrity))
-            now = paths(collection)
-            check(kept <= now, "round %d, killed after %.2f s: %d committed tracks lost" % (round, moment, len(kept - now)))
-            check(query(collection, "select count(*) from Music")[0][0] == len(now), "round %d: a track held twice" % round)
-            print("round %d: killed after %.2f s of %.2f, %d tracks" % (round, moment, span, len(now) - len(before)))
-            kept = now
+            now = paths(timing)
+            check(before <= now, "round %d: a track the collection held is gone" % round)
+            imported = now - before
+            check(imported == set(library_paths[:len(imported)]),
+                  "round %d, killed after %.2f s: the %d tracks in are not the library's first ones" % (round, moment, len(imported)))
+            check(query(timing, "select count(*) from Music")[0][0] == len(now), "round %d: a track held twice" % round)
+            print("round %d: killed after %.2f s of %.2f, %d tracks in" % (round, moment, span, len(imported)))
 
-        done = subprocess.run([tool, "import", "auto", library, "--collection", collection], capture_output=True, text=True, timeout=600)
+        done = subprocess.run([tool, "import", "auto", library, "--collection", timing], capture_output=True, text=True, timeout=600)
         check(done.returncode == 0, done.stdout + done.stderr)
-        check(len(paths(collection)) == len(before) + TRACKS, "after a whole run: %d tracks" % (len(paths(collection)) - len(before)))
-        check(query(collection, "select count(*) from Music")[0][0] == len(before) + TRACKS, "each track once")
+        check(paths(timing) == before | set(library_paths), "after a whole run: %d tracks" % (len(paths(timing)) - len(before)))
+        check(query(timing, "select count(*) from Music")[0][0] == len(before) + TRACKS, "each track once")
     print("every kill left the collection whole")
 
 
