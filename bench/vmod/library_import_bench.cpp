@@ -31,8 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -176,16 +178,22 @@ void BM_StopDuringImport (benchmark::State& state)
         {
             tracks::XmlImportProgressWindow window (collection->getRootUri(), collection->getPlaylistsUri(), root, false);
             auto* manager = juce::MessageManager::getInstance();
+            std::atomic<double> stoppedAt { 0.0 };
             window.startThread();
-            while (window.isThreadRunning() && window.getCounts().added < f.tracks / 5)
-                manager->runDispatchLoopUntil (5);
-
-            // What the window's Cancel does; the thread's calls are still served meanwhile.
-            const auto stopped = Clock::now();
-            window.signalThreadShouldExit();
-            while (window.isThreadRunning() && msSince (stopped) < 20000.0)
+            // The stop comes from outside while the message thread is busy with the import, as
+            // the window's Cancel does, once a fifth of the tracks are in.
+            std::thread user ([&]
+            {
+                while (window.isThreadRunning() && window.getProgress() < 0.2)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                stoppedAt = juce::Time::getMillisecondCounterHiRes();
+                window.signalThreadShouldExit();
+            });
+            while (window.isThreadRunning())
                 manager->runDispatchLoopUntil (1);
-            stopMs = msSince (stopped);
+            const auto endedAt = juce::Time::getMillisecondCounterHiRes();
+            user.join();
+            stopMs = endedAt - stoppedAt.load();
             if (! window.wasStopped() && f.tracks > 5)
                 state.SkipWithError ("the import ended before the stop");
             window.announceTracks();

@@ -19,6 +19,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -223,23 +224,56 @@ void XmlImportProgressWindow::importTracks()
         return;
 
     const auto count = librarySize;
-    for (int i = 0; i < count && ! cutShort; ++i)
+    for (int i = 0; i < count && ! cutShort && ! threadShouldExit();)
     {
-        if (threadShouldExit())
-            break;
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
-        // Each track is added as the collection adds it, committed before the next, so that a
-        // stop or a crash loses at most the track in progress.
+        // The tracks go in runs of a few dozen, each run committed as one before the next, so
+        // that a stop or a crash loses at most the run in progress; a stop is looked at before
+        // every track.
         if (! onMessageThread ([&]
             {
-                if (auto* row = libraryRows->getRow (i))
-                    importTrack (*collectionRows, *row);
+                const auto runStart = juce::Time::getMillisecondCounterHiRes();
+                const auto newBefore = newTracks.size();
+                collectionRows->beginInsert();
+                runOpen = true;
+                for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
+                {
+                    if (auto* row = libraryRows->getRow (i))
+                        importTrack (*collectionRows, *row);
+                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
+                    {
+                        ++i;
+                        break;
+                    }
+                }
+                runOpen = false;
+                collectionRows->endInsert();
+                if (cutShort)
+                    forgetTracksNotKept (newBefore);
             }))
             break;
     }
     if (threadShouldExit())
         stopped = true;
     setProgress (1.0);
+}
+
+void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
+{
+    // A file that takes no more may undo the run's transaction: its new tracks are not in the
+    // collection, and are not counted as imported.
+    std::vector<lube::Id> kept (newTracks.begin(), newTracks.begin() + static_cast<std::ptrdiff_t> (firstOfRun));
+    for (auto n = firstOfRun; n < newTracks.size(); ++n)
+    {
+        if (collectionRows->findRow (newTracks[n]) != nullptr)
+            kept.push_back (newTracks[n]);
+        else
+        {
+            --counts.added;
+            importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), newTracks[n]), importedTracks.end());
+        }
+    }
+    newTracks = std::move (kept);
 }
 
 void XmlImportProgressWindow::announceTracks()
@@ -293,6 +327,12 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
         ++counts.held;
         if ((questionFlags & 1) != 0)
         {
+            // Nothing stays uncommitted while the user thinks.
+            if (runOpen)
+            {
+                collection.endInsert();
+                collection.beginInsert();
+            }
             const auto load = askLoadTags (juce::File::createFileWithoutCheckingPath (path).getFileName());
             (void) load;
             // A stop closed the question: nothing it would have answered is done.

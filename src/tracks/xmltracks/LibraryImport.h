@@ -87,6 +87,10 @@ private:
         began (it then never runs). A stop while it runs closes the question it shows. */
     bool onMessageThread (const std::function<void()>& work);
     void closeOpenQuestion();
+    void forgetTracksNotKept (std::size_t firstOfRun);
+
+    static constexpr int tracksPerRun = 64;
+    static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
@@ -97,6 +101,7 @@ private:
     std::vector<lube::Id> importedTracks, newTracks;
     std::atomic<bool> stopped { false };
     bool cutShort = false;
+    bool runOpen = false;
     int librarySize = 0;
     // Shared with the message thread's calls, which may outlive a wait that a stop ended.
     const std::shared_ptr<std::atomic<bool>> questionShows = std::make_shared<std::atomic<bool>> (false);
