@@ -8,10 +8,15 @@
 // - BM_StopDuringImport: the same import on its window's thread, stopped as the window's Cancel
 //   stops it once a fifth of the tracks are in: the thread has ended within 1 s of the stop
 //   (stop_ms), and the tracks imported until then stay in the collection (kept).
+// - BM_LargeImport: a generated Traktor collection of 50,000 entries and at least 200 MB (files
+//   that are not there: missing tracks) imported into a new collection, the file read in
+//   chunks: the peak resident memory grows by at most 1.5 times the file's size
+//   (growth_per_byte; file_mb, ms, tracks).
 // Measured on a shared 16-core machine, nice -n 10 build/bench/vmod/vmod_library_import_bench:
 // see the figures in the issue's closing note.
 
 #include "BenchSmoke.h"
+#include "ProcessMemory.h"
 #include "KeptToExit.h"
 #include "ScratchFolder.h"
 
@@ -194,7 +199,7 @@ void BM_StopDuringImport (benchmark::State& state)
             const auto endedAt = juce::Time::getMillisecondCounterHiRes();
             user.join();
             stopMs = endedAt - stoppedAt.load();
-            if (! window.wasStopped() && f.tracks > 5)
+            if (! window.wasStopped() && ! bench_support::isSmokeRun())
                 state.SkipWithError ("the import ended before the stop");
             window.announceTracks();
             kept = window.getCounts().added;
@@ -210,5 +215,65 @@ void BM_StopDuringImport (benchmark::State& state)
     }
 }
 BENCHMARK (BM_StopDuringImport)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+
+struct LargeLibrary
+{
+    bench_support::ScratchFolder scratch { "zindo-library-import-large" };
+    const juce::File& folder = scratch.folder;
+    juce::File library = scratch.file ("large.nml");
+    int tracks = bench_support::isSmokeRun() ? 100 : 50000;
+
+    LargeLibrary()
+    {
+        // About 4 KB an entry: long comments and a full set of cue points, as a big collection has.
+        const auto comment = juce::String::repeatedString ("a long comment of the DJ ", 150);
+        juce::FileOutputStream out (library);
+        out.setPosition (0);
+        out.truncate();
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"www.native-instruments.com\" "
+               "PROGRAM=\"Traktor\"></HEAD><COLLECTION ENTRIES=\"" << tracks << "\">\n";
+        for (int i = 0; i < tracks; ++i)
+        {
+            out << "<ENTRY TITLE=\"Track " << i << "\" ARTIST=\"Artist " << (i % 97) << "\"><LOCATION DIR=\"/:music/:" << (i / 1000)
+                << "/:\" FILE=\"" << i << ".mp3\" VOLUME=\"disk\"></LOCATION><INFO COMMENT=\"" << comment << "\" PLAYTIME=\"185\">"
+                   "</INFO><TEMPO BPM=\"124\"></TEMPO>";
+            for (int c = 0; c < 8; ++c)
+                out << "<CUE_V2 NAME=\"Cue " << c << "\" TYPE=\"0\" START=\"" << (1000 * c + 52.3) << "\" LEN=\"0\" HOTCUE=\"" << c
+                    << "\"></CUE_V2>";
+            out << "</ENTRY>\n";
+        }
+        out << "</COLLECTION><PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\"><SUBNODES COUNT=\"0\"></SUBNODES></NODE></PLAYLISTS></NML>\n";
+    }
+};
+
+void BM_LargeImport (benchmark::State& state)
+{
+    prepareProgram();
+    auto& large = bench_support::keptToExit<LargeLibrary>();
+    int run = 0;
+
+    for (auto _ : state)
+    {
+        ++run;
+        const auto target = large.scratch.file ("large-" + juce::String (run) + ".zindodb");
+        bench_support::resetPeak();
+        const auto before = bench_support::statusKb ("VmHWM:");
+        const auto start = Clock::now();
+        int added = 0;
+        {
+            auto collection = tracks_db::Collection::create (target);
+            const auto outcome = tracks::importXmlLibrary (large.library, collection->getRootUri(), collection->getPlaylistsUri());
+            added = outcome.counts.added;
+            if (outcome.kind != tracks::LibraryImportOutcome::imported || added != large.tracks)
+                state.SkipWithError ("the large import missed tracks");
+        }
+        state.counters["ms"] = msSince (start);
+        state.counters["tracks"] = added;
+        state.counters["file_mb"] = (double) large.library.getSize() / 1.0e6;
+        state.counters["growth_per_byte"] = (double) (bench_support::statusKb ("VmHWM:") - before) * 1024.0 / (double) large.library.getSize();
+        target.deleteFile();
+    }
+}
+BENCHMARK (BM_LargeImport)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tracks/xmltracks/LibraryImport.h"
 
 #include "tracks/xmltracks/LibraryIdentification.h"
+#include "tracks/xmltracks/LibraryTrackRow.h"
 #include "tracks/xmltracks/XmlLibraryNodes.h"
 #include "tracks/xmltracks/rekordbox/RkbTracks.h"
 
@@ -239,7 +240,11 @@ void XmlImportProgressWindow::importTracks()
                 for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
                     if (auto* row = libraryRows->getRow (i))
+                    {
                         importTrack (*collectionRows, *row);
+                        if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
+                            copied->releaseMadeValues();
+                    }
                     if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
                     {
                         ++i;
