@@ -683,6 +683,61 @@ protected:
         return true;
     }
 
+    /** Collection > Import Third Party Database, and the library's path typed into the chooser. */
+    void importFromMenu (const juce::File& library) const
+    {
+        ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
+            << "no such menu item";
+        const juce::String chooserTitle = "^Import Third Party Database$";
+        ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "the import asked for no file";
+        juce::Thread::sleep (1000);
+        {
+            // The chooser's file name field lies above its buttons: the path typed there and
+            // Return choose the file; Return again takes it.
+            const auto chooser = windowPlace (chooserTitle);
+            ASSERT_TRUE (click ({ chooser.getCentreX(), chooser.getBottom() - 65 }));
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+            ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+            juce::Thread::sleep (500);
+            if (! windowPlace (chooserTitle).isEmpty())
+                ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+        }
+        ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
+    }
+
+    /** Opens the tree's items in turn until the last shows: an item that does not show its
+        child after a while is double-clicked (again, when a busy program let the click pass or
+        the double click closed what had opened meanwhile). */
+    void openTreePath (const juce::StringArray& path) const
+    {
+        const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
+        ASSERT_TRUE (waitFor ([&] { return shows (path[0]); }, 30)) << path[0] << " is not in the tree";
+
+        for (int i = 1; i < path.size(); ++i)
+        {
+            for (int attempt = 0; attempt < 4 && ! waitFor ([&] { return shows (path[i]); }, 30); ++attempt)
+            {
+                const auto shown = settledDump();
+                const auto found = shown.treeItems.find (path[i - 1]);
+                ASSERT_TRUE (found != shown.treeItems.end()) << path[i - 1] << " left the tree";
+                ASSERT_TRUE (move ({ found->second.getX() + 40, found->second.getCentreY() })
+                             && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
+            }
+            ASSERT_TRUE (shows (path[i])) << path[i] << " is not in the tree below " << path[i - 1];
+        }
+    }
+
+    /** Clicks the playlist in the tree until the list shows its one row. */
+    void showPlaylist (const juce::String& playlist, const juce::String& title) const
+    {
+        const auto showsIt = [&] { return dump().rowCount == 1 && dump().row (title) != nullptr; };
+        for (int attempt = 0; attempt < 3 && ! showsIt(); ++attempt)
+            if (clickTreeItem (playlist))
+                waitFor (showsIt, 20);
+        ASSERT_TRUE (showsIt()) << describeRows();
+    }
+
     /** Clicks the item of the browser's tree that shows the name. */
     bool clickTreeItem (const juce::String& name) const
     {
@@ -1803,50 +1858,83 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
     }
     ASSERT_NO_FATAL_FAILURE (startProgram());
 
-    ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
-        << "no such menu item";
-    const juce::String chooserTitle = "^Import Third Party Database$";
-    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "the import asked for no file";
-    juce::Thread::sleep (1000);
-    {
-        // The chooser's file name field lies above its buttons: the path typed there and Return
-        // choose the file; Return again takes it.
-        const auto chooser = windowPlace (chooserTitle);
-        ASSERT_TRUE (click ({ chooser.getCentreX(), chooser.getBottom() - 65 }));
-        ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
-        ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
-        ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-        juce::Thread::sleep (500);
-        if (! windowPlace (chooserTitle).isEmpty())
-            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-    }
-    ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
-
-    // The library's playlists root shows under the collection's Playlists; opened, it holds the
-    // library's folder, and that its playlist.
-    const auto openItem = [this] (const juce::String& name) {
-        const auto shown = settledDump();
-        const auto found = shown.treeItems.find (name);
-        return found != shown.treeItems.end() && move ({ found->second.getX() + 40, found->second.getCentreY() })
-               && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
-    };
-    const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
-    if (! waitFor ([&] { return shows ("import-Rekordbox"); }, 30))
-        ASSERT_TRUE (openItem ("Playlists"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("import-Rekordbox"); }, 60)) << "no imported playlists in the tree";
-    if (! waitFor ([&] { return shows ("Friday Sets"); }, 5))
-        ASSERT_TRUE (openItem ("import-Rekordbox"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("Friday Sets"); }, 30)) << "the imported folder is not in the tree";
-    if (! waitFor ([&] { return shows ("Warm Up"); }, 5))
-        ASSERT_TRUE (openItem ("Friday Sets"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("Warm Up"); }, 30)) << "the imported playlist is not in the tree";
-
-    ASSERT_TRUE (clickTreeItem ("Warm Up"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (library));
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Rekordbox", "Friday Sets", "Warm Up" }));
+    ASSERT_NO_FATAL_FAILURE (showPlaylist ("Warm Up", "groove120"));
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
     ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
     const auto played = playAndCapture (0, "capture-rekordbox.wav");
     EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the imported track is not heard";
+}
+
+// A Traktor collection and a VirtualDJ database taken through Collection > Import Third Party
+// Database in one run: each library's folder shows under Playlists (the Traktor folder with its
+// nested playlist, the VirtualDJ one with its virtual folders and the playlists of the M3U files
+// beside the database), the playlist lists its track, and the track plays from a deck. The two
+// libraries hold different tracks, so that no duplicate question stops the second import.
+TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowTheirPlaylistsAndTheirRowsPlay)
+{
+    const auto path = [this] (const juce::String& file) { return firstFolder().getChildFile (file).getFullPathName(); };
+    const auto traktorDir = firstFolder().getFullPathName().replace ("/", "/:") + "/:";
+
+    struct Library
+    {
+        juce::File file;
+        juce::String text;
+        juce::StringArray treePath; // from Playlists to the playlist that holds the track
+        juce::String shownToo;      // another node the imported folder shows
+        juce::String title;
+        int deckIndex;
+        double tone;
+    };
+
+    const auto vdjFolder = home.getChildFile ("vdj");
+    ASSERT_TRUE (vdjFolder.getChildFile ("Playlists").createDirectory());
+    // A plain M3U of the VirtualDJ playlist folder: its file becomes a playlist of the folder.
+    ASSERT_TRUE (vdjFolder.getChildFile ("Playlists").getChildFile ("Late Night.m3u").replaceWithText (path ("drive126.flac") + "\n"));
+
+    const std::vector<Library> libraries {
+        { home.getChildFile ("collection.nml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+          "<NML VERSION=\"19\"><HEAD COMPANY=\"www.native-instruments.com\" PROGRAM=\"Traktor\"></HEAD>\n"
+          "<COLLECTION ENTRIES=\"1\">\n"
+          "<ENTRY TITLE=\"groove120\" ARTIST=\"Road\"><LOCATION DIR=\"" + traktorDir + "\" FILE=\"groove120.wav\" VOLUME=\"disk\">"
+          "</LOCATION><INFO PLAYTIME=\"40\"></INFO><TEMPO BPM=\"120.000000\"></TEMPO>"
+          "<CUE_V2 NAME=\"AutoGrid\" TYPE=\"4\" START=\"0.000000\" LEN=\"0\" HOTCUE=\"0\"></CUE_V2></ENTRY>\n"
+          "</COLLECTION>\n<PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\"><SUBNODES COUNT=\"1\">"
+          "<NODE TYPE=\"FOLDER\" NAME=\"Friday Sets\"><SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Warm Up\">"
+          "<PLAYLIST ENTRIES=\"1\" TYPE=\"LIST\"><ENTRY><PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + traktorDir + "groove120.wav\">"
+          "</PRIMARYKEY></ENTRY></PLAYLIST></NODE></SUBNODES></NODE></SUBNODES></NODE></PLAYLISTS></NML>\n",
+          { "Playlists", "import-Traktor", "Friday Sets", "Warm Up" }, {}, "groove120", 0, 80.0 },
+        { vdjFolder.getChildFile ("database.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VirtualDJ_Database Version=\"7\">\n"
+          "<Song FilePath=\"" + path ("drive126.flac") + "\"><Display Title=\"drive126\" Author=\"Road\"/>"
+          "<Infos SongLength=\"1764000\"/><BPM Bpm=\"21000\"/><Cue Pos=\"441000\"/></Song>\n"
+          "<VirtualFolder Name=\"Crates\"><Song FilePath=\"" + path ("drive126.flac") + "\"/></VirtualFolder>\n"
+          "</VirtualDJ_Database>\n",
+          { "Playlists", "import-VirtualDJ", "Late Night" }, "Virtual-Folders", "drive126", 1, 660.0 },
+    };
+
+    for (const auto& library : libraries)
+        ASSERT_TRUE (library.file.replaceWithText (library.text));
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE (library.file.getFileName().toStdString());
+        ASSERT_NO_FATAL_FAILURE (importFromMenu (library.file));
+        ASSERT_NO_FATAL_FAILURE (openTreePath (library.treePath));
+        if (library.shownToo.isNotEmpty())
+            EXPECT_EQ (dump().treeItems.count (library.shownToo), 1u) << library.shownToo << " is not in the imported folder";
+        ASSERT_NO_FATAL_FAILURE (showPlaylist (library.treePath[library.treePath.size() - 1], library.title));
+
+        const juce::String player = library.deckIndex == 0 ? "Load in Player A" : "Load in Player B";
+        ASSERT_TRUE (chooseFromMenu (library.title, { player })) << "no such menu item";
+        ASSERT_TRUE (waitFor ([&] { return deckHolds (library.deckIndex, library.title); }, 30))
+            << "deck: " << latest (deck (library.deckIndex) + "TrackTitle");
+        const auto played = playAndCapture (library.deckIndex, "capture-" + library.file.getFileNameWithoutExtension() + ".wav");
+        EXPECT_GT (toneLevelDb (played, library.tone), -30.0) << "the imported track is not heard";
+    }
 }
 
 // REC records the mix to the "Recordings" folder; once it is stopped, the recording is in the
