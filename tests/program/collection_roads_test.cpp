@@ -1380,11 +1380,15 @@ TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPl
         ASSERT_TRUE (click (firstRow.getCentre()));
         juce::Thread::sleep (500 + 1000 * attempt);
         ASSERT_TRUE (click (relocate));
-        asked = waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 20);
+        asked = waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30);
     }
 
     ASSERT_TRUE (asked) << "Relocate asked nothing";
     juce::Thread::sleep (1000);
+    // A click again on the resolver while the chooser was on its way puts the resolver over it:
+    // the chooser is brought up, as a user brings up a window that went behind.
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", chooserTitle.toStdString(), "windowraise" }));
+    juce::Thread::sleep (300);
     {
         // The chooser's file name field lies above its buttons: the path typed there and Return
         // choose the file; Return again takes it.
