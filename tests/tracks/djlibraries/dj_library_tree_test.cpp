@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace tracks;
 using namespace tracks::test;
 
@@ -139,7 +141,8 @@ TEST_F (DjLibraryTree, VirtualDjShowsItsVirtualFoldersOnceByName)
     EXPECT_EQ (titles, juce::StringArray ("Loading VirtualDJ Library..."));
     EXPECT_EQ (childNames (*root), (std::vector<juce::String> { "All Tracks", "import-VirtualDJ" }));
     EXPECT_EQ (child (*root, "All Tracks")->getRows()->getSize(), 2);
-    EXPECT_EQ (child (*root, "All Tracks")->getRows()->getRow (1)->getValue (TrackPropertyIds::mediaType).toDouble(), 1.0);
+    // A video named by a Windows path is no file here: it is not shown as a video.
+    EXPECT_EQ (child (*root, "All Tracks")->getRows()->getRow (1)->getValue (TrackPropertyIds::mediaType).toDouble(), 0.0);
 
     auto top = child (*child (*root, "import-VirtualDJ"), "Virtual-Folders");
     ASSERT_NE (top, nullptr);
@@ -148,6 +151,68 @@ TEST_F (DjLibraryTree, VirtualDjShowsItsVirtualFoldersOnceByName)
     // Two folders of one name under one folder show once.
     EXPECT_EQ (childNames (*a), (std::vector<juce::String> { "Folder-Tracks", "B" }));
     EXPECT_EQ (child (*a, "Folder-Tracks")->getRows()->getSize(), 1);
+}
+
+// Collection rows of video files: a video that reads shows its values and stays a video; one
+// that does not (random bytes, a missing file) shows Type (37) false and no values. Playlist
+// entries read nothing.
+TEST_F (DjLibraryTree, VideoRowsShowWhatTheirFilesGiveAndAreNoVideoWhenTheFileDoesNotRead)
+{
+    const auto clip = folder.getChildFile ("clip.mp4");
+    const auto command = "ffmpeg -v error -y -f lavfi -i testsrc=duration=1:size=320x240:rate=25 -c:v libx264 '"
+                         + clip.getFullPathName().toStdString() + "'";
+    ASSERT_TRUE (std::system (command.c_str()) == 0 && clip.existsAsFile());
+    juce::MemoryBlock noise (4096);
+    juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize());
+    ASSERT_TRUE (folder.getChildFile ("noise.mkv").replaceWithData (noise.getData(), noise.getSize()));
+
+    const auto dir = folder.getFullPathName().replace ("/", "/:").toStdString() + "/:";
+    const auto path = [this] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
+    struct Case
+    {
+        const char* scheme;
+        const char* fileName;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "traktor-tracks", "collection.nml",
+          nmlWith (19, nmlEntry ("Clip", "osx", dir, "clip.mp4") + nmlEntry ("Noise", "osx", dir, "noise.mkv")
+                           + nmlEntry ("Gone", "osx", dir, "gone.avi"),
+                   nmlPlaylist ("Set", "osx" + dir + "clip.mp4"), "3") },
+        { "vdj-tracks", "database.xml",
+          vdjDatabase ("<Song FilePath=\"" + path ("clip.mp4") + "\"/><Song FilePath=\"" + path ("noise.mkv") + "\"/><Song FilePath=\""
+                       + path ("gone.avi") + "\"/>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        open (c.scheme, c.fileName, c.text);
+        const auto all = child (*root, "All Tracks")->getRows();
+        ASSERT_EQ (all->getSize(), 3) << c.scheme;
+        const auto* video = all->getRow (0);
+        EXPECT_EQ (video->getValue (TrackPropertyIds::fullpath).toString(), clip.getFullPathName()) << c.scheme;
+        EXPECT_EQ (video->getValue (TrackPropertyIds::mediaType).toDouble(), 1.0) << c.scheme;
+        EXPECT_EQ (video->getValue (TrackPropertyIds::videoResolution).toString(), "320x240") << c.scheme;
+        EXPECT_EQ (video->getValue (TrackPropertyIds::aspectRatio).toString(), "4:3") << c.scheme;
+        EXPECT_EQ (video->getValue (TrackPropertyIds::videoCodec).toString(), "H.264") << c.scheme;
+
+        for (int i = 1; i < 3; ++i)
+        {
+            const auto* other = all->getRow (i);
+            EXPECT_EQ (other->getValue (TrackPropertyIds::mediaType).toDouble(), 0.0) << c.scheme << " " << i;
+            EXPECT_TRUE (other->getValue (TrackPropertyIds::videoResolution).toString().isEmpty()) << c.scheme << " " << i;
+            EXPECT_TRUE (other->getValue (TrackPropertyIds::videoCodec).toString().isEmpty()) << c.scheme << " " << i;
+        }
+
+        if (juce::String (c.scheme) == "traktor-tracks")
+        {
+            const auto set = child (*child (*root, "import-Traktor"), "Set");
+            ASSERT_NE (set, nullptr);
+            ASSERT_EQ (set->getRows()->getSize(), 1);
+            EXPECT_FALSE (set->getRows()->getRow (0)->getValue (TrackPropertyIds::videoResolution).isDefined());
+        }
+        close();
+    }
 }
 
 TEST_F (DjLibraryTree, ADamagedFileShowsEmptyListsAndOneNoticeWithTheFileAndTheLine)
