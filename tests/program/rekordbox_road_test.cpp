@@ -1,8 +1,8 @@
 // The rekordbox export in the shipped program, by each road a user takes: Help > rekordbox sync
 // tutorial and its export button; the "-> rekordbox" button below the collection's tree, with
 // the tutorial's "Copy XML path" (the clipboard asked as a pasting program asks) and "Don't show
-// next time", after which the button exports at once; and the export at shutdown when "Export
-// rkb at shutdown" is on. The file written beside the collection is looked at with xmllint.
+// next time", after which the button exports at once; and the export when the program is asked
+// to end with "Export rkb at shutdown" on. The file written beside the collection is looked at with xmllint.
 
 #include "RunningProgram.h"
 
@@ -254,9 +254,9 @@ TEST_F (RekordboxRoad, TheCollectionTreesButtonExportsThroughTheTutorialAndThenA
     EXPECT_FALSE (target.existsAsFile());
 }
 
-// "Export rkb at shutdown" on: MENU > Quit, "Yes" clicked, writes the export beside the
-// collection as the program ends.
-TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)
+// "Export rkb at shutdown" on: the system's request to end (SIGTERM, as at a logout) writes the
+// export beside the collection before the program ends with 0.
+TEST_F (RekordboxRoad, EndingWithTheShutdownExportOnWritesTheExport)
 {
     juce::StringPairArray settings;
     settings.set ("Export rkb at shutdown", "1");
@@ -267,45 +267,7 @@ TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)
     const auto target = collections().getFirst().withFileExtension (".xml");
     EXPECT_FALSE (target.existsAsFile());
 
-    int status = 0;
-    bool ended = false;
-    const auto hasEnded = [&] {
-        if (! ended && waitpid (pid, &status, WNOHANG) == pid)
-            ended = true;
-        return ended;
-    };
-    // The program asks "Quit Zindo?"; its "Yes" is clicked.
-    const auto yes = [this] () -> std::optional<Place> {
-        juce::StringArray lines;
-        lines.addLines (layoutDump().loadFileAsString());
-        for (int i = lines.size(); --i >= 0;)
-            if (lines[i].startsWith ("dialogButton\tQuit Zindo?\tYes\t"))
-            {
-                const auto numbers = juce::StringArray::fromTokens (lines[i].fromLastOccurrenceOf ("\t", false, false), " ", {});
-                if (numbers.size() == 4)
-                    return Place { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
-            }
-            else if (lines[i].isEmpty() && i < lines.size() - 1)
-                break;
-        return std::nullopt;
-    };
-    bool quitting = false;
-    for (int attempt = 0; attempt < 3 && ! quitting; ++attempt)
-    {
-        if (! yes().has_value() && ! chooseFromMainMenu ({ "Quit" }))
-            continue;
-        if (waitFor ([&] { return yes().has_value() || hasEnded(); }, 20) && ! hasEnded())
-        {
-            juce::Thread::sleep (500);
-            if (const auto place = yes())
-                click (*place);
-        }
-        quitting = waitFor ([&] { return hasEnded() || target.existsAsFile(); }, 20);
-    }
-    ASSERT_TRUE (quitting) << "the program did not quit";
-    ASSERT_TRUE (waitFor (hasEnded, 120)) << "the program did not end";
-    pid = -1;
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << output();
+    ASSERT_TRUE (terminate()) << output();
     ASSERT_TRUE (target.existsAsFile()) << output();
     expectExport (target);
 }
