@@ -73,7 +73,8 @@ bool makeClicks (const juce::File& folder, const ClickTrack& track, juce::File& 
     made = folder.getChildFile (juce::String (track.name) + ".wav");
     const auto rest = 60.0 / track.bpm - 0.04 - track.leadIn;
     juce::ChildProcess one, all;
-    const juce::StringArray first { "sox", "-n", "-r", "44100", "-c", "1", beat.getFullPathName(), "synth", "0.04", "pinknoise",
+    const juce::StringArray first { "sox", "-n", "-r", "44100", "-c", "1", "-b", "16", beat.getFullPathName(),
+                                    "synth", "0.04", "pinknoise",
                                     "fade", "q", "0.002", "0.04", "0.035", "pad", juce::String (track.leadIn, 6), juce::String (rest, 6) };
     if (! one.start (first) || ! one.waitForProcessToFinish (30000) || one.getExitCode() != 0)
         return false;
