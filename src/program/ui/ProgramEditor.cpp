@@ -62,6 +62,7 @@
 #include "vmod/CollectionFiles.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/RekordboxExport.h"
+#include "vmod/TreeStrips.h"
 #include "stuff/AdvancedSpotlightEditor.h"
 
 #include <cstdio>
@@ -458,6 +459,20 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         }
     };
     visitRemote (panel);
+
+    // The rekordbox export button below the collection's tree: "rkbExportButton x y w h true".
+    std::function<void (juce::Component&)> visitFooters = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+            if (auto* child = component.getChildComponent (i); child->isVisible())
+            {
+                if (auto* footer = dynamic_cast<vmod::CollectionTreeViewFooterComponent*> (child))
+                    if (auto& button = footer->getExportButton(); button.isVisible())
+                        lines.add ("rkbExportButton " + place (button.getScreenBounds()) + " true");
+
+                visitFooters (*child);
+            }
+    };
+    visitFooters (panel);
 }
 
 /** The items of the pop-up menus on screen: "menuItem<TAB>text<TAB>x y w h". */
