@@ -257,6 +257,28 @@ core::Ref<tracks_db::CollectionTrack> rowOf (ImportContext& context, lube::Id id
     return core::Ref<tracks_db::CollectionTrack> (dynamic_cast<tracks_db::CollectionTrack*> (track.get()));
 }
 
+/** Calls the function for each added row that is still there, holding the message thread's
+    lock for a slice of rows at a time (a step on its window's worker waits for the lock once a
+    slice, not once a row), and reports the progress once a slice. */
+template <typename Function>
+void forRowsInSlices (ImportContext& c, vice::ProgressReporter* reporter, Function&& function)
+{
+    constexpr int slice = 256;
+    const auto total = c.addedRows.size();
+
+    for (int first = 0; first < total; first += slice)
+    {
+        if (reporter != nullptr)
+            reporter->setProgress (first, total);
+
+        const juce::MessageManagerLock lock;
+
+        for (int i = first; i < juce::jmin (total, first + slice); ++i)
+            if (const auto row = rowOf (c, c.addedRows.getId (i)))
+                function (i, *row);
+    }
+}
+
 /** Values of a property's own type, made as the collection reads its columns. */
 lube::Value textValue (lube::Id property, const juce::String& text)
 {
@@ -363,21 +385,17 @@ public:
     bool perform (ImportContext& c, vice::ProgressReporter& reporter) override
     {
         const auto total = c.addedRows.size();
+        std::vector<juce::String> paths ((size_t) total);
+
+        forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
+        {
+            paths[(size_t) i] = row.getValue (ids::fullpath).toString().replaceCharacter ('\\', '/');
+        });
 
         for (int i = 0; i < total; ++i)
         {
-            reporter.setProgress (i, total);
             const auto id = c.addedRows.getId (i);
-            juce::String path;
-
-            {
-                const juce::MessageManagerLock lock;
-
-                if (const auto row = rowOf (c, id))
-                    path = row->getValue (ids::fullpath).toString().replaceCharacter ('\\', '/');
-            }
-
-            const auto older = c.reader->findTrackId (path);
+            const auto older = c.reader->findTrackId (paths[(size_t) i]);
             c.rowByOlderId[older] = id;
             c.olderIdByRow[id] = older;
 
@@ -531,26 +549,13 @@ public:
     {
         // No row changed here reaches its file's tags, from the first row on.
         const tracks_db::CollectionTrackTagger::ScopedSuppression noTags;
-        const auto total = c.addedRows.size();
-
-        for (int i = 0; i < total; ++i)
+        forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
         {
-            reporter.setProgress (i, total);
-            const auto id = c.addedRows.getId (i);
-            const auto older = c.olderIdByRow.count (id) != 0 ? c.olderIdByRow[id] : 0;
-            const auto* record = c.reader->findTrackRecord (older);
+            const auto older = c.olderIdByRow.find (c.addedRows.getId (i));
 
-            if (record == nullptr)
-                continue;
-
-            const juce::MessageManagerLock lock;
-            const auto row = rowOf (c, id);
-
-            if (row == nullptr)
-                continue;
-
-            takeOver (*row, *record, c.counts);
-        }
+            if (const auto* record = c.reader->findTrackRecord (older != c.olderIdByRow.end() ? older->second : 0))
+                takeOver (row, *record, c.counts);
+        });
 
         return true;
     }
@@ -656,7 +661,7 @@ public:
         std::vector<FoundPeaks*> found ((size_t) total, nullptr);
         std::vector<juce::String> others ((size_t) total);
 
-        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row)
+        forRowsInSlices (c, nullptr, [&] (int i, tracks_db::CollectionTrack& row)
         {
             const auto path = row.getValue (ids::fullpath).toString();
 
@@ -690,7 +695,7 @@ public:
 
         readAhead.keep();
 
-        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row)
+        forRowsInSlices (c, nullptr, [&] (int i, tracks_db::CollectionTrack& row)
         {
             const auto* f = found[(size_t) i];
 
@@ -709,24 +714,6 @@ public:
     }
 
 private:
-    /** Calls the function for each added row that is still there, holding the message thread's
-        lock for a slice of rows at a time. */
-    template <typename Function>
-    static void forRowsInSlices (ImportContext& c, Function&& function)
-    {
-        constexpr int slice = 256;
-        const auto total = c.addedRows.size();
-
-        for (int first = 0; first < total; first += slice)
-        {
-            const juce::MessageManagerLock lock;
-
-            for (int i = first; i < juce::jmin (total, first + slice); ++i)
-                if (const auto row = rowOf (c, c.addedRows.getId (i)))
-                    function (i, *row);
-        }
-    }
-
     static void takeOver (tracks_db::CollectionTrack& row, const legacy::PeakFileContents& contents, MigrationCounts& counts)
     {
         const auto before = row.getCueLoops();
@@ -760,19 +747,11 @@ public:
 
     bool perform (ImportContext& c, vice::ProgressReporter& reporter) override
     {
-        const auto total = c.addedRows.size();
-
-        for (int i = 0; i < total; ++i)
+        forRowsInSlices (c, &reporter, [&] (int, tracks_db::CollectionTrack& row)
         {
-            reporter.setProgress (i, total);
-            const juce::MessageManagerLock lock;
-
-            if (const auto row = rowOf (c, c.addedRows.getId (i)))
-            {
-                row->updateQuality();
-                ++c.counts.qualitiesUpdated;
-            }
-        }
+            row.updateQuality();
+            ++c.counts.qualitiesUpdated;
+        });
 
         return true;
     }
