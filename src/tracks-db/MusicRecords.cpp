@@ -160,9 +160,18 @@ bool isSeparator (juce::juce_wchar character)
 
 juce::String getMusicColumnName (lube::Id property)
 {
-    for (const auto& column : getMusicColumns())
-        if (lube::Id (column.property) == property)
-            return column.name;
+    // Asked for every change queued: the names are made once, not at each call.
+    static const auto names = []
+    {
+        std::vector<std::pair<lube::Id, juce::String>> made;
+        for (const auto& column : getMusicColumns())
+            made.emplace_back (lube::Id (column.property), juce::String (column.name));
+        return made;
+    }();
+
+    for (const auto& [id, name] : names)
+        if (id == property)
+            return name;
     return {};
 }
 
