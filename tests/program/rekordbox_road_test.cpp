@@ -1,8 +1,8 @@
 // The rekordbox export in the shipped program, by each road a user takes: Help > rekordbox sync
 // tutorial and its export button; the "-> rekordbox" button below the collection's tree, with
 // the tutorial's "Copy XML path" (the clipboard asked as a pasting program asks) and "Don't show
-// next time", after which the button exports at once; and the export when the program is asked
-// to end with "Export rkb at shutdown" on. The file written beside the collection is looked at with xmllint.
+// next time", after which the button exports at once; and the export when the program ends with
+// "Export rkb at shutdown" on, asked by a signal or by MENU > Quit. The file written beside the collection is looked at with xmllint.
 
 #include "RunningProgram.h"
 
@@ -155,6 +155,20 @@ protected:
         ASSERT_TRUE (root.writeTo (file));
     }
 
+    /** The program started with "Export rkb at shutdown" on, once its collection is made; target
+        is where its export goes (nothing there yet). */
+    void startWithTheShutdownExportOn (juce::File& target)
+    {
+        juce::StringPairArray settings;
+        settings.set ("Export rkb at shutdown", "1");
+        writeSettings (settings);
+        startProgram (ZINDO_EXECUTABLE);
+        ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+        ASSERT_TRUE (waitFor ([this] { return collections().size() == 1; }, 30)) << "no collection file";
+        target = collections().getFirst().withFileExtension (".xml");
+        EXPECT_FALSE (target.existsAsFile());
+    }
+
     /** The export as xmllint and a look at its texts find it. */
     static void expectExport (const juce::File& target)
     {
@@ -258,16 +272,60 @@ TEST_F (RekordboxRoad, TheCollectionTreesButtonExportsThroughTheTutorialAndThenA
 // export beside the collection before the program ends with 0.
 TEST_F (RekordboxRoad, EndingWithTheShutdownExportOnWritesTheExport)
 {
-    juce::StringPairArray settings;
-    settings.set ("Export rkb at shutdown", "1");
-    writeSettings (settings);
-    startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
-    ASSERT_TRUE (waitFor ([this] { return collections().size() == 1; }, 30)) << "no collection file";
-    const auto target = collections().getFirst().withFileExtension (".xml");
-    EXPECT_FALSE (target.existsAsFile());
+    juce::File target;
+    ASSERT_NO_FATAL_FAILURE (startWithTheShutdownExportOn (target));
 
     ASSERT_TRUE (terminate()) << output();
+    ASSERT_TRUE (target.existsAsFile()) << output();
+    expectExport (target);
+}
+
+// "Export rkb at shutdown" on: MENU > Quit, "Yes" clicked when the program asks (a task still
+// runs), writes the export beside the collection as the program ends with 0.
+TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)
+{
+    juce::File target;
+    ASSERT_NO_FATAL_FAILURE (startWithTheShutdownExportOn (target));
+
+    int status = 0;
+    bool ended = false;
+    const auto hasEnded = [&] {
+        if (! ended && waitpid (pid, &status, WNOHANG) == pid)
+            ended = true;
+        return ended;
+    };
+    // The program asks "Quit Zindo?"; its "Yes" is clicked.
+    const auto yes = [this] () -> std::optional<Place> {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("dialogButton\tQuit Zindo?\tYes\t"))
+            {
+                const auto numbers = juce::StringArray::fromTokens (lines[i].fromLastOccurrenceOf ("\t", false, false), " ", {});
+                if (numbers.size() == 4)
+                    return Place { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+            }
+            else if (lines[i].isEmpty() && i < lines.size() - 1)
+                break;
+        return std::nullopt;
+    };
+    bool quitting = false;
+    for (int attempt = 0; attempt < 3 && ! quitting; ++attempt)
+    {
+        if (! yes().has_value() && ! chooseFromMainMenu ({ "Quit" }))
+            continue;
+        if (waitFor ([&] { return yes().has_value() || hasEnded(); }, 20) && ! hasEnded())
+        {
+            juce::Thread::sleep (500);
+            if (const auto place = yes())
+                click (*place);
+        }
+        quitting = waitFor ([&] { return hasEnded() || target.existsAsFile(); }, 20);
+    }
+    ASSERT_TRUE (quitting) << "the program did not quit";
+    ASSERT_TRUE (waitFor (hasEnded, 120)) << "the program did not end";
+    pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << output();
     ASSERT_TRUE (target.existsAsFile()) << output();
     expectExport (target);
 }

@@ -507,7 +507,7 @@ void collectMenuLines (juce::StringArray& lines)
 
 /** The uploads: the collection's uploads button ("uploadsButton\t<text>\t<x> <y> <w> <h>"), the
     texts and links of its call-out ("uploadText\t<text>\t…", "uploadLink\t<text>\t…") and the
-    named buttons of the modal dialogs on screen, a service's details form among them
+    named buttons of the modal dialogs and alert windows on screen, a service's details form among them
     ("dialogButton\t<dialog title>\t<name>\t…"); screen coordinates. */
 void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
 {
@@ -549,7 +549,9 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
                 else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
                     lines.add ("uploadText\t" + label->getText() + "\t" + place (*label));
             });
-        else if (auto* dialog = dynamic_cast<juce::DialogWindow*> (window); dialog != nullptr && dynamic_cast<PreferencesWindow*> (window) == nullptr)
+        else if (auto* dialog = dynamic_cast<juce::TopLevelWindow*> (window);
+                 dialog != nullptr && (dynamic_cast<juce::DialogWindow*> (window) != nullptr || dynamic_cast<juce::AlertWindow*> (window) != nullptr)
+                 && dynamic_cast<PreferencesWindow*> (window) == nullptr)
             visit (*dialog, [&] (juce::Component& c) {
                 if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getName().isNotEmpty())
                     lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + place (*button));
