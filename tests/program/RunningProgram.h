@@ -375,6 +375,21 @@ protected:
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
 
+    /** The settings file the program finds at its start, with the given settings. */
+    void writeSettings (const juce::StringPairArray& values)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        for (const auto& name : values.getAllKeys())
+        {
+            auto* value = root.createNewChildElement ("VALUE");
+            value->setAttribute ("name", name);
+            value->setAttribute ("val", values[name]);
+        }
+        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (root.writeTo (file));
+    }
+
     juce::File home;
     pid_t pid = -1;
 };

@@ -746,6 +746,16 @@ protected:
         return found != shown.treeItems.end() && click ({ found->second.getX() + 40, found->second.getCentreY() });
     }
 
+    /** Clicks the item of the browser's tree that shows the name until done answers true within
+        the seconds; a click that a busy program let pass is made again, as a user does. */
+    bool clickTreeItemUntil (const juce::String& name, const std::function<bool()>& done, int seconds) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (clickTreeItem (name) && waitFor (done, seconds))
+                return true;
+        return done();
+    }
+
     /** The place on screen of the visible window whose title matches the pattern; empty when
         none shows. */
     juce::Rectangle<int> windowPlace (const juce::String& titlePattern) const
@@ -1475,8 +1485,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     };
 
     // A row dragged onto the playlist joins it; from the playlist its menu loads it on deck A.
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     {
         const auto shown = settledDump();
         const auto* row = shown.row ("groove120");
@@ -1487,8 +1496,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
         juce::Thread::sleep (800);
         ASSERT_TRUE (drag (row->area.getCentre(), { list.getX() + 40, list.getCentreY() }));
     }
-    ASSERT_TRUE (clickTreeItem ("warmup"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 20))
+    ASSERT_TRUE (clickTreeItemUntil ("warmup", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 20))
         << "the playlist holds:\n" << describeRows();
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
@@ -1498,8 +1506,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     // A row sent to the prepare list with "Add to Prepare" loads from there on deck B. The
     // prepare list is the last tool of the dock at the browser's left (96 pixels a tool, under
     // a scroll arrow), the collection the first.
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     ASSERT_TRUE (chooseFromMenu ("drive126", { "Add to Prepare" })) << "no such menu item";
     const auto dock = dump().places.at ("nodeDock");
     const auto dockCell = [&] (int index) { return juce::Point<int> (dock.getCentreX(), dock.getY() + 12 + 96 * index + 48); };
@@ -1524,8 +1531,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (padsShow());
     juce::Thread::sleep (1000);
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Music") > 0; }, 20));
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     ASSERT_TRUE (chooseFromMenu ("float100", { "Load in Sampler C", "Pad 2" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return latest ("fam(Sampler)[0x1].Pad2Loaded") == "true"; }, 30))
         << "pad 2 of sampler C: " << latest ("fam(Sampler)[0x1].Pad2Loaded");
@@ -1645,8 +1651,7 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     bool filled = false;
     for (int attempt = 0; attempt < 3 && ! filled; ++attempt)
     {
-        ASSERT_TRUE (clickTreeItem ("Music"));
-        ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 3 && dump().rows.size() == 3 && dump().rows.front().cells.count ("#") == 0; }, 20))
+        ASSERT_TRUE (clickTreeItemUntil ("Music", [this] { return dump().rowCount == 3 && dump().rows.size() == 3 && dump().rows.front().cells.count ("#") == 0; }, 20))
             << describeRows();
         const auto shown = settledDump();
         const auto titles = shownTitles (shown);
@@ -1771,8 +1776,7 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         << "Playlists shows no playlists";
     EXPECT_EQ (dump().treeItems.count ("Library"), 0u);
 
-    ASSERT_TRUE (clickTreeItem ("Warm Up"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Warm Up", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
 
     {
         const auto shown = settledDump();
@@ -1980,8 +1984,7 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
             ASSERT_TRUE (move ({ music.getX() + 40, music.getCentreY() }) && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
         }
         ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 20)) << "no All Recordings in the tree";
-        ASSERT_TRUE (clickTreeItem ("AllRecordings"));
-        ASSERT_TRUE (waitFor ([&] { return dump().row (title) != nullptr; }, 30))
+        ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [&] { return dump().row (title) != nullptr; }, 30))
             << "All Recordings lists " << dump().rowCount << " rows, not " << title;
         const auto shown = settledDump();
         ASSERT_NE (shown.row (title), nullptr);
@@ -2053,8 +2056,7 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
                                 "--repeat", "2", "--delay", "80", "1" }));
         waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 5);
     }
-    ASSERT_TRUE (clickTreeItem ("AllRecordings")) << "no recordings in the tree";
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && ! dump().rows.empty(); }, 60))
+    ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [this] { return dump().rowCount == 1 && ! dump().rows.empty(); }, 60))
         << "the recordings hold " << dump().rowCount << " rows";
     const auto recording = dump().rows.front()["Title"];
     ASSERT_TRUE (chooseFromMenu (recording, { "Share...", "SoundCloud" })) << "no such menu item";

@@ -140,20 +140,6 @@ protected:
         return false;
     }
 
-    /** The settings file the program finds at its start, with the given settings. */
-    void writeSettings (const juce::StringPairArray& values)
-    {
-        juce::XmlElement root ("PROPERTIES");
-        for (const auto& name : values.getAllKeys())
-        {
-            auto* value = root.createNewChildElement ("VALUE");
-            value->setAttribute ("name", name);
-            value->setAttribute ("val", values[name]);
-        }
-        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (root.writeTo (file));
-    }
 
     /** The program started with "Export rkb at shutdown" on, once its collection is made; target
         is where its export goes (nothing there yet). */
