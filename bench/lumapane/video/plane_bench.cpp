@@ -224,16 +224,14 @@ struct Bench
     video::FxModel firstModel, secondModel;
 };
 
-/** One core for the whole run, ended at exit: the figures are of the planes, not of a core's
-    start. */
+/** One core for the whole run, ended by main once the benchmarks ran: the figures are of the
+    planes, not of a core's start. */
+Bench* shared = nullptr;
+
 Bench& sharedBench()
 {
-    static Bench* shared = nullptr;
     if (shared == nullptr)
-    {
         shared = new Bench();
-        std::atexit ([] { delete shared; });
-    }
     return *shared;
 }
 
@@ -335,3 +333,18 @@ void programCompile (benchmark::State& state)
 BENCHMARK (stagedPlane)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (trivialPlane)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (programCompile)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The core ends before the process exits. At exit the GL driver's compiler loses its static
+// tables first, and the core, which goes on rendering its windows while the bench waits for it,
+// may still compile a program for a frame: that compile crashed the process.
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete shared;
+    shared = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
