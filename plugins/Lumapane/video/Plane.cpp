@@ -461,10 +461,7 @@ void SourcePlane::resizeFxStages (int width, int height)
         stage.target->addListener (this);
 
         stage.pass->removeAllTextureUnitStates();
-        // The stage texture has no mipmaps: a mip filter would only make the rasterizer work
-        // out a level of detail per pixel for nothing.
-        stage.pass->createTextureUnitState (getStageName (s).toStdString())
-            ->setTextureFiltering (Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+        stage.pass->createTextureUnitState (getStageName (s).toStdString());
         borderOnStage (s);
         stage.target->setActive (active);
     }
