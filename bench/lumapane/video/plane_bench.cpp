@@ -4,7 +4,10 @@
 //   each pass into a 1280 x 720 render texture (the last one a texture of the bench's own
 //   standing in for the window: no swap), at most 4 ms a frame; `trivialPlane` is the same with
 //   the identity program everywhere, the anchor (about 1 ms). Read against
-//   `lumapane_gl_probe_bench --passes 3 --upload 16x16`, the same three passes without the engine.
+//   `lumapane_gl_probe_bench --passes 3 --upload 16x16 --offscreen --chain --border`, the same
+//   three passes without the engine: without --chain the probe's passes draw over each other
+//   into one texture, which llvmpipe draws about once (it drops a tile's earlier work when an
+//   opaque rectangle covers the tile), and sample a picture that fits its caches.
 // - programCompile: the first frame of a transition variant nobody drew before (GLSL compile and
 //   link of one variant, at most 20 ms); the frames after a transition is selected, each linking
 //   at most one of its 16 variants; then the slowest frame right after a route change, which must
