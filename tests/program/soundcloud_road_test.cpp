@@ -312,6 +312,49 @@ TEST_F (SoundcloudRoad, AnExploredTrackDraggedOntoDeckAPlaysFromTheServicesStrea
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
 
+// A link to a SoundCloud track handed to a second start ("addremotetrack", as a web page's
+// button sends it) with "loadAndPlay": the track, which the collection does not hold, is asked
+// of the service by its id, comes into the collection with its stream and plays on deck A.
+TEST_F (SoundcloudRoad, AnAddRemoteTrackAddressHandedToASecondStartPlaysTheTrackOnDeckA)
+{
+    ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
+    json ("/sc/tracks/21.json", R"({"id": 21, "title": "Loopback Tone", "streamable": true, "stream_url": ")" + stub.getAddress().toStdString()
+                                    + R"(/sc/tracks/21/stream", "duration": 10000, "user": {"username": "dj-stub"}, "sharing": "public"})");
+    juce::StringPairArray values;
+    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+    values.set ("SoundcloudClientId", "sc-id");
+    values.set ("SoundcloudClientSecret", "sc-secret");
+    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
+    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
+    stub.clearRequests();
+
+    ASSERT_TRUE (secondStart ("zindo://addremotetrack?service=SoundCloud&id=21&action=loadAndPlay"));
+    EXPECT_TRUE (waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 60))
+        << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
+    EXPECT_TRUE (waitFor ([this] { return latest (deckA ("PlayPause")) == "true"; }, 30)) << "deck A does not play";
+    EXPECT_TRUE (waitFor ([this] { return trackTimeMs (latest (deckA ("TrackElapsedTime"))).value_or (0) > 2000; }, 30))
+        << "deck A's time stands at " << latest (deckA ("TrackElapsedTime"));
+
+    // The service was asked for the track by its id, and the deck read its stream.
+    bool asked = false, streamed = false;
+
+    for (const auto& request : stub.getRequests())
+    {
+        const juce::String path (request.path);
+        asked = asked || (request.method == "GET" && path.startsWith ("/sc/tracks/21.json?") && path.contains ("client_id=sc-id"));
+        streamed = streamed || (request.method == "GET" && path.startsWith ("/sc/tracks/21/stream?") && path.contains ("client_id=sc-id"));
+    }
+
+    EXPECT_TRUE (asked) << describeScreen();
+    EXPECT_TRUE (streamed) << describeScreen();
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
 // The login as a user makes it: with no login kept, opening the user's Stream asks for one in the
 // service's form; its Connect button sends the desktop's browser to the authorisation page (a
 // recording xdg-open first on the program's PATH); the page's answer comes back as the
