@@ -8,6 +8,12 @@
 #   scripts/own-shm.sh COMMAND...
 set -uo pipefail
 
+# A TMPDIR or HOME inside /dev/shm would be hidden by the private one: such a run keeps the
+# machine's.
+case "${TMPDIR:-}:${HOME:-}" in
+  /dev/shm/*|*:/dev/shm/*) exec "$@" ;;
+esac
+
 if [ "$(id -u)" -eq 0 ] && [ -z "${ZINDO_OWN_SHM:-}" ] && command -v unshare >/dev/null 2>&1 \
    && unshare --mount --propagation private true 2>/dev/null; then
   export ZINDO_OWN_SHM=1
