@@ -76,6 +76,20 @@ protected:
         stub.setRoute ("/sc/tracks/21/stream", audio);
     }
 
+    /** The settings that send the program's SoundCloud service to the stub, with the client's
+        id "sc-id". */
+    void writeServiceSettings()
+    {
+        juce::StringPairArray values;
+        values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+        values.set ("SoundcloudClientId", "sc-id");
+        values.set ("SoundcloudClientSecret", "sc-secret");
+        values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+        values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+        values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
+        writeSettings (values);
+    }
+
     void json (const std::string& path, const std::string& body)
     {
         LoopbackHttpStub::Route route;
@@ -249,14 +263,7 @@ protected:
 TEST_F (SoundcloudRoad, AnExploredTrackDraggedOntoDeckAPlaysFromTheServicesStream)
 {
     ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
-    juce::StringPairArray values;
-    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
-    values.set ("SoundcloudClientId", "sc-id");
-    values.set ("SoundcloudClientSecret", "sc-secret");
-    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
-    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
 
     ASSERT_NO_FATAL_FAILURE (startOnJack());
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
@@ -320,14 +327,7 @@ TEST_F (SoundcloudRoad, AnAddRemoteTrackAddressHandedToASecondStartPlaysTheTrack
     ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
     json ("/sc/tracks/21.json", R"({"id": 21, "title": "Loopback Tone", "streamable": true, "stream_url": ")" + stub.getAddress().toStdString()
                                     + R"(/sc/tracks/21/stream", "duration": 10000, "user": {"username": "dj-stub"}, "sharing": "public"})");
-    juce::StringPairArray values;
-    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
-    values.set ("SoundcloudClientId", "sc-id");
-    values.set ("SoundcloudClientSecret", "sc-secret");
-    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
-    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
 
     ASSERT_NO_FATAL_FAILURE (startOnJack());
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
@@ -370,14 +370,7 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
         {"id": 31, "title": "From My Stream", "streamable": true, "stream_url": ")" + stub.getAddress().toStdString() + R"(/sc/tracks/31/stream",
          "duration": 10000, "user": {"username": "dj-followed"}, "sharing": "public"}}]})");
 
-    juce::StringPairArray values;
-    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
-    values.set ("SoundcloudClientId", "sc-id");
-    values.set ("SoundcloudClientSecret", "sc-secret");
-    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
-    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
 
     ASSERT_NO_FATAL_FAILURE (startOnJack());
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
@@ -494,14 +487,7 @@ TEST_F (SoundcloudRoad, TheWelcomeCardInvitesToConnectAndTheTreesLoginButtonLogs
     json ("/sc/me.json", R"({"id": 7, "username": "dj-road", "permalink_url": "https://soundcloud.example/dj-road",
                              "followers_count": 12, "track_count": 3, "public_favorites_count": 4})");
 
-    juce::StringPairArray values;
-    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
-    values.set ("SoundcloudClientId", "sc-id");
-    values.set ("SoundcloudClientSecret", "sc-secret");
-    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
-    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
-    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
 
     ASSERT_NO_FATAL_FAILURE (startOnJack());
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
