@@ -19,6 +19,7 @@
 #include "ProcessMemory.h"
 #include "KeptToExit.h"
 #include "ScratchFolder.h"
+#include "HeadlessCollectionProgram.h"
 
 #include "lube/IdRegistry.h"
 #include "stuff/NodeCommandProvider.h"
@@ -47,23 +48,11 @@ using Clock = std::chrono::steady_clock;
 
 double msSince (Clock::time_point start) { return std::chrono::duration<double, std::milli> (Clock::now() - start).count(); }
 
-/** The program's registrations, once: the collection's schemes and the node commands. */
+/** The program's registrations, once (the library tool's), with the readers' pauses off. */
 void prepareProgram()
 {
-    static const bool done = []
-    {
-        // As zindo-library imports: no display (one that no server answers), the message
-        // manager alone.
-        setenv ("DISPLAY", ":65534", 1);
-        juce::MessageManager::getInstance();
-        tracks::registerTrackSourceSchemes();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        tracks_db::registerCollectionModule();
-        vmod::createCollectionPanelSingletons();
-        tracks::LibraryReadingPause::setMilliseconds (0);
-        return true;
-    }();
-    juce::ignoreUnused (done);
+    bench_vmod::prepareHeadlessCollectionProgram();
+    tracks::LibraryReadingPause::setMilliseconds (0);
 }
 
 struct ImportFiles
