@@ -1059,9 +1059,9 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
         ASSERT_GT (during.buffer.getNumSamples(), (int) (2 * rate)) << "jack_rec captured nothing";
         const auto xrunsNow = xrunsSoFar() - xrunsBefore;
         xrunsDuring += xrunsNow;
-
-        if (! stillAnalysing())
-            break;
+        // A capture begun while the analysis ran is judged even when the analysis ended during
+        // it (a quick machine ends it within the first capture); none is begun after.
+        const bool analysisGoesOn = stillAnalysing();
 
         // On a machine whose server lost cycles already before the import, a capture with lost
         // cycles tells nothing of the program (any client's output has the gap): it is taken
@@ -1082,6 +1082,9 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
 
         for (std::size_t i = 0; i < levels.size(); ++i)
             EXPECT_NEAR (levels[i], median, 3.0) << "a dropout at " << (double) i * 0.1 << " s of capture " << attempt;
+
+        if (! analysisGoesOn)
+            break;
     }
 
     std::cerr << "xruns: " << xrunsWithout << " in " << capturesWithout << " captures of 3 s before the import, " << xrunsDuring
@@ -1089,7 +1092,7 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
     if (captured == 0 && spoilt > 0 && xrunsWithout > 0)
         std::cerr << "[          ] the server lost cycles in every capture, before the import too: the machine is too busy to judge the output\n";
     else
-        EXPECT_GT (captured, 0) << "the analysis ended before a capture was whole:\n" << describeRows();
+        EXPECT_GT (captured, 0) << "the analysis ended before a capture began:\n" << describeRows();
 
     ASSERT_TRUE (waitFor ([this] { return analysedInList (secondTracks, false); }, 300)) << describeRows();
 
