@@ -1666,26 +1666,31 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
         const auto list = shown.treeItems.at ("setlist");
         ASSERT_TRUE (drag (first, { list.getX() + 40, list.getCentreY() }));
         ASSERT_TRUE (openPlaylist()) << "the playlist does not show";
-        filled = waitFor ([this] { return dump().rowCount == 3; }, 10);
+        filled = waitFor ([this] { return dump().rowCount == 3; }, 30);
         ASSERT_TRUE (filled || dump().rowCount == 0) << "the playlist holds:\n" << describeRows();
     }
     ASSERT_TRUE (filled) << "the playlist stays empty";
 
     // The last row dragged onto the first lands above it: the order shown is then neither the
     // one the playlist's rows were made in nor the collection's own. Again when the busy program
-    // let the drag pass (a click on the row ends a drag it still holds, on the row itself).
+    // let the drag pass (a click on the row ends a drag it still holds, on the row itself); a
+    // program that is only slow gets half a minute first, since a drag made again over one it
+    // still works through would move another row (the rows below have moved by then).
     const auto before = shownTitles (settledDump());
     const juce::StringArray order { before[2], before[0], before[1] };
-    for (int attempt = 0; attempt < 3 && shownTitles (dump()) == before; ++attempt)
+    for (int attempt = 0; attempt < 3 && shownTitles (settledDump()) == before; ++attempt)
     {
         const auto shown = settledDump();
         ASSERT_TRUE (click (shown.row (before[2])->area.getCentre()));
         juce::Thread::sleep (800);
         ASSERT_TRUE (drag (shown.row (before[2])->area.getCentre(), shown.row (before[0])->area.getCentre()));
-        waitFor ([&] { return shownTitles (dump()) != before; }, 10);
+        waitFor ([&] { return shownTitles (dump()) != before; }, 30);
     }
     ASSERT_TRUE (waitFor ([&] { return shownTitles (dump()) == order; }, 20))
         << "the playlist shows " << shownTitles (dump()).joinIntoString (", ") << " after the drag";
+    juce::Thread::sleep (1500);
+    ASSERT_EQ (shownTitles (settledDump()).joinIntoString (", "), order.joinIntoString (", "))
+        << "the playlist's order changed again after the drag";
 
     // "Export as...", "M3U playlist": the save dialog proposes setlist.m3u in Music, Return takes it.
     const auto exported = home.getChildFile ("Music/setlist.m3u");
