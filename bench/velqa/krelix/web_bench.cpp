@@ -142,10 +142,15 @@ struct CollectionFixture
     velqa::VelqaHttpServer server;
 };
 
+// Made at its first use and deleted in main: as a static it was deleted at exit, after JUCE's
+// own statics, and stopping the collection's update thread then crashed the process.
+CollectionFixture* sharedFixture = nullptr;
+
 CollectionFixture& collectionFixture()
 {
-    static CollectionFixture fixture ((int) bench_support::argument (100'000, 2'000));
-    return fixture;
+    if (sharedFixture == nullptr)
+        sharedFixture = new CollectionFixture ((int) bench_support::argument (100'000, 2'000));
+    return *sharedFixture;
 }
 
 enum Case
@@ -375,3 +380,15 @@ void artworkPass (benchmark::State& state)
 BENCHMARK (artworkPass)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 } // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete sharedFixture;
+    sharedFixture = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
