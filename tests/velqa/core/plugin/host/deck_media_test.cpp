@@ -13,6 +13,7 @@
 
 #include "core/ProgramFile.h"
 #include "lube/IdRegistry.h"
+#include "pluginsdk/BoundaryText.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/RepositoryRegistry.h"
 #include "support/GuiTest.h"
@@ -444,4 +445,52 @@ TEST_F (DeckLoadsOfThePlugin, AVideoLinkIsWrittenIntoTheDeckTracksTwoProperties)
         EXPECT_EQ (idOf (song->getValue (Ids::videoTrackId)), 0);
     }
     fakeplugin::setAnswer ("syncMode", 0);
+}
+
+TEST_F (DeckLoadsOfThePlugin, ADroppedTracksVideoIsItsLinkOrItsOwnFile)
+{
+    namespace Ids = tracks::TrackPropertyIds;
+    const auto file = zindo::test::writeSilence (folder.file ("Song.wav"));
+    auto song = imported (file);
+    ASSERT_NE (song, nullptr);
+
+    // The plug-in names the track as a browser drag does: a selection of the collection's rows.
+    lube::IdSelection selection;
+    selection.add (song->getId());
+    stuff::Uri rows;
+    collection->getMusicRows()->selectIds (rows, selection);
+
+    struct Answer
+    {
+        juce::String path;
+        double start = 5, end = 5;
+        std::int64_t trackId = -5;
+    };
+    const auto ask = [this] (const juce::String& text) {
+        Answer answer;
+        pluginsdk::WideText path = nullptr;
+        host().getTrackVideoSource (text, &path, &answer.start, &answer.end, &answer.trackId);
+        answer.path = path != nullptr ? pluginsdk::boundaryText (path) : juce::String ("(none)");
+        return answer;
+    };
+
+    const auto plain = ask (rows.toString());
+    EXPECT_EQ (plain.path, file.getFullPathName());
+    EXPECT_DOUBLE_EQ (plain.start, 0.0);
+    EXPECT_DOUBLE_EQ (plain.end, -1.0);
+    EXPECT_EQ (plain.trackId, static_cast<std::int64_t> (song->getId().getValue()));
+
+    song->setValue (Ids::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>,
+                                                      tracks::writeVideoTrackMeta ("Clip", "Band", "/v/My Clip.mp4", 1, 250.0, 1.5)));
+    const auto linked = ask (rows.toString());
+    EXPECT_EQ (linked.path, "/v/My Clip.mp4");
+    EXPECT_DOUBLE_EQ (linked.start, 0.0);
+    EXPECT_DOUBLE_EQ (linked.end, -1.0);
+    EXPECT_EQ (linked.trackId, plain.trackId);
+
+    // A text that names no row of the collection writes nothing.
+    const auto unknown = ask ("not a node address");
+    EXPECT_EQ (unknown.path, "(none)");
+    EXPECT_DOUBLE_EQ (unknown.start, 5.0);
+    EXPECT_EQ (unknown.trackId, -5);
 }
