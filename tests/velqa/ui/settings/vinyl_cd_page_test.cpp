@@ -64,7 +64,9 @@ struct VinylCdPageTest : GuiTest
             [cards] (juce::OwnedArray<juce::AudioIODeviceType>& types) { types.add (new ScriptedDeviceType ("ALSA", cards)); },
             &noValidators);
         if (cardName.isNotEmpty())
+        {
             ASSERT_EQ (devices->initialiseDevices (6, 8), "");
+        }
         runMessageLoopFor (50);
     }
 
@@ -222,7 +224,9 @@ TEST_F (VinylCdPageTest, TheQualityMeterColoursFollowTheThresholds)
         const auto base = picture.getPixelAt (62, 17);
         EXPECT_EQ (base.getRed() > 200 && base.getGreen() < 60, c.redTriangle) << c.quality << " " << base.toDisplayString (true);
         if (! c.redTriangle)
+        {
             EXPECT_NEAR (base.getRed(), 0xd3, 12) << c.quality;
+        }
         EXPECT_EQ (holdsColour (picture, mark, [] (juce::Colour p) { return p.getAlpha() > 200 && isRed (p); }), c.redMark) << c.quality;
     }
 }
