@@ -276,4 +276,37 @@ TEST_F (DisplayPageTest, TheListsShowTheirChoicesAndTheColourChooserTheDataSourc
     EXPECT_TRUE (source->isSelected (0));
 }
 
+TEST_F (DisplayPageTest, TheRowsLieWhereThePageLaysThemOut)
+{
+    openPage();   // 540 wide: w = 520, editors end at x 530, a third of w is 173
+
+    const std::pair<const char*, juce::Rectangle<int>> places[] = {
+        { "fxsDualParameters", { 10, 25, 390, 20 } },      { "languageLabel", { 10, 55, 390, 20 } },
+        { "LanguageSelector", { 357, 51, 173, 18 } },      { "showBeatGridLabel", { 10, 85, 390, 20 } },
+        { "showTooltipsLabel", { 10, 115, 390, 20 } },     { "endOfTrackAlarmLabel", { 10, 145, 260, 20 } },
+        { "Minimize locators", { 10, 179, 364, 20 } },     { "minimizedLocator", { 510, 179, 20, 20 } },
+        { "Extend Samplers", { 10, 213, 364, 20 } },       { "minimizedSampler", { 510, 213, 20, 20 } },
+        { "keyNotationLabel", { 10, 283, 390, 20 } },      { "textHeightLabel", { 10, 313, 260, 20 } },
+        { "peakViewMarkersLabel", { 10, 343, 260, 20 } },  { "waveformsColoursLabel", { 10, 373, 260, 20 } },
+        { "data://player/waveformTypessetting editor", { 357, 373, 173, 18 } },
+        { "LoopMarkers", { 10, 403, 260, 20 } },           { "LocatorColours", { 10, 433, 260, 20 } },
+    };
+
+    for (const auto& [name, bounds] : places)
+    {
+        juce::Component* found = nullptr;
+        for (auto* child : page->getChildren())
+            if (child->getName() == name)
+                found = child;
+        ASSERT_NE (found, nullptr) << name;
+        EXPECT_EQ (found->getBounds(), bounds) << name;
+    }
+
+    auto& pattern = page->getPatternEditor();
+    EXPECT_EQ (pattern.getBounds(), juce::Rectangle<int> (10, 243, 520, 40));
+    EXPECT_EQ (pattern.getLabel().getBounds(), juce::Rectangle<int> (0, 0, 347, 20));
+    EXPECT_EQ (pattern.getTextEditor().getBounds(), juce::Rectangle<int> (347, 0, 173, 20));
+    EXPECT_EQ (pattern.getExampleLabel().getBounds(), juce::Rectangle<int> (0, 20, 347, 20));
+}
+
 } // namespace

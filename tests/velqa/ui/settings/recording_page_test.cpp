@@ -199,4 +199,61 @@ TEST_F (RecordingPageTest, ThePatternHelpHasOneLinePerTokenWithItsShortForm)
     EXPECT_EQ (lines[0], "\"%{year}\"       : year like 2008 (or \"%Y\")");
 }
 
+TEST_F (RecordingPageTest, TheRowsLieWhereThePageLaysThemOut)
+{
+    openPage();
+    page->setSize (540, 590);   // b = 520, half = 260, editors end at x 530
+    juce::Component* labels[7] = {};
+    for (auto* child : page->getChildren())
+    {
+        const juce::StringArray names { "recAutoStart", "recBasePath", "recNamingPattern", "recExampleFromPattern", "recAudioFormat", "recQuality", "recInput" };
+        if (dynamic_cast<settings::SettingsLabel*> (child) != nullptr && names.contains (child->getName()))
+            labels[names.indexOf (child->getName())] = child;
+    }
+
+    const std::pair<juce::Component*, juce::Rectangle<int>> places[] = {
+        { labels[0], { 10, 25, 390, 20 } },   { page->getAutoStartEditor(), { 510, 21, 20, 20 } },
+        { labels[1], { 10, 63, 260, 20 } },   { page->getFolderEditor(), { 270, 63, 260, 18 } },
+        { labels[2], { 10, 101, 260, 20 } },  { page->getPatternEditor(), { 270, 101, 260, 18 } },
+        { labels[3], { 15, 119, 520, 40 } },  { labels[4], { 10, 184, 260, 20 } },
+        { page->getFormatEditor(), { 270, 180, 260, 20 } }, { labels[5], { 10, 222, 260, 20 } },
+        { page->getQualityEditor(), { 270, 222, 260, 18 } }, { &page->getDisabledFeedbackLabel(), { 10, 174, 520, 78 } },
+        { labels[6], { 10, 260, 260, 20 } },
+    };
+
+    for (const auto& [component, bounds] : places)
+    {
+        ASSERT_NE (component, nullptr);
+        EXPECT_EQ (component->getBounds(), bounds) << component->getName();
+    }
+
+    // Six buttons of (260 - 30 + 5) / 6 = 39 pixels, 5 apart, from x 260.
+    for (int i = 0; i < RecSettingsComponent::numInputs; ++i)
+        EXPECT_EQ (page->getInputButton (i).getBounds(), juce::Rectangle<int> (260 + 44 * i, 260, 39, 18)) << i;
+}
+
+TEST_F (RecordingPageTest, ThePatternFieldShowsTheHelpWhileItHasTheFocus)
+{
+    openPage();
+    juce::DocumentWindow window ("recording", juce::Colours::grey, 0);
+    window.setContentNonOwned (page.get(), true);
+    window.addToDesktop();
+    window.setVisible (true);
+    runMessageLoopFor (100);
+
+    auto* field = dynamic_cast<settings::TextEditorContainer*> (page->getPatternEditor());
+    ASSERT_NE (field, nullptr);
+    auto helpShown = [&] {
+        for (auto* child : page->getChildren())
+            if (auto* help = dynamic_cast<settings::PatternEditorTooltip*> (child); help != nullptr && help->isVisible())
+                return help->getText() == RecSettingsComponent::buildPatternHelp();
+        return false;
+    };
+    EXPECT_FALSE (helpShown());
+
+    field->getTextEditor().grabKeyboardFocus();
+    EXPECT_TRUE (runMessageLoopUntil (helpShown, 1000));
+    window.setContentNonOwned (nullptr, false);
+}
+
 } // namespace
