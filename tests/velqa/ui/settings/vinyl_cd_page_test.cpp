@@ -7,7 +7,12 @@
 
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
+#include "FakeQ58Driver.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedEnvironment.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/Q58.h"
+#include "velqa/ui/settings/InputChannelPairs.h"
 #include "velqa/core/audio/VelqaAudioDeviceManager.h"
 #include "velqa/engine/external_control/signals/TimecodeSignals.h"
 #include "velqa/engine/main/ControlMediaManager.h"
@@ -365,6 +370,66 @@ TEST_F (VinylCdPageTest, AGeneratedTimecodeShowsItsQualityAndMovesThePhaseMeter)
     // The page took its meter back: the engine no longer calls it.
     manager->decodeSide (frames, 0, silence);
     manager->releaseSides();
+}
+
+TEST_F (VinylCdPageTest, TheMakersCardShowsTheStateOfThePairsTheDecksUseAndThePreampFollowsTheInput)
+{
+    // The card keeps its mixer in the data folder: a home of the test's own.
+    juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    ScopedEnvironment environment;
+    environment.set ("HOME", home.getFile().getFullPathName().toRawUTF8());
+
+    velqa::AudioDevicePresetList presets;
+    presets.add (velqa::AudioDevicePreset ("ALSA", "Q58 USB", 44100.0, 512));
+    const auto savedPresets = velqa::getPresetList();
+    velqa::setPresetList (presets);
+
+    auto driver = std::make_unique<FakeQ58Driver>();
+    driver->raw12 = 1;   // inputs 1-2: status 1
+    driver->raw34 = 2;   // inputs 3-4: status 3
+    auto* card = velqa::Q58::createInstance (std::move (driver), false);
+    card->runCycle();
+    ASSERT_TRUE (card->isConnected());
+
+    makeDevices ("Q58 USB");
+    velqa::createInputChannelPairsDropDownsManager (*devices, store, 0, 6);
+    runMessageLoopFor (100);
+    set (Key::controlDeckLeft, true);
+    set (Key::controlDeckRight, true);
+    openPage();
+
+    auto& left = dynamic_cast<juce::ComboBox&> (*page->findControl ("audioInputL"));
+    auto& right = dynamic_cast<juce::ComboBox&> (*page->findControl ("audioInputR"));
+    auto* leftState = dynamic_cast<velqa::Q58StateComponent*> (page->findControl ("q58StateL"));
+    auto* rightState = dynamic_cast<velqa::Q58StateComponent*> (page->findControl ("q58StateR"));
+    ASSERT_NE (leftState, nullptr);
+    ASSERT_NE (rightState, nullptr);
+
+    auto choose = [&] (juce::ComboBox& box, int pair) {
+        box.setSelectedId (pair == 0 ? velqa::InputChannelPairsDropDownsManager::noneItem : pair, juce::sendNotificationSync);
+        runMessageLoopFor (150);
+        page->updateSoundCardState();
+    };
+
+    choose (left, 1);
+    choose (right, 2);
+    EXPECT_TRUE (left.getText().contains (" 1")) << left.getText();
+    EXPECT_TRUE (leftState->isVisible());
+    EXPECT_EQ (leftState->getState(), velqa::Q58StateComponent::stateForInput (1, false));
+    EXPECT_TRUE (rightState->isVisible());
+    EXPECT_EQ (rightState->getState(), velqa::Q58StateComponent::stateForInput (3, false));
+    EXPECT_TRUE (page->findControl ("inputPreampL")->isVisible()) << "the left input has a pair";
+
+    choose (right, 0);
+    EXPECT_TRUE (leftState->isVisible());
+    EXPECT_FALSE (rightState->isVisible()) << "no pair of the card";
+    EXPECT_FALSE (page->findControl ("inputPreampR")->isVisible()) << "no pair, no preamp";
+
+    page.reset();
+    velqa::InputChannelPairsDropDownsManager::deleteInstance();
+    velqa::Q58::deleteInstance();
+    velqa::setPresetList (savedPresets);
 }
 
 } // namespace
