@@ -334,7 +334,7 @@ void BrelvoxProgram::registerSettings()
     if (getSettingsVariant() != 3)
         store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true)), getSettingsVariant());
 
-    store->setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
+    store->setDisplaySettings (std::make_unique<velqa::DisplaySettings> (*store));
 
     if (hasSettingsFlag())
         store->setRecordingEnabled();

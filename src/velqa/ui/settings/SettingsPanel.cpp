@@ -4,6 +4,7 @@
 #include "lube/custom_components/ComponentBoxes.h"
 #include "settings/SettingsManager.h"
 #include "velqa/engine/main/SessionRouting.h"
+#include "velqa/ui/settings/RecSettingsComponent.h"
 
 namespace velqa
 {
@@ -139,6 +140,9 @@ std::pair<juce::String, juce::String> SettingsPanel::getWrapping (const juce::St
 std::unique_ptr<juce::Component> SettingsPanel::createComponentForPage (const juce::String& name)
 {
     std::unique_ptr<juce::Component> page;
+
+    if (name == "Recording")
+        page = std::make_unique<RecSettingsComponent> (store);
 
     if (name == "Audio")
         page = store.createAudioPage();
