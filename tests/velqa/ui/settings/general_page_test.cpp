@@ -11,6 +11,8 @@
 #include "support/MessageLoop.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks/TracksSettingsProvider.h"
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+#include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/ui/settings/BpmRangePropertyEditor.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/MediaSettingsComponent.h"
@@ -278,6 +280,35 @@ TEST_F (GeneralPageTest, lead_sliders_show_seconds_and_the_path_rows_store_full_
     EXPECT_EQ (page->findCaption ("leadLabel")->getY(), 305);
     EXPECT_EQ (page->findCaption ("playedTimeLabel")->getY(), 305 + 298);
     folder.deleteRecursively();
+}
+
+TEST_F (GeneralPageTest, a_new_analysis_takes_the_analyses_and_the_tempo_range_chosen_on_the_page)
+{
+    velqa::initialiseBpmDetection (store);
+    velqa::AnalysisTask::setUserSettings (&store);
+    store.setProperty (Key::userAnalysisFlags, PropertyValue (111));
+    open();
+
+    // "BPM" and "Key" off, the slow range.
+    for (int button : { 1, 3 })
+    {
+        auto* flag = page->getAnalysisFlags().getButton (button);
+        flag->triggerClick();
+        zindo::test::runMessageLoopUntil ([&] { return ! flag->getToggleState(); }, 2000);
+    }
+    bpmList().setSelectedId (1, juce::sendNotificationSync);
+
+    const velqa::AnalysisTask chosen (nullptr, nullptr, velqa::AnalysisTask::userChoice);
+    EXPECT_EQ (chosen.getFlags(), 111u & ~4u & ~64u);
+    EXPECT_EQ (velqa::bpmDetectionMinimum(), 50);
+    EXPECT_EQ (velqa::bpmDetectionMaximum(), 100);
+
+    // A task asked for explicit analyses keeps them.
+    const velqa::AnalysisTask explicitFlags (nullptr, nullptr, velqa::AnalysisTask::tempoFlag);
+    EXPECT_EQ (explicitFlags.getFlags(), (std::uint32_t) velqa::AnalysisTask::tempoFlag);
+
+    velqa::AnalysisTask::setUserSettings (nullptr);
+    velqa::shutdownBpmDetection();
 }
 
 } // namespace
