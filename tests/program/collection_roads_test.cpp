@@ -1837,6 +1837,66 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
 }
 
 
+// An iTunes library kept elsewhere than its default place (a copy, as on Linux it always is):
+// the user types its path into the "General" page's "iTunes Library File" row, and the browser's
+// iTunes tree reads that file, with its playlists.
+TEST_F (CollectionRoads, TheITunesLibraryChosenOnTheGeneralPageIsTheOneTheITunesTreeReads)
+{
+    const auto library = home.getChildFile ("Library copies/iTunes Music Library copy.xml");
+    {
+        juce::StringArray arguments { "python3", ZINDO_ITUNES_FIXTURES, "road", library.getFullPathName() };
+        for (const auto& track : firstTracks)
+            arguments.add (firstFolder().getChildFile (track.name + "." + track.format).getFullPathName());
+        juce::ChildProcess python;
+        ASSERT_TRUE (python.start (arguments) && python.waitForProcessToFinish (60000) && python.getExitCode() == 0);
+        ASSERT_TRUE (library.existsAsFile());
+    }
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+
+    // The preferences' lines of the last dump that begin with the text.
+    const auto preferencesLine = [this] (const juce::String& start) {
+        auto text = layoutDump().loadFileAsString().removeCharacters ("\r");
+        for (const auto& line : juce::StringArray::fromLines (text.trimEnd().fromLastOccurrenceOf ("\n\n", false, false)))
+            if (line.startsWith (start))
+                return rectangleOf (line.fromLastOccurrenceOf ("\t", false, false));
+        return juce::Rectangle<int>();
+    };
+    const auto pageShows = [&] {
+        return ! preferencesLine ("preferencesText\titunesLibraryLabel\t").isEmpty()
+               && ! preferencesLine ("preferencesCombo\tbpmRangePresets\t").isEmpty();
+    };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+        opened = runTool ({ "xdotool", "key", "ctrl+comma" }) && waitFor (pageShows, 20);
+    ASSERT_TRUE (opened) << "no General page";
+
+    // The path field: on its caption's line, left of "Browse" (the controls end where the tempo
+    // list ends); Return writes the text.
+    const auto caption = preferencesLine ("preferencesText\titunesLibraryLabel\t");
+    const auto list = preferencesLine ("preferencesCombo\tbpmRangePresets\t");
+    ASSERT_TRUE (click ({ list.getRight() - 200, caption.getCentreY() }));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    // The iTunes tool of the dock at the browser's left, the fourth: its tree is the copy's.
+    const auto dock = dump().places.at ("nodeDock");
+    ASSERT_TRUE (click (juce::Point<int> (dock.getCentreX(), dock.getY() + 12 + 96 * 3 + 48)));
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Playlists") > 0; }, 30)) << "no iTunes tree";
+    const auto openPlaylists = [this] {
+        const auto playlists = settledDump().treeItems.at ("Playlists");
+        return move ({ playlists.getX() + 40, playlists.getCentreY() })
+               && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
+    };
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && ! listed; ++attempt)
+        listed = openPlaylists() && waitFor ([this] { return dump().treeItems.count ("Warm Up") > 0; }, 20);
+    EXPECT_TRUE (listed) << "the tree does not show the copy's playlists";
+}
+
 // A rekordbox library file chosen with MENU, Collection, "Import Third Party Database" is read
 // into its tree under the loading window and copied into the collection: its playlist folder
 // "import-Rekordbox" shows under Playlists with the library's own folder and playlist, and the

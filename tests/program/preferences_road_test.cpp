@@ -14,6 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -124,6 +125,82 @@ protected:
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
     }
 };
+
+// The "General" page as the user sets it: one analysis less ("BPM" off), the fast tempo range
+// from its list, the audio cache off, the samples folder and the iTunes library typed into their
+// fields. The cache caption gives 60 % of the machine's memory. Each value is in the settings
+// file after the quit, the next start shows the range and the page again, and the second quit
+// writes back what it read.
+TEST_F (PreferencesRoad, TheGeneralPageSetsTheAnalysesTheTempoRangeTheCacheAndThePathsAndTheNextStartKeepsThem)
+{
+    const auto samples = home.getChildFile ("My Samples");
+    const auto library = home.getChildFile ("Backup/iTunes Library copy.xml");
+    ASSERT_TRUE (samples.createDirectory());
+    ASSERT_TRUE (library.getParentDirectory().createDirectory() && library.replaceWithText ("<plist version=\"1.0\"><dict/></plist>"));
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Standard (75 - 150)"; }))
+        << "no tempo range list on the General page";
+
+    // 60 % of the memory, in MB dropping the low 20 bits of the bytes, shown in GB above 1000.
+    const auto megabytes = (juce::uint64) std::llround ((double) ((juce::uint64) juce::SystemStats::getMemorySizeInMegabytes() << 20) * 0.6) >> 20;
+    const auto size = megabytes > 1000 ? juce::String ((double) megabytes / 1024.0, 2) + "GB" : juce::String ((juce::int64) megabytes) + "MB";
+    EXPECT_TRUE (showsText ("audioCacheLabel", "Always cache audio in memory (max. " + size + "):"))
+        << lastBlockLines ("preferencesText\taudioCacheLabel").joinIntoString ("\n");
+
+    // "BPM" off: the buttons' row keeps the other three analyses.
+    ASSERT_FALSE (lastBlockLines ("preferencesButton\tBPM\t").isEmpty());
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tBPM\t")[0])));
+
+    // The fast range, from the list.
+    const auto list = placeOf (lastBlockLines ("preferencesCombo\tbpmRangePresets\t")[0]);
+    for (int attempt = 0; attempt < 3 && comboText ("bpmRangePresets") != "Fast (100 - 200)"; ++attempt)
+        if (click (list) && waitFor ([&] { return readMenuItems().count ("Fast (100 - 200)") > 0; }, 20))
+        {
+            click (readMenuItems()["Fast (100 - 200)"]);
+            waitFor ([&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }, 10);
+        }
+    ASSERT_EQ (comboText ("bpmRangePresets"), "Fast (100 - 200)");
+
+    // The cache toggle ends the row of its caption, where the controls end (the list's right edge).
+    const auto cacheCaption = placeOf (lastBlockLines ("preferencesText\taudioCacheLabel\t")[0]);
+    const int controlsRight = list.x + list.width;
+    ASSERT_TRUE (click ({ controlsRight - 20, cacheCaption.y - 4, 20, 20, true }));
+
+    // The path fields: left of their "Browse", on their caption's line; Return writes the text.
+    const auto typeInto = [&] (const juce::String& caption, const juce::File& file) {
+        const auto row = placeOf (lastBlockLines ("preferencesText\t" + caption + "\t")[0]);
+        return click ({ controlsRight - 200, row.y, 20, 18, true }) && pressKeys ({ "ctrl+a" })
+               && runTool ({ "xdotool", "type", "--delay", "20", file.getFullPathName() }) && pressKeys ({ "Return" });
+    };
+    ASSERT_TRUE (typeInto ("samplesDirectoryLabel", samples));
+    ASSERT_TRUE (typeInto ("itunesLibraryLabel", library));
+
+    // The store takes the changes a second later; the file is written when the program ends.
+    juce::Thread::sleep (2500);
+    ASSERT_TRUE (terminate());
+    const std::map<juce::String, juce::String> expected {
+        { "User Analysis Flags", "107" },
+        { "BPM detection range", "100,200" },
+        { "Audio Cache Limit", "0" },
+        { "User Samples Directory", samples.getFullPathName() },
+        { "itunesLibraryFile", library.getFullPathName() },
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ (storedValue (name), value) << name << "\n" << settingsFile().loadFileAsString();
+
+    // The next start shows the range; its quit writes back what it read.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }))
+        << "the range shows " << comboText ("bpmRangePresets");
+    ASSERT_TRUE (terminate());
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ (storedValue (name), value) << name << " after the second start";
+}
 
 TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtTheNextStart)
 {

@@ -48,7 +48,7 @@ public:
     void TearDown() override
     {
         tracks::setRkbGridReader ({});
-        velqa::AnalysisWorker::deletePool();
+        velqa::deleteAnalysisPool();
         velqa::MediaFormatManager::deleteInstance();
         velqa::releaseSquareRootTable();
         juce::DeletedAtShutdown::deleteAll();

@@ -3,6 +3,7 @@
 #include "lube/custom_components/BoxLayout.h"
 #include "lube/custom_components/ComponentBoxes.h"
 #include "settings/SettingsManager.h"
+#include "velqa/ui/settings/MediaSettingsComponent.h"
 #include "velqa/engine/main/SessionRouting.h"
 #include "velqa/ui/settings/RecSettingsComponent.h"
 
@@ -162,6 +163,9 @@ std::unique_ptr<juce::Component> SettingsPanel::createComponentForPage (const ju
         page = store.createDisplayPage();
     else if (name != "General" && name != "Recording")
         page = store.createPluginPage();
+
+    if (name == "General")
+        page = std::make_unique<MediaSettingsComponent> (store);
 
     // A page whose own component is still to come (the media and recording pages), or whose
     // group is missing, shows an empty area.
