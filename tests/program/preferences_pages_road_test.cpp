@@ -60,6 +60,13 @@ protected:
         return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
     }
 
+    /** The shown text of the named list, empty when it does not show. */
+    juce::String comboText (const juce::String& name) const
+    {
+        const auto lines = lastBlockLines ("preferencesCombo\t" + name + "\t");
+        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
+    }
+
     bool shows (const juce::String& kind, const juce::String& name) const
     {
         return ! lastBlockLines ("preferences" + kind + "\t" + name + "\t").isEmpty();
@@ -119,6 +126,8 @@ TEST_F (PreferencesPagesRoad, TheDisplayAndRecordingPagesKeepWhatTheUserSetAndSh
     EXPECT_TRUE (shows ("Button", "minimizedLocator"));
     EXPECT_TRUE (shows ("Button", "minimizedSampler"));
     EXPECT_EQ (textOf ("peakViewMarkersLabel"), "Peak View Markers:");
+    // A first start, nothing stored: the language list shows the language the texts are in.
+    EXPECT_EQ (comboText ("LanguageSelector"), juce::String ("English"));
 
     // A conversion the names do not know is kept as a percent sign.
     ASSERT_TRUE (typePattern ("Set %q", [&] { return textOf ("example") == "Example: \"Set %\""; })) << textOf ("example");
