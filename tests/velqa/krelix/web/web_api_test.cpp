@@ -524,6 +524,31 @@ TEST_F (WebApi, LoadsAndPreviewsQueueTheirUrisInOrder)
     EXPECT_TRUE (none[0].uri.isEmpty());
 }
 
+TEST_F (WebApi, AnItunesLoadNamesTheTrackByItsPersistentId)
+{
+    sqlite_wrapper::Database copy (folder.file ("iTunesKRELIX.db"));
+    ASSERT_TRUE (copy.open());
+    ASSERT_TRUE (copy.exec ("CREATE TABLE Music (id INTEGER PRIMARY KEY, itunesID INTEGER, name TEXT, artist TEXT, album TEXT, genre TEXT, "
+                            "fullpath TEXT UNIQUE, bpm REAL, duration REAL, persistentID, artwork BLOB DEFAULT 0)"));
+    ASSERT_TRUE (copy.exec ("INSERT INTO Music (id, name, fullpath, persistentID) VALUES (4, 'Far', '/i/far.mp3', 'F1E2D3C4B5A69788')"));
+    server.iTunesDatabaseReady (&copy, 1);
+
+    EXPECT_EQ (list ("itunes", "<Search></Search>"), declaration + "<collection>\n     <total>1</total>\n</collection>");
+    EXPECT_EQ (post ("<KRELIX_Collection><Query_type>loadB</Query_type><Track_ID>4</Track_ID></KRELIX_Collection>"), "");
+    const auto& actions = server.swapActionQueues();
+    ASSERT_EQ (actions.size(), 1u);
+    EXPECT_EQ (actions[0].target, 1);
+    EXPECT_EQ (actions[0].uri.getScheme(), "itunes-tracks");
+    EXPECT_EQ (actions[0].uri.getPath().toString(), "/Music");
+    ASSERT_TRUE (actions[0].uri.hasQuery());
+    EXPECT_TRUE (actions[0].uri.getQuery()->serialize().contains ("@" + juce::String ((juce::uint64) 0xF1E2D3C4B5A69788ull)))
+        << actions[0].uri.getQuery()->serialize();
+
+    // While no collection is usable a POST changes nothing and gets no answer.
+    server.setCollectionUsable (false);
+    EXPECT_EQ (list ("collection_playlists"), "");
+}
+
 TEST_F (WebApi, AtMost64ActionsWaitBetweenTwoTurns)
 {
     web_tests::TraceRecorder traces;
