@@ -247,6 +247,8 @@ public:
 
     /** Builds the answer document of a list, page or artwork request (always true). */
     bool writeAnswer();
+    /** Makes the text the body of the answer to the request being handled (not a file). */
+    void setAnswer (const juce::String& text);
     const juce::String& getAnswer() const noexcept { return answer; }
     /** The index of the unsent artwork record of the slot, or -1. */
     int findArtworkRecord (int slot) const;
@@ -389,6 +391,8 @@ private:
     int unknownState = 0;
     bool unknownSeen[4] = {};
     int previousLevel = 0;
+
+    HttpServerRequest* currentRequest = nullptr;
 
     // The deck actions: two queues, one filling while the action performer drains the other.
     std::mutex actionLock;

@@ -89,18 +89,31 @@ const char* const collectionTrackLists[] = { "collection", "collection_playlist_
 void VelqaHttpServer::handleRequest (HttpServerRequest& httpRequest)
 {
     const juce::ScopedLock guard (requestLock);
+    currentRequest = &httpRequest;
+    setAnswer ({});
 
     if (! httpRequest.isPost)
     {
+        // The file answer: the path as the matched row stores it, nothing else.
         const auto file = findListedFile (httpRequest.target.toStdString());
         httpRequest.answer = file;
         httpRequest.isFile = file.isNotEmpty();
-        return;
     }
+    else
+    {
+        const auto text = answerPost (httpRequest.body.toStdString());
+        setAnswer (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    }
+    currentRequest = nullptr;
+}
 
-    const auto text = answerPost (httpRequest.body.toStdString());
-    httpRequest.answer = juce::String::fromUTF8 (text.data(), (int) text.size());
-    httpRequest.isFile = false;
+void VelqaHttpServer::setAnswer (const juce::String& text)
+{
+    const juce::ScopedLock guard (requestLock);
+    if (currentRequest == nullptr)
+        return;
+    currentRequest->answer = text;
+    currentRequest->isFile = false;
 }
 
 juce::String VelqaHttpServer::findListedFile (const std::string& target)
