@@ -89,13 +89,12 @@ def main() -> int:
     return 0
 
 
-def post(address: str, inner: str) -> str:
-    """Posts a request document, percent-encoded as the tablet app sends it; the answer's text."""
-    body = urllib.parse.quote("<KRELIX_Collection><Request_ID>1</Request_ID>" + inner + "</KRELIX_Collection>")
+def post_raw(address: str, body: bytes) -> str:
+    """Posts the body to the host's web server, trying again while it is not up yet."""
     end = time.monotonic() + 20.0
     while True:
         try:
-            with urllib.request.urlopen(f"http://{address}:1077/", data=body.encode(), timeout=5.0) as answer:
+            with urllib.request.urlopen(f"http://{address}:1077/", data=body, timeout=5.0) as answer:
                 return answer.read().decode("utf-8")
         except OSError:
             if time.monotonic() > end:
@@ -103,8 +102,16 @@ def post(address: str, inner: str) -> str:
             time.sleep(0.3)
 
 
+def post(address: str, inner: str) -> str:
+    """Posts a request document, percent-encoded as the tablet app sends it; the answer's text."""
+    body = urllib.parse.quote("<KRELIX_Collection><Request_ID>1</Request_ID>" + inner + "</KRELIX_Collection>")
+    return post_raw(address, body.encode())
+
+
 def browse(address: str) -> bool:
-    """The collection's first page, then its first track loaded on deck A."""
+    """A request the host cannot read, then the collection's first page and its first track
+    loaded on deck A."""
+    print("tablet: unreadable " + post_raw(address, b"%3CKRELIX_Collection%3E%3CTab%3Ex"))
     total = post(address, "<Query_type>full</Query_type><Tab>collection</Tab><Search></Search>")
     print("tablet: total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
     page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")

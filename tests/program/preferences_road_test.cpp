@@ -251,6 +251,7 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletBrowseTheCollectionAndLoadATrac
     ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--browse" })) << output();
     ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 60));
     const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: unreadable <error>Parsing</error>")) << said;
     EXPECT_TRUE (said.contains ("tablet: total 1")) << said;
     EXPECT_TRUE (said.contains ("tablet: page tone440")) << said;
     EXPECT_TRUE (said.contains ("tablet: loadA ")) << said;
