@@ -312,6 +312,13 @@ TEST_F (WebApi, CriteriaPagesWriteTheUnknownEntryOnTheLastPageOnly)
     EXPECT_EQ (page (2, 2, "criterias"), declaration + "<criterias>\n<request_id>7</request_id>\n  <from>-1</from>\n</criterias>");
     for (const auto& text : { first, last })
         EXPECT_TRUE (wellFormed (text));
+
+    // An unknown value met on an early page is not carried to the next level.
+    list ("collection", "<Level>1</Level>");
+    page (0, 2, "criterias");
+    list ("collection", "<Level value='Ann'>2</Level>");
+    EXPECT_EQ (page (0, 10, "criterias"),
+               declaration + "<criterias>\n<request_id>7</request_id>\n  <criteria>A1</criteria>\n  <from>0</from>\n</criterias>");
 }
 
 TEST_F (WebApi, TemposAreAnsweredAsRangesOfTen)
@@ -360,6 +367,8 @@ TEST_F (WebApi, ArtworkAnswersListTheRecordsBetweenTheSlotsOnce)
     ASSERT_LE (bytes7, 19999u) << "the noisy thumbnail is within the sent sizes";
     const auto base64 = velqa::VelqaHttpServer::base64Encode (records[1].png.getData(), bytes7);
 
+    EXPECT_EQ (server.findArtworkRecord (6), 1);
+    EXPECT_EQ (server.findArtworkRecord (99), -1);
     const auto answer = request ("<Artwork_Slot>5</Artwork_Slot><Artwork_Slot>8</Artwork_Slot>");
     EXPECT_EQ (answer, declaration + "<artworks>\n"
                                      "    <artwork id='5'>\n        <data></data>\n    </artwork>\n"
@@ -369,6 +378,7 @@ TEST_F (WebApi, ArtworkAnswersListTheRecordsBetweenTheSlotsOnce)
                                      "</artworks>");
     EXPECT_TRUE (wellFormed (answer));
     EXPECT_EQ (request ("<Artwork_Slot>5</Artwork_Slot><Artwork_Slot>8</Artwork_Slot>"), declaration + "<artworks>\n</artworks>");
+    EXPECT_EQ (server.findArtworkRecord (6), -1) << "sent";
 
     // The widest range walks the records, not the integers, and answers at once.
     const auto start = juce::Time::getMillisecondCounterHiRes();
