@@ -445,6 +445,27 @@ TEST_F (WebApi, ParsingKeepsAndResetsTheRightFields)
                                       "</KRELIX_Collection>"));
     EXPECT_EQ (r.requestId, 2147483647);
     EXPECT_EQ (r.valueLevel2, "");
+    ASSERT_TRUE (server.parseRequest ("<KRELIX_Collection><Request_ID> -12x</Request_ID></KRELIX_Collection>"));
+    EXPECT_EQ (r.requestId, -12);
+}
+
+TEST_F (WebApi, CriteriaLevelsAndGoingBackUp)
+{
+    // A single criterion: its value's tracks come straight as level 4.
+    post ("<KRELIX_Collection><Query_type>criteria</Query_type><Criteria name='1'>genre</Criteria><Criteria name='2'></Criteria>"
+          "</KRELIX_Collection>");
+    EXPECT_EQ (list ("collection", "<Level>1</Level>"), declaration + "<criterias>\n     <total>3</total>\n</criterias>");
+    EXPECT_EQ (list ("collection", "<Level value='House'>4</Level>"), declaration + "<collection>\n     <total>2</total>\n</collection>");
+
+    // A list without a Level is no criteria list, whatever came before.
+    EXPECT_EQ (list ("collection", "<Search>Three</Search>"), declaration + "<collection>\n     <total>1</total>\n</collection>");
+
+    // Back up to level 1: BackCriteria is made once for pages of the same Reload_Criteria level.
+    const std::string back = "<Reload_Criteria>1</Reload_Criteria>";
+    page (0, 10, "criterias", back);
+    EXPECT_EQ (server.getCriteriaValues(), juce::StringArray ({ "House", "Pop", "Techno" })) << server.getCriteriaValues().joinIntoString ("|");
+    page (0, 10, "criterias", back);
+    EXPECT_TRUE (server.getCriteriaValues().isEmpty()) << "sent before";
 }
 
 TEST_F (WebApi, BodiesThatDoNotParseChangeNothing)
