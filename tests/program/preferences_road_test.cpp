@@ -97,7 +97,9 @@ protected:
     }
 
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
-    bool loadToneOnDeckA()
+    bool loadToneOnDeckA() { return loadToneOn ("playerDropZoneA", "fam(Player)[0x1].Loaded"); }
+
+    bool loadToneOn (const juce::String& zoneName, const juce::String& loadedAlias)
     {
         const auto file = home.getChildFile ("tone440.wav");
         constexpr double rate = 44100.0;
@@ -113,10 +115,29 @@ protected:
         }
 
         XdndSource fileManager;
-        const auto zone = readPlaces()["playerDropZoneA"];
+        const auto zone = readPlaces()[zoneName];
         return fileManager.isOpen() && zone.width > 0
                && fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY())
-               && waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60);
+               && waitFor ([&] { return latest (loadedAlias) == "true"; }, 60);
+    }
+
+    /** Enables the remote on its page and lets the fake tablet (with its arguments) connect,
+        the user allowing it; false at the first step that did not happen. */
+    bool connectTablet (juce::ChildProcess& tablet, const juce::StringArray& arguments)
+    {
+        if (! openPreferences()
+            || ! clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }))
+            return false;
+        const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+        if (! click ({ label.x - 10 + 570, label.y - 4, 20, 20, true })
+            || ! waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
+            return false;
+        juce::StringArray command { ZINDO_PYTHON, ZINDO_FAKE_TABLET };
+        command.addArray (arguments);
+        if (! tablet.start (command) || ! waitFor ([] { return runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30))
+            return false;
+        juce::Thread::sleep (500);
+        return runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }) && pressKeys ({ "Return" });
     }
 
     bool openPreferences()
@@ -288,6 +309,32 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("KRELIX Enabled"), "1");
     EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
+}
+
+TEST_F (PreferencesRoad, TheRemotePageLetsATabletBrowseTheCollectionAndLoadATrackOnDeckA)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    // The track goes into the collection through deck B; deck A stays empty for the tablet.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "playerDropZoneB" })) << output();
+    ASSERT_TRUE (loadToneOn ("playerDropZoneB", "fam(Player)[0x2].Loaded")) << "deck B did not take the track";
+    ASSERT_NE (latest ("fam(Player)[0x1].Loaded"), "true");
+
+    // The tablet browses the collection over HTTP, asks for its first track on deck A, then
+    // presses play.
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--browse" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 60));
+    const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: unreadable <error>Parsing</error>")) << said;
+    EXPECT_TRUE (said.contains ("tablet: total 1")) << said;
+    EXPECT_TRUE (said.contains ("tablet: page tone440")) << said;
+    EXPECT_TRUE (said.contains ("tablet: loadA ")) << said;
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 30)) << "deck A did not take the track";
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
+    ASSERT_TRUE (terminate());
 }
 
 TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTheNextStartShowsThem)

@@ -18,6 +18,7 @@
 #include "program/CollectionListener.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/RecorderCollectionLink.h"
+#include "velqa/engine/player/ui/WebCollection.h"
 #include "program/SkinBinaryData.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/ui/BrelvoxMenuBar.h"
@@ -1062,6 +1063,13 @@ void ProgramEditor::build()
     }
 
     step ("tracks rack and tool dock");
+
+    // The tablet browses the open collection; its previews play in the dock's preview player.
+    webCollection = std::make_unique<velqa::WebCollection> (getCollectionInput());
+    webCollection->setDataFolder (program.getDataFolder());
+    if (toolDock != nullptr)
+        toolDock->previewInput.connectTo (webCollection->previewRows, true);
+
     step ("web collection");
 
     collectionPanel = std::make_unique<vmod::CollectionComponent> (store);
@@ -1342,6 +1350,10 @@ void ProgramEditor::tearDown()
         collectionPanel->setToolDock (nullptr);
 
     collectionPanel.reset();
+    // The tablet's server and deck actions go before the decks and the dock they load.
+    if (toolDock != nullptr)
+        toolDock->previewInput.disconnect();
+    webCollection.reset();
     // The dock follows the session's preview player, which goes with the desk.
     toolDock.reset();
 

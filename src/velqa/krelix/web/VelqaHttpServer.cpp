@@ -515,6 +515,7 @@ void VelqaHttpServer::buildWorkTable()
     const bool autoList = isAutoList (type);
     const int level = request.level;
 
+    artworkRecords.clear();
     database->exec ("BEGIN;");
     statement.clear();
     criteriaStatement.clear();
