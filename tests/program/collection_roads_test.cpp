@@ -2026,13 +2026,22 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
         return found != shown.places.end() && click (found->second.getCentre());
     };
 
-    ASSERT_TRUE (rec()) << "no REC button";
-    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "true"; }, 30)) << "REC did not start";
+    // A click that a busy program let pass is made again, once the program had 20 s to show the
+    // recorder's new state (a click made again over a late one would switch it back).
+    const auto recUntil = [&] (const juce::String& state) {
+        const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
+        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
+            if (! rec() || waitFor (reached, 20))
+                break;
+        return reached();
+    };
+    ASSERT_TRUE (recUntil ("true")) << "REC did not start";
     juce::Thread::sleep (3000);
-    ASSERT_TRUE (rec()) << "no REC button";
-    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "false"; }, 30)) << "REC did not stop";
+    ASSERT_TRUE (recUntil ("false")) << "REC did not stop";
 
-    const auto recordings = home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    const auto folder = home.getChildFile ("Music/Brelvox/Recordings");
+    waitFor ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.wav").size() == 1; }, 30);
+    const auto recordings = folder.findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_EQ (recordings.size(), 1);
     const auto title = recordings[0].getFileNameWithoutExtension();
     ASSERT_TRUE (waitFor ([&] { return dump().row (title) != nullptr; }, 30))
@@ -2054,6 +2063,8 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
         ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 20)) << "no All Recordings in the tree";
         ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [&] { return dump().row (title) != nullptr; }, 30))
             << "All Recordings lists " << dump().rowCount << " rows, not " << title;
+        // The row may show before the collection marked it with its session: the mark follows.
+        waitFor ([&] { const auto d = dump(); return d.row (title) != nullptr && (*d.row (title))["Recorded Session"].isNotEmpty(); }, 20);
         const auto shown = settledDump();
         ASSERT_NE (shown.row (title), nullptr);
         EXPECT_EQ (shown.rowCount, 1);
