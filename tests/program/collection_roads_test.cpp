@@ -1697,7 +1697,12 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     ASSERT_TRUE (chooseFromTreeMenu ("setlist", { "Export as...", "M3U playlist" }));
     ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Export Playlist As").isEmpty(); }, 30)) << "no save dialog";
     juce::Thread::sleep (1000);
-    ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
+    // Return again while the dialog still shows after 10 s: a key the busy program let pass.
+    for (int attempt = 0; attempt < 3 && ! exported.existsAsFile() && ! windowPlace ("^Export Playlist As").isEmpty(); ++attempt)
+    {
+        ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
+        waitFor ([&] { return exported.existsAsFile() || windowPlace ("^Export Playlist As").isEmpty(); }, 10);
+    }
     ASSERT_TRUE (waitFor ([&] { return exported.existsAsFile(); }, 30)) << "nothing exported";
     juce::Thread::sleep (500);
 
