@@ -47,6 +47,12 @@ struct TurntableInput : velqa::SilentAudioIODevice::InputSource
 
 TEST (VinylCdSession, ThePageShowsTheQualityOfTheTimecodeOnTheInputAndItsSignalDisplayIsFed)
 {
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+    // The Silent device plays through JUCE's device manager, whose device callback takes a lock.
+    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
+ #endif
+#endif
     zindo::test::requireDisplay();
     zindo::test::ScopedEnvironment environment;
     environment.set ("ZINDO_SILENT_AUDIO", "1");
