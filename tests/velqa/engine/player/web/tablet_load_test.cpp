@@ -4,6 +4,7 @@
 // the tablet and 127.0.0.3 the other host, and the server listens on every address there.
 
 #include "support/FakeKrelix.h"
+#include "support/JuceShutdownAtEnd.h"
 #include "support/MessageLoop.h"
 #include "velqa/engine/player/ui/WebCollection.h"
 
