@@ -204,6 +204,54 @@ protected:
 
     juce::File controlLog() const { return home.getChildFile ("control.log"); }
     juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
+
+    /** The lines of the dump's last block that start with the text. */
+    juce::StringArray lastBlockLines (const juce::String& start) const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+            lines.remove (lines.size() - 1);
+
+        juce::StringArray found;
+        for (int i = lines.size(); --i >= 0;)
+        {
+            if (lines[i].isEmpty())
+                break;
+            if (lines[i].startsWith (start))
+                found.insert (0, lines[i]);
+        }
+        return found;
+    }
+
+    /** The place a dump line ends with ("x y w h"). */
+    static Place placeOf (const juce::String& line)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        const auto numbers = juce::StringArray::fromTokens (fields[fields.size() - 1], " ", {});
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+    }
+
+    /** The shown text of the named list on the preferences page, empty when none shows. */
+    juce::String comboText (const juce::String& name) const
+    {
+        const auto lines = lastBlockLines ("preferencesCombo\t" + name + "\t");
+        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
+    }
+
+    juce::File settingsFile() const { return home.getChildFile (".config/Brelvox/Brelvox.settings"); }
+
+    /** The stored text of the settings file's entry, empty when there is none. */
+    juce::String storedValue (const juce::String& name) const
+    {
+        const auto xml = juce::parseXML (settingsFile());
+        if (xml == nullptr)
+            return {};
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == name)
+                return value->getStringAttribute ("val", value->getAllSubText());
+        return {};
+    }
     juce::String output() const { return home.getChildFile ("run.out").loadFileAsString(); }
 
     /** The values the control log holds for the alias, oldest first. */
