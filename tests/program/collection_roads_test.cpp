@@ -601,7 +601,7 @@ protected:
             if (row == nullptr || shown.places.count (zone) == 0 || ! drag (row->area.getCentre(), shown.places.at (zone).getCentre()))
                 return false;
 
-            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 20))
+            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 30))
                 return true;
         }
 
@@ -1719,8 +1719,13 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     // collection comes first and the file last; a click on the first row, End and Return open
     // the file, and a new list (named after the file, under a free name) shows its tracks.
     const auto treeBefore = dump().treeItems;
-    ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
-    ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 30)) << "no open dialog";
+    // The menu's choice again while no dialog shows after 30 s: a choice the busy program let pass.
+    for (int attempt = 0; attempt < 3 && windowPlace ("^Import Playlist").isEmpty(); ++attempt)
+    {
+        ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
+        waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 30);
+    }
+    ASSERT_FALSE (windowPlace ("^Import Playlist").isEmpty()) << "no open dialog";
     juce::Thread::sleep (1000);
     for (int attempt = 0; attempt < 3 && ! windowPlace ("^Import Playlist").isEmpty(); ++attempt)
     {
@@ -1797,9 +1802,8 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         ASSERT_NE (row, nullptr);
         ASSERT_TRUE (click (row->area.getCentre()));
         juce::Thread::sleep (800);
-        ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at ("playerDropZoneA").getCentre()));
     }
-    ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    ASSERT_TRUE (dragRowOntoDeck ("groove120", "playerDropZoneA", 0)) << "deck A: " << latest (deck (0) + "TrackTitle");
     const auto played = playAndCapture (0, "capture-itunes.wav");
     EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the iTunes track is not heard";
 

@@ -52,9 +52,9 @@ struct WorkTables : collection_files::OpenCollection
         sqlite_wrapper::StatementLog::start();
         server.setCollection (collection);
         server.openCollection();
-        // Taken at once: the collection's own background work (its check, the history's reader)
-        // may open connections of its own a moment later.
-        openingsByTheServer = sqlite_wrapper::StatementLog::openingsOf (file);
+        // Only this thread's: the collection's own background work (its check, the history's
+        // reader) opens connections of its own meanwhile.
+        openingsByTheServer = sqlite_wrapper::StatementLog::openingsOf (file, std::this_thread::get_id());
     }
 
     void TearDown() override { sqlite_wrapper::StatementLog::stop(); }
