@@ -159,7 +159,7 @@ bool TextTitler::draw()
             float width = 0;
 
             for (const auto& run : line)
-                width += juce::Font (run.family, (float) fontHeight, shared.fontStyle).getStringWidthFloat (run.text);
+                width += run.font ((float) fontHeight, shared.fontStyle).getStringWidthFloat (run.text);
 
             float x = left;
 
@@ -170,7 +170,7 @@ bool TextTitler::draw()
 
             for (const auto& run : line)
             {
-                const juce::Font runFont (run.family, (float) fontHeight, shared.fontStyle);
+                const auto runFont = run.font ((float) fontHeight, shared.fontStyle);
                 glyphs.addLineOfText (runFont, run.text, x, baseline);
                 x += runFont.getStringWidthFloat (run.text);
             }

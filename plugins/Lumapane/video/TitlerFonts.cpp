@@ -30,17 +30,47 @@ juce::String familyOf (FcPattern* match)
     return {};
 }
 
+struct Choice
+{
+    juce::String family;
+    juce::Typeface::Ptr typeface;
+};
+
+/** A typeface read from a font file JUCE does not scan; only a file's first face can be read
+    so, and no file larger than a big collection. */
+juce::Typeface::Ptr typefaceFromFile (const juce::String& path, int index)
+{
+    static std::map<juce::String, juce::Typeface::Ptr> loaded;
+
+    if (const auto found = loaded.find (path); found != loaded.end())
+        return found->second;
+
+    juce::Typeface::Ptr typeface;
+    const juce::File file (path);
+
+    if (index == 0 && file.existsAsFile() && file.getSize() <= 64 * 1024 * 1024)
+    {
+        juce::MemoryBlock data;
+
+        if (file.loadFileAsData (data))
+            typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+    }
+
+    loaded[path] = typeface;
+    return typeface;
+}
+
 /** The family fontconfig chooses for one character, empty when no installed font has it. */
-juce::String familyForCharacter (juce::juce_wchar character)
+Choice familyForCharacter (juce::juce_wchar character)
 {
     static std::mutex lock;
-    static std::map<juce::juce_wchar, juce::String> known;
+    static std::map<juce::juce_wchar, Choice> known;
     const std::lock_guard<std::mutex> guard (lock);
 
     if (const auto found = known.find (character); found != known.end())
         return found->second;
 
-    juce::String family;
+    Choice family;
     auto* pattern = FcPatternCreate();
     auto* characters = FcCharSetCreate();
     FcCharSetAddChar (characters, (FcChar32) character);
@@ -51,7 +81,21 @@ juce::String familyForCharacter (juce::juce_wchar character)
         FcCharSet* has = nullptr;
 
         if (FcPatternGetCharSet (match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar (has, (FcChar32) character))
-            family = familyOf (match);
+        {
+            family.family = familyOf (match);
+            FcChar8* path = nullptr;
+            int index = 0;
+            FcPatternGetInteger (match, FC_INDEX, 0, &index);
+
+            if (FcPatternGetString (match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr
+                && ! juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (path))).hasFileExtension ("ttf;pfb;pcf;otf"))
+            {
+                family.typeface = typefaceFromFile (juce::String::fromUTF8 (reinterpret_cast<const char*> (path)), index);
+
+                if (family.typeface == nullptr)
+                    family.family.clear();
+            }
+        }
 
         FcPatternDestroy (match);
     }
@@ -62,6 +106,14 @@ juce::String familyForCharacter (juce::juce_wchar character)
     return family;
 }
 } // namespace
+
+juce::Font TitlerFontRun::font (float height, int style) const
+{
+    if (typeface != nullptr)
+        return juce::Font (typeface).withHeight (height);
+
+    return juce::Font (family, height, style);
+}
 
 juce::String installedFamilyFor (const juce::String& family)
 {
@@ -112,22 +164,22 @@ std::vector<std::vector<TitlerFontRun>> fallbackRuns (const juce::String& family
             continue;
         }
 
-        juce::String runFamily = own;
+        Choice choice { own, nullptr };
 
         if (! juce::CharacterFunctions::isWhitespace (character) && ownCharacters != nullptr
             && ! FcCharSetHasChar (ownCharacters, (FcChar32) character))
         {
-            if (const auto other = familyForCharacter (character); other.isNotEmpty())
+            if (auto other = familyForCharacter (character); other.family.isNotEmpty())
             {
-                runFamily = other;
+                choice = other;
                 needed = true;
             }
         }
 
         auto& line = lines.back();
 
-        if (line.empty() || line.back().family != runFamily)
-            line.push_back ({ runFamily, {} });
+        if (line.empty() || line.back().family != choice.family)
+            line.push_back ({ choice.family, {}, choice.typeface });
 
         line.back().text += juce::String::charToString (character);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -12,11 +12,16 @@ namespace video
     when fontconfig answers nothing. Any thread. */
 juce::String installedFamilyFor (const juce::String& family);
 
-/** One stretch of a line drawn in one family. */
+/** One stretch of a line drawn in one family. JUCE 7.0.5 knows only the fonts of .ttf, .otf,
+    .pfb and .pcf files: a family that only a font collection (.ttc, the CJK fonts) has comes
+    as a typeface read from its file. */
 struct TitlerFontRun
 {
     juce::String family;
     juce::String text;
+    juce::Typeface::Ptr typeface;
+
+    juce::Font font (float height, int style) const;
 };
 
 /** The text's lines cut into runs by the family that has their characters: the installed

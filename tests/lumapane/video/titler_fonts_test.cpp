@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
+
 namespace
 {
 
@@ -29,6 +31,20 @@ TEST (TitlerFonts, CharactersTheFamilyLacksGetAFamilyThatHasThem)
     EXPECT_NE (lines[0][1].family, installed);
     EXPECT_EQ (lines[0][1].text, japanese);
     EXPECT_EQ (lines[0][2].text, " end");
+    // Drawn in a font that has the characters: not the boxes the own font draws for them.
+    const auto outline = [] (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0, 0);
+        juce::Path path;
+        glyphs.createPath (path);
+        return path;
+    };
+    const auto fallback = outline (lines[0][1].font (40.0f, juce::Font::plain), japanese);
+    const auto own = outline (juce::Font (installed, 40.0f, juce::Font::plain), japanese);
+    EXPECT_FALSE (fallback.isEmpty());
+    EXPECT_NE (fallback.toString(), own.toString());
+
     ASSERT_EQ (lines[1].size(), 1u);
     EXPECT_EQ (lines[1][0].text, "second");
 }
