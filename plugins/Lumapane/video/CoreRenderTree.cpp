@@ -202,9 +202,11 @@ void CoreRenderTree::setUpCameras()
 
         for (auto* viewport : { window.backgroundViewport, window.mainViewport })
         {
-            // Depth and stencil are cleared together: on llvmpipe a depth clear that keeps the
-            // stencil runs pixel by pixel, several milliseconds a frame at 1280 x 720.
-            viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
+            // The background viewport, drawn first over the whole window, clears it every
+            // frame; a second clear under the main viewport would only cost a software
+            // rasteriser a full-window pass.
+            viewport->setClearEveryFrame (viewport == window.backgroundViewport,
+                                          Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
             viewport->setBackgroundColour (Ogre::ColourValue::Black);
             viewport->clear (Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue::Black, 1.0f, 0);
         }
