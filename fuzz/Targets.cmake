@@ -8,6 +8,7 @@ zindo_fuzz_target(outside_json  DEPS zindo::core READS core::JsonDocument::parse
 zindo_fuzz_target(boundary_text DEPS zindo::pluginsdk READS pluginsdk::boundaryText)
 zindo_fuzz_target(graphics_adapter DEPS lumapane_video READS video::graphicsAdapterText video::queryGraphicsAdapter)
 zindo_fuzz_target(shader_uri    DEPS lumapane_video READS video::ShaderUri::parse video::programNameFor)
+zindo_fuzz_target(picture_header DEPS lumapane_video READS video::readPictureSize)
 zindo_fuzz_target(hand_over     DEPS zindo::program
                                 READS program::SingleInstance::readHandOver brelvox::UriCommandHandler::handleUri
                                       brelvox::UriCommandHandler::makeControlAction)

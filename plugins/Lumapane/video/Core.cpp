@@ -317,12 +317,12 @@ void Core::run()
 {
     rendering = false;
     loopEntered = false;
+    // Textures let go of from here on (the placeholders' among them) go at once.
+    VideoTextureManager::getInstance().setRenderThread (std::this_thread::get_id());
 
     if (! createRoot() || ! renderTree->createRenderWindows() || ! renderTree->createScenes() || ! loadShaderCache()
         || ! renderTree->createPlaceholderSources())
         return;
-
-    VideoTextureManager::getInstance().setRenderThread (std::this_thread::get_id());
 
     if (! initialUpdate())
         return;
@@ -515,6 +515,7 @@ void Core::renderFrames (int count)
     {
         const juce::ScopedLock guard (lock);
         handleResize();
+        VideoTextureManager::getInstance().releasePending();
         renderTree->updateWindows();
 
         try

@@ -1,13 +1,26 @@
 #include "CoreRenderTree.h"
 
 #include "Core.h"
+#include "FxBox.h"
+#include "ImageTitler.h"
+#include "Plane.h"
+#include "Recorder.h"
 #include "RenderSystem.h"
+#include "SourceCamera.h"
+#include "SourceFactory.h"
+#include "TextTitler.h"
+
+#include "vice/X11Windows.h"
 
 #include <OgreCamera.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreViewport.h>
+#include <Overlay/OgreOverlaySystem.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
 
 namespace video
 {
@@ -19,21 +32,36 @@ constexpr int creationOrder[] = { 4, 0, 1, 2, 3, 5 };
 } // namespace
 
 CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarToUse)
-    : core (coreToUse), registrar (registrarToUse)
+    : core (coreToUse), registrar (registrarToUse), fxBox (std::make_unique<FxBox>())
 {
     for (auto& flag : visibleFlags)
         flag = true;
+
+    windows[0].route = -1;
+    windows[1].route = 1;
+    windows[2].route = -1;
+    windows[3].route = 1;
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::MessageManager::getInstance()->isThisTheMessageThread())
+        refreshMonitors();
 }
 
 CoreRenderTree::~CoreRenderTree()
 {
     stopTimer (forcedFrameTimer);
+    stopTimer (ratioTimer);
     stopTimer (readyTimer);
+    recorder.reset();
+    fxBox.reset();
 }
 
 void CoreRenderTree::setEngineRoot (Ogre::Root* rootToUse)
 {
     root = rootToUse;
+
+    if (root != nullptr && overlaySystem == nullptr)
+        overlaySystem = std::make_unique<Ogre::OverlaySystem>();
 }
 
 bool CoreRenderTree::chooseRenderSystem (int renderSystem, bool vsyncToUse)
@@ -61,6 +89,11 @@ void CoreRenderTree::setWindowHandles (vice::NativeWindowHandle master, vice::Na
 
 bool CoreRenderTree::createRenderWindows()
 {
+    createdOrder.clear();
+
+    if (xDisplay == nullptr)
+        xDisplay = ::XOpenDisplay (nullptr);
+
     for (const int index : creationOrder)
     {
         auto& window = windows[(size_t) index];
@@ -68,20 +101,46 @@ bool CoreRenderTree::createRenderWindows()
         if (window.handle == 0)
             continue;
 
+        auto& rectangle = rectangles[(size_t) index];
+        juce::Rectangle<int> area;
+        bool mapped = true;
+        const bool known = queryNativeWindow (index, area, mapped);
+
+        if (known && (rectangle.width < 1 || rectangle.height < 1))
+            visibleFlags[(size_t) index] = mapped;
+
         Ogre::NameValuePairList parameters;
         parameters["vsync"] = vsync ? "true" : "false";
         parameters["FSAA"] = "0";
         parameters["externalWindowHandle"] = std::to_string (window.handle);
 
+        if (known)
+            rectangle.set (area.withWidth (juce::jmax (4, area.getWidth())).withHeight (juce::jmax (2, area.getHeight())));
+
         window.renderWindow = root->createRenderWindow ("Window" + std::to_string (index), 640, 480, false, &parameters);
         window.renderWindow->setDeactivateOnFocusChange (false);
         window.renderWindow->setActive (true);
         window.renderWindow->windowMovedOrResized();
+        createdOrder.add (index);
     }
 
     if (! forcedFramesStopped)
         startTimer (forcedFrameTimer, 500);
 
+    return true;
+}
+
+bool CoreRenderTree::queryNativeWindow (int index, juce::Rectangle<int>& area, bool& mapped)
+{
+    auto* display = static_cast<::Display*> (xDisplay);
+    const auto handle = windows[(size_t) index].handle;
+    XWindowAttributes attributes {};
+
+    if (display == nullptr || handle == 0 || ::XGetWindowAttributes (display, (::Window) handle, &attributes) == 0)
+        return false;
+
+    area = { attributes.x, attributes.y, attributes.width, attributes.height };
+    mapped = attributes.map_state == IsViewable;
     return true;
 }
 
@@ -103,8 +162,16 @@ bool CoreRenderTree::createScenes()
         window.mainViewport = window.renderWindow->addViewport (window.camera, 1);
         window.backgroundViewport->setOverlaysEnabled (false);
 
-        if (index != masterWindow && index != masterPreviewWindow)
+        // The titles show on the master and its preview only.
+        if (index == masterWindow || index == masterPreviewWindow)
+        {
+            if (overlaySystem != nullptr)
+                window.sceneManager->addRenderQueueListener (overlaySystem.get());
+        }
+        else
+        {
             window.mainViewport->setOverlaysEnabled (false);
+        }
     }
 
     return true;
@@ -135,6 +202,11 @@ void CoreRenderTree::setUpCameras()
 
         for (auto* viewport : { window.backgroundViewport, window.mainViewport })
         {
+            // The background viewport, drawn first over the whole window, clears it every
+            // frame; a second clear under the main viewport would only cost a software
+            // rasteriser a full-window pass.
+            viewport->setClearEveryFrame (viewport == window.backgroundViewport,
+                                          Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
             viewport->setBackgroundColour (Ogre::ColourValue::Black);
             viewport->clear (Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue::Black, 1.0f, 0);
         }
@@ -148,24 +220,104 @@ void CoreRenderTree::showWindowsSoon()
 
 bool CoreRenderTree::updateWindows()
 {
+    int outputWidth = 0, outputHeight = 0;
     bool anyShown = false;
 
     for (int index = 0; index < windowCount; ++index)
     {
-        auto* renderWindow = windows[(size_t) index].renderWindow;
+        auto& window = windows[(size_t) index];
 
-        if (renderWindow == nullptr)
+        if (window.renderWindow == nullptr)
             continue;
 
-        const bool shown = visibleFlags[(size_t) index];
+        if (isWindowOnScreen (index))
+        {
+            if (! window.renderWindow->isActive())
+                window.renderWindow->setActive (true);
 
-        if (shown != renderWindow->isActive())
-            renderWindow->setActive (shown);
+            if ((index == masterWindow || index == masterPreviewWindow) && window.backgroundViewport != nullptr)
+            {
+                outputWidth = juce::jmax (outputWidth, window.backgroundViewport->getActualWidth());
+                outputHeight = juce::jmax (outputHeight, window.backgroundViewport->getActualHeight());
+            }
 
-        anyShown = anyShown || shown;
+            anyShown = true;
+        }
+        else if (window.renderWindow->isActive())
+        {
+            window.renderWindow->setActive (false);
+        }
     }
 
-    return anyShown;
+    masterOutputWidth = outputWidth;
+    masterOutputHeight = outputHeight;
+    return anyShown || (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished());
+}
+
+bool CoreRenderTree::isWindowOnScreen (int index)
+{
+    if (! juce::isPositiveAndBelow (index, windowCount))
+        return false;
+
+    auto* renderWindow = windows[(size_t) index].renderWindow;
+
+    if (renderWindow == nullptr || ! visibleFlags[(size_t) index])
+        return false;
+
+    const unsigned int width = renderWindow->getWidth(), height = renderWindow->getHeight();
+
+    if (width <= 2 || height <= 2)
+        return false;
+
+    const auto area = rectangles[(size_t) index].get();
+    {
+        const juce::ScopedLock guard (monitorsLock);
+
+        for (const auto& monitor : monitors)
+            if (! monitor.getIntersection (area).isEmpty())
+                return true;
+    }
+
+    renderWindow->windowMovedOrResized();
+    return false;
+}
+
+void CoreRenderTree::refreshMonitors()
+{
+    juce::Array<juce::Rectangle<int>> found;
+    bool complete = true;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = (display.totalArea.toDouble() * display.scale).toNearestInt();
+        complete = complete && ! area.isEmpty();
+        found.add (area);
+    }
+
+    // JUCE leaves a monitor it cannot place without an area (a server whose screens Xinerama
+    // joins): the server's own list of screens then stands.
+    if (! complete)
+    {
+        if (auto* display = ::XOpenDisplay (nullptr))
+        {
+            int count = 0;
+
+            if (auto* screens = ::XineramaQueryScreens (display, &count))
+            {
+                found.clear();
+
+                for (int i = 0; i < count; ++i)
+                    found.add ({ screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height });
+
+                ::XFree (screens);
+            }
+
+            ::XCloseDisplay (display);
+        }
+    }
+
+    const juce::ScopedLock guard (monitorsLock);
+    monitors = found;
 }
 
 void CoreRenderTree::layoutChanged()
@@ -177,11 +329,7 @@ void CoreRenderTree::layoutChanged()
         if (renderWindow == nullptr)
             continue;
 
-        juce::Rectangle<int> area;
-        {
-            const juce::ScopedLock guard (boundsLock);
-            area = nativeBounds[(size_t) index];
-        }
+        const auto area = rectangles[(size_t) index].get();
 
         // GL draws into a window of the engine's own inside the native one: it takes the
         // native window's size from here.
@@ -190,7 +338,31 @@ void CoreRenderTree::layoutChanged()
             renderWindow->resize ((unsigned int) area.getWidth(), (unsigned int) area.getHeight());
 
         renderWindow->windowMovedOrResized();
+
+        if (auto* plane = dynamic_cast<Plane*> (windows[(size_t) index].plane.get()))
+            plane->resetViewports();
     }
+
+    if (auto* mixer = dynamic_cast<Plane*> (windows[(size_t) masterWindow].plane.get()))
+    {
+        const float aspect = mixer->effectiveOutputAspect();
+
+        for (const int index : { 2, 3, masterPreviewWindow })
+            if (auto* plane = windows[(size_t) index].plane.get())
+                plane->setOutputAspect (aspect);
+    }
+
+    for (auto& window : windows)
+        if (auto* plane = dynamic_cast<Plane*> (window.plane.get()))
+            plane->layoutPicture();
+
+    update (true);
+
+    if (imageTitler != nullptr)
+        imageTitler->layout();
+
+    if (textTitler != nullptr)
+        textTitler->layout();
 }
 
 void CoreRenderTree::windowBoundsChanged (vice::NativeWindowHandle window, int x, int y, int width, int height)
@@ -198,38 +370,437 @@ void CoreRenderTree::windowBoundsChanged (vice::NativeWindowHandle window, int x
     if (window == 0)
         return;
 
-    const juce::ScopedLock guard (boundsLock);
-
     for (int index = 0; index < windowCount; ++index)
-        if (windows[(size_t) index].handle == window)
-            nativeBounds[(size_t) index] = { x, y, width, height };
+    {
+        if (windows[(size_t) index].handle != window)
+            continue;
+
+        // A window reported without a size keeps the smallest one a render window takes.
+        if (width == 0 || height == 0)
+            rectangles[(size_t) index].set ({ x, y, 4, 2 });
+        else
+            rectangles[(size_t) index].set ({ x, y, width, height });
+    }
 }
 
-bool CoreRenderTree::update (bool)
+bool CoreRenderTree::update (bool force)
 {
+    bool wanted = false;
+
+    for (auto& window : windows)
+        if (window.plane != nullptr)
+            wanted = window.plane->updateBehaviour() || wanted;
+
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        auto* source = channels[(size_t) channel].current;
+
+        if (source == nullptr)
+            continue;
+
+        if (source->takeTextureChanged())
+            bindChannel (channel, false);
+
+        wanted = source->update (force) || wanted;
+    }
+
+    if (imageTitler != nullptr)
+        wanted = imageTitler->needsFrame() || wanted;
+
+    if (textTitler != nullptr)
+        wanted = textTitler->needsFrame() || wanted;
+
+    if (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished())
+        wanted = recorder->wantsFrame() || wanted;
+
+    if (registrar != nullptr)
+        wanted = registrar->isSelectedTransitionAnimated() || wanted;
+
+    for (auto& window : windows)
+        if (window.plane != nullptr)
+            wanted = window.plane->isFxPending() || wanted;
+
+    if (wanted)
+        fxBox->stopTimer();
+
+    return fxBox->push() || wanted;
+}
+
+void CoreRenderTree::frameStarted (const Ogre::FrameEvent& event)
+{
+    const double seconds = event.timeSinceLastFrame;
+    const int height = masterOutputHeight;
+
+    if (imageTitler != nullptr)
+        imageTitler->frameStep (seconds, isWindowOnScreen (masterWindow) ? masterOutputWidth.load() : 2 * height, height);
+
+    if (textTitler != nullptr)
+        textTitler->frameStep (seconds, masterOutputWidth, height);
+}
+
+bool CoreRenderTree::createPlaceholderSources()
+{
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        auto& slot = channels[(size_t) channel];
+        slot.placeholder = createSource ({}, 0, false, true, nullptr, nullptr);
+
+        // An empty sampler pad shows nothing; an empty deck shows black.
+        if (channel >= 2 && slot.placeholder != nullptr)
+            slot.placeholder->handleEvent ("color", 0, 0, 0, 0);
+
+        slot.current = slot.placeholder.get();
+    }
+
     return true;
+}
+
+void CoreRenderTree::showPlaceholder (int channel)
+{
+    auto& slot = channels[(size_t) channel];
+    slot.current = slot.placeholder.get();
+}
+
+bool CoreRenderTree::createPlanes()
+{
+    auto& lock = core->lock;
+    static const char* const deckPlanes[] = { "SourcePlaneA", "SourcePlaneB" };
+
+    for (int p = 0; p < 2; ++p)
+    {
+        auto& window = windows[(size_t) p];
+
+        if (window.sceneManager == nullptr || window.mainViewport == nullptr)
+            continue;
+
+        showPlaceholder (p);
+        auto plane = std::make_unique<SourcePlane> (deckPlanes[p], window.sceneManager, window.mainViewport,
+                                                    window.backgroundViewport, lock);
+        plane->setRatioMode (0, -1);
+        window.plane = std::move (plane);
+        bindChannel (p, false);
+        fxBox->registerTarget (static_cast<SourcePlane*> (window.plane.get()), p);
+    }
+
+    static const char* const samplerPlanes[] = { "SourcePlaneC", "SourcePlaneD" };
+    static const char* const mixerTypes[] = { "data://video/sampler1/mixerType", "data://video/sampler2/mixerType" };
+
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        const int index = 2 + sampler;
+        auto& window = windows[(size_t) index];
+
+        if (window.sceneManager == nullptr || window.mainViewport == nullptr)
+            continue;
+
+        const int firstChannel = 2 + 4 * sampler;
+
+        for (int r = 0; r < 4; ++r)
+            showPlaceholder (firstChannel + r);
+
+        auto plane = std::make_unique<MixerPlane> (samplerPlanes[sampler], window.sceneManager, window.mainViewport,
+                                                   window.backgroundViewport, lock);
+
+        for (const auto* route : { "routeA", "routeB", "routeC", "routeD" })
+            plane->setParam (route, 0.0f, true, false);
+
+        if (registrar != nullptr)
+            plane->setShaderUri (registrar->getSelectedItem (mixerTypes[sampler]));
+
+        plane->setRatioMode (samplerRatioMode, -1);
+        fxBox->registerTarget (plane.get(), index);
+        window.plane = std::move (plane);
+
+        for (int r = 0; r < 4; ++r)
+            bindChannel (firstChannel + r, false);
+    }
+
+    auto& master = windows[(size_t) masterWindow];
+
+    if (master.sceneManager != nullptr && master.mainViewport != nullptr)
+    {
+        auto plane = std::make_unique<MixerPlane> ("MixerPlane", master.sceneManager, master.mainViewport,
+                                                   master.backgroundViewport, lock);
+        auto* mixer = plane.get();
+        master.plane = std::move (plane);
+
+        for (int input = 0; input < 4; ++input)
+            setInputRoute (input, input % 2 == 0 ? -1 : 1, true);
+
+        if (registrar != nullptr)
+            mixer->setShaderUri (registrar->getSelectedItem ("data://video/transitions"));
+
+        mixer->setParam ("progress", (float) progress, true, false);
+        mixer->setRatioMode (ratioMode, 0);
+        mixer->setRatioMode (ratioMode, 1);
+        mixer->setRatioMode (2, 2);
+        mixer->setRatioMode (2, 3);
+        mixer->layoutPicture();
+        fxBox->registerTarget (mixer, masterWindow);
+    }
+
+    auto& preview = windows[(size_t) masterPreviewWindow];
+
+    if (preview.sceneManager != nullptr && preview.mainViewport != nullptr)
+    {
+        preview.plane = std::make_unique<Plane> ("PreviewPlane", preview.sceneManager, preview.mainViewport,
+                                                 preview.backgroundViewport, lock);
+
+        if (master.camera != nullptr)
+            preview.plane->setRenderTarget (master.camera, 0, -1, -1, false);
+    }
+
+    return true;
+}
+
+Modifier* CoreRenderTree::planeOfChannel (int channel, int& route) const
+{
+    if (channel == 0 || channel == 1)
+    {
+        route = 0;
+        return windows[(size_t) channel].plane.get();
+    }
+
+    if (channel >= 2 && channel < channelCount)
+    {
+        route = (channel - 2) % 4;
+        return windows[(size_t) (channel < 6 ? 2 : 3)].plane.get();
+    }
+
+    return nullptr;
+}
+
+void CoreRenderTree::bindChannel (int channel, bool)
+{
+    if (! juce::isPositiveAndBelow (channel, channelCount))
+        return;
+
+    auto* source = channels[(size_t) channel].current;
+    int route = 0;
+    auto* plane = planeOfChannel (channel, route);
+
+    if (plane == nullptr || source == nullptr)
+        return;
+
+    plane->setTexture (source->getTextureName(), route, source->getTextureFiltering());
+    const int input = channel < 2 ? channel : (channel < 6 ? 2 : 3);
+    setInputRoute (input, windows[(size_t) input].route, true);
+}
+
+void CoreRenderTree::setInputRoute (int input, int route, bool force)
+{
+    if (! juce::isPositiveAndBelow (input, 4))
+        return;
+
+    auto& window = windows[(size_t) input];
+
+    if (route == window.route && ! force)
+        return;
+
+    static const char* const suffixes[] = { "A", "B", "C", "D" };
+    auto* mixer = windows[(size_t) masterWindow].plane.get();
+
+    if (window.camera == nullptr)
+    {
+        if (mixer != nullptr)
+            mixer->setParam (juce::String ("alpha") + suffixes[input], 0.0f, true, false);
+
+        return;
+    }
+
+    if (mixer == nullptr)
+        return;
+
+    window.route = route;
+    mixer->setRenderTarget (window.camera, input, -1, -1, false);
+
+    if (auto* preview = windows[(size_t) masterPreviewWindow].plane.get())
+        if (auto* masterCamera = windows[(size_t) masterWindow].camera)
+            preview->setRenderTarget (masterCamera, 0, -1, -1, false);
+
+    mixer->setParam (juce::String ("route") + suffixes[input], (float) route, true, false);
+    fxBox->refreshTarget (input);
+
+    if (auto* plane = dynamic_cast<Plane*> (window.plane.get()))
+        plane->layoutPicture();
+}
+
+int CoreRenderTree::getInputRoute (int input) const
+{
+    return juce::isPositiveAndBelow (input, 4) ? windows[(size_t) input].route : 0;
+}
+
+void CoreRenderTree::applyRatioModes()
+{
+    auto* mixer = dynamic_cast<Plane*> (windows[(size_t) masterWindow].plane.get());
+
+    if (mixer == nullptr)
+        return;
+
+    for (const int index : { 2, 3 })
+        if (auto* plane = windows[(size_t) index].plane.get())
+            plane->setRatioMode (samplerRatioMode, -1);
+
+    mixer->setRatioMode (ratioMode, 0);
+    mixer->setRatioMode (ratioMode, 1);
+    mixer->setRatioMode (2, 2);
+    mixer->setRatioMode (2, 3);
+    mixer->layoutPicture();
+}
+
+void CoreRenderTree::settingChanged (const juce::String& key, const juce::String& value)
+{
+    if (key != "RatioMode" && key != "SamplerRatioMode")
+        return;
+
+    if (key == "RatioMode")
+        ratioMode = value.getIntValue();
+    else
+        samplerRatioMode = value.getIntValue();
+
+    if (core != nullptr)
+    {
+        const juce::ScopedLock guard (core->lock);
+        applyRatioModes();
+        core->resized = true;
+    }
+
+    if (key == "RatioMode")
+        startTimer (ratioTimer, 1000);
+}
+
+void CoreRenderTree::setCaptureQuality (int quality)
+{
+    SourceCamera::setCaptureQuality (quality);
+}
+
+bool CoreRenderTree::isChannelFree (int channel) const
+{
+    if (! juce::isPositiveAndBelow (channel, channelCount))
+        return false;
+
+    const auto& slot = channels[(size_t) channel];
+    return slot.current == nullptr || slot.current == slot.placeholder.get();
+}
+
+void CoreRenderTree::stopSources()
+{
+    for (auto& slot : channels)
+        if (slot.current != nullptr && slot.current != slot.placeholder.get() && slot.current != slot.parked.get())
+            slot.current->stop();
+}
+
+TextTitler& CoreRenderTree::setTextTitlerContent (const juce::String& text)
+{
+    const bool shown = textTitler != nullptr && textTitler->isShown();
+    auto made = std::make_unique<TextTitler>();
+    made->setShown (shown);
+    made->setText (text);
+    made->setShown (shown);
+    textTitler = std::move (made);
+    return *textTitler;
+}
+
+ImageTitler& CoreRenderTree::setImageTitlerPath (const juce::String& path)
+{
+    const bool shown = imageTitler != nullptr && imageTitler->isShown();
+    auto made = std::make_unique<ImageTitler>();
+    made->setShown (shown);
+    made->setPath (path);
+    made->setShown (shown);
+    imageTitler = std::move (made);
+    return *imageTitler;
+}
+
+bool CoreRenderTree::isImageTitlerShown() const
+{
+    return imageTitler != nullptr && imageTitler->isShown();
+}
+
+bool CoreRenderTree::isTextTitlerShown() const
+{
+    return textTitler != nullptr && textTitler->isShown();
+}
+
+juce::String CoreRenderTree::getImageTitlerPath() const
+{
+    return imageTitler != nullptr ? imageTitler->getPath() : juce::String();
+}
+
+juce::String CoreRenderTree::getTextTitlerText() const
+{
+    return textTitler != nullptr ? textTitler->getText() : juce::String();
+}
+
+void CoreRenderTree::positionWindows (bool force)
+{
+    if (! force && ! isTimerRunning (readyTimer))
+        return;
+
+    for (int index = 0; index < windowCount; ++index)
+    {
+        const auto handle = windows[(size_t) index].handle;
+
+        if (handle == 0)
+            continue;
+
+        vice::x11::moveResizeWindow (handle, rectangles[(size_t) index].get());
+        vice::x11::setWindowMapped (handle, visibleFlags[(size_t) index]);
+    }
+
+    // The render windows take their new places on the render thread, at its next layout.
+    if (core != nullptr)
+        core->resized = true;
 }
 
 void CoreRenderTree::release()
 {
+    stopTimer (readyTimer);
     stopTimer (forcedFrameTimer);
+    stopTimer (ratioTimer);
+
+    imageTitler.reset();
+    textTitler.reset();
+    fxBox = std::make_unique<FxBox>();
+
+    for (auto& slot : channels)
+    {
+        if (slot.current != slot.placeholder.get() && slot.current != slot.parked.get())
+            delete slot.current;
+
+        slot.current = nullptr;
+        slot.placeholder.reset();
+        slot.parked.reset();
+    }
 
     if (root == nullptr)
+    {
+        overlaySystem.reset();
         return;
+    }
 
     for (auto& window : windows)
     {
+        window.plane.reset();
+
         // The windows themselves go with the root, which ends their GL contexts in the order
         // they need (the first window's context is the render system's own).
         if (window.renderWindow != nullptr)
             window.renderWindow->removeAllViewports();
 
         if (window.sceneManager != nullptr)
+        {
+            if (overlaySystem != nullptr)
+                window.sceneManager->removeRenderQueueListener (overlaySystem.get());
+
             root->destroySceneManager (window.sceneManager);
+        }
 
         const auto handle = window.handle;
+        const auto route = window.route;
         window = {};
         window.handle = handle;
+        window.route = route;
     }
 
     if (backgroundScene != nullptr)
@@ -238,6 +809,13 @@ void CoreRenderTree::release()
     backgroundScene = nullptr;
     backgroundCamera = nullptr;
     root = nullptr;
+    overlaySystem.reset();
+
+    if (xDisplay != nullptr)
+    {
+        ::XCloseDisplay (static_cast<::Display*> (xDisplay));
+        xDisplay = nullptr;
+    }
 }
 
 void CoreRenderTree::windowVisibilityChanged (vice::NativeWindowHandle window, bool visible)
@@ -251,6 +829,42 @@ void CoreRenderTree::stopForcedFrames()
 {
     forcedFramesStopped = true;
     stopTimer (forcedFrameTimer);
+}
+
+Modifier* CoreRenderTree::getPlane (int index) const
+{
+    return juce::isPositiveAndBelow (index, windowCount) ? windows[(size_t) index].plane.get() : nullptr;
+}
+
+Source* CoreRenderTree::getChannelSource (int channel) const
+{
+    return juce::isPositiveAndBelow (channel, channelCount) ? channels[(size_t) channel].current : nullptr;
+}
+
+Source* CoreRenderTree::getPlaceholder (int channel) const
+{
+    return juce::isPositiveAndBelow (channel, channelCount) ? channels[(size_t) channel].placeholder.get() : nullptr;
+}
+
+juce::Array<juce::Rectangle<int>> CoreRenderTree::getMonitors() const
+{
+    const juce::ScopedLock guard (monitorsLock);
+    return monitors;
+}
+
+int CoreRenderTree::getRenderWindowCount() const
+{
+    int count = 0;
+
+    for (const auto& window : windows)
+        count += window.renderWindow != nullptr ? 1 : 0;
+
+    return count;
+}
+
+juce::Rectangle<int> CoreRenderTree::getWindowRectangle (int index) const
+{
+    return juce::isPositiveAndBelow (index, windowCount) ? rectangles[(size_t) index].get() : juce::Rectangle<int>();
 }
 
 Ogre::RenderWindow* CoreRenderTree::getRenderWindow (int index) const
@@ -272,12 +886,23 @@ void CoreRenderTree::timerCallback (int timerId)
 {
     if (timerId == forcedFrameTimer)
     {
+        // Monitors come and go rarely: a look twice a second is enough while the output idles.
+        refreshMonitors();
+        renderRequest = true;
+        return;
+    }
+
+    if (timerId == ratioTimer)
+    {
+        stopTimer (ratioTimer);
         renderRequest = true;
         return;
     }
 
     if (timerId == readyTimer)
     {
+        refreshMonitors();
+        positionWindows (true);
         stopTimer (readyTimer);
         renderRequest = true;
 

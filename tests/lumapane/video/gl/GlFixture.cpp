@@ -33,6 +33,9 @@ bool TestRenderTree::createPlanes()
     glRenderer = reinterpret_cast<const char*> (::glGetString (GL_RENDERER));
     adapterTextOnRenderThread = video::queryGraphicsAdapter();
 
+    if (treePlanes)
+        return video::CoreRenderTree::createPlanes();
+
     auto* scene = getSceneManager (masterWindow);
 
     if (scene == nullptr)
@@ -72,6 +75,11 @@ bool TestRenderTree::createPlanes()
 bool TestRenderTree::updateWindows()
 {
     return video::CoreRenderTree::updateWindows() && onScreen;
+}
+
+bool TestRenderTree::update (bool force)
+{
+    return video::CoreRenderTree::update (force) || ! treePlanes;
 }
 
 void TestRenderTree::layoutChanged()

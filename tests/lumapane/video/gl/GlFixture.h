@@ -36,6 +36,8 @@ public:
 
     bool createPlanes() override;
     bool updateWindows() override;
+    /** With the red quad, every frame is due (as a playing picture would make it). */
+    bool update (bool force) override;
     void layoutChanged() override;
     bool processMessage (const video::ControlMessage& message) override;
     void frameStarted (const Ogre::FrameEvent& event) override;
@@ -49,6 +51,8 @@ public:
     std::vector<double> messageTimes() const;
     void forgetTimes();
 
+    /** The tree's own planes instead of the red quad; before the core starts. */
+    static inline std::atomic<bool> treePlanes { false };
     std::atomic<bool> onScreen { true };
     /** The next frame lasts this long (in frameStarted). */
     std::atomic<int> slowFrameMs { 0 };
