@@ -67,6 +67,16 @@ RefreshManager::RefreshManager()
 
     if (auto* clock = getClock())
         clock->setFrameRate ((float) getDisplayFrameRate());
+
+    // JUCE paints each window's waiting repaints on its display's frames, at 100 a second where
+    // the display tells no rate (Xvfb, some remote desktops): a second clock beside this one,
+    // waking the message thread 100 times a second even when nothing moves. Such a display gets
+    // the rate the views move at instead, before the windows open (a window reads it when it is
+    // made and when it moves to another display).
+    if (core::isDisplaySessionOpen())
+        for (auto& display : const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays)
+            if (! (display.verticalFrequencyHz.value_or (0.0) >= 1.0))
+                display.verticalFrequencyHz = defaultFrameRate;
 }
 
 double RefreshManager::getDisplayFrameRate()
