@@ -99,6 +99,26 @@ RefreshManager::~RefreshManager()
     instance.forget (this);
 }
 
+void RefreshManager::followWindow (juce::Component* window)
+{
+    auto* clock = getClock();
+
+    if (clock == nullptr)
+        return;
+
+    // The rate JUCE paints the window's display at; the one the display tells otherwise.
+    double rate = getDisplayFrameRate();
+
+    if (window != nullptr)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+            rate = display->verticalFrequencyHz.value_or (rate);
+
+    clock->followDisplayFrames (window, rate);
+    // The frames wake the message thread 50 times a second or more anyway: the updaters' poll
+    // rides them rather than waking it at moments of its own.
+    clock->setPollingUpdaters (window != nullptr);
+}
+
 vice::RefreshManager* RefreshManager::getClock()
 {
     return vice::RefreshManager::getInstance();
