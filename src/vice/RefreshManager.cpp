@@ -163,10 +163,16 @@ void RefreshManager::displayFrame()
         restartTimer();
     }
 
-    // A frame is due when its period, less half a display frame, has passed since the last:
-    // at the display's rate every frame, at half of it every second one.
-    if (now - lastPassMs >= 1000.0 / registry.frameRate - 500.0 / displayRate)
-        runPass();
+    // The display frame nearest each pass's due time runs it: on average the rate in use,
+    // whatever the display's (60 a second on a display of 100 are frames 10 and 20 ms apart).
+    const double period = 1000.0 / registry.frameRate;
+
+    if (now + 500.0 / displayRate < nextPassMs)
+        return;
+
+    // After a stall the passes start again from now rather than catch up in a burst.
+    nextPassMs = nextPassMs < now - period ? now + period : nextPassMs + period;
+    runPass();
 }
 
 RefreshManager::~RefreshManager()
@@ -230,8 +236,6 @@ void RefreshManager::timerCallback()
 
 void RefreshManager::runPass()
 {
-    lastPassMs = juce::Time::getMillisecondCounterHiRes();
-
     if (updatersOnFrames)
         core::PolledAsyncUpdater::pollNow();
 

@@ -151,7 +151,7 @@ private:
     RefreshRegistry<Refreshable> registry { defaultFrameRate };
     std::unique_ptr<juce::VBlankAttachment> displayFrames;
     double displayRate = 0.0;
-    double lastDisplayFrameMs = 0.0, lastPassMs = 0.0;
+    double lastDisplayFrameMs = 0.0, nextPassMs = 0.0;
     bool timerOnlyWatches = false;
     bool pollingUpdaters = false, updatersOnFrames = false;
 

@@ -67,16 +67,6 @@ RefreshManager::RefreshManager()
 
     if (auto* clock = getClock())
         clock->setFrameRate ((float) getDisplayFrameRate());
-
-    // JUCE paints each window's waiting repaints on its display's frames, at 100 a second where
-    // the display tells no rate (Xvfb, some remote desktops): a second clock beside this one,
-    // waking the message thread 100 times a second even when nothing moves. Such a display gets
-    // the rate the views move at instead, before the windows open (a window reads it when it is
-    // made and when it moves to another display).
-    if (core::isDisplaySessionOpen())
-        for (auto& display : const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays)
-            if (! (display.verticalFrequencyHz.value_or (0.0) >= 1.0))
-                display.verticalFrequencyHz = defaultFrameRate;
 }
 
 double RefreshManager::getDisplayFrameRate()
@@ -106,12 +96,14 @@ void RefreshManager::followWindow (juce::Component* window)
     if (clock == nullptr)
         return;
 
-    // The rate JUCE paints the window's display at; the one the display tells otherwise.
-    double rate = getDisplayFrameRate();
+    // The rate JUCE paints the window's display at: the display's own, or 100 frames a second
+    // where it tells none (Xvfb).
+    double rate = 100.0;
 
     if (window != nullptr)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
-            rate = display->verticalFrequencyHz.value_or (rate);
+            if (display->verticalFrequencyHz.value_or (0.0) >= 1.0)
+                rate = *display->verticalFrequencyHz;
 
     clock->followDisplayFrames (window, rate);
     // The frames wake the message thread 50 times a second or more anyway: the updaters' poll
