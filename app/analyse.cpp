@@ -259,7 +259,7 @@ int main (int argc, char** argv)
         }
     }
 
-    velqa::AnalysisWorker::deletePool();
+    velqa::deleteAnalysisPool();
     velqa::MediaFormatManager::deleteInstance();
     velqa::releaseSquareRootTable();
     return failures == 0 ? 0 : 1;

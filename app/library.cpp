@@ -378,7 +378,10 @@ int migrate (const juce::File& older, const juce::File& target, const std::strin
     return 0;
 }
 
-void dumpRekordboxPlaylists (const std::vector<core::Ref<tracks::RkbPlaylistModel>>& siblings, std::int64_t parentId)
+/** One line per playlist or folder of an imported library's tree, depth first (rekordbox,
+    Traktor and VirtualDJ playlist models alike). */
+template <typename PlaylistModel>
+void dumpPlaylists (const std::vector<core::Ref<PlaylistModel>>& siblings, std::int64_t parentId)
 {
     for (const auto& playlist : siblings)
     {
@@ -392,7 +395,7 @@ void dumpRekordboxPlaylists (const std::vector<core::Ref<tracks::RkbPlaylistMode
             entries.add (static_cast<juce::int64> (track->id));
         line->setProperty ("entries", entries);
         printJson (line);
-        dumpRekordboxPlaylists (playlist->children, playlist->id);
+        dumpPlaylists (playlist->children, playlist->id);
     }
 }
 
@@ -481,28 +484,11 @@ int dumpRekordbox (const juce::File& file)
         printJson (line);
     }
 
-    dumpRekordboxPlaylists (library.getRootPlaylists(), 0);
+    dumpPlaylists (library.getRootPlaylists(), 0);
     std::cout.flush();
     return 0;
 }
 
-void dumpXmlPlaylists (const std::vector<core::Ref<tracks::XmlPlaylistModel>>& siblings, std::int64_t parentId)
-{
-    for (const auto& playlist : siblings)
-    {
-        auto* line = new juce::DynamicObject();
-        line->setProperty ("playlist", static_cast<juce::int64> (playlist->id));
-        line->setProperty ("parent", static_cast<juce::int64> (parentId));
-        line->setProperty ("name", playlist->name);
-        line->setProperty ("kind", playlist->folder ? "folder" : "playlist");
-        juce::Array<juce::var> entries;
-        for (const auto& track : playlist->tracks)
-            entries.add (static_cast<juce::int64> (track->id));
-        line->setProperty ("entries", entries);
-        printJson (line);
-        dumpXmlPlaylists (playlist->children, playlist->id);
-    }
-}
 
 /** A Traktor collection or a VirtualDJ database, as dumpRekordbox prints a rekordbox file. */
 int dumpXmlLibrary (const juce::File& file, bool traktor)
@@ -553,7 +539,7 @@ int dumpXmlLibrary (const juce::File& file, bool traktor)
         printJson (line);
     }
 
-    dumpXmlPlaylists (library.getRootPlaylists(), 0);
+    dumpPlaylists (library.getRootPlaylists(), 0);
     std::cout.flush();
     return 0;
 }

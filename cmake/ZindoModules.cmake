@@ -36,11 +36,13 @@ function(zindo_module name)
   zindo_reuse_pch(${target} zindo_pch_lib)
 endfunction()
 
-# zindo_test(<name> SOURCES ... DEPS ... [DISPLAY] [TIMEOUT seconds])
+# zindo_test(<name> SOURCES ... DEPS ... [DISPLAY] [TIMEOUT seconds] [PROCESSORS n])
 # One GoogleTest executable per module; DISPLAY marks tests that need an X server. TIMEOUT
-# (default 300 s) bounds each of its tests.
+# (default 300 s) bounds each of its tests. PROCESSORS is what one of its tests keeps busy (a
+# test that starts the shipped program with its own X and JACK servers): ctest -j counts it, so
+# a loaded machine does not starve the program a test drives by its mouse and keys.
 function(zindo_test name)
-  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT;PROCESSORS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -54,11 +56,18 @@ function(zindo_test name)
   # the focus from another.
   # The others get a display that never exists: JUCE falls back to :0 when none is named, and
   # :0 is often another test's own server, which ends under whoever else came to it.
+  # Every test also has a /dev/shm of its own where the machine allows it (scripts/own-shm.sh):
+  # JACK's clients are known there by name alone, across servers.
   if(ARG_DISPLAY)
-    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+      "${PROJECT_SOURCE_DIR}/scripts/own-shm.sh;${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
     set(properties LABELS display)
   else()
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-shm.sh")
     set(properties LABELS module ENVIRONMENT_MODIFICATION "DISPLAY=set:unix:65535")
+  endif()
+  if(ARG_PROCESSORS)
+    list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
   # Tests never read or write the settings of the user who runs them: their home is in the build.
   gtest_discover_tests(${target}

@@ -100,6 +100,9 @@ zindo_fuzz_target(query_rows        DEPS zindo::stuff READS stuff::parseQueryTex
 zindo_fuzz_target(midi_event        DEPS zindo::midi READS midi::MidiEvent::readXml)
 zindo_fuzz_target(krelix_link       DEPS krelix_core READS krelix::readTcpLink krelix::handleDatagram krelix::parseIdentityBlock)
 zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix_web READS velqa::HttpRequestReading::read velqa::HttpResponseWriting::write)
+zindo_fuzz_target(tablet_request    DEPS zindo::velqa_krelix_web
+                                    READS velqa::VelqaHttpServer::percentDecode velqa::VelqaHttpServer::parseRequest
+                                          velqa::VelqaHttpServer::writeAnswer)
 zindo_fuzz_target(dropped_items     DEPS zindo::vmod zindo::velqa_deck_views zindo::velqa_sampler_views
                                     READS stuff::NodeCommandProvider::resolveDescription stuff::NodeCommandProvider::createCommand
                                           vmod::NodeCommandProvider::createCommand

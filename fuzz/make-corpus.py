@@ -1260,6 +1260,44 @@ write("remote_address", "track-id", "remote-track://SoundCloud/id/123456")
 write("remote_address", "web-page", "https://soundcloud.com/artist/track")
 write("remote_address", "auth-answer", "zindo://auth/soundcloud/?code=4%2F0Ab&state=x")
 write("remote_address", "no-slash", "remote-track://@")
+# Request documents of the tablet, percent-encoded as it sends them: a browsing walk, criteria
+# levels and their tempo ranges, loads and previews, and the edge cases of the parser.
+from urllib.parse import quote
+
+
+def tablet(inner):
+    return quote("<KRELIX_Collection><Request_ID>1</Request_ID>" + inner + "</KRELIX_Collection>")
+
+
+for name, inner in {
+    "full-collection": "<Query_type>full</Query_type><Tab>collection</Tab><Search></Search>",
+    "page": "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>",
+    "partial-sort": "<Query_type>partial</Query_type><Sort order='desc'>bpm</Sort>",
+    "search-two-words": "<Query_type>full</Query_type><Tab>collection</Tab><Search>track  1</Search>",
+    "playlists": "<Query_type>full</Query_type><Tab>collection_playlists</Tab>",
+    "playlist-page": "<Query_type>offset</Query_type><Offset type='playlists'>0</Offset>",
+    "playlist-tracks": "<Query_type>full</Query_type><Tab>collection_playlist_tracks</Tab><Playlist>R&B <3</Playlist>",
+    "criteria": "<Query_type>criteria</Query_type><Criteria name='1'>genre</Criteria><Criteria name='2'>bpm</Criteria><Criteria name='3'>album</Criteria>",
+    "level-1": "<Query_type>full</Query_type><Tab>collection</Tab><Level>1</Level>",
+    "level-2": "<Query_type>full</Query_type><Level value='Genre 1'>2</Level>",
+    "level-3-tempo": "<Query_type>full</Query_type><Level value='120 to 130'>3</Level>",
+    "level-4-unknown": "<Query_type>full</Query_type><Level value='Unknown Album'>4</Level>",
+    "criteria-page": "<Query_type>offset</Query_type><File_Size>5</File_Size><Offset type='criterias'>3</Offset>",
+    "back-up": "<Query_type>offset</Query_type><Offset type='criterias'>0</Offset><Reload_Criteria>1</Reload_Criteria>",
+    "artwork": "<Query_type>artwork</Query_type><Artwork_Slot>0</Artwork_Slot><Artwork_Slot>2147483647</Artwork_Slot>",
+    "notification": "<Query_type>notification</Query_type><Notification>itunes</Notification>",
+    "load-a": "<Query_type>loadA</Query_type><Track_ID>3</Track_ID>",
+    "preview-pause": "<Query_type>preview</Query_type><Track_ID>3</Track_ID><Action>pause</Action>",
+    "itunes": "<Query_type>full</Query_type><Tab>itunes</Tab>",
+    "other-kind": "<Query_type>reset</Query_type><File_Size>-5</File_Size><Cell_Number>99999999999</Cell_Number>",
+    "injection": "<Query_type>full</Query_type><Tab>collection</Tab><Search>x' OR '1'='1</Search><Sort>genre\"); DROP TABLE Music; --</Sort>",
+}.items():
+    write("tablet_request", name, tablet(inner))
+write("tablet_request", "not-utf8", "%3CKRELIX_Collection%3E%C3%28%3C/KRELIX_Collection%3E")
+write("tablet_request", "cut-escapes", "%3CKRELIX_Collection/%3E%4")
+write("tablet_request", "doctype", quote("<!DOCTYPE KRELIX_Collection><KRELIX_Collection/>"))
+write("tablet_request", "deep", quote("<KRELIX_Collection>" + "<a>" * 20 + "</a>" * 20 + "</KRELIX_Collection>"))
+
 write("remote_address", "empty", b"")
 write("remote_address", "latin1", b"remote-track://S\xe9/\xff")
 # juce::JSON gathers an integer's digits in 64 bits: longer ones are refused before parsing.

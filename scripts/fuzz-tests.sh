@@ -51,14 +51,16 @@ else
 fi
 
 # Tests run under AddressSanitizer and UBSan as well (target name, folder under tests/), in the
-# whole run only: component ownership both ways, the tablet link, and the external-control
-# displays deleted while the audio thread decodes into them.
+# whole run only: component ownership both ways, the tablet link, the external-control
+# displays deleted while the audio thread decodes into them, the video plug-in loaded and
+# unloaded while the audio thread asks it, and a mapping row deleted by its own button.
 asan_tests=()
 build_targets=()
 if [ "$#" -eq 0 ]; then
   asan_tests=(lube/lube_surfaces_layout_test lube/lube_string_editors_surfaces_test krelix/krelix_test
     velqa/ui/player/turntable/velqa_turntable_views_test
-    velqa/krelix/velqa_krelix_test)
+    velqa/krelix/velqa_krelix_test velqa/core/plugin/host/velqa_plugin_manager_test
+    control/control_keyboard_learn_test)
   build_targets=(fuzz_all)
   for test in ${asan_tests[@]+"${asan_tests[@]}"}; do build_targets+=("$(basename "$test")"); done
 else

@@ -6,7 +6,10 @@
 set -uo pipefail
 
 
-fifo_dir=$(mktemp -d)
+if ! fifo_dir=$(mktemp -d); then
+  echo "own-display: no temporary folder for the display's pipe (TMPDIR=${TMPDIR:-})" >&2
+  exit 1
+fi
 trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/display"
 

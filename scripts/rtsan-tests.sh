@@ -32,6 +32,7 @@ audio_path_tests=(
   velqa/engine/player/preview
   velqa/engine/player/controller
   velqa/engine/external_control
+  velqa/core/plugin/host
   velqa/ui/player/jog
   velqa/ui/player/strip
   velqa/ui/player/turntable

@@ -35,7 +35,8 @@ TARGETS=(
   krelix_test krelix-probe
   hid_control_test velqa_cdj_test velqa_cdj_mapping_test velqa_cdj_paint_test
   velqa_session_audio_test velqa_session_desk_test
-  lumapane_video_test velqa_plugin_host_test
+  lumapane_video_test velqa_plugin_host_test velqa_plugin_manager_test
+  velqa_vinyl_cd_page_test velqa_tablet_load_test
 )
 
 start=$(date +%s)
@@ -50,12 +51,10 @@ export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppress
 # Programs not listed above are not built here; their placeholders are skipped, and so are the
 # tests that run one of the tools or libraries not built here (zindo-library, LumapaneFull.so, the
 # shipped program and the tablet library with the fake tablet, the tablet's iTunes test program
-# under strace). Left out until it is mended: the library import's duplicate question, whose run
-# ThreadSanitizer reports a race in (a cue list's listeners, the message thread against the
-# import's reading thread).
+# under strace).
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$|^zindo_library_dj_(dump|import)$|^velqa_krelix_itunes_no_fetch$|^LibraryImport\.TheDuplicateQuestionWithItsTickBoxCopiesOrSkipsTheTags$' || status=$?
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$|^zindo_library_dj_(dump|import|import_kill)$|^velqa_krelix_itunes_no_fetch$' || status=$?
 echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
 bash scripts/phase.sh --record tsan-run "$(( $(date +%s) - built ))"
 exit "$status"

@@ -303,7 +303,7 @@ public:
         session.reset();
         velqa::AudioIO::deleteInstance();
         velqa::AudioIOFactory::setInstance (nullptr);
-        velqa::AnalysisWorker::deletePool();
+        velqa::deleteAnalysisPool();
         velqa::shutdownBpmDetection();
         store.unregisterProvider (deckSettingsProvider);
         store.unregisterProvider (settingsProvider);

@@ -36,7 +36,7 @@ struct ProgramSettings
         store.registerProvider (provider);
         store.setAudioSettings (std::make_unique<velqa::AudioSettings> (store));
         store.setExternalControlSupported();
-        store.setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
+        store.setDisplaySettings (std::make_unique<velqa::DisplaySettings> (store));
         store.setKeyboardSettings (std::make_unique<velqa::KeyboardSettings>());
         store.setRecordingEnabled();
         store.setMidiSettings (std::make_unique<velqa::MidiSettings>(), 0);

@@ -14,6 +14,7 @@
 #include "BenchSmoke.h"
 #include "KeptToExit.h"
 #include "ScratchFolder.h"
+#include "HeadlessCollectionProgram.h"
 
 #include "legacy/CollectionReader.h"
 #include "legacy/VlkFinder.h"
@@ -44,23 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 double msSince (Clock::time_point start) { return std::chrono::duration<double, std::milli> (Clock::now() - start).count(); }
 
-/** The program's registrations, once: the collection's schemes and the node commands. */
-void prepareProgram()
-{
-    static const bool done = []
-    {
-        // As zindo-library migrates: no display (one that no server answers, so that no window
-        // is made on another's screen), the message manager alone.
-        setenv ("DISPLAY", ":65534", 1);
-        juce::MessageManager::getInstance();
-        tracks::registerTrackSourceSchemes();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        tracks_db::registerCollectionModule();
-        vmod::createCollectionPanelSingletons();
-        return true;
-    }();
-    juce::ignoreUnused (done);
-}
+void prepareProgram() { bench_vmod::prepareHeadlessCollectionProgram(); }
 
 juce::String vlqxValue (const juce::String& text)
 {

@@ -47,10 +47,18 @@ std::string timeLocaleName()
 
 // Building a formatter loads locale data, which costs far more than formatting; each thread
 // keeps the ones it used (ICU formatters must not be shared between threads).
+using FormatterKey = std::tuple<std::string, Kind, icu::DateFormat::EStyle>;
+
+std::map<FormatterKey, std::unique_ptr<icu::DateFormat>>& threadFormatters()
+{
+    thread_local std::map<FormatterKey, std::unique_ptr<icu::DateFormat>> formatters;
+    return formatters;
+}
+
 icu::DateFormat* getFormatter (Kind kind, icu::DateFormat::EStyle style)
 {
-    using Key = std::tuple<std::string, Kind, icu::DateFormat::EStyle>;
-    thread_local std::map<Key, std::unique_ptr<icu::DateFormat>> formatters;
+    using Key = FormatterKey;
+    auto& formatters = threadFormatters();
 
     const auto localeName = timeLocaleName();
     const Key key { localeName, kind, style };
@@ -95,6 +103,11 @@ juce::String format (juce::Time original, Kind kind, icu::DateFormat::EStyle sty
 }
 
 } // namespace
+
+void releaseThreadFormatters()
+{
+    threadFormatters().clear();
+}
 
 juce::String formatDate (juce::Time time, int flags)
 {

@@ -37,4 +37,8 @@ juce::String formatShortDate (juce::Time time);
 /** formatTime, without the seconds when asked. */
 juce::String formatTimeOfDay (juce::Time time, bool withoutSeconds);
 
+/** Deletes the formatters the calling thread keeps. The message thread calls it before ICU's
+    clean-up at the end of the program, which would leave them pointing at freed data. */
+void releaseThreadFormatters();
+
 } // namespace babylon

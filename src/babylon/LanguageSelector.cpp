@@ -40,7 +40,10 @@ void LanguageSelector::comboBoxChanged (juce::ComboBox*)
 
 void LanguageSelector::showCurrentLanguage()
 {
-    setSelectedId (localisation.getCurrentLanguage() + 1, juce::dontSendNotification);
+    // No language, or one without texts of its own (a first start on a C locale), leaves the
+    // texts in English: the list shows that rather than nothing.
+    const auto current = localisation.getCurrentLanguage();
+    setSelectedId ((localisation.hasLanguage (current) ? current : english) + 1, juce::dontSendNotification);
 }
 
 } // namespace babylon

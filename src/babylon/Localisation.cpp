@@ -92,6 +92,11 @@ void Localisation::addLanguage (std::int32_t language, const char* text, std::si
     resources.addWithId (language, new LanguageResource (language, text, size));
 }
 
+bool Localisation::hasLanguage (std::int32_t language) const
+{
+    return resources.getById (language) != nullptr;
+}
+
 int Localisation::getLanguageCount() const noexcept
 {
     return static_cast<int> (resources.getCount());

@@ -94,6 +94,9 @@ public:
 
     std::int32_t getCurrentLanguage() const noexcept { return current; }
 
+    /** True when the language is registered (English always is). */
+    bool hasLanguage (std::int32_t language) const;
+
     /** Makes the language current. Nothing happens when it already is. A registered language
         gets its table as the program-wide translation; an unregistered one switches translation
         off (texts appear in English) but still becomes current. Listeners are told either way. */

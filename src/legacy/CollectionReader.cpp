@@ -34,44 +34,63 @@ bool sameKey (const juce::String& a, const char* b)
 }
 } // namespace
 
+TrackAttributes::FoldedKey TrackAttributes::fold (const char* key)
+{
+    FoldedKey folded;
+
+    for (auto p = key; *p != 0; ++p)
+    {
+        const auto c = (unsigned char) *p;
+
+        if (c >= 0x80)
+            return {};
+
+        folded.lower.push_back ((char) (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+
+    folded.ascii = true;
+    return folded;
+}
+
+int TrackAttributes::indexOf (const char* key) const
+{
+    const auto wanted = fold (key);
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        // Two keys of ASCII alone compare by their folded bytes, as sameKey would.
+        if (wanted.ascii && folded[i].ascii ? folded[i].lower == wanted.lower : sameKey (entries[i].first, key))
+            return (int) i;
+    }
+
+    return -1;
+}
+
 void TrackAttributes::set (const juce::String& key, const juce::String& value)
 {
-    for (auto& entry : entries)
-        if (sameKey (entry.first, key.toRawUTF8()))
-        {
-            entry.second = value;
-            return;
-        }
+    if (const auto at = indexOf (key.toRawUTF8()); at >= 0)
+    {
+        entries[(size_t) at].second = value;
+        return;
+    }
 
     entries.emplace_back (key, value);
+    folded.push_back (fold (key.toRawUTF8()));
 }
 
 juce::String TrackAttributes::get (const juce::String& key, const juce::String& fallback) const
 {
-    for (const auto& entry : entries)
-        if (sameKey (entry.first, key.toRawUTF8()))
-            return entry.second;
-
-    return fallback;
+    const auto at = indexOf (key.toRawUTF8());
+    return at >= 0 ? entries[(size_t) at].second : fallback;
 }
 
 const juce::String* TrackAttributes::find (const char* key) const
 {
-    for (const auto& entry : entries)
-        if (sameKey (entry.first, key))
-            return &entry.second;
-
-    return nullptr;
+    const auto at = indexOf (key);
+    return at >= 0 ? &entries[(size_t) at].second : nullptr;
 }
 
-bool TrackAttributes::contains (const juce::String& key) const
-{
-    for (const auto& entry : entries)
-        if (sameKey (entry.first, key.toRawUTF8()))
-            return true;
-
-    return false;
-}
+bool TrackAttributes::contains (const juce::String& key) const { return indexOf (key.toRawUTF8()) >= 0; }
 
 //==============================================================================
 namespace
@@ -182,8 +201,47 @@ const std::map<juce::String, juce::String>& attributeNameMap()
     return map;
 }
 
+/** The same map, by the names' ASCII bytes in lower case. */
+const std::unordered_map<std::string, juce::String>& asciiAttributeNameMap()
+{
+    static const auto map = []
+    {
+        std::unordered_map<std::string, juce::String> m;
+
+        for (const auto& [name, key] : attributeNameMap())
+            m.emplace (name.toStdString(), key);
+
+        return m;
+    }();
+    return map;
+}
+
 juce::String mappedAttributeName (std::string_view name)
 {
+    // Nearly every name is ASCII: folded byte by byte, without a text made for the look-up.
+    std::string lower;
+    lower.reserve (name.size());
+
+    for (const auto c : name)
+    {
+        const auto b = (unsigned char) c;
+
+        if (b >= 0x80)
+        {
+            lower.clear();
+            break;
+        }
+
+        lower.push_back ((char) (b >= 'A' && b <= 'Z' ? b + 32 : b));
+    }
+
+    if (lower.size() == name.size())
+    {
+        const auto& ascii = asciiAttributeNameMap();
+        const auto found = ascii.find (lower);
+        return found != ascii.end() ? found->second : text (name);
+    }
+
     const auto given = text (name);
     const auto& map = attributeNameMap();
     const auto found = map.find (given.toLowerCase());
@@ -258,9 +316,9 @@ public:
                     const auto key = mappedAttributeName (a[0]);
                     auto value = text (a[1]);
 
-                    if (key.equalsIgnoreCase ("Location"))
+                    if (sameKey (key, "Location"))
                         value = CollectionDocument::decodeLocation (value);
-                    else if (key.equalsIgnoreCase ("BPM"))
+                    else if (sameKey (key, "BPM"))
                         value = twoDecimals (value);
 
                     track.set (key, value);

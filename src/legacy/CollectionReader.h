@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,7 +34,20 @@ public:
     std::vector<std::pair<juce::String, juce::String>>& getEntries() noexcept { return entries; }
 
 private:
+    /** A key folded for the look-ups: its bytes in lower case when it is all ASCII. */
+    struct FoldedKey
+    {
+        std::string lower;
+        bool ascii = false;
+    };
+
+    static FoldedKey fold (const char* key);
+    /** The entry of the key, or -1. */
+    int indexOf (const char* key) const;
+
     std::vector<std::pair<juce::String, juce::String>> entries;
+    /** The keys of the entries, folded, in their order. */
+    std::vector<FoldedKey> folded;
 };
 
 /** The key names of the maker's older programs: the public ones (with their display names) and

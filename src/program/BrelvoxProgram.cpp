@@ -38,14 +38,6 @@ juce::File getCollectionFolder()
     return folder;
 }
 
-bool hasLanguage (const babylon::Localisation& localisation, std::int32_t language)
-{
-    for (int position = 0; position < localisation.getLanguageCount(); ++position)
-        if (localisation.getLanguageAt (position) == language)
-            return true;
-
-    return false;
-}
 } // namespace
 
 BrelvoxProgram::BrelvoxProgram (const juce::String& name, const juce::String& applicationId,
@@ -172,7 +164,7 @@ void BrelvoxProgram::registerTranslationTables()
 
     for (const auto language : { babylon::french, babylon::german, babylon::spanish, babylon::italian })
     {
-        if (hasLanguage (*localisation, language))
+        if (localisation->hasLanguage (language))
             continue;
 
         const auto table = babylon::getEmbeddedTranslationTable (language);

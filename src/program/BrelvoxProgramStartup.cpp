@@ -85,6 +85,7 @@
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "velqa/ui/settings/SettingsGroups.h"
+#include "velqa/ui/settings/StartupServices.h"
 #include "velqa/ui/player/WaveformSettings.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -115,28 +116,6 @@ namespace
 {
 using settings::PropertyValue;
 using Key = velqa::BrelvoxSettingsProvider::Key;
-
-/** The picture shown for a controller without one of its own: a plain controller outline,
-    drawn once and kept as PNG data for the process's life. */
-const juce::MemoryBlock& getDefaultControllerPicture()
-{
-    static const juce::MemoryBlock data = [] {
-        juce::Image image (juce::Image::ARGB, 64, 64, true);
-        {
-            juce::Graphics g (image);
-            g.setColour (juce::Colours::lightgrey);
-            g.drawRoundedRectangle (6.0f, 14.0f, 52.0f, 36.0f, 6.0f, 2.0f);
-            g.fillEllipse (14.0f, 24.0f, 14.0f, 14.0f);
-            g.fillEllipse (36.0f, 24.0f, 14.0f, 14.0f);
-        }
-
-        juce::MemoryOutputStream stream;
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-        return stream.getMemoryBlock();
-    }();
-
-    return data;
-}
 
 void setBool (settings::SettingsManager& store, int key, bool value)
 {
@@ -239,17 +218,13 @@ int BrelvoxProgram::initialiseBeforeUi()
     velqa::setPresetList (presets);
     velqa::AudioIO::getInstance();
 
-    // One manager keeps the input pairs of every page in step; its first restore comes once the
-    // settings are read.
-    if (auto* audio = velqa::AudioIO::getInstanceWithoutCreating(); audio != nullptr && getSettingsManager() != nullptr)
-        velqa::createInputChannelPairsDropDownsManager (audio->getDeviceManager(), *getSettingsManager(), 0,
-                                                        velqa::AudioIO::numInputChannels);
-
-    // The chip plug-in comes first: the presets' circuits are built with it.
-    mapped::publishPlugin();
-    velqa::registerMappingPresets();
+    // The codec formats join the format list before the media format manager is first made.
+    velqa::installCodecFormats();
+    // The presets, the analysis pool, the input-pair manager (one keeps the input pairs of every
+    // page in step; its first restore comes once the settings are read) and the other
+    // program-wide services.
+    velqa::registerStartupServices (getSettingsManager());
     control::registerBuiltinKeyboardDocuments();
-    velqa::registerEngineSingletons();
 
     collectionLookAndFeel = createCollectionLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel (collectionLookAndFeel.get());
@@ -300,8 +275,6 @@ void BrelvoxProgram::registerSettings()
         velqa::BrelvoxSettingsProvider provider (getSettingsVariant());
         store->registerProvider (provider);
     }
-    // The codec formats join the format list before the manager is first made.
-    velqa::installCodecFormats();
     // Key-shifted hot samples use the decks' time-stretcher; the media layer's warnings reach
     // the user as a dialog.
     velqa::SampleMemoryStretcher::install();
@@ -311,9 +284,8 @@ void BrelvoxProgram::registerSettings()
     // The media format manager reads "Audio Cache Limit" now and follows it from here on.
     if (auto* media = velqa::MediaFormatManager::getInstance())
         media->followSettings (*store);
-    // Tempo detection reads "BPM detection range" now and follows it; analyses asked for with
-    // the user's choice read "User Analysis Flags".
-    velqa::initialiseBpmDetection (*store);
+    // Tempo detection follows "BPM detection range" since the start-up registrations; analyses
+    // asked for with the user's choice read "User Analysis Flags".
     velqa::AnalysisTask::setUserSettings (store);
     // Collection tracks read an analysis's outcome from the task's own result and failure marks.
     tracks_db::setAnalysisTaskProperties (velqa::AnalysisTask::getResultProperty(),
@@ -334,7 +306,7 @@ void BrelvoxProgram::registerSettings()
     if (getSettingsVariant() != 3)
         store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true)), getSettingsVariant());
 
-    store->setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
+    store->setDisplaySettings (std::make_unique<velqa::DisplaySettings> (*store));
 
     if (hasSettingsFlag())
         store->setRecordingEnabled();
@@ -452,9 +424,6 @@ void BrelvoxProgram::createControllers()
     }
 
     velqa::restoreKeyboardControllerMapping (translator, getSettingsManager());
-
-    const auto& picture = getDefaultControllerPicture();
-    control::ControllerInfo::setDefaultPicture (picture.getData(), picture.getSize());
 
     auto* setup = midi::MidiSetup::getInstance();
 
@@ -645,12 +614,10 @@ void BrelvoxProgram::shutdownProgram()
     if (taskManager != nullptr)
         taskManager->removeAllJobs();
 
-    velqa::AnalysisTaskOwner::deleteInstance();
     velqa::AnalysisTask::setUserSettings (nullptr);
     tracks_db::CollectionTracks::followSettings (nullptr);
     if (auto* finder = obsolete::VlkFinder::getInstance())
         finder->followSettings (nullptr);
-    velqa::shutdownBpmDetection();
 
     if (auto* collectionInput = getCollectionInput())
         collectionInput->setValue (nullptr);
@@ -676,6 +643,9 @@ void BrelvoxProgram::shutdownProgram()
     memoryHotSamples.reset();
     velqa::Recorder::deleteInstance();
 
+    // Every analysis ended above (removeAllJobs), and the editor that showed them is gone.
+    velqa::releaseAnalysisPool();
+
     velqa::releaseKeyboardControllerMapping();
     midi::deleteControllerList();
     midi::MidiSetup::deleteInstance();
@@ -700,6 +670,7 @@ void BrelvoxProgram::shutdownProgram()
     midi::deleteMidiPresetRegistry();
     mapped::releasePluginRegistry();
 
+    // The input-pair manager listens to the audio front end's device manager: it goes first.
     velqa::InputChannelPairsDropDownsManager::deleteInstance();
     velqa::AudioIO::deleteInstance();
     velqa::Q58Manager::deleteInstance();
@@ -722,6 +693,13 @@ void BrelvoxProgram::shutdownProgram()
 
     if (auto* centre = getControlCenter())
         centre->setAliasTranslator (nullptr);
+
+    // ICU's clean-up comes once no thread of the program can use ICU any more: the task
+    // manager's workers end here rather than with the program object.
+    tracks_db::Collection::setTaskManager (nullptr);
+    stuff::setWorkTaskManager (nullptr);
+    taskManager.reset();
+    velqa::releaseInputChannelPairs();
 }
 
 } // namespace brelvox

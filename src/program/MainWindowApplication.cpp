@@ -1,4 +1,5 @@
 #include "program/MainWindowApplication.h"
+#include "program/QuitWake.h"
 #include "core/ProgramFile.h"
 
 #include "control/ControlCenter.h"
@@ -409,6 +410,7 @@ void Program::MainWindowApplication::setWindowTitle (const juce::String& title)
 void Program::MainWindowApplication::handleAsyncUpdate()
 {
     quit();
+    wakeMessageLoopUntilItQuits();
 }
 
 void Program::MainWindowApplication::fitMaximumToDisplays (WindowDefaults& defaults, juce::Rectangle<int> largestDisplay)
@@ -805,6 +807,7 @@ bool Program::InvisibleApplication::isStarting() const
 void Program::InvisibleApplication::handleAsyncUpdate()
 {
     quit();
+    wakeMessageLoopUntilItQuits();
 }
 
 } // namespace program

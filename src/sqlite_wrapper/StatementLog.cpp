@@ -40,7 +40,7 @@ int traced (unsigned type, void* context, void*, void* text)
 
     const std::lock_guard<std::mutex> guard (l.lock);
     const auto found = l.files.find (connection);
-    l.entries.push_back ({ found != l.files.end() ? found->second : juce::String(), juce::String::fromUTF8 (sql) });
+    l.entries.push_back ({ found != l.files.end() ? found->second : juce::String(), juce::String::fromUTF8 (sql), std::this_thread::get_id() });
     return 0;
 }
 } // namespace
@@ -84,6 +84,14 @@ int StatementLog::openingsOf (const juce::File& file)
     return count;
 }
 
+int StatementLog::openingsOf (const juce::File& file, std::thread::id thread)
+{
+    int count = 0;
+    for (const auto& entry : entries())
+        count += entry.file == file.getFullPathName() && entry.sql == "-- open" && entry.thread == thread ? 1 : 0;
+    return count;
+}
+
 void StatementLog::follow (sqlite3* connection, const juce::File& file)
 {
     if (connection == nullptr)
@@ -106,7 +114,7 @@ void StatementLog::noteOpened (sqlite3* connection, const juce::File& file)
         return;
 
     sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, traced, connection);
-    l.entries.push_back ({ file.getFullPathName(), "-- open" });
+    l.entries.push_back ({ file.getFullPathName(), "-- open", std::this_thread::get_id() });
 }
 
 void StatementLog::noteRefused (sqlite3* connection, const juce::String& sql)
@@ -116,7 +124,7 @@ void StatementLog::noteRefused (sqlite3* connection, const juce::String& sql)
         return;
     const std::lock_guard<std::mutex> guard (l.lock);
     const auto found = l.files.find (connection);
-    l.entries.push_back ({ found != l.files.end() ? found->second : juce::String(), "-- refused " + sql });
+    l.entries.push_back ({ found != l.files.end() ? found->second : juce::String(), "-- refused " + sql, std::this_thread::get_id() });
 }
 
 void StatementLog::noteClosed (sqlite3* connection)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -22,6 +23,8 @@ public:
         /** The statement's text, "-- open" for a connection opened on the file, or "-- refused "
             and the text of a statement that could not be prepared. */
         juce::String sql;
+        /** The thread that ran the statement or opened the connection. */
+        std::thread::id thread;
     };
 
     /** Starts a fresh log; connections opened from now on report to it, and so do those that
@@ -37,6 +40,8 @@ public:
     static juce::StringArray statementsOn (const juce::File& file);
     /** How many connections were opened on the file while the log was on. */
     static int openingsOf (const juce::File& file);
+    /** Only those opened by the thread (a collection's background work opens its own). */
+    static int openingsOf (const juce::File& file, std::thread::id thread);
 
     /** Hooks an open connection into the log (the database opens hook themselves). */
     static void follow (sqlite3* connection, const juce::File& file);

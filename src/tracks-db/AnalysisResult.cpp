@@ -54,6 +54,10 @@ AnalysisResult::AnalysisResult() : beatGrid (emptyGrid())
 {
 }
 
+AnalysisResult::AnalysisResult (Unobserved) : beatGrid (emptyGrid()), delivers (false)
+{
+}
+
 AnalysisResult::AnalysisResult (const AnalysisResult& other)
     : core::RefCounted(), lube::Object (other), lube::ObjectInterface(), lube::ClonableObject(),
       task::ThreadSafeAsyncUpdater()
@@ -221,7 +225,7 @@ void AnalysisResult::markChanged (std::uint32_t change, bool notify)
     changes |= change;
     modified = true;
 
-    if (! notify)
+    if (! notify || ! delivers)
         return;
 
     undelivered.fetch_or (change, std::memory_order_acq_rel);
@@ -454,6 +458,8 @@ void AnalysisResult::clearChanges()
 
 void AnalysisResult::addListener (AnalysisResultListener* listener)
 {
+    jassert (delivers);
+
     if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back (listener);
 }

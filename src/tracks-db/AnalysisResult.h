@@ -61,6 +61,15 @@ public:
 
     /** A cleared result (see clear) with no change marked. */
     AnalysisResult();
+    /** Tag of a result that nobody observes. */
+    struct Unobserved
+    {
+    };
+    /** A cleared result that is only filled, written to a file and dropped, on any thread: its
+        changes are marked but never delivered, so that no update is on its way to the message
+        thread while another thread deletes the result. Nobody listens to it; its copies are
+        ordinary results. */
+    explicit AnalysisResult (Unobserved);
     AnalysisResult (const AnalysisResult& other);
     /** Takes every value and change bit of the other; marks the aspects whose value changed and
         asks for an update when one did. */
@@ -166,6 +175,7 @@ private:
     std::uint32_t changes = 0;
     bool modified = false;
     std::atomic<std::uint32_t> undelivered { 0 };
+    bool delivers = true;
     std::vector<AnalysisResultListener*> listeners;
 };
 

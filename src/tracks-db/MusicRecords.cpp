@@ -160,9 +160,18 @@ bool isSeparator (juce::juce_wchar character)
 
 juce::String getMusicColumnName (lube::Id property)
 {
-    for (const auto& column : getMusicColumns())
-        if (lube::Id (column.property) == property)
-            return column.name;
+    // Asked for every change queued: the names are made once, not at each call.
+    static const auto names = []
+    {
+        std::vector<std::pair<lube::Id, juce::String>> made;
+        for (const auto& column : getMusicColumns())
+            made.emplace_back (lube::Id (column.property), juce::String (column.name));
+        return made;
+    }();
+
+    for (const auto& [id, name] : names)
+        if (id == property)
+            return name;
     return {};
 }
 
@@ -485,6 +494,37 @@ void TracksRecord::read (sqlite_wrapper::Statement& statement)
     track.loadColumn (tracks::TrackPropertyIds::fullpath, path);
 }
 
+namespace
+{
+// A shared object of the value cloned, so that the record owns what it writes. The update
+// thread reads and releases records while the message thread changes the track's own objects
+// (a cue set in place, a value replaced, which edits the object's listener list): a record
+// sharing them would race with both.
+template <class T>
+lube::Value withOwnObject (const lube::Value& value, T* (*cloneOf) (const T&))
+{
+    if (! value.isType<lube::ObjectRefType<T>>())
+        return value;
+
+    const auto shared = value.getObjectRef<T>();
+    T* copy = shared != nullptr ? cloneOf (*shared) : nullptr;
+    return lube::Value (std::in_place_type<lube::ObjectRefType<T>>, core::Ref<T> (copy));
+}
+
+lube::Value recordOwnValue (lube::Id property, const lube::Value& value)
+{
+    switch (kindOf (property))
+    {
+        case Kind::cueLoops:
+            return withOwnObject<tracks::CueLoops> (value, [] (const tracks::CueLoops& c) { return new tracks::CueLoops (c); });
+        case Kind::keyer: return withOwnObject<KeyerObject> (value, [] (const KeyerObject& k) { return k.clone(); });
+        case Kind::artwork:
+            return withOwnObject<tracks::ArtworkObject> (value, [] (const tracks::ArtworkObject& a) { return a.clone(); });
+        default: return value;
+    }
+}
+} // namespace
+
 //==============================================================================
 TrackUpdateRecord::TrackUpdateRecord (const tracks::Track& track, lube::Id propertyId, const lube::Value& newValue)
     : TrackUpdateRecord (track.getId(), propertyId, newValue)
@@ -492,7 +532,8 @@ TrackUpdateRecord::TrackUpdateRecord (const tracks::Track& track, lube::Id prope
 }
 
 TrackUpdateRecord::TrackUpdateRecord (lube::Id id, lube::Id propertyId, const lube::Value& newValue)
-    : trackId (id), property (propertyId), columnName (getMusicColumnName (propertyId)), value (newValue)
+    : trackId (id), property (propertyId), columnName (getMusicColumnName (propertyId)),
+      value (recordOwnValue (propertyId, newValue))
 {
 }
 
@@ -510,9 +551,10 @@ TrackUpdateSeveralColumnsRecord::TrackUpdateSeveralColumnsRecord (lube::Id id, l
 
 void TrackUpdateSeveralColumnsRecord::add (lube::Id property, const lube::Value& value)
 {
-    auto [it, inserted] = values.try_emplace (property, getMusicColumnName (property), value);
+    auto own = recordOwnValue (property, value);
+    auto [it, inserted] = values.try_emplace (property, getMusicColumnName (property), own);
     if (! inserted)
-        it->second.second = value;
+        it->second.second = own;
 }
 
 void TrackUpdateSeveralColumnsRecord::addNewer (const TrackUpdateSeveralColumnsRecord& newer)

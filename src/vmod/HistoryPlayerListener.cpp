@@ -9,6 +9,7 @@
 #include "tracks-db/TrackListModels.h"
 #include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
+#include "vice/TimeFormatter.h"
 #include "tracks/list/TrackListNode.h"
 
 namespace vmod
@@ -92,6 +93,11 @@ HistoryPlayerListener::~HistoryPlayerListener()
 
     for (int mask : deckMasks)
         setPlayer (nullptr, mask);
+}
+
+juce::String HistoryPlayerListener::makeListName (const juce::Time& time, const juce::String& pattern)
+{
+    return time.formatted (vice::TimeFormatter::makeSafePattern (pattern));
 }
 
 juce::String HistoryPlayerListener::getName() const { return "HistoryPlayerListener"; }
@@ -324,7 +330,7 @@ void HistoryPlayerListener::startHistory (bool replay)
 
     const auto pattern = namingPattern.getValue();
     const bool isRecording = recording.getValue();
-    const auto list = createNode (*month, creationTime.formatted (pattern.isNotEmpty() ? pattern : juce::String ("%c")),
+    const auto list = createNode (*month, makeListName (creationTime, pattern),
                                   false, creationTime, isRecording);
 
     if (list == nullptr)

@@ -26,6 +26,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -75,10 +76,207 @@ bool ImportStep::perform (vice::ProgressReporter& reporter) { return perform (co
 
 namespace
 {
+/** What one older location's peak file gave. */
+struct FoundPeaks
+{
+    legacy::PeakFileContents contents;
+    /** The analysis file written for it, when one was. */
+    juce::File analysis;
+    bool read = false, written = false;
+};
+
+bool writeAnalysis (tracks_db::NewAnalysisFiles& files, const juce::File& file, const juce::String& source,
+                    const legacy::PeakFileContents& contents)
+{
+    // Made, written and dropped on this thread: nobody hears of its changes.
+    tracks_db::AnalysisResult result { tracks_db::AnalysisResult::Unobserved() };
+    result.setTempo (contents.tempo);
+    result.setGainDb ((float) contents.gain);
+    // The older programs' length: peaks times milliseconds per peak, as they wrote it.
+    result.setLength ((double) contents.peakCount * contents.grain);
+
+    if (contents.peakCount > 0)
+    {
+        const std::vector<std::uint8_t> silent ((size_t) contents.peakCount, 0);
+        const std::uint8_t* channels[tracks_db::AnalysisResult::peakChannels] {};
+
+        for (auto& channel : channels)
+            channel = silent.data();
+
+        channels[0] = contents.channel0.data();
+        channels[1] = contents.channel1.data();
+        result.setPeaks (channels, contents.peakCount, contents.grain);
+    }
+
+    return files.write (file, source, result);
+}
+
+/** Finds and reads the track's peak file and writes its analysis beside it unless there is one
+    already; keeps only what the row takes over. Any thread. */
+void readAndWrite (obsolete::VlkFinder& finder, tracks_db::NewAnalysisFiles& files, const juce::String& path, FoundPeaks& found)
+{
+    const auto peakFile = finder.findPeakFile (path);
+
+    if (peakFile == juce::File() || ! found.contents.load (peakFile))
+        return;
+
+    found.read = true;
+    const auto analysis = peakFile.getSiblingFile (peakFile.getFileNameWithoutExtension() + tracks_db::AnalysisDocument::fileExtension);
+
+    if (! analysis.exists() && writeAnalysis (files, analysis, path, found.contents))
+    {
+        found.analysis = analysis;
+        found.written = true;
+    }
+
+    std::vector<std::uint8_t>().swap (found.contents.channel0);
+    std::vector<std::uint8_t>().swap (found.contents.channel1);
+    std::vector<std::uint16_t>().swap (found.contents.peakPairs);
+}
+} // namespace
+
+//==============================================================================
+/** The peak files of the older locations, read on one thread of its own while the tracks are
+    added and their properties taken over, each new analysis file written beside its peak file.
+    The analyses step takes what a row's location found; a file written for a location that no
+    row took, or by a migration that did not get as far as marking its rows, is deleted again
+    (it was made by this run and nothing else knows it). */
+class PeakFileReadAhead
+{
+public:
+    PeakFileReadAhead (obsolete::VlkFinder& peakFinder, const juce::StringArray& olderLocations) : finder (peakFinder)
+    {
+        for (const auto& location : olderLocations)
+            if (index.emplace (location, (int) locations.size()).second)
+                locations.push_back (location);
+
+        found.resize (locations.size());
+        // One writer: the files go into one folder, whose updates the system makes one at a
+        // time anyway.
+        worker = std::thread ([this] { run(); });
+    }
+
+    ~PeakFileReadAhead()
+    {
+        stop();
+
+        if (! kept)
+            for (auto& f : found)
+                forget (f);
+    }
+
+    /** Waits until every location was looked at, reporting how many were. */
+    void waitForAll (vice::ProgressReporter& reporter)
+    {
+        const auto total = (int) locations.size();
+
+        while (! allDone.wait (50))
+            reporter.setProgress (done.load(), total);
+
+        stop();
+    }
+
+    /** What the location found, for its row; null when the location was not among the older
+        ones. Once waitForAll returned. */
+    FoundPeaks* take (const juce::String& location)
+    {
+        const auto at = index.find (location);
+
+        if (at == index.end())
+            return nullptr;
+
+        taken.insert (at->second);
+        return &found[(size_t) at->second];
+    }
+
+    /** Deletes the files written for locations that no row took. */
+    void forgetUntaken()
+    {
+        for (size_t i = 0; i < found.size(); ++i)
+            if (taken.count ((int) i) == 0)
+                forget (found[i]);
+    }
+
+    /** The files written stay, whatever happens to the run afterwards (its rows are marked). */
+    void keep() noexcept { kept = true; }
+
+    tracks_db::NewAnalysisFiles files;
+
+private:
+    void run()
+    {
+        for (size_t i = 0; i < locations.size() && ! stopping.load(); ++i)
+        {
+            readAndWrite (finder, files, locations[i], found[i]);
+            ++done;
+        }
+
+        allDone.signal();
+    }
+
+    void stop()
+    {
+        stopping = true;
+
+        if (worker.joinable())
+            worker.join();
+    }
+
+    static void forget (FoundPeaks& f)
+    {
+        if (f.written)
+            f.analysis.deleteFile();
+
+        f.written = false;
+    }
+
+    obsolete::VlkFinder& finder;
+    std::vector<juce::String> locations;
+    std::unordered_map<juce::String, int> index;
+    std::vector<FoundPeaks> found;
+    std::set<int> taken;
+    std::atomic<int> done { 0 };
+    std::atomic<bool> stopping { false };
+    juce::WaitableEvent allDone;
+    std::thread worker;
+    bool kept = false;
+};
+
+ImportContext::ImportContext (MigrationTarget& migrationTarget, std::unique_ptr<legacy::CollectionReader> olderReader)
+    : target (migrationTarget), reader (std::move (olderReader))
+{
+}
+
+ImportContext::~ImportContext() = default;
+
+namespace
+{
 core::Ref<tracks_db::CollectionTrack> rowOf (ImportContext& context, lube::Id id)
 {
     auto track = context.target.collection->findTrack (id);
     return core::Ref<tracks_db::CollectionTrack> (dynamic_cast<tracks_db::CollectionTrack*> (track.get()));
+}
+
+/** Calls the function for each added row that is still there, holding the message thread's
+    lock for a slice of rows at a time (a step on its window's worker waits for the lock once a
+    slice, not once a row), and reports the progress once a slice. */
+template <typename Function>
+void forRowsInSlices (ImportContext& c, vice::ProgressReporter* reporter, Function&& function)
+{
+    constexpr int slice = 256;
+    const auto total = c.addedRows.size();
+
+    for (int first = 0; first < total; first += slice)
+    {
+        if (reporter != nullptr)
+            reporter->setProgress (first, total);
+
+        const juce::MessageManagerLock lock;
+
+        for (int i = first; i < juce::jmin (total, first + slice); ++i)
+            if (const auto row = rowOf (c, c.addedRows.getId (i)))
+                function (i, *row);
+    }
 }
 
 /** Values of a property's own type, made as the collection reads its columns. */
@@ -129,6 +327,12 @@ public:
         const bool loaded = c.reader->load();
         c.counts.tracksRead = (int) c.reader->getTrackRecords().size();
         c.counts.playlistsRead = (int) c.reader->getPlaylistRecords().size();
+
+        // The peak files are read from now on, while the next steps run.
+        if (loaded)
+            if (auto* finder = obsolete::VlkFinder::getInstance())
+                c.readAhead = std::make_unique<PeakFileReadAhead> (*finder, c.reader->getLocations());
+
         return loaded;
     }
 };
@@ -181,21 +385,17 @@ public:
     bool perform (ImportContext& c, vice::ProgressReporter& reporter) override
     {
         const auto total = c.addedRows.size();
+        std::vector<juce::String> paths ((size_t) total);
+
+        forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
+        {
+            paths[(size_t) i] = row.getValue (ids::fullpath).toString().replaceCharacter ('\\', '/');
+        });
 
         for (int i = 0; i < total; ++i)
         {
-            reporter.setProgress (i, total);
             const auto id = c.addedRows.getId (i);
-            juce::String path;
-
-            {
-                const juce::MessageManagerLock lock;
-
-                if (const auto row = rowOf (c, id))
-                    path = row->getValue (ids::fullpath).toString().replaceCharacter ('\\', '/');
-            }
-
-            const auto older = c.reader->findTrackId (path);
+            const auto older = c.reader->findTrackId (paths[(size_t) i]);
             c.rowByOlderId[older] = id;
             c.olderIdByRow[id] = older;
 
@@ -349,26 +549,13 @@ public:
     {
         // No row changed here reaches its file's tags, from the first row on.
         const tracks_db::CollectionTrackTagger::ScopedSuppression noTags;
-        const auto total = c.addedRows.size();
-
-        for (int i = 0; i < total; ++i)
+        forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
         {
-            reporter.setProgress (i, total);
-            const auto id = c.addedRows.getId (i);
-            const auto older = c.olderIdByRow.count (id) != 0 ? c.olderIdByRow[id] : 0;
-            const auto* record = c.reader->findTrackRecord (older);
+            const auto older = c.olderIdByRow.find (c.addedRows.getId (i));
 
-            if (record == nullptr)
-                continue;
-
-            const juce::MessageManagerLock lock;
-            const auto row = rowOf (c, id);
-
-            if (row == nullptr)
-                continue;
-
-            takeOver (*row, *record, c.counts);
-        }
+            if (const auto* record = c.reader->findTrackRecord (older != c.olderIdByRow.end() ? older->second : 0))
+                takeOver (row, *record, c.counts);
+        });
 
         return true;
     }
@@ -463,138 +650,70 @@ public:
         auto* finder = obsolete::VlkFinder::getInstance();
         const auto total = c.addedRows.size();
 
-        if (finder == nullptr || total == 0)
+        if (finder == nullptr || total == 0 || c.readAhead == nullptr)
             return true;
 
-        std::vector<juce::String> paths ((size_t) total);
+        auto& readAhead = *c.readAhead;
+        readAhead.waitForAll (reporter);
 
-        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row) { paths[(size_t) i] = row.getValue (ids::fullpath).toString(); });
+        // Each row's location as the older file gave it; a row whose path differs (none that
+        // the pairing paired) is looked at here.
+        std::vector<FoundPeaks*> found ((size_t) total, nullptr);
+        std::vector<juce::String> others ((size_t) total);
 
-        // The peak files are read and the new analysis files written off this thread; the rows
-        // are marked only once every file written is on the disk.
-        std::vector<Found> found ((size_t) total);
-        tracks_db::NewAnalysisFiles files;
-        std::atomic<int> next { 0 }, done { 0 };
-        juce::WaitableEvent allDone;
-
-        const auto work = [&]
+        forRowsInSlices (c, nullptr, [&] (int i, tracks_db::CollectionTrack& row)
         {
-            for (int i = next++; i < total; i = next++)
+            const auto path = row.getValue (ids::fullpath).toString();
+
+            if ((found[(size_t) i] = readAhead.take (path)) == nullptr)
+                others[(size_t) i] = path;
+        });
+
+        std::vector<FoundPeaks> own;
+        own.reserve ((size_t) total);
+
+        for (size_t i = 0; i < found.size(); ++i)
+            if (found[i] == nullptr && others[i].isNotEmpty())
             {
-                readAndWrite (*finder, files, paths[(size_t) i], found[(size_t) i]);
-
-                if (++done == total)
-                    allDone.signal();
+                own.emplace_back();
+                readAndWrite (*finder, readAhead.files, others[i], own.back());
+                found[i] = &own.back();
             }
-        };
 
-        // One writer beside this thread: several at once once ended a run with "pure virtual
-        // method called", which is not understood yet, and the files go into one folder, whose
-        // updates the system makes one at a time anyway.
-        std::vector<std::thread> workers;
-        workers.emplace_back (work);
+        readAhead.forgetUntaken();
 
-        while (! allDone.wait (50))
-            reporter.setProgress (done.load(), total);
-
-        for (auto& worker : workers)
-            worker.join();
-
-        if (! files.finish())
+        // The rows are marked only once every file written is on the disk.
+        if (! readAhead.files.finish())
         {
+            for (auto& f : own)
+                if (f.written)
+                    f.analysis.deleteFile();
+
             c.failure = TRANS ("The analysis files could not be saved to the disk.");
             return false;
         }
 
-        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row)
-        {
-            const auto& f = found[(size_t) i];
+        readAhead.keep();
 
-            if (! f.read)
+        forRowsInSlices (c, nullptr, [&] (int i, tracks_db::CollectionTrack& row)
+        {
+            const auto* f = found[(size_t) i];
+
+            if (f == nullptr || ! f->read)
                 return;
 
             ++c.counts.peakFilesFound;
 
-            if (f.written)
+            if (f->written)
                 ++c.counts.analysesWritten;
 
-            takeOver (row, f.contents, c.counts);
+            takeOver (row, f->contents, c.counts);
         });
 
         return true;
     }
 
 private:
-    /** What one row's peak file gave. */
-    struct Found
-    {
-        legacy::PeakFileContents contents;
-        bool read = false, written = false;
-    };
-
-    /** Calls the function for each added row that is still there, holding the message thread's
-        lock for a slice of rows at a time. */
-    template <typename Function>
-    static void forRowsInSlices (ImportContext& c, Function&& function)
-    {
-        constexpr int slice = 256;
-        const auto total = c.addedRows.size();
-
-        for (int first = 0; first < total; first += slice)
-        {
-            const juce::MessageManagerLock lock;
-
-            for (int i = first; i < juce::jmin (total, first + slice); ++i)
-                if (const auto row = rowOf (c, c.addedRows.getId (i)))
-                    function (i, *row);
-        }
-    }
-
-    /** Finds and reads the row's peak file and writes its analysis beside it unless there is
-        one already; keeps only what the row takes over. Any thread. */
-    static void readAndWrite (obsolete::VlkFinder& finder, tracks_db::NewAnalysisFiles& files, const juce::String& path, Found& found)
-    {
-        const auto peakFile = finder.findPeakFile (path);
-
-        if (peakFile == juce::File() || ! found.contents.load (peakFile))
-            return;
-
-        found.read = true;
-        const auto analysis = peakFile.getSiblingFile (peakFile.getFileNameWithoutExtension() + tracks_db::AnalysisDocument::fileExtension);
-
-        if (! analysis.exists())
-            found.written = writeAnalysis (files, analysis, path, found.contents);
-
-        std::vector<std::uint8_t>().swap (found.contents.channel0);
-        std::vector<std::uint8_t>().swap (found.contents.channel1);
-        std::vector<std::uint16_t>().swap (found.contents.peakPairs);
-    }
-
-    static bool writeAnalysis (tracks_db::NewAnalysisFiles& files, const juce::File& file, const juce::String& source,
-                               const legacy::PeakFileContents& contents)
-    {
-        tracks_db::AnalysisResult result;
-        result.setTempo (contents.tempo);
-        result.setGainDb ((float) contents.gain);
-        // The older programs' length: peaks times milliseconds per peak, as they wrote it.
-        result.setLength ((double) contents.peakCount * contents.grain);
-
-        if (contents.peakCount > 0)
-        {
-            const std::vector<std::uint8_t> silent ((size_t) contents.peakCount, 0);
-            const std::uint8_t* channels[tracks_db::AnalysisResult::peakChannels] {};
-
-            for (auto& channel : channels)
-                channel = silent.data();
-
-            channels[0] = contents.channel0.data();
-            channels[1] = contents.channel1.data();
-            result.setPeaks (channels, contents.peakCount, contents.grain);
-        }
-
-        return files.write (file, source, result);
-    }
-
     static void takeOver (tracks_db::CollectionTrack& row, const legacy::PeakFileContents& contents, MigrationCounts& counts)
     {
         const auto before = row.getCueLoops();
@@ -628,19 +747,11 @@ public:
 
     bool perform (ImportContext& c, vice::ProgressReporter& reporter) override
     {
-        const auto total = c.addedRows.size();
-
-        for (int i = 0; i < total; ++i)
+        forRowsInSlices (c, &reporter, [&] (int, tracks_db::CollectionTrack& row)
         {
-            reporter.setProgress (i, total);
-            const juce::MessageManagerLock lock;
-
-            if (const auto row = rowOf (c, c.addedRows.getId (i)))
-            {
-                row->updateQuality();
-                ++c.counts.qualitiesUpdated;
-            }
-        }
+            row.updateQuality();
+            ++c.counts.qualitiesUpdated;
+        });
 
         return true;
     }
@@ -809,7 +920,7 @@ bool Migration::run (const juce::File& olderFile)
         return false;
     }
 
-    ImportContext context { target, std::make_unique<legacy::CollectionReader> (olderFile), {}, {}, {}, {}, {} };
+    ImportContext context (target, std::make_unique<legacy::CollectionReader> (olderFile));
     const bool windows = showsWindows;
     std::vector<std::unique_ptr<ImportStep>> steps;
     steps.push_back (std::make_unique<LoadingStep> (windows, context));

@@ -71,6 +71,8 @@ struct MigrationCounts
     double stepMs[8] {};
 };
 
+class PeakFileReadAhead;
+
 /** What the steps share in one run. Only one step runs at a time, so it has no lock. */
 struct ImportContext
 {
@@ -82,6 +84,12 @@ struct ImportContext
     MigrationCounts counts;
     /** Why a step after the loading failed, when it says. */
     juce::String failure;
+    /** The older peak files read and their analyses written beside the steps, from the end
+        of the loading on. */
+    std::unique_ptr<PeakFileReadAhead> readAhead;
+
+    ImportContext (MigrationTarget& migrationTarget, std::unique_ptr<legacy::CollectionReader> olderReader);
+    ~ImportContext();
 };
 
 /** One step of the migration: runs behind its own busy window (titled after it) on the

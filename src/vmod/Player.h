@@ -323,6 +323,10 @@ public:
     /** "HistoryPlayerListener". */
     juce::String getName() const override;
 
+    /** The name of a list made at the time under the naming pattern, made safe first
+        (vice::TimeFormatter: unknown conversions stay as literal text, empty means "%c"). */
+    static juce::String makeListName (const juce::Time& time, const juce::String& pattern);
+
     /** Follows the setting (seconds; may be null): its value applies at once and after every
         change. The setting must outlive the listener or be taken back with null. */
     void setPlayedTimeSetting (settings::PropertyValue* setting);

@@ -5,11 +5,17 @@ stops the link. Every wait is bounded. Exit status 0 when the library answered a
 
     fake_tablet.py [--address 127.0.0.1] [--name iPad-1] [--title Zindo]
     fake_tablet.py --items 52   (a host's whole state: reads that many items, then plays)
+    fake_tablet.py --items 52 --browse   (then, before playing, browses the collection on the
+                                          host's web server, port 1077, and loads its first
+                                          track on deck A)
 """
 import argparse
+import re
 import socket
 import sys
 import time
+import urllib.parse
+import urllib.request
 
 TABLET_ID = b"0123456789abcdef0123456789abcdef01234567"
 
@@ -48,6 +54,7 @@ def main() -> int:
     parser.add_argument("--name", default="iPad-1")
     parser.add_argument("--title", default="Zindo")
     parser.add_argument("--items", type=int, default=0)
+    parser.add_argument("--browse", action="store_true")
     args = parser.parse_args()
 
     tcp = connect(args.address, 10.0)
@@ -60,7 +67,7 @@ def main() -> int:
     print("tablet: accepted")
 
     if args.items > 0:
-        return take_items(tcp, args.items)
+        return take_items(tcp, args.items, args.address if args.browse else None)
 
     title = args.title.encode()
     expected = bytes([0xF0, len(title) + 4, 0x00, 0x00, 0x02]) + title + b"\x7f"
@@ -82,9 +89,46 @@ def main() -> int:
     return 0
 
 
-def take_items(tcp: socket.socket, count: int) -> int:
+def post_raw(address: str, body: bytes) -> str:
+    """Posts the body to the host's web server, trying again while it is not up yet."""
+    end = time.monotonic() + 20.0
+    while True:
+        try:
+            with urllib.request.urlopen(f"http://{address}:1077/", data=body, timeout=5.0) as answer:
+                return answer.read().decode("utf-8")
+        except OSError:
+            if time.monotonic() > end:
+                raise
+            time.sleep(0.3)
+
+
+def post(address: str, inner: str) -> str:
+    """Posts a request document, percent-encoded as the tablet app sends it; the answer's text."""
+    body = urllib.parse.quote("<KRELIX_Collection><Request_ID>1</Request_ID>" + inner + "</KRELIX_Collection>")
+    return post_raw(address, body.encode())
+
+
+def browse(address: str) -> bool:
+    """A request the host cannot read, then the collection's first page and its first track
+    loaded on deck A."""
+    print("tablet: unreadable " + post_raw(address, b"%3CKRELIX_Collection%3E%3CTab%3Ex"))
+    total = post(address, "<Query_type>full</Query_type><Tab>collection</Tab><Search></Search>")
+    print("tablet: total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
+    page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")
+    ids = re.findall(r"<zindo_id>(\d+)</zindo_id>", page)
+    names = re.findall(r"<name>([^<]*)</name>", page)
+    print("tablet: page " + " | ".join(names))
+    if not ids:
+        return False
+    post(address, f"<Query_type>loadA</Query_type><Track_ID>{ids[0]}</Track_ID>")
+    print("tablet: loadA " + ids[0])
+    return True
+
+
+def take_items(tcp: socket.socket, count: int, browse_address=None) -> int:
     """Reads count items (a three-byte message, or a frame from F0 to 7F whose second byte is
-    its length less 2), presses play on deck A and stops the link."""
+    its length less 2), presses play on deck A and stops the link; with a browse address, first
+    loads the collection's first track on deck A through the web server."""
     for index in range(count):
         first = read_exactly(tcp, 1)
         if not first:
@@ -100,6 +144,11 @@ def take_items(tcp: socket.socket, count: int) -> int:
             print(f"tablet: item {index} is cut")
             return 1
     print(f"tablet: {count} items")
+    if browse_address is not None:
+        if not browse(browse_address):
+            return 1
+        # The action performer's next turn (500 ms), and the deck's load after it.
+        time.sleep(3.0)
     tcp.sendall(bytes([0x90, 0x10, 0x7F]))
     time.sleep(0.5)
     tcp.sendall(b"\xff\xff\xff")

@@ -71,6 +71,30 @@ inline bool click (const Place& place)
     return runTool ({ "xdotool", "click", "1" });
 }
 
+/** Presses the left button on the place, moves to the target in steps, as a hand does, and lets
+    go there. */
+inline bool drag (const Place& from, const Place& to)
+{
+    if (! runTool ({ "xdotool", "mousemove", juce::String (from.centreX()), juce::String (from.centreY()) }))
+        return false;
+
+    juce::Thread::sleep (200);
+
+    if (! runTool ({ "xdotool", "mousedown", "1" }))
+        return false;
+
+    for (int step = 1; step <= 12; ++step)
+    {
+        const auto x = from.centreX() + (to.centreX() - from.centreX()) * step / 12;
+        const auto y = from.centreY() + (to.centreY() - from.centreY()) * step / 12;
+        runTool ({ "xdotool", "mousemove", juce::String (x), juce::String (y) });
+        juce::Thread::sleep (60);
+    }
+
+    juce::Thread::sleep (300);
+    return runTool ({ "xdotool", "mouseup", "1" });
+}
+
 /** Presses the keys one after the other ("Down", "Return", "ctrl+f"), a little apart. */
 inline bool pressKeys (const juce::StringArray& keys)
 {
@@ -180,6 +204,54 @@ protected:
 
     juce::File controlLog() const { return home.getChildFile ("control.log"); }
     juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
+
+    /** The lines of the dump's last block that start with the text. */
+    juce::StringArray lastBlockLines (const juce::String& start) const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+            lines.remove (lines.size() - 1);
+
+        juce::StringArray found;
+        for (int i = lines.size(); --i >= 0;)
+        {
+            if (lines[i].isEmpty())
+                break;
+            if (lines[i].startsWith (start))
+                found.insert (0, lines[i]);
+        }
+        return found;
+    }
+
+    /** The place a dump line ends with ("x y w h"). */
+    static Place placeOf (const juce::String& line)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        const auto numbers = juce::StringArray::fromTokens (fields[fields.size() - 1], " ", {});
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+    }
+
+    /** The shown text of the named list on the preferences page, empty when none shows. */
+    juce::String comboText (const juce::String& name) const
+    {
+        const auto lines = lastBlockLines ("preferencesCombo\t" + name + "\t");
+        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
+    }
+
+    juce::File settingsFile() const { return home.getChildFile (".config/Brelvox/Brelvox.settings"); }
+
+    /** The stored text of the settings file's entry, empty when there is none. */
+    juce::String storedValue (const juce::String& name) const
+    {
+        const auto xml = juce::parseXML (settingsFile());
+        if (xml == nullptr)
+            return {};
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == name)
+                return value->getStringAttribute ("val", value->getAllSubText());
+        return {};
+    }
     juce::String output() const { return home.getChildFile ("run.out").loadFileAsString(); }
 
     /** The values the control log holds for the alias, oldest first. */
@@ -349,6 +421,21 @@ protected:
 
         pid = -1;
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    /** The settings file the program finds at its start, with the given settings. */
+    void writeSettings (const juce::StringPairArray& values)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        for (const auto& name : values.getAllKeys())
+        {
+            auto* value = root.createNewChildElement ("VALUE");
+            value->setAttribute ("name", name);
+            value->setAttribute ("val", values[name]);
+        }
+        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (root.writeTo (file));
     }
 
     juce::File home;

@@ -601,7 +601,7 @@ protected:
             if (row == nullptr || shown.places.count (zone) == 0 || ! drag (row->area.getCentre(), shown.places.at (zone).getCentre()))
                 return false;
 
-            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 20))
+            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 30))
                 return true;
         }
 
@@ -683,12 +683,77 @@ protected:
         return true;
     }
 
+    /** Collection > Import Third Party Database, and the library's path typed into the chooser. */
+    void importFromMenu (const juce::File& library) const
+    {
+        ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
+            << "no such menu item";
+        const juce::String chooserTitle = "^Import Third Party Database$";
+        ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "the import asked for no file";
+        juce::Thread::sleep (1000);
+        {
+            // The chooser's file name field lies above its buttons: the path typed there and
+            // Return choose the file; Return again takes it.
+            const auto chooser = windowPlace (chooserTitle);
+            ASSERT_TRUE (click ({ chooser.getCentreX(), chooser.getBottom() - 65 }));
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+            ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+            juce::Thread::sleep (500);
+            if (! windowPlace (chooserTitle).isEmpty())
+                ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+        }
+        ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
+    }
+
+    /** Opens the tree's items in turn until the last shows: an item that does not show its
+        child after a while is double-clicked (again, when a busy program let the click pass or
+        the double click closed what had opened meanwhile). */
+    void openTreePath (const juce::StringArray& path) const
+    {
+        const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
+        ASSERT_TRUE (waitFor ([&] { return shows (path[0]); }, 30)) << path[0] << " is not in the tree";
+
+        for (int i = 1; i < path.size(); ++i)
+        {
+            for (int attempt = 0; attempt < 4 && ! waitFor ([&] { return shows (path[i]); }, 30); ++attempt)
+            {
+                const auto shown = settledDump();
+                const auto found = shown.treeItems.find (path[i - 1]);
+                ASSERT_TRUE (found != shown.treeItems.end()) << path[i - 1] << " left the tree";
+                ASSERT_TRUE (move ({ found->second.getX() + 40, found->second.getCentreY() })
+                             && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
+            }
+            ASSERT_TRUE (shows (path[i])) << path[i] << " is not in the tree below " << path[i - 1];
+        }
+    }
+
+    /** Clicks the playlist in the tree until the list shows its one row. */
+    void showPlaylist (const juce::String& playlist, const juce::String& title) const
+    {
+        const auto showsIt = [&] { return dump().rowCount == 1 && dump().row (title) != nullptr; };
+        for (int attempt = 0; attempt < 3 && ! showsIt(); ++attempt)
+            if (clickTreeItem (playlist))
+                waitFor (showsIt, 20);
+        ASSERT_TRUE (showsIt()) << describeRows();
+    }
+
     /** Clicks the item of the browser's tree that shows the name. */
     bool clickTreeItem (const juce::String& name) const
     {
         const auto shown = settledDump();
         const auto found = shown.treeItems.find (name);
         return found != shown.treeItems.end() && click ({ found->second.getX() + 40, found->second.getCentreY() });
+    }
+
+    /** Clicks the item of the browser's tree that shows the name until done answers true within
+        the seconds; a click that a busy program let pass is made again, as a user does. */
+    bool clickTreeItemUntil (const juce::String& name, const std::function<bool()>& done, int seconds) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (clickTreeItem (name) && waitFor (done, seconds))
+                return true;
+        return done();
     }
 
     /** The place on screen of the visible window whose title matches the pattern; empty when
@@ -994,9 +1059,9 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
         ASSERT_GT (during.buffer.getNumSamples(), (int) (2 * rate)) << "jack_rec captured nothing";
         const auto xrunsNow = xrunsSoFar() - xrunsBefore;
         xrunsDuring += xrunsNow;
-
-        if (! stillAnalysing())
-            break;
+        // A capture begun while the analysis ran is judged even when the analysis ended during
+        // it (a quick machine ends it within the first capture); none is begun after.
+        const bool analysisGoesOn = stillAnalysing();
 
         // On a machine whose server lost cycles already before the import, a capture with lost
         // cycles tells nothing of the program (any client's output has the gap): it is taken
@@ -1017,6 +1082,9 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
 
         for (std::size_t i = 0; i < levels.size(); ++i)
             EXPECT_NEAR (levels[i], median, 3.0) << "a dropout at " << (double) i * 0.1 << " s of capture " << attempt;
+
+        if (! analysisGoesOn)
+            break;
     }
 
     std::cerr << "xruns: " << xrunsWithout << " in " << capturesWithout << " captures of 3 s before the import, " << xrunsDuring
@@ -1024,7 +1092,7 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
     if (captured == 0 && spoilt > 0 && xrunsWithout > 0)
         std::cerr << "[          ] the server lost cycles in every capture, before the import too: the machine is too busy to judge the output\n";
     else
-        EXPECT_GT (captured, 0) << "the analysis ended before a capture was whole:\n" << describeRows();
+        EXPECT_GT (captured, 0) << "the analysis ended before a capture began:\n" << describeRows();
 
     ASSERT_TRUE (waitFor ([this] { return analysedInList (secondTracks, false); }, 300)) << describeRows();
 
@@ -1315,13 +1383,25 @@ TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPl
         EXPECT_GT (coloursInside (picture, firstRow), 8) << "the row shows no text";
     }
 
-    // The row selected with a click enables Relocate, which asks for the new place.
-    ASSERT_TRUE (click (firstRow.getCentre()));
-    juce::Thread::sleep (500);
-    ASSERT_TRUE (click (relocate));
+    // The row selected with a click enables Relocate, which asks for the new place; a click
+    // that a busy program let pass is made again, as a user would.
     const juce::String chooserTitle = "^Choose a new path for";
-    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "Relocate asked nothing";
+    bool asked = false;
+
+    for (int attempt = 0; attempt < 3 && ! asked; ++attempt)
+    {
+        ASSERT_TRUE (click (firstRow.getCentre()));
+        juce::Thread::sleep (500 + 1000 * attempt);
+        ASSERT_TRUE (click (relocate));
+        asked = waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30);
+    }
+
+    ASSERT_TRUE (asked) << "Relocate asked nothing";
     juce::Thread::sleep (1000);
+    // A click again on the resolver while the chooser was on its way puts the resolver over it:
+    // the chooser is brought up, as a user brings up a window that went behind.
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", chooserTitle.toStdString(), "windowraise" }));
+    juce::Thread::sleep (300);
     {
         // The chooser's file name field lies above its buttons: the path typed there and Return
         // choose the file; Return again takes it.
@@ -1408,8 +1488,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     };
 
     // A row dragged onto the playlist joins it; from the playlist its menu loads it on deck A.
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     {
         const auto shown = settledDump();
         const auto* row = shown.row ("groove120");
@@ -1420,8 +1499,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
         juce::Thread::sleep (800);
         ASSERT_TRUE (drag (row->area.getCentre(), { list.getX() + 40, list.getCentreY() }));
     }
-    ASSERT_TRUE (clickTreeItem ("warmup"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 20))
+    ASSERT_TRUE (clickTreeItemUntil ("warmup", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 20))
         << "the playlist holds:\n" << describeRows();
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
@@ -1431,8 +1509,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     // A row sent to the prepare list with "Add to Prepare" loads from there on deck B. The
     // prepare list is the last tool of the dock at the browser's left (96 pixels a tool, under
     // a scroll arrow), the collection the first.
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     ASSERT_TRUE (chooseFromMenu ("drive126", { "Add to Prepare" })) << "no such menu item";
     const auto dock = dump().places.at ("nodeDock");
     const auto dockCell = [&] (int index) { return juce::Point<int> (dock.getCentreX(), dock.getY() + 12 + 96 * index + 48); };
@@ -1457,8 +1534,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (padsShow());
     juce::Thread::sleep (1000);
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Music") > 0; }, 20));
-    ASSERT_TRUE (clickTreeItem ("Music"));
-    ASSERT_TRUE (waitFor (collectionShows, 20)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
     ASSERT_TRUE (chooseFromMenu ("float100", { "Load in Sampler C", "Pad 2" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return latest ("fam(Sampler)[0x1].Pad2Loaded") == "true"; }, 30))
         << "pad 2 of sampler C: " << latest ("fam(Sampler)[0x1].Pad2Loaded");
@@ -1578,8 +1654,7 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     bool filled = false;
     for (int attempt = 0; attempt < 3 && ! filled; ++attempt)
     {
-        ASSERT_TRUE (clickTreeItem ("Music"));
-        ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 3 && dump().rows.size() == 3 && dump().rows.front().cells.count ("#") == 0; }, 20))
+        ASSERT_TRUE (clickTreeItemUntil ("Music", [this] { return dump().rowCount == 3 && dump().rows.size() == 3 && dump().rows.front().cells.count ("#") == 0; }, 20))
             << describeRows();
         const auto shown = settledDump();
         const auto titles = shownTitles (shown);
@@ -1591,33 +1666,43 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
         const auto list = shown.treeItems.at ("setlist");
         ASSERT_TRUE (drag (first, { list.getX() + 40, list.getCentreY() }));
         ASSERT_TRUE (openPlaylist()) << "the playlist does not show";
-        filled = waitFor ([this] { return dump().rowCount == 3; }, 10);
+        filled = waitFor ([this] { return dump().rowCount == 3; }, 30);
         ASSERT_TRUE (filled || dump().rowCount == 0) << "the playlist holds:\n" << describeRows();
     }
     ASSERT_TRUE (filled) << "the playlist stays empty";
 
     // The last row dragged onto the first lands above it: the order shown is then neither the
     // one the playlist's rows were made in nor the collection's own. Again when the busy program
-    // let the drag pass (a click on the row ends a drag it still holds, on the row itself).
+    // let the drag pass (a click on the row ends a drag it still holds, on the row itself); a
+    // program that is only slow gets half a minute first, since a drag made again over one it
+    // still works through would move another row (the rows below have moved by then).
     const auto before = shownTitles (settledDump());
     const juce::StringArray order { before[2], before[0], before[1] };
-    for (int attempt = 0; attempt < 3 && shownTitles (dump()) == before; ++attempt)
+    for (int attempt = 0; attempt < 3 && shownTitles (settledDump()) == before; ++attempt)
     {
         const auto shown = settledDump();
         ASSERT_TRUE (click (shown.row (before[2])->area.getCentre()));
         juce::Thread::sleep (800);
         ASSERT_TRUE (drag (shown.row (before[2])->area.getCentre(), shown.row (before[0])->area.getCentre()));
-        waitFor ([&] { return shownTitles (dump()) != before; }, 10);
+        waitFor ([&] { return shownTitles (dump()) != before; }, 30);
     }
     ASSERT_TRUE (waitFor ([&] { return shownTitles (dump()) == order; }, 20))
         << "the playlist shows " << shownTitles (dump()).joinIntoString (", ") << " after the drag";
+    juce::Thread::sleep (1500);
+    ASSERT_EQ (shownTitles (settledDump()).joinIntoString (", "), order.joinIntoString (", "))
+        << "the playlist's order changed again after the drag";
 
     // "Export as...", "M3U playlist": the save dialog proposes setlist.m3u in Music, Return takes it.
     const auto exported = home.getChildFile ("Music/setlist.m3u");
     ASSERT_TRUE (chooseFromTreeMenu ("setlist", { "Export as...", "M3U playlist" }));
     ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Export Playlist As").isEmpty(); }, 30)) << "no save dialog";
     juce::Thread::sleep (1000);
-    ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
+    // Return again while the dialog still shows after 10 s: a key the busy program let pass.
+    for (int attempt = 0; attempt < 3 && ! exported.existsAsFile() && ! windowPlace ("^Export Playlist As").isEmpty(); ++attempt)
+    {
+        ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
+        waitFor ([&] { return exported.existsAsFile() || windowPlace ("^Export Playlist As").isEmpty(); }, 10);
+    }
     ASSERT_TRUE (waitFor ([&] { return exported.existsAsFile(); }, 30)) << "nothing exported";
     juce::Thread::sleep (500);
 
@@ -1634,8 +1719,13 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     // collection comes first and the file last; a click on the first row, End and Return open
     // the file, and a new list (named after the file, under a free name) shows its tracks.
     const auto treeBefore = dump().treeItems;
-    ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
-    ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 30)) << "no open dialog";
+    // The menu's choice again while no dialog shows after 30 s: a choice the busy program let pass.
+    for (int attempt = 0; attempt < 3 && windowPlace ("^Import Playlist").isEmpty(); ++attempt)
+    {
+        ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
+        waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 30);
+    }
+    ASSERT_FALSE (windowPlace ("^Import Playlist").isEmpty()) << "no open dialog";
     juce::Thread::sleep (1000);
     for (int attempt = 0; attempt < 3 && ! windowPlace ("^Import Playlist").isEmpty(); ++attempt)
     {
@@ -1704,8 +1794,7 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         << "Playlists shows no playlists";
     EXPECT_EQ (dump().treeItems.count ("Library"), 0u);
 
-    ASSERT_TRUE (clickTreeItem ("Warm Up"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
+    ASSERT_TRUE (clickTreeItemUntil ("Warm Up", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
 
     {
         const auto shown = settledDump();
@@ -1713,9 +1802,8 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         ASSERT_NE (row, nullptr);
         ASSERT_TRUE (click (row->area.getCentre()));
         juce::Thread::sleep (800);
-        ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at ("playerDropZoneA").getCentre()));
     }
-    ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    ASSERT_TRUE (dragRowOntoDeck ("groove120", "playerDropZoneA", 0)) << "deck A: " << latest (deck (0) + "TrackTitle");
     const auto played = playAndCapture (0, "capture-itunes.wav");
     EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the iTunes track is not heard";
 
@@ -1758,6 +1846,66 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
 }
 
 
+// An iTunes library kept elsewhere than its default place (a copy, as on Linux it always is):
+// the user types its path into the "General" page's "iTunes Library File" row, and the browser's
+// iTunes tree reads that file, with its playlists.
+TEST_F (CollectionRoads, TheITunesLibraryChosenOnTheGeneralPageIsTheOneTheITunesTreeReads)
+{
+    const auto library = home.getChildFile ("Library copies/iTunes Music Library copy.xml");
+    {
+        juce::StringArray arguments { "python3", ZINDO_ITUNES_FIXTURES, "road", library.getFullPathName() };
+        for (const auto& track : firstTracks)
+            arguments.add (firstFolder().getChildFile (track.name + "." + track.format).getFullPathName());
+        juce::ChildProcess python;
+        ASSERT_TRUE (python.start (arguments) && python.waitForProcessToFinish (60000) && python.getExitCode() == 0);
+        ASSERT_TRUE (library.existsAsFile());
+    }
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+
+    // The preferences' lines of the last dump that begin with the text.
+    const auto preferencesLine = [this] (const juce::String& start) {
+        auto text = layoutDump().loadFileAsString().removeCharacters ("\r");
+        for (const auto& line : juce::StringArray::fromLines (text.trimEnd().fromLastOccurrenceOf ("\n\n", false, false)))
+            if (line.startsWith (start))
+                return rectangleOf (line.fromLastOccurrenceOf ("\t", false, false));
+        return juce::Rectangle<int>();
+    };
+    const auto pageShows = [&] {
+        return ! preferencesLine ("preferencesText\titunesLibraryLabel\t").isEmpty()
+               && ! preferencesLine ("preferencesCombo\tbpmRangePresets\t").isEmpty();
+    };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+        opened = runTool ({ "xdotool", "key", "ctrl+comma" }) && waitFor (pageShows, 20);
+    ASSERT_TRUE (opened) << "no General page";
+
+    // The path field: on its caption's line, left of "Browse" (the controls end where the tempo
+    // list ends); Return writes the text.
+    const auto caption = preferencesLine ("preferencesText\titunesLibraryLabel\t");
+    const auto list = preferencesLine ("preferencesCombo\tbpmRangePresets\t");
+    ASSERT_TRUE (click ({ list.getRight() - 200, caption.getCentreY() }));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    // The iTunes tool of the dock at the browser's left, the fourth: its tree is the copy's.
+    const auto dock = dump().places.at ("nodeDock");
+    ASSERT_TRUE (click (juce::Point<int> (dock.getCentreX(), dock.getY() + 12 + 96 * 3 + 48)));
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Playlists") > 0; }, 30)) << "no iTunes tree";
+    const auto openPlaylists = [this] {
+        const auto playlists = settledDump().treeItems.at ("Playlists");
+        return move ({ playlists.getX() + 40, playlists.getCentreY() })
+               && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
+    };
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && ! listed; ++attempt)
+        listed = openPlaylists() && waitFor ([this] { return dump().treeItems.count ("Warm Up") > 0; }, 20);
+    EXPECT_TRUE (listed) << "the tree does not show the copy's playlists";
+}
+
 // A rekordbox library file chosen with MENU, Collection, "Import Third Party Database" is read
 // into its tree under the loading window and copied into the collection: its playlist folder
 // "import-Rekordbox" shows under Playlists with the library's own folder and playlist, and the
@@ -1795,50 +1943,83 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
     }
     ASSERT_NO_FATAL_FAILURE (startProgram());
 
-    ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
-        << "no such menu item";
-    const juce::String chooserTitle = "^Import Third Party Database$";
-    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30)) << "the import asked for no file";
-    juce::Thread::sleep (1000);
-    {
-        // The chooser's file name field lies above its buttons: the path typed there and Return
-        // choose the file; Return again takes it.
-        const auto chooser = windowPlace (chooserTitle);
-        ASSERT_TRUE (click ({ chooser.getCentreX(), chooser.getBottom() - 65 }));
-        ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
-        ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
-        ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-        juce::Thread::sleep (500);
-        if (! windowPlace (chooserTitle).isEmpty())
-            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-    }
-    ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
-
-    // The library's playlists root shows under the collection's Playlists; opened, it holds the
-    // library's folder, and that its playlist.
-    const auto openItem = [this] (const juce::String& name) {
-        const auto shown = settledDump();
-        const auto found = shown.treeItems.find (name);
-        return found != shown.treeItems.end() && move ({ found->second.getX() + 40, found->second.getCentreY() })
-               && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
-    };
-    const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
-    if (! waitFor ([&] { return shows ("import-Rekordbox"); }, 30))
-        ASSERT_TRUE (openItem ("Playlists"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("import-Rekordbox"); }, 60)) << "no imported playlists in the tree";
-    if (! waitFor ([&] { return shows ("Friday Sets"); }, 5))
-        ASSERT_TRUE (openItem ("import-Rekordbox"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("Friday Sets"); }, 30)) << "the imported folder is not in the tree";
-    if (! waitFor ([&] { return shows ("Warm Up"); }, 5))
-        ASSERT_TRUE (openItem ("Friday Sets"));
-    ASSERT_TRUE (waitFor ([&] { return shows ("Warm Up"); }, 30)) << "the imported playlist is not in the tree";
-
-    ASSERT_TRUE (clickTreeItem ("Warm Up"));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (library));
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Rekordbox", "Friday Sets", "Warm Up" }));
+    ASSERT_NO_FATAL_FAILURE (showPlaylist ("Warm Up", "groove120"));
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player A" })) << "no such menu item";
     ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
     const auto played = playAndCapture (0, "capture-rekordbox.wav");
     EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the imported track is not heard";
+}
+
+// A Traktor collection and a VirtualDJ database taken through Collection > Import Third Party
+// Database in one run: each library's folder shows under Playlists (the Traktor folder with its
+// nested playlist, the VirtualDJ one with its virtual folders and the playlists of the M3U files
+// beside the database), the playlist lists its track, and the track plays from a deck. The two
+// libraries hold different tracks, so that no duplicate question stops the second import.
+TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowTheirPlaylistsAndTheirRowsPlay)
+{
+    const auto path = [this] (const juce::String& file) { return firstFolder().getChildFile (file).getFullPathName(); };
+    const auto traktorDir = firstFolder().getFullPathName().replace ("/", "/:") + "/:";
+
+    struct Library
+    {
+        juce::File file;
+        juce::String text;
+        juce::StringArray treePath; // from Playlists to the playlist that holds the track
+        juce::String shownToo;      // another node the imported folder shows
+        juce::String title;
+        int deckIndex;
+        double tone;
+    };
+
+    const auto vdjFolder = home.getChildFile ("vdj");
+    ASSERT_TRUE (vdjFolder.getChildFile ("Playlists").createDirectory());
+    // A plain M3U of the VirtualDJ playlist folder: its file becomes a playlist of the folder.
+    ASSERT_TRUE (vdjFolder.getChildFile ("Playlists").getChildFile ("Late Night.m3u").replaceWithText (path ("drive126.flac") + "\n"));
+
+    const std::vector<Library> libraries {
+        { home.getChildFile ("collection.nml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+          "<NML VERSION=\"19\"><HEAD COMPANY=\"www.native-instruments.com\" PROGRAM=\"Traktor\"></HEAD>\n"
+          "<COLLECTION ENTRIES=\"1\">\n"
+          "<ENTRY TITLE=\"groove120\" ARTIST=\"Road\"><LOCATION DIR=\"" + traktorDir + "\" FILE=\"groove120.wav\" VOLUME=\"disk\">"
+          "</LOCATION><INFO PLAYTIME=\"40\"></INFO><TEMPO BPM=\"120.000000\"></TEMPO>"
+          "<CUE_V2 NAME=\"AutoGrid\" TYPE=\"4\" START=\"0.000000\" LEN=\"0\" HOTCUE=\"0\"></CUE_V2></ENTRY>\n"
+          "</COLLECTION>\n<PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\"><SUBNODES COUNT=\"1\">"
+          "<NODE TYPE=\"FOLDER\" NAME=\"Friday Sets\"><SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Warm Up\">"
+          "<PLAYLIST ENTRIES=\"1\" TYPE=\"LIST\"><ENTRY><PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + traktorDir + "groove120.wav\">"
+          "</PRIMARYKEY></ENTRY></PLAYLIST></NODE></SUBNODES></NODE></SUBNODES></NODE></PLAYLISTS></NML>\n",
+          { "Playlists", "import-Traktor", "Friday Sets", "Warm Up" }, {}, "groove120", 0, 80.0 },
+        { vdjFolder.getChildFile ("database.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VirtualDJ_Database Version=\"7\">\n"
+          "<Song FilePath=\"" + path ("drive126.flac") + "\"><Display Title=\"drive126\" Author=\"Road\"/>"
+          "<Infos SongLength=\"1764000\"/><BPM Bpm=\"21000\"/><Cue Pos=\"441000\"/></Song>\n"
+          "<VirtualFolder Name=\"Crates\"><Song FilePath=\"" + path ("drive126.flac") + "\"/></VirtualFolder>\n"
+          "</VirtualDJ_Database>\n",
+          { "Playlists", "import-VirtualDJ", "Late Night" }, "Virtual-Folders", "drive126", 1, 660.0 },
+    };
+
+    for (const auto& library : libraries)
+        ASSERT_TRUE (library.file.replaceWithText (library.text));
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE (library.file.getFileName().toStdString());
+        ASSERT_NO_FATAL_FAILURE (importFromMenu (library.file));
+        ASSERT_NO_FATAL_FAILURE (openTreePath (library.treePath));
+        if (library.shownToo.isNotEmpty())
+            EXPECT_EQ (dump().treeItems.count (library.shownToo), 1u) << library.shownToo << " is not in the imported folder";
+        ASSERT_NO_FATAL_FAILURE (showPlaylist (library.treePath[library.treePath.size() - 1], library.title));
+
+        const juce::String player = library.deckIndex == 0 ? "Load in Player A" : "Load in Player B";
+        ASSERT_TRUE (chooseFromMenu (library.title, { player })) << "no such menu item";
+        ASSERT_TRUE (waitFor ([&] { return deckHolds (library.deckIndex, library.title); }, 30))
+            << "deck: " << latest (deck (library.deckIndex) + "TrackTitle");
+        const auto played = playAndCapture (library.deckIndex, "capture-" + library.file.getFileNameWithoutExtension() + ".wav");
+        EXPECT_GT (toneLevelDb (played, library.tone), -30.0) << "the imported track is not heard";
+    }
 }
 
 // REC records the mix to the "Recordings" folder; once it is stopped, the recording is in the
@@ -1854,13 +2035,22 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
         return found != shown.places.end() && click (found->second.getCentre());
     };
 
-    ASSERT_TRUE (rec()) << "no REC button";
-    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "true"; }, 30)) << "REC did not start";
+    // A click that a busy program let pass is made again, once the program had 20 s to show the
+    // recorder's new state (a click made again over a late one would switch it back).
+    const auto recUntil = [&] (const juce::String& state) {
+        const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
+        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
+            if (! rec() || waitFor (reached, 20))
+                break;
+        return reached();
+    };
+    ASSERT_TRUE (recUntil ("true")) << "REC did not start";
     juce::Thread::sleep (3000);
-    ASSERT_TRUE (rec()) << "no REC button";
-    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "false"; }, 30)) << "REC did not stop";
+    ASSERT_TRUE (recUntil ("false")) << "REC did not stop";
 
-    const auto recordings = home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    const auto folder = home.getChildFile ("Music/Brelvox/Recordings");
+    waitFor ([&] { return folder.findChildFiles (juce::File::findFiles, false, "*.wav").size() == 1; }, 30);
+    const auto recordings = folder.findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_EQ (recordings.size(), 1);
     const auto title = recordings[0].getFileNameWithoutExtension();
     ASSERT_TRUE (waitFor ([&] { return dump().row (title) != nullptr; }, 30))
@@ -1880,9 +2070,10 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
             ASSERT_TRUE (move ({ music.getX() + 40, music.getCentreY() }) && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
         }
         ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 20)) << "no All Recordings in the tree";
-        ASSERT_TRUE (clickTreeItem ("AllRecordings"));
-        ASSERT_TRUE (waitFor ([&] { return dump().row (title) != nullptr; }, 30))
+        ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [&] { return dump().row (title) != nullptr; }, 30))
             << "All Recordings lists " << dump().rowCount << " rows, not " << title;
+        // The row may show before the collection marked it with its session: the mark follows.
+        waitFor ([&] { const auto d = dump(); return d.row (title) != nullptr && (*d.row (title))["Recorded Session"].isNotEmpty(); }, 20);
         const auto shown = settledDump();
         ASSERT_NE (shown.row (title), nullptr);
         EXPECT_EQ (shown.rowCount, 1);
@@ -1953,8 +2144,7 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
                                 "--repeat", "2", "--delay", "80", "1" }));
         waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 5);
     }
-    ASSERT_TRUE (clickTreeItem ("AllRecordings")) << "no recordings in the tree";
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && ! dump().rows.empty(); }, 60))
+    ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [this] { return dump().rowCount == 1 && ! dump().rows.empty(); }, 60))
         << "the recordings hold " << dump().rowCount << " rows";
     const auto recording = dump().rows.front()["Title"];
     ASSERT_TRUE (chooseFromMenu (recording, { "Share...", "SoundCloud" })) << "no such menu item";

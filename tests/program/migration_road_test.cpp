@@ -4,6 +4,8 @@
 // older tracks, their cue text and the older peak file's tempo, the list under Playlists/Migrated
 // and an analysis beside the peak file, and no audio file changed. A file cut in the middle is
 // then opened the same way: one "Collection opening failed", and nothing of it anywhere.
+// zindo-library then migrates the same file into a collection of its own, which holds what the
+// program's does.
 
 #include "RunningProgram.h"
 
@@ -171,6 +173,33 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
                "Ann|4|Am|131.0|EX");
     EXPECT_EQ (sql (target, "SELECT printf('%.1f', gainDb) || '|' || (cueLoops IS NOT NULL) FROM Music WHERE name = 'Beta';"), "4.0|1");
     EXPECT_EQ (sha1s(), before) << "an audio file changed";
+
+    // zindo-library migrates the same file as the program did: the same counts, and the same
+    // tracks, values, cue points, loops, lists and analysis in its collection (the analysis the
+    // program wrote moved aside first, so that the tool writes its own).
+    const auto programAnalysis = analyses.getChildFile ("a.wav.analysis");
+    const auto keptAnalysis = home.getChildFile ("program.analysis");
+    ASSERT_TRUE (programAnalysis.moveFileTo (keptAnalysis));
+    const auto toolTarget = documents.getChildFile ("Tool.zindodb");
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), ZINDO_LIBRARY_TOOL, "migrate",
+                                                 older.getFullPathName(), "--collection", toolTarget.getFullPathName() }));
+    const auto printed = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (120000);
+    ASSERT_EQ (tool.getExitCode(), 0u) << printed;
+    for (const auto* line : { "Loading Tracks: 2 tracks, 1 playlists", "Adding Tracks: 2 tracks added, 0 tracks whose files are missing",
+                              "Pairing Tracks: 2 tracks paired", "Rebuilding Track Lists: 1 playlists, 2 entries",
+                              "Updating Track Analyses: 1 peak files found, 1 analyses written", "Updating Track Qualities: 2 qualities" })
+        EXPECT_TRUE (printed.contains (line)) << printed;
+
+    const juce::String tracks = "SELECT fullpath || '|' || coalesce(name,'') || '|' || coalesce(artist,'') || '|' || coalesce(rating,'') || '|' || "
+                                "coalesce(bpm,'') || '|' || coalesce(gainDb,'') || '|' || coalesce(key,'') || '|' || coalesce(hex(cueLoops),'') || '|' || "
+                                "coalesce(analysisStatus,'') || '|' || coalesce(quality,'') FROM Music ORDER BY fullpath;";
+    const juce::String lists = "SELECT p.name || ':' || coalesce((SELECT group_concat(m.name, ',') FROM (SELECT m.name FROM PlaylistsTracks t "
+                               "JOIN Music m ON m.id = t.trackID WHERE t.playlistID = p.id ORDER BY t.trackNo) m), '') FROM Playlists p ORDER BY p.id;";
+    EXPECT_EQ (sql (toolTarget, tracks), sql (target, tracks));
+    EXPECT_EQ (sql (toolTarget, lists), sql (target, lists));
+    EXPECT_EQ (programAnalysis.loadFileAsString(), keptAnalysis.loadFileAsString());
 }
 
 } // namespace

@@ -26,22 +26,6 @@ protected:
 
     juce::String traced() const { return home.getChildFile ("trace.txt").loadFileAsString(); }
 
-    /** The settings file the program finds at its start, with the given settings. */
-    void writeSettings (const juce::StringPairArray& values)
-    {
-        juce::XmlElement root ("PROPERTIES");
-
-        for (const auto& name : values.getAllKeys())
-        {
-            auto* value = root.createNewChildElement ("VALUE");
-            value->setAttribute ("name", name);
-            value->setAttribute ("val", values[name]);
-        }
-
-        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (root.writeTo (file));
-    }
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -23,66 +24,35 @@ using namespace zindo::test;
 class PreferencesRoad : public RunningProgram
 {
 protected:
-    /** The lines of the dump's last block that start with the text. */
-    juce::StringArray lastBlockLines (const juce::String& start) const
-    {
-        juce::StringArray lines;
-        lines.addLines (layoutDump().loadFileAsString());
-        while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
-            lines.remove (lines.size() - 1);
-
-        juce::StringArray found;
-        for (int i = lines.size(); --i >= 0;)
-        {
-            if (lines[i].isEmpty())
-                break;
-            if (lines[i].startsWith (start))
-                found.insert (0, lines[i]);
-        }
-        return found;
-    }
-
-    static Place placeOf (const juce::String& line)
-    {
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto numbers = juce::StringArray::fromTokens (fields[fields.size() - 1], " ", {});
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
-    }
-
-    juce::File settingsFile() const { return home.getChildFile (".config/Brelvox/Brelvox.settings"); }
-
-    /** The stored text of the entry, empty when there is none. */
-    juce::String storedValue (const juce::String& name) const
-    {
-        const auto xml = juce::parseXML (settingsFile());
-        if (xml == nullptr)
-            return {};
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == name)
-                return value->getStringAttribute ("val", value->getAllSubText());
-        return {};
-    }
-
-    /** The shown text of the named list on the preferences page, empty when none shows. */
-    juce::String comboText (const juce::String& name) const
-    {
-        const auto lines = lastBlockLines ("preferencesCombo\t" + name + "\t");
-        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
-    }
-
     bool showsText (const juce::String& name, const juce::String& text) const
     {
         return ! lastBlockLines ("preferencesText\t" + name + "\t" + text + "\t").isEmpty();
     }
 
+    /** Clicks the preferences' button (a page, a choice) until the condition holds: a click
+        that a busy program let pass is made again, as a user would. */
+    bool clickUntil (const juce::String& button, const std::function<bool()>& shown)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
+
+            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
+                return true;
+        }
+
+        return false;
+    }
+
     bool openAudioPage()
     {
-        return openPreferences() && click (placeOf (lastBlockLines ("preferencesButton\tAudio\t")[0]))
-               && waitFor ([&] { return comboText ("device") == "Silent Device"; }, 30);
+        return openPreferences() && clickUntil ("Audio", [&] { return comboText ("device") == "Silent Device"; });
     }
 
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
-    bool loadToneOnDeckA()
+    bool loadToneOnDeckA() { return loadToneOn ("playerDropZoneA", "fam(Player)[0x1].Loaded"); }
+
+    bool loadToneOn (const juce::String& zoneName, const juce::String& loadedAlias)
     {
         const auto file = home.getChildFile ("tone440.wav");
         constexpr double rate = 44100.0;
@@ -98,10 +68,29 @@ protected:
         }
 
         XdndSource fileManager;
-        const auto zone = readPlaces()["playerDropZoneA"];
+        const auto zone = readPlaces()[zoneName];
         return fileManager.isOpen() && zone.width > 0
                && fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY())
-               && waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60);
+               && waitFor ([&] { return latest (loadedAlias) == "true"; }, 60);
+    }
+
+    /** Enables the remote on its page and lets the fake tablet (with its arguments) connect,
+        the user allowing it; false at the first step that did not happen. */
+    bool connectTablet (juce::ChildProcess& tablet, const juce::StringArray& arguments)
+    {
+        if (! openPreferences()
+            || ! clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }))
+            return false;
+        const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+        if (! click ({ label.x - 10 + 570, label.y - 4, 20, 20, true })
+            || ! waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
+            return false;
+        juce::StringArray command { ZINDO_PYTHON, ZINDO_FAKE_TABLET };
+        command.addArray (arguments);
+        if (! tablet.start (command) || ! waitFor ([] { return runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30))
+            return false;
+        juce::Thread::sleep (500);
+        return runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }) && pressKeys ({ "Return" });
     }
 
     bool openPreferences()
@@ -110,6 +99,82 @@ protected:
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
     }
 };
+
+// The "General" page as the user sets it: one analysis less ("BPM" off), the fast tempo range
+// from its list, the audio cache off, the samples folder and the iTunes library typed into their
+// fields. The cache caption gives 60 % of the machine's memory. Each value is in the settings
+// file after the quit, the next start shows the range and the page again, and the second quit
+// writes back what it read.
+TEST_F (PreferencesRoad, TheGeneralPageSetsTheAnalysesTheTempoRangeTheCacheAndThePathsAndTheNextStartKeepsThem)
+{
+    const auto samples = home.getChildFile ("My Samples");
+    const auto library = home.getChildFile ("Backup/iTunes Library copy.xml");
+    ASSERT_TRUE (samples.createDirectory());
+    ASSERT_TRUE (library.getParentDirectory().createDirectory() && library.replaceWithText ("<plist version=\"1.0\"><dict/></plist>"));
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Standard (75 - 150)"; }))
+        << "no tempo range list on the General page";
+
+    // 60 % of the memory, in MB dropping the low 20 bits of the bytes, shown in GB above 1000.
+    const auto megabytes = (juce::uint64) std::llround ((double) ((juce::uint64) juce::SystemStats::getMemorySizeInMegabytes() << 20) * 0.6) >> 20;
+    const auto size = megabytes > 1000 ? juce::String ((double) megabytes / 1024.0, 2) + "GB" : juce::String ((juce::int64) megabytes) + "MB";
+    EXPECT_TRUE (showsText ("audioCacheLabel", "Always cache audio in memory (max. " + size + "):"))
+        << lastBlockLines ("preferencesText\taudioCacheLabel").joinIntoString ("\n");
+
+    // "BPM" off: the buttons' row keeps the other three analyses.
+    ASSERT_FALSE (lastBlockLines ("preferencesButton\tBPM\t").isEmpty());
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tBPM\t")[0])));
+
+    // The fast range, from the list.
+    const auto list = placeOf (lastBlockLines ("preferencesCombo\tbpmRangePresets\t")[0]);
+    for (int attempt = 0; attempt < 3 && comboText ("bpmRangePresets") != "Fast (100 - 200)"; ++attempt)
+        if (click (list) && waitFor ([&] { return readMenuItems().count ("Fast (100 - 200)") > 0; }, 20))
+        {
+            click (readMenuItems()["Fast (100 - 200)"]);
+            waitFor ([&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }, 10);
+        }
+    ASSERT_EQ (comboText ("bpmRangePresets"), "Fast (100 - 200)");
+
+    // The cache toggle ends the row of its caption, where the controls end (the list's right edge).
+    const auto cacheCaption = placeOf (lastBlockLines ("preferencesText\taudioCacheLabel\t")[0]);
+    const int controlsRight = list.x + list.width;
+    ASSERT_TRUE (click ({ controlsRight - 20, cacheCaption.y - 4, 20, 20, true }));
+
+    // The path fields: left of their "Browse", on their caption's line; Return writes the text.
+    const auto typeInto = [&] (const juce::String& caption, const juce::File& file) {
+        const auto row = placeOf (lastBlockLines ("preferencesText\t" + caption + "\t")[0]);
+        return click ({ controlsRight - 200, row.y, 20, 18, true }) && pressKeys ({ "ctrl+a" })
+               && runTool ({ "xdotool", "type", "--delay", "20", file.getFullPathName() }) && pressKeys ({ "Return" });
+    };
+    ASSERT_TRUE (typeInto ("samplesDirectoryLabel", samples));
+    ASSERT_TRUE (typeInto ("itunesLibraryLabel", library));
+
+    // The store takes the changes a second later; the file is written when the program ends.
+    juce::Thread::sleep (2500);
+    ASSERT_TRUE (terminate());
+    const std::map<juce::String, juce::String> expected {
+        { "User Analysis Flags", "107" },
+        { "BPM detection range", "100,200" },
+        { "Audio Cache Limit", "0" },
+        { "User Samples Directory", samples.getFullPathName() },
+        { "itunesLibraryFile", library.getFullPathName() },
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ (storedValue (name), value) << name << "\n" << settingsFile().loadFileAsString();
+
+    // The next start shows the range; its quit writes back what it read.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }))
+        << "the range shows " << comboText ("bpmRangePresets");
+    ASSERT_TRUE (terminate());
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ (storedValue (name), value) << name << " after the second start";
+}
 
 TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtTheNextStart)
 {
@@ -135,8 +200,7 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
     }
 
     // The video page: its row's caption, and the tick box at the right edge of the row.
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }, 30))
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))
         << "no \"Activate Video\" row";
     const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
     // The caption takes half of the 540-pixel column; the 20 x 20 box ends at the column's edge.
@@ -168,8 +232,7 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (loadToneOnDeckA()) << "deck A did not take the track";
     ASSERT_NE (latest ("fam(Player)[0x1].PlayPause"), "true");
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
     EXPECT_TRUE (lastBlockLines ("preferencesText\tstatusLabel\t").isEmpty()) << "off: no status";
 
     // The switch sits at the page's right edge, level with the label.
@@ -201,6 +264,32 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
 }
 
+TEST_F (PreferencesRoad, TheRemotePageLetsATabletBrowseTheCollectionAndLoadATrackOnDeckA)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    // The track goes into the collection through deck B; deck A stays empty for the tablet.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "playerDropZoneB" })) << output();
+    ASSERT_TRUE (loadToneOn ("playerDropZoneB", "fam(Player)[0x2].Loaded")) << "deck B did not take the track";
+    ASSERT_NE (latest ("fam(Player)[0x1].Loaded"), "true");
+
+    // The tablet browses the collection over HTTP, asks for its first track on deck A, then
+    // presses play.
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--browse" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 60));
+    const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: unreadable <error>Parsing</error>")) << said;
+    EXPECT_TRUE (said.contains ("tablet: total 1")) << said;
+    EXPECT_TRUE (said.contains ("tablet: page tone440")) << said;
+    EXPECT_TRUE (said.contains ("tablet: loadA ")) << said;
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 30)) << "deck A did not take the track";
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
+    ASSERT_TRUE (terminate());
+}
+
 TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTheNextStartShowsThem)
 {
     startProgram (ZINDO_EXECUTABLE);
@@ -213,8 +302,7 @@ TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTh
     EXPECT_EQ (comboText ("AudioRoutingSelector"), "Dual Stereo"); // the first start's default
 
     // 48 kHz: the device reopens at that rate, which the buffer's duration shows.
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\t48000Hz\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }, 30))
+    ASSERT_TRUE (clickUntil ("48000Hz", [&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }))
         << lastBlockLines ("preferencesText\tbufferSizeLabel").joinIntoString ("\n");
 
     // The first output on the card's second pair: the second output takes the first pair.
@@ -264,8 +352,7 @@ TEST_F (PreferencesRoad, WithoutTheTabletLibraryTheRemotePageSaysWhichFileIsMiss
     startProgram (program.getFullPathName().toRawUTF8());
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
 
     const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
     ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));

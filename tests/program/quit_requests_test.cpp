@@ -1,4 +1,5 @@
 #include "program/QuitRequests.h"
+#include "program/QuitWake.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,10 @@
 
 #include <functional>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using program::QuitRequests;
 
@@ -133,3 +138,52 @@ TEST_F (QuitRequestsTest, a_yes_answers_whatever_came_while_asking)
 }
 
 } // namespace
+
+// The quit handled inside a nested loop's dispatch (the quit question's modal loop runs in a
+// message callback, and the accepted quit follows in that same callback's run of messages):
+// the top-level loop must still end. JUCE's run loop reports such an outer dispatch as empty
+// and goes back to waiting for ever, as nothing is posted after a quit; the wake makes it look
+// again. Run in a child process, as the quit ends its message manager for good.
+TEST (QuitWake, TheTopLevelLoopEndsWhenTheQuitIsHandledInsideANestedLoopsDispatch)
+{
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        alarm (20);
+        {
+            juce::ScopedJuceInitialiser_GUI juce;
+            auto* manager = juce::MessageManager::getInstance();
+            manager->callAsync ([manager] {
+                // A nested loop that dispatches (a timer message) and then finds nothing.
+                juce::MessageManager::callAsync ([] {});
+                manager->runDispatchLoopUntil (100);
+                manager->stopDispatchLoop();
+                program::wakeMessageLoopUntilItQuits();
+            });
+            manager->runDispatchLoop();
+        }
+        _exit (0);
+    }
+
+    int status = 0;
+    pid_t ended = 0;
+
+    for (int waited = 0; waited < 150 && ended == 0; ++waited)
+    {
+        ended = waitpid (child, &status, WNOHANG);
+
+        if (ended == 0)
+            juce::Thread::sleep (100);
+    }
+
+    if (ended == 0)
+    {
+        kill (child, SIGKILL);
+        waitpid (child, &status, 0);
+    }
+
+    EXPECT_NE (ended, 0) << "the top-level loop never ended";
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+}

@@ -1,13 +1,71 @@
-// Help > rekordbox sync tutorial in the shipped program, as a user reaches it: the MENU button,
-// the tutorial window, its export button clicked, and the file written beside the collection
-// looked at with xmllint.
+// The rekordbox export in the shipped program, by each road a user takes: Help > rekordbox sync
+// tutorial and its export button; the "-> rekordbox" button below the collection's tree, with
+// the tutorial's "Copy XML path" (the clipboard asked as a pasting program asks) and "Don't show
+// next time", after which the button exports at once; and the export when the program ends with
+// "Export rkb at shutdown" on, asked by a signal or by MENU > Quit. The file written beside the collection is looked at with xmllint.
 
 #include "RunningProgram.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <optional>
 
 namespace
 {
 
 using namespace zindo::test;
+
+/** What a tool printed on its standard output; empty when it failed. */
+juce::String toolOutput (const juce::StringArray& arguments)
+{
+    juce::ChildProcess tool;
+    if (! tool.start (arguments, juce::ChildProcess::wantStdOut))
+        return {};
+    const auto text = tool.readAllProcessOutput();
+    return tool.waitForProcessToFinish (30000) && tool.getExitCode() == 0 ? text : juce::String();
+}
+
+/** The text the display's clipboard holds, asked of its owner as UTF-8 the way a program that
+    pastes asks; empty when nobody answers within 5 s. */
+juce::String clipboardText()
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const Window window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom (display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom (display, "UTF8_STRING", False);
+    const Atom property = XInternAtom (display, "ZINDO_TEST_PASTE", False);
+    XConvertSelection (display, clipboard, utf8, property, window, CurrentTime);
+    XFlush (display);
+
+    juce::String text;
+    for (int waited = 0; waited < 50; ++waited)
+    {
+        XEvent event;
+        if (XCheckTypedWindowEvent (display, window, SelectionNotify, &event))
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (event.xselection.property != None
+                && XGetWindowProperty (display, window, property, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+                && data != nullptr)
+                text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
+            if (data != nullptr)
+                XFree (data);
+            break;
+        }
+        juce::Thread::sleep (100);
+    }
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    return text;
+}
 
 class RekordboxRoad : public RunningProgram
 {
@@ -36,6 +94,76 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    static bool tutorialShows() { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$" }); }
+
+    /** Where the tutorial window stands on the screen; empty when it does not show. */
+    static std::optional<juce::Point<int>> tutorialOrigin()
+    {
+        const auto text = toolOutput ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$", "getwindowgeometry", "--shell", "%1" });
+        juce::StringArray lines;
+        lines.addLines (text);
+        std::optional<int> left, top;
+        for (const auto& line : lines)
+        {
+            if (line.startsWith ("X="))
+                left = line.substring (2).getIntValue();
+            else if (line.startsWith ("Y="))
+                top = line.substring (2).getIntValue();
+        }
+        if (! left || ! top)
+            return std::nullopt;
+        return juce::Point<int> (*left, *top);
+    }
+
+    /** Points at the place of the tutorial (its own coordinates) and clicks. */
+    static bool clickInTutorial (int x, int y)
+    {
+        if (! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$", "mousemove", "--window", "%1", juce::String (x),
+                         juce::String (y) }))
+            return false;
+        juce::Thread::sleep (300);
+        return runTool ({ "xdotool", "click", "1" });
+    }
+
+    /** Clicks the "-> rekordbox" button below the collection's tree until what it does shows. */
+    bool clickRekordboxButton (const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! waitFor ([this] { return readPlaces().count ("rkbExportButton") > 0; }, 60))
+                return false;
+            if (click (readPlaces()["rkbExportButton"]) && waitFor (done, 20))
+                return true;
+        }
+        return false;
+    }
+
+
+    /** The program started with "Export rkb at shutdown" on, once its collection is made; target
+        is where its export goes (nothing there yet). */
+    void startWithTheShutdownExportOn (juce::File& target)
+    {
+        juce::StringPairArray settings;
+        settings.set ("Export rkb at shutdown", "1");
+        writeSettings (settings);
+        startProgram (ZINDO_EXECUTABLE);
+        ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+        ASSERT_TRUE (waitFor ([this] { return collections().size() == 1; }, 30)) << "no collection file";
+        target = collections().getFirst().withFileExtension (".xml");
+        EXPECT_FALSE (target.existsAsFile());
+    }
+
+    /** The export as xmllint and a look at its texts find it. */
+    static void expectExport (const juce::File& target)
+    {
+        EXPECT_TRUE (runTool ({ "xmllint", "--noout", target.getFullPathName() }));
+        const auto text = target.loadFileAsString();
+        EXPECT_TRUE (text.contains ("<DJ_PLAYLISTS Version=\"1.0.0\">")) << text;
+        EXPECT_TRUE (text.contains ("<PRODUCT Name=\"Zindo\"")) << text;
+        EXPECT_TRUE (text.contains ("<COLLECTION Entries=")) << text;
+        EXPECT_TRUE (text.contains ("Name=\"ROOT\"")) << text;
     }
 };
 
@@ -68,3 +196,122 @@ TEST_F (RekordboxRoad, TheHelpMenusTutorialExportsThroughItsButtonBesideTheColle
 }
 
 } // namespace
+
+// The button below the collection's tree: the tutorial first (it is on in a fresh home); "Copy XML
+// path" puts the export's path on the clipboard; "Don't show next time" ticked, its export button
+// writes the file; the next click of the button exports at once, without the tutorial. Quitting
+// with "Export rkb at shutdown" off writes nothing more.
+TEST_F (RekordboxRoad, TheCollectionTreesButtonExportsThroughTheTutorialAndThenAtOnce)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([this] { return collections().size() == 1; }, 30)) << "no collection file";
+    const auto target = collections().getFirst().withFileExtension (".xml");
+    EXPECT_FALSE (target.existsAsFile());
+
+    ASSERT_TRUE (clickRekordboxButton (tutorialShows)) << "the tutorial after the button\n" << layoutDump().loadFileAsString();
+    juce::Thread::sleep (700);
+    EXPECT_FALSE (target.existsAsFile()) << "nothing is written before the tutorial's export";
+
+    // "Copy XML path" (62, 524, 110 x 25).
+    bool copied = false;
+    for (int attempt = 0; attempt < 3 && ! copied; ++attempt)
+        copied = clickInTutorial (117, 536) && waitFor ([&] { return clipboardText() == target.getFullPathName(); }, 10);
+    EXPECT_TRUE (copied) << "the clipboard holds \"" << clipboardText() << "\"";
+
+    // "Don't show next time" (44, 604, 20 x 20): seen ticked on the screen.
+    const auto origin = tutorialOrigin();
+    ASSERT_TRUE (origin.has_value());
+    const juce::Rectangle<int> toggle (origin->x + 44, origin->y + 604, 20, 20);
+    const auto before = grabScreen();
+    bool ticked = false;
+    for (int attempt = 0; attempt < 3 && ! ticked; ++attempt)
+        ticked = clickInTutorial (54, 614) && waitFor ([&] { return differInside (before, grabScreen(), toggle, 8); }, 10);
+    ASSERT_TRUE (ticked) << "the toggle shows no tick";
+    EXPECT_FALSE (target.existsAsFile()) << "the toggle does not export";
+
+    // The first export button of the tutorial (489, 478, 81 x 16).
+    bool exported = false;
+    for (int attempt = 0; attempt < 3 && ! exported; ++attempt)
+        exported = clickInTutorial (529, 486) && waitFor ([&] { return target.existsAsFile(); }, 30);
+    ASSERT_TRUE (exported) << "no " << target.getFileName();
+    expectExport (target);
+    EXPECT_TRUE (waitFor ([] { return ! tutorialShows(); }, 20)) << "the tutorial closed";
+
+    // The tutorial is off now: the button exports at once.
+    ASSERT_TRUE (target.deleteFile());
+    bool tutorialSeen = false;
+    ASSERT_TRUE (clickRekordboxButton ([&] {
+        tutorialSeen = tutorialSeen || tutorialShows();
+        return target.existsAsFile();
+    })) << "no export after the button";
+    EXPECT_FALSE (tutorialSeen) << "the tutorial came again";
+    expectExport (target);
+
+    // "Export rkb at shutdown" is off: the quit leaves no export behind.
+    ASSERT_TRUE (target.deleteFile());
+    ASSERT_TRUE (terminate()) << output();
+    EXPECT_FALSE (target.existsAsFile());
+}
+
+// "Export rkb at shutdown" on: the system's request to end (SIGTERM, as at a logout) writes the
+// export beside the collection before the program ends with 0.
+TEST_F (RekordboxRoad, EndingWithTheShutdownExportOnWritesTheExport)
+{
+    juce::File target;
+    ASSERT_NO_FATAL_FAILURE (startWithTheShutdownExportOn (target));
+
+    ASSERT_TRUE (terminate()) << output();
+    ASSERT_TRUE (target.existsAsFile()) << output();
+    expectExport (target);
+}
+
+// "Export rkb at shutdown" on: MENU > Quit, "Yes" clicked when the program asks (a task still
+// runs), writes the export beside the collection as the program ends with 0.
+TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)
+{
+    juce::File target;
+    ASSERT_NO_FATAL_FAILURE (startWithTheShutdownExportOn (target));
+
+    int status = 0;
+    bool ended = false;
+    const auto hasEnded = [&] {
+        if (! ended && waitpid (pid, &status, WNOHANG) == pid)
+            ended = true;
+        return ended;
+    };
+    // The program asks "Quit Zindo?"; its "Yes" is clicked.
+    const auto yes = [this] () -> std::optional<Place> {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("dialogButton\tQuit Zindo?\tYes\t"))
+            {
+                const auto numbers = juce::StringArray::fromTokens (lines[i].fromLastOccurrenceOf ("\t", false, false), " ", {});
+                if (numbers.size() == 4)
+                    return Place { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+            }
+            else if (lines[i].isEmpty() && i < lines.size() - 1)
+                break;
+        return std::nullopt;
+    };
+    bool quitting = false;
+    for (int attempt = 0; attempt < 3 && ! quitting; ++attempt)
+    {
+        if (! yes().has_value() && ! chooseFromMainMenu ({ "Quit" }))
+            continue;
+        if (waitFor ([&] { return yes().has_value() || hasEnded(); }, 20) && ! hasEnded())
+        {
+            juce::Thread::sleep (500);
+            if (const auto place = yes())
+                click (*place);
+        }
+        quitting = waitFor ([&] { return hasEnded() || target.existsAsFile(); }, 20);
+    }
+    ASSERT_TRUE (quitting) << "the program did not quit";
+    ASSERT_TRUE (waitFor (hasEnded, 120)) << "the program did not end";
+    pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << output();
+    ASSERT_TRUE (target.existsAsFile()) << output();
+    expectExport (target);
+}

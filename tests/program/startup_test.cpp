@@ -33,6 +33,7 @@
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/ui/settings/InputChannelPairs.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
@@ -231,6 +232,7 @@ public:
              + " dumper=" + yesNo (crash::MiniDumper::getLive() != nullptr)
              + " workers=" + yesNo (runsOnProgramWorkers())
              + " keyboardPresets=" + juce::String ((int) velqa::getKeyboardPresetRegistry().getCount())
+             + " inputPairs=" + yesNo (velqa::InputChannelPairsDropDownsManager::getInstance() != nullptr)
              + " controllerFolders=" + yesNo (control::ControllerFactory::getInstance()->getFolder (0).isDirectory()
                                               && control::ControllerFactory::getInstance()->getFolder (1).isDirectory()));
         return result;
@@ -802,9 +804,12 @@ const juce::StringArray firstStartOrder {
     "tracks::registerTrackModel",
     "velqa::setPresetList 6",
     "velqa::AudioIO::getInstance 6 presets",
-    "velqa::registerEngineSingletons",
+    "velqa::registerStartupServices",
+    "trace Start-up registrations... @ ",
+    "control::ControllerInfo::setDefaultPicture",
+    "trace Start-up registrations done. @ ",
     "obsolete::VlkFinder::addDefaultDirectory",
-    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1",
+    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 inputPairs=1 controllerFolders=1",
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",
@@ -827,7 +832,6 @@ const juce::StringArray firstStartOrder {
     "krelix::Module::getInstance",
     "trace vmod::CollectionFiles::openStartupCollection @ ",
     "velqa::AudioIO::setCallback",
-    "control::ControllerInfo::setDefaultPicture",
     "midi::MidiSetup::setAliasTranslator",
     "midi::registerMidiControllers 92 with user mappings",
     "control::ControllerFactory::loadUserMappings",
@@ -863,6 +867,7 @@ const juce::StringArray firstStartOrder {
     "maquillage::LayoutManager::hideLayout",
     "velqa::MixerComponent::resetOutputs",
     "midi::MidiSetup::sendEventSet Shutdown",
+    "velqa::releaseAnalysisPool",
     "midi::deleteControllerList",
     "midi::MidiSetup::deleteInstance",
     "midi::MidiInputs::deleteInstance",
@@ -874,6 +879,8 @@ const juce::StringArray firstStartOrder {
     "tracks::unregisterTrackModel",
     "stuff::releaseCommandProviders",
     "velqa::releaseCdjDrivers",
+    "velqa::releaseInputChannelPairs",
+    "u_cleanup",
     "shutdownProgram done",
     "run -> 0",
 };
@@ -885,8 +892,15 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     expectInOrder (finished.log, firstStartOrder);
     EXPECT_TRUE (finished.log[findLine (finished.log, "started")].contains (expectedLimits()));
 
+    // The start-up registrations are timed by the two traces around them, the only ones before
+    // the user-interface initialisation.
+    const int registrations = findLine (finished.log, "trace ");
+    ASSERT_GE (registrations, 0);
+    EXPECT_TRUE (finished.log[registrations].startsWith ("trace Start-up registrations... @ ")) << finished.log[registrations];
+    EXPECT_TRUE (finished.log[registrations].contains ("StartupServices.cpp"));
+
     // The user-interface initialisation begins and ends with its traces, each with its place.
-    const int first = findLine (finished.log, "trace ");
+    const int first = findLine (finished.log, "trace Initializing");
     ASSERT_GE (first, 0);
     EXPECT_TRUE (finished.log[first].startsWith ("trace Initializing the application... @ "));
     EXPECT_TRUE (finished.log[first].fromFirstOccurrenceOf (" @ ", false, false).matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
@@ -1127,7 +1141,7 @@ TEST_F (StartupTest, the_application_without_a_window_opens_the_settings_and_the
                                    "velqa::AudioIO::getInstance", "initialiseBeforeUi done", "started invisible",
                                    "requestQuit force=1", "shutdownProgram window=0", "shutdownProgram done", "run -> 0" });
 
-    for (const char* absent : { "createSplashScreen", "migratePreferences", "registerSettings", "createMainComponent", "trace " })
+    for (const char* absent : { "createSplashScreen", "migratePreferences", "registerSettings", "createMainComponent", "trace Initializing" })
         EXPECT_EQ (findLine (finished.log, absent), -1) << absent;
 }
 

@@ -304,7 +304,10 @@ TEST_F (RemoteTracks, TheTrackAddressIsBuiltFromServiceAndIdAndCannotBeRedirecte
     EXPECT_EQ (provider->executions, 1);
 }
 
-TEST_F (RemoteTracks, LoadPutsTheFirstResultOnTheFirstFreeDeckAndLoadAndPlayPlaysIt)
+// With "loadAndPlay" the deck starts once it has loaded the track (a start before the load
+// ends would be lost with the track it replaces); these decks never load, so they never start.
+// The start itself: SoundcloudRoad.AnAddRemoteTrackAddressHandedToASecondStartPlaysTheTrackOnDeckA.
+TEST_F (RemoteTracks, LoadPutsTheFirstResultOnTheFirstFreeDeckAndLoadAndPlayWaitsForTheLoad)
 {
     handle ("zindo://addremotetrack?service=soundcloud&id=7&action=load");
     EXPECT_TRUE (loads().contains ("Player A: load Remote Seven"));
@@ -315,7 +318,7 @@ TEST_F (RemoteTracks, LoadPutsTheFirstResultOnTheFirstFreeDeckAndLoadAndPlayPlay
     velqa::getStandInCallLog().clear();
 
     handle ("zindo://addremotetrack?service=soundcloud&id=7&action=loadAndPlay");
-    EXPECT_EQ (loads(), juce::StringArray ({ "Player A: isIdle", "Player B: isIdle", "Player B: load Remote Eight", "Player B: play" }));
+    EXPECT_EQ (loads(), juce::StringArray ({ "Player A: isIdle", "Player B: isIdle", "Player B: load Remote Eight" }));
 }
 
 TEST_F (RemoteTracks, NothingIsLoadedWithoutAFreeDeckAFailedCommandAnEmptyResultOrAnotherAction)

@@ -13,32 +13,6 @@ using namespace zindo::test;
 class VideoPluginRoad : public RunningProgram
 {
 protected:
-    /** The lines of the dump's last block that start with the text. */
-    juce::StringArray lastBlockLines (const juce::String& start) const
-    {
-        juce::StringArray lines;
-        lines.addLines (layoutDump().loadFileAsString());
-        while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
-            lines.remove (lines.size() - 1);
-
-        juce::StringArray found;
-        for (int i = lines.size(); --i >= 0;)
-        {
-            if (lines[i].isEmpty())
-                break;
-            if (lines[i].startsWith (start))
-                found.insert (0, lines[i]);
-        }
-        return found;
-    }
-
-    static Place placeOf (const juce::String& line)
-    {
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto numbers = juce::StringArray::fromTokens (fields[fields.size() - 1], " ", {});
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
-    }
-
     /** How often the trace says this about the plug-in. */
     int traced (const juce::String& what) const
     {
@@ -49,17 +23,6 @@ protected:
             if (line.endsWith ("\t" + what))
                 ++count;
         return count;
-    }
-
-    juce::String storedValue (const juce::String& name) const
-    {
-        const auto xml = juce::parseXML (home.getChildFile (".config/Brelvox/Brelvox.settings"));
-        if (xml == nullptr)
-            return {};
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == name)
-                return value->getStringAttribute ("val", value->getAllSubText());
-        return {};
     }
 
     bool clickActivateVideo()

@@ -86,7 +86,7 @@ TEST_F (Services, SoundcloudLogsInThroughItsFormAndTheIncomingAddressAndStoresTh
     core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
     EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
 
-    bool shownAsThePartSays = false;
+    bool shownWithItsLayout = false;
     whenFormShows ("SoundCloud", [&] (LoginForm& form)
     {
         // Initial: logo, Connect, Cancel. After Connect: the code field and Ok in its place.
@@ -94,9 +94,9 @@ TEST_F (Services, SoundcloudLogsInThroughItsFormAndTheIncomingAddressAndStoresTh
         EXPECT_EQ (form.getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 300, 324));
         EXPECT_EQ (form.connectButton.getButtonText(), "Connect to SoundCloud");
         EXPECT_EQ (form.connectButton.getBounds(), juce::Rectangle<int> (20, 199, 260, 50));
-        shownAsThePartSays = true;
+        shownWithItsLayout = true;
         form.connectButton.triggerClick();
-        juce::Timer::callAfterDelay (50, [&form, &shownAsThePartSays, service]
+        juce::Timer::callAfterDelay (50, [&form, &shownWithItsLayout, service]
         {
             EXPECT_TRUE (! form.connectButton.isVisible() && form.codeEditor.isVisible() && form.okButton.isVisible());
             EXPECT_EQ (form.codeEditor.getBounds(), juce::Rectangle<int> (20, 199, 210, 50));
@@ -111,7 +111,7 @@ TEST_F (Services, SoundcloudLogsInThroughItsFormAndTheIncomingAddressAndStoresTh
     });
 
     EXPECT_TRUE (service->login (true, false));
-    EXPECT_TRUE (shownAsThePartSays);
+    EXPECT_TRUE (shownWithItsLayout);
     ASSERT_EQ (opener.waitForCalls (1).size(), 1u);
     EXPECT_TRUE (opener.getCalls()[0].joinIntoString (" ").contains ("/sc/connect?client_id=sc-id&"));
     EXPECT_EQ (service->getOAuthToken().getUserName(), "dj-sc");

@@ -1,6 +1,7 @@
 // The import of a Traktor collection into a real collection file, with its progress window on
 // the test's display: the duplicate question with "Don't ask me again.", the tags it copies or
-// skips, the folder question's Add and Cancel, and the cue points the new tracks take.
+// skips, the folder question's Add and Cancel, the cue points the new tracks take, a stop while
+// the question shows, and a collection file that takes no more.
 #include "CollectionFiles.h"
 
 #include "support/GuiTest.h"
@@ -14,6 +15,7 @@
 #include "stuff/Row.h"
 #include "stuff/RowsListener.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/BeatGridBase.h"
@@ -22,6 +24,7 @@
 #include "tracks/TrackSources.h"
 #include "tracks/xmltracks/LibraryImport.h"
 #include "tracks/xmltracks/LibraryReadingPause.h"
+#include "vice/ViceThreadWithProgressWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +233,91 @@ TEST_F (LibraryImport, AFileThatCannotBeReadImportsNothingAndMakesNoFolder)
     library.replaceWithText ("<?xml version=\"1.0\"?><plist/>");
     EXPECT_EQ (import().kind, tracks::LibraryImportOutcome::unidentified);
     EXPECT_EQ (notices, juce::StringArray ("The collection file could not be identified"));
+}
+
+TEST_F (LibraryImport, AStopWhileTheDuplicateQuestionShowsClosesItAndEndsTheImportAtOnce)
+{
+    ASSERT_EQ (import().counts.added, 3);
+    renameAll ("Edited ");
+
+    // The duplicate question stands open as a modal component of its own until something closes
+    // it; meanwhile the user stops the import from its window.
+    bool closedByTheStop = false;
+    double closedAfterMs = -1.0;
+    stuff::setQuestionAsker ([&] (const stuff::Question& question)
+    {
+        if (question.buttons.size() >= 3)
+            return 2;
+
+        juce::Component standIn;
+        standIn.enterModalState (false);
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = dynamic_cast<vice::ViceThreadWithProgressWindow::ProgressWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (auto* cancel = window->getButton (0))
+                    cancel->triggerClick();
+
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        while (standIn.isCurrentlyModal (false) && juce::Time::getMillisecondCounterHiRes() - asked < 10000.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        closedByTheStop = ! standIn.isCurrentlyModal (false);
+        closedAfterMs = juce::Time::getMillisecondCounterHiRes() - asked;
+        if (! closedByTheStop)
+            standIn.exitModalState (0);
+
+        // An answer that comes with the stop loads nothing.
+        question.toggled = true;
+        return 1;
+    });
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto outcome = import();
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_TRUE (closedByTheStop);
+    EXPECT_LT (closedAfterMs, 1000.0);
+    EXPECT_LT (tookMs, 5000.0);
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::cancelled);
+    EXPECT_EQ (outcome.counts.held, 1);
+    EXPECT_EQ (outcome.counts.tagsLoaded, 0);
+    EXPECT_TRUE (titles()[0].startsWith ("Edited")) << titles().joinIntoString (",");
+    EXPECT_FALSE (jobs.isSuspended());
+}
+
+TEST_F (LibraryImport, ACollectionFileThatTakesNoMoreEndsTheImportWithHowManyTracksWereImported)
+{
+    // A library of sixty tracks with long texts, and a collection file that may grow no
+    // further: its free room takes a few of them.
+    const auto dir = temp.folder.getFullPathName().replace ("/", "/:") + "/:";
+    juce::String entries;
+    for (int i = 0; i < 60; ++i)
+        entries << "<ENTRY TITLE=\"" << juce::String::repeatedString ("long title ", 30) << i << "\" COMMENT=\""
+                << juce::String::repeatedString ("a comment ", 40) << "\"><LOCATION DIR=\"" << dir << "\" FILE=\"track" << i
+                << ".mp3\" VOLUME=\"disk\"></LOCATION></ENTRY>";
+    library.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"x\" PROGRAM=\"Traktor\"></HEAD>"
+                             "<COLLECTION ENTRIES=\"60\">" + entries + "</COLLECTION><PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\">"
+                             "<SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Set\"><PLAYLIST ENTRIES=\"0\"></PLAYLIST></NODE>"
+                             "</SUBNODES></NODE></PLAYLISTS></NML>\n");
+
+    auto* root = dynamic_cast<tracks_db::CollectionNode*> (collection->getRootNode().get());
+    ASSERT_NE (root, nullptr);
+    auto& database = root->getDatabase();
+    const auto pages = collection_files::query (database, "PRAGMA page_count")[0];
+    ASSERT_EQ (collection_files::query (database, "PRAGMA max_page_count = " + pages)[0], pages);
+
+    const auto outcome = import();
+    const auto held = collection->getMusicRows()->getSize();
+    collection_files::query (database, "PRAGMA max_page_count = 1000000");
+
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::cutShort);
+    EXPECT_LT (held, 60);
+    EXPECT_EQ (outcome.counts.added, held);
+    const auto told = notices.joinIntoString ("\n");
+    EXPECT_TRUE (told.contains ("Only " + juce::String (held) + " of the library's 60 tracks were imported")) << told;
+    EXPECT_TRUE (outcome.failure.contains ("not imported")) << outcome.failure;
+    EXPECT_FALSE (jobs.isSuspended());
+
+    // The file is whole and holds what memory holds; no playlist was made.
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "PRAGMA integrity_check"), juce::StringArray ("ok"));
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "SELECT count(*) FROM Music"), juce::StringArray (juce::String (held)));
+    EXPECT_TRUE (queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists WHERE name LIKE 'import%'").isEmpty());
 }

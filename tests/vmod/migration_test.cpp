@@ -333,6 +333,12 @@ TEST_F (Migrations, EveryNewAnalysisIsWholeAndItsOwnTracksOnceTheMigrationSuccee
           << "\"/>\n";
     }
 
+    // A track whose file is gone has a peak file, but no row: no analysis is left for it.
+    writePeakFile (peaks.getChildFile ("gone.txt.vlk"), "n=10");
+    ASSERT_TRUE (many.getChildFile ("gone.txt").replaceWithText ("not audio"));
+    t << "<Track TrackID=\"" << (count + 1) << "\" Location=\"" << vlqx ("file://localhost" + many.getChildFile ("gone.txt").getFullPathName())
+      << "\" Name=\"Gone\"/>\n";
+
     const auto kept = peaks.getChildFile ("t0.wav.analysis");
     ASSERT_TRUE (kept.replaceWithText ("<Analysis><Info Tempo=\"99\"/></Analysis>"));
     const auto older = folder.file ("old/Many.vlqx");
@@ -348,6 +354,7 @@ TEST_F (Migrations, EveryNewAnalysisIsWholeAndItsOwnTracksOnceTheMigrationSuccee
     migration = nullptr;
 
     EXPECT_EQ (kept.loadFileAsString(), "<Analysis><Info Tempo=\"99\"/></Analysis>");
+    EXPECT_FALSE (peaks.getChildFile ("gone.txt.analysis").exists());
 
     for (int i = 1; i < count; ++i)
     {

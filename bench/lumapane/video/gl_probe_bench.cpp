@@ -2,10 +2,16 @@
 // renderer's frame times to be read against. It draws the passes of one configuration and
 // prints the median frame time, unpaced:
 //   lumapane_gl_probe_bench [--width W] [--height H] [--windows N] [--passes P]
-//                           [--upload WxH] [--readback] [--frames F]
+//                           [--upload WxH] [--readback] [--offscreen] [--chain] [--border]
+//                           [--frames F]
 // Each window gets F frames: the upload of one picture into a texture, P passes of a trivial
 // fragment program into a render texture of the window's size, one textured quad into the
-// window, the swap; with --readback the render texture is read back once per frame.
+// window, the swap; with --readback the render texture is read back once per frame. With
+// --offscreen a frame ends after its passes (no quad into the window, no swap), waiting for GL
+// to finish: the render-texture work alone, as the planes' benchmark measures it. With --chain
+// each pass clears a render texture of its own and samples the one the pass before drew (the
+// first pass the upload), as a plane's effect stages do; --border samples with clamp-to-border
+// addressing, as the planes' units do.
 // Runs on an X server (scripts/own-display.sh). ZINDO_BENCH_SMOKE=1 draws 3 frames.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -31,6 +37,9 @@ struct Options
     int width = 1280, height = 720, windows = 1, passes = 1, frames = 300;
     int uploadWidth = 854, uploadHeight = 480;
     bool readback = false;
+    bool offscreen = false;
+    bool chain = false;
+    bool border = false;
 };
 
 Options parse (int argc, char** argv)
@@ -46,6 +55,9 @@ Options parse (int argc, char** argv)
         else if (arg == "--passes") options.passes = std::max (0, std::atoi (next()));
         else if (arg == "--frames") options.frames = std::max (1, std::atoi (next()));
         else if (arg == "--readback") options.readback = true;
+        else if (arg == "--offscreen") options.offscreen = true;
+        else if (arg == "--chain") options.chain = true;
+        else if (arg == "--border") options.border = true;
         else if (arg == "--upload") std::sscanf (next(), "%dx%d", &options.uploadWidth, &options.uploadHeight);
     }
     const char* smoke = std::getenv ("ZINDO_BENCH_SMOKE");
@@ -116,18 +128,34 @@ int main (int argc, char** argv)
 
     const GLuint trivial = program ("#version 120\nuniform sampler2D tex0;\n"
                                     "void main() { gl_FragColor = texture2D(tex0, gl_TexCoord[0].st).bgra; }\n");
-    GLuint source = 0, target = 0, framebuffer = 0;
-    glGenTextures (1, &source);
-    glBindTexture (GL_TEXTURE_2D, source);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, options.uploadWidth, options.uploadHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glGenTextures (1, &target);
-    glBindTexture (GL_TEXTURE_2D, target);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, options.width, options.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers (1, &framebuffer);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    const auto makeTexture = [&] (int width, int height)
+    {
+        GLuint made = 0;
+        glGenTextures (1, &made);
+        glBindTexture (GL_TEXTURE_2D, made);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        if (options.border)
+        {
+            const GLfloat transparent[] = { 0, 0, 0, 0 };
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+            glTexParameterfv (GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, transparent);
+        }
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        return made;
+    };
+
+    // One render texture, or with --chain one per pass.
+    const GLuint source = makeTexture (options.uploadWidth, options.uploadHeight);
+    std::vector<GLuint> targets, framebuffers;
+    for (int i = 0; i < (options.chain ? std::max (1, options.passes) : 1); ++i)
+    {
+        targets.push_back (makeTexture (options.width, options.height));
+        framebuffers.push_back (0);
+        glGenFramebuffers (1, &framebuffers.back());
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffers.back());
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets.back(), 0);
+    }
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     glEnable (GL_TEXTURE_2D);
 
@@ -148,18 +176,29 @@ int main (int argc, char** argv)
             glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, options.uploadWidth, options.uploadHeight, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
 
             glUseProgram (trivial);
-            glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
             glViewport (0, 0, options.width, options.height);
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[0]);
             for (int pass = 0; pass < options.passes; ++pass)
+            {
+                if (options.chain)
+                {
+                    glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[(size_t) pass]);
+                    glClear (GL_COLOR_BUFFER_BIT);
+                    glBindTexture (GL_TEXTURE_2D, pass == 0 ? source : targets[(size_t) pass - 1]);
+                }
                 quad();
+            }
             if (options.readback)
                 glReadPixels (0, 0, options.width, options.height, GL_BGRA, GL_UNSIGNED_BYTE, readback.data());
             glBindFramebuffer (GL_FRAMEBUFFER, 0);
             glUseProgram (0);
 
-            glBindTexture (GL_TEXTURE_2D, options.passes > 0 ? target : source);
-            quad();
-            glXSwapBuffers (display, window);
+            if (! options.offscreen)
+            {
+                glBindTexture (GL_TEXTURE_2D, options.passes > 0 ? targets.back() : source);
+                quad();
+                glXSwapBuffers (display, window);
+            }
             glFinish();
             times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
         }
@@ -167,11 +206,13 @@ int main (int argc, char** argv)
     const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
     const double cores = (cpuSeconds() - cpuBefore) / wall;
     std::sort (times.begin(), times.end());
-    std::printf ("configuration %dx%d windows %d passes %d upload %dx%d readback %s frames %d\n", options.width,
-                 options.height, options.windows, options.passes, options.uploadWidth, options.uploadHeight,
-                 options.readback ? "yes" : "no", options.frames);
-    std::printf ("median_frame_ms %.3f\nframes_per_second %.1f\ncores %.2f\n", times[times.size() / 2],
-                 (double) times.size() / wall, cores);
+    std::printf ("configuration %dx%d windows %d passes %d upload %dx%d readback %s offscreen %s chain %s border %s "
+                 "frames %d\n",
+                 options.width, options.height, options.windows, options.passes, options.uploadWidth,
+                 options.uploadHeight, options.readback ? "yes" : "no", options.offscreen ? "yes" : "no",
+                 options.chain ? "yes" : "no", options.border ? "yes" : "no", options.frames);
+    std::printf ("median_frame_ms %.3f\nframes_per_second %.1f\ncores %.2f\ncpu_ms_per_frame %.3f\n",
+                 times[times.size() / 2], (double) times.size() / wall, cores, cores * wall * 1000.0 / (double) times.size());
 
     glXMakeCurrent (display, None, nullptr);
     glXDestroyContext (display, context);

@@ -4,12 +4,17 @@
 //   each pass into a 1280 x 720 render texture (the last one a texture of the bench's own
 //   standing in for the window: no swap), at most 4 ms a frame; `trivialPlane` is the same with
 //   the identity program everywhere, the anchor (about 1 ms). Read against
-//   `lumapane_gl_probe_bench --passes 3 --upload 16x16`, the same three passes without the engine.
+//   `lumapane_gl_probe_bench --passes 3 --upload 16x16 --offscreen --chain --border`, the same
+//   three passes without the engine: without --chain the probe's passes draw over each other
+//   into one texture, which llvmpipe draws about once (it drops a tile's earlier work when an
+//   opaque rectangle covers the tile), and sample a picture that fits its caches.
 // - programCompile: the first frame of a transition variant nobody drew before (GLSL compile and
 //   link of one variant, at most 20 ms); the frames after a transition is selected, each linking
 //   at most one of its 16 variants; then the slowest frame right after a route change, which must
 //   stay within one period (16.7 ms).
-// Mesa's disk cache of compiled programs is off, so that every compile is a real one.
+// Mesa's disk cache of compiled programs is off, so that every compile is a real one (unless
+// MESA_SHADER_CACHE_DISABLE is set already: "false", with MESA_SHADER_CACHE_DIR, measures a run
+// whose programs a run before it compiled).
 #include "BenchSmoke.h"
 
 #include "video/Core.h"
@@ -17,6 +22,7 @@
 #include "video/Plane.h"
 
 #include <OgreCamera.h>
+#include <OgreDepthBuffer.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreRenderTexture.h>
 #include <OgreTextureManager.h>
@@ -28,6 +34,8 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +61,16 @@ void pump (int milliseconds)
 double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/** The process's processor time (every thread: the rasterizer's too), in ms: frame work that a
+    loaded machine stretches less than the wall clock. */
+double cpuMs()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_SELF, &usage);
+    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+           + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 double median (std::vector<double> values)
@@ -108,7 +126,7 @@ struct Bench
 {
     Bench()
     {
-        ::setenv ("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        ::setenv ("MESA_SHADER_CACHE_DISABLE", "true", 0);
         juce::MessageManager::getInstance();
         display = ::XOpenDisplay (nullptr);
         const int screen = DefaultScreen (display);
@@ -144,8 +162,12 @@ struct Bench
             output = Ogre::TextureManager::getSingleton().createManual ("benchOutput", "General", Ogre::TEX_TYPE_2D,
                                                                         width, height, 0, Ogre::PF_A8R8G8B8,
                                                                         Ogre::TU_RENDERTARGET);
+            // Like the probe's window: no depth buffer, and only the colour cleared.
             auto* target = output->getBuffer()->getRenderTarget();
-            target->addViewport (tree->mainViewport()->getCamera())->setOverlaysEnabled (false);
+            target->setDepthBufferPool (Ogre::DepthBuffer::POOL_NO_DEPTH);
+            auto* viewport = target->addViewport (tree->mainViewport()->getCamera());
+            viewport->setOverlaysEnabled (false);
+            viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR);
             target->setAutoUpdated (false);
         });
     }
@@ -205,16 +227,14 @@ struct Bench
     video::FxModel firstModel, secondModel;
 };
 
-/** One core for the whole run, ended at exit: the figures are of the planes, not of a core's
-    start. */
+/** One core for the whole run, ended by main once the benchmarks ran: the figures are of the
+    planes, not of a core's start. */
+Bench* shared = nullptr;
+
 Bench& sharedBench()
 {
-    static Bench* shared = nullptr;
     if (shared == nullptr)
-    {
         shared = new Bench();
-        std::atexit ([] { delete shared; });
-    }
     return *shared;
 }
 
@@ -222,7 +242,7 @@ void planeFrames (benchmark::State& state, const char* transition, const char* f
 {
     auto& bench = sharedBench();
     const int count = bench_support::isSmokeRun() ? 3 : 200;
-    double medianMs = 0, worstMs = 0;
+    double medianMs = 0, worstMs = 0, cpuPerFrameMs = 0;
 
     for (auto _ : state)
     {
@@ -232,7 +252,9 @@ void planeFrames (benchmark::State& state, const char* transition, const char* f
             bench.plane->setShaderUri (transition);
             bench.useEffects (first, second);
             bench.frames (5); // compiles and first uses
+            const double cpuBefore = cpuMs();
             times = bench.frames (count);
+            cpuPerFrameMs = (cpuMs() - cpuBefore) / count;
         });
         medianMs = median (times);
         worstMs = *std::max_element (times.begin(), times.end());
@@ -240,6 +262,7 @@ void planeFrames (benchmark::State& state, const char* transition, const char* f
 
     state.counters["median_frame_ms"] = medianMs;
     state.counters["worst_frame_ms"] = worstMs;
+    state.counters["cpu_ms_per_frame"] = cpuPerFrameMs;
 }
 
 void stagedPlane (benchmark::State& state)
@@ -313,3 +336,18 @@ void programCompile (benchmark::State& state)
 BENCHMARK (stagedPlane)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (trivialPlane)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (programCompile)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The core ends before the process exits. At exit the GL driver's compiler loses its static
+// tables first, and the core, which goes on rendering its windows while the bench waits for it,
+// may still compile a program for a frame: that compile crashed the process.
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete shared;
+    shared = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

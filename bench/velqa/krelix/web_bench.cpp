@@ -9,7 +9,8 @@
 //   at most 0.5 x the file's size; a 100,000-track library of 200 MB or more, the same way;
 // - the artwork pass on 2,000 MP3s with 500 x 500 JPEG covers: thumbnails per second at least
 //   those of `ffmpeg -i x.mp3 -an -vf scale=100:100 x.png` run over the same files in one loop.
-// Every figure is printed as a counter; the peers' figures beside ours.
+// Every figure is printed as a counter; the peers' figures beside ours. The work tables take the
+// best of five builds and of five peer runs, and the longest wait of the five.
 
 #include "BenchSmoke.h"
 #include "ProcessMemory.h"
@@ -51,9 +52,12 @@ juce::String runForOutput (const juce::StringArray& command, int timeoutMs = 3'6
 
 double seconds (double startMs) { return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0; }
 
-/** The SQL text with each "?" replaced by the next value as a quoted literal. */
-juce::String withValues (const juce::String& sql, const juce::StringArray& values, int& next)
+/** The SQL text with its "?" replaced by the values in order, as quoted literals: every
+    statement of a build binds the same values from the first (a build read in parts binds them
+    once a part). */
+juce::String withValues (const juce::String& sql, const juce::StringArray& values)
 {
+    int next = 0;
     juce::String out;
     for (auto c : sql)
     {
@@ -97,10 +101,12 @@ struct CollectionFixture
         collection = nullptr;
     }
 
-    /** Builds the request's table; answers the seconds it took and leaves the statements run. */
+    /** Builds the request's table; answers the seconds it took and leaves the statements run.
+        The statement log is started before: starting it hooks every open connection, and
+        waits meanwhile for any of them in the middle of a step (the collection's full check at
+        opening has one of its own), holding the log's lock that every statement logged takes. */
     double build (juce::StringArray& statements)
     {
-        sqlite_wrapper::StatementLog::start();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         server.buildWorkTable();
         const auto taken = seconds (start);
@@ -116,10 +122,9 @@ struct CollectionFixture
         for (int n = 1; n <= 10; ++n)
             script << "DROP TABLE IF EXISTS KRELIXTable" << n << ";\n";
         script << ".timer on\n";
-        int next = 0;
         for (const auto& text : statements)
             if (! text.startsWith ("-- "))
-                script << withValues (text, values, next) << ";\n";
+                script << withValues (text, values) << ";\n";
         const auto scriptFile = scratch.file ("peer.sql");
         scriptFile.replaceWithText (script);
         const auto out = runForOutput ({ "sh", "-c", "sqlite3 '" + peerFile.getFullPathName() + "' < '" + scriptFile.getFullPathName() + "'" });
@@ -137,10 +142,15 @@ struct CollectionFixture
     velqa::VelqaHttpServer server;
 };
 
+// Made at its first use and deleted in main: as a static it was deleted at exit, after JUCE's
+// own statics, and stopping the collection's update thread then crashed the process.
+CollectionFixture* sharedFixture = nullptr;
+
 CollectionFixture& collectionFixture()
 {
-    static CollectionFixture fixture ((int) bench_support::argument (100'000, 2'000));
-    return fixture;
+    if (sharedFixture == nullptr)
+        sharedFixture = new CollectionFixture ((int) bench_support::argument (100'000, 2'000));
+    return *sharedFixture;
 }
 
 enum Case
@@ -186,46 +196,57 @@ void workTables (benchmark::State& state)
         }
     };
 
+    // The best of five builds and of five runs of the peer, on a machine that others share;
+    // the longest wait of all five builds.
+    const int runs = bench_support::isSmokeRun() ? 1 : 5;
     double ours = 0, theirs = 0, stall = 0;
-    int total = 0;
+    int total = 0, statementCount = 0;
     for (auto _ : state)
     {
-        ask();
-        // The message thread's reads meanwhile: the longest wait of one.
-        std::atomic<bool> building { true };
-        double longest = 0;
-        std::thread reader ([&]
+        ours = theirs = 1.0e9;
+        stall = 0;
+        for (int run = 0; run < runs; ++run)
         {
-            sqlite_wrapper::Statement read (*f.server.getCollectionDatabase(), "SELECT name FROM Music WHERE id = 7");
-            while (building)
+            ask();
+            sqlite_wrapper::StatementLog::start();
+            // The message thread's reads meanwhile: the longest wait of one.
+            std::atomic<bool> building { true };
+            double longest = 0;
+            std::thread reader ([&]
             {
-                const auto start = juce::Time::getMillisecondCounterHiRes();
-                // A read of the message thread, to its end: a statement left in the middle of
-                // its rows would hold the build's DROP TABLE (SQLITE_LOCKED) until it is reset.
-                if (f.server.getCollectionDatabase()->prepare (read))
+                sqlite_wrapper::Statement read (*f.server.getCollectionDatabase(), "SELECT name FROM Music WHERE id = 7");
+                while (building)
                 {
-                    read.step();
-                    read.reset();
+                    const auto start = juce::Time::getMillisecondCounterHiRes();
+                    // A read of the message thread, to its end: a statement left in the middle of
+                    // its rows would hold the build's DROP TABLE (SQLITE_LOCKED) until it is reset.
+                    if (f.server.getCollectionDatabase()->prepare (read))
+                    {
+                        read.step();
+                        read.reset();
+                    }
+                    longest = std::max (longest, juce::Time::getMillisecondCounterHiRes() - start);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
                 }
-                longest = std::max (longest, juce::Time::getMillisecondCounterHiRes() - start);
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        });
-        juce::StringArray statements;
-        ours = f.build (statements);
-        building = false;
-        reader.join();
-        stall = longest;
-        total = f.server.getTotal();
-        state.PauseTiming();
-        theirs = f.peer (statements, values);
-        state.ResumeTiming();
+            });
+            juce::StringArray statements;
+            ours = std::min (ours, f.build (statements));
+            building = false;
+            reader.join();
+            stall = std::max (stall, longest);
+            total = f.server.getTotal();
+            statementCount = statements.size();
+            state.PauseTiming();
+            theirs = std::min (theirs, f.peer (statements, values));
+            state.ResumeTiming();
+        }
     }
     state.counters["ours_s"] = ours;
     state.counters["sqlite3_s"] = theirs;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
     state.counters["longest_message_thread_wait_ms"] = stall;
     state.counters["rows"] = total;
+    state.counters["statements"] = statementCount;
 }
 BENCHMARK (workTables)->ArgName ("case")->DenseRange (genreLevel1, sortedPlaylist)->Iterations (1)->Unit (benchmark::kMillisecond);
 
@@ -359,3 +380,15 @@ void artworkPass (benchmark::State& state)
 BENCHMARK (artworkPass)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 } // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    delete sharedFixture;
+    sharedFixture = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

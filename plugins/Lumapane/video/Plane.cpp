@@ -3,6 +3,7 @@
 #include "VideoTextureManager.h"
 
 #include <OgreCamera.h>
+#include <OgreDepthBuffer.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreHighLevelGpuProgram.h>
 #include <OgreHighLevelGpuProgramManager.h>
@@ -274,6 +275,8 @@ SourcePlane::SourcePlane (const juce::String& planeName, Ogre::SceneManager* sce
         stage.material = Ogre::MaterialManager::getSingleton().create (getStageName (s).toStdString(), group);
         stage.pass = stage.material->getTechnique (0)->getPass (0);
         stage.pass->setLightingEnabled (false);
+        stage.pass->setDepthCheckEnabled (false);
+        stage.pass->setDepthWriteEnabled (false);
     }
 }
 
@@ -441,14 +444,17 @@ void SourcePlane::resizeFxStages (int width, int height)
                                                       (unsigned int) width, (unsigned int) height, 0,
                                                       Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
         stage.target = stage.texture->getBuffer()->getRenderTarget();
+        // A stage draws one rectangle without depth test: a depth buffer would only be cleared
+        // (per pixel, on a software rasterizer) and never read.
+        stage.target->setDepthBufferPool (Ogre::DepthBuffer::POOL_NO_DEPTH);
 
         if (camera != nullptr)
         {
             auto* viewport = stage.target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-            viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+            viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR);
             viewport->setBackgroundColour (Ogre::ColourValue::Black);
             viewport->setOverlaysEnabled (false);
-            viewport->clear (Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue::Black, 1.0f, 0);
+            viewport->clear (Ogre::FBT_COLOUR, Ogre::ColourValue::Black);
         }
 
         stage.target->setAutoUpdated (true);
@@ -731,8 +737,13 @@ bool MixerPlane::prepareNextVariant()
         const auto variant = pendingVariants[0];
         pendingVariants.remove (0);
 
-        if (! isProgramServed (variant) || (pass->hasFragmentProgram() && juce::String (pass->getFragmentProgramName()) == variant))
+        if (! isProgramServed (variant))
             continue;
+
+        // The variant in use, first after a selection, is linked by the frame's own draw: that
+        // frame links no other.
+        if (pass->hasFragmentProgram() && juce::String (pass->getFragmentProgramName()) == variant)
+            return true;
 
         auto* camera = mainViewport != nullptr ? mainViewport->getCamera() : nullptr;
         if (camera == nullptr || rectangle == nullptr)
@@ -747,6 +758,11 @@ bool MixerPlane::prepareNextVariant()
             target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f)->setOverlaysEnabled (false);
             target->setAutoUpdated (false);
         }
+
+        // A target like the one the plane's material draws into (a stage, without depth buffer,
+        // or else the window, with one): the rasterizer compiles a program again for the other.
+        prepareTexture->getBuffer()->getRenderTarget()->setDepthBufferPool (
+            isStageActive (0) || isStageActive (1) ? Ogre::DepthBuffer::POOL_NO_DEPTH : Ogre::DepthBuffer::POOL_DEFAULT);
 
         // The plane's own material with the variant: the same units and states as when it draws.
         if (auto existing = Ogre::MaterialManager::getSingleton().getByName ((nodeName + "/prepare").toStdString(), group))
@@ -782,9 +798,11 @@ bool MixerPlane::setShader (const juce::String& baseName)
         preparedBase = baseName;
         prepareVariants (baseName);
 
+        // The variant in use first: its frame draws it anyway.
         pendingVariants.clear();
         for (const auto& suffix : routingVariantSuffixes())
             pendingVariants.add (baseName + suffix);
+        pendingVariants.move (pendingVariants.indexOf (baseName + routingSuffix (routes)), 0);
     }
 
     const bool changed = Modifier::setShader (baseName + routingSuffix (routes));

@@ -183,8 +183,9 @@ public:
     /** Draws the next routing variant of the selected transition not drawn yet into a 1 x 1
         texture of its own, so that GL links it (on llvmpipe, a compile of tens of ms) before a
         route change needs it. The render tree calls it once per frame: after a selection each
-        frame carries at most one such compile, and a route change none. Answers whether a
-        variant was drawn. Render thread. */
+        frame carries at most one such compile (the first frame the variant in use, which it
+        draws itself), and a route change none. Answers whether the frame has a variant's link.
+        Render thread. */
     bool prepareNextVariant();
     int getPendingVariantCount() const noexcept { return pendingVariants.size(); }
 

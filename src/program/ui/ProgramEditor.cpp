@@ -18,6 +18,7 @@
 #include "program/CollectionListener.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/RecorderCollectionLink.h"
+#include "velqa/engine/player/ui/WebCollection.h"
 #include "program/SkinBinaryData.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/ui/BrelvoxMenuBar.h"
@@ -62,6 +63,7 @@
 #include "vmod/CollectionFiles.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/RekordboxExport.h"
+#include "vmod/TreeStrips.h"
 #include "stuff/AdvancedSpotlightEditor.h"
 
 #include <cstdio>
@@ -458,6 +460,20 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         }
     };
     visitRemote (panel);
+
+    // The rekordbox export button below the collection's tree: "rkbExportButton x y w h true".
+    std::function<void (juce::Component&)> visitFooters = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+            if (auto* child = component.getChildComponent (i); child->isVisible())
+            {
+                if (auto* footer = dynamic_cast<vmod::CollectionTreeViewFooterComponent*> (child))
+                    if (auto& button = footer->getExportButton(); button.isVisible())
+                        lines.add ("rkbExportButton " + place (button.getScreenBounds()) + " true");
+
+                visitFooters (*child);
+            }
+    };
+    visitFooters (panel);
 }
 
 /** The items of the pop-up menus on screen: "menuItem<TAB>text<TAB>x y w h". */
@@ -492,7 +508,7 @@ void collectMenuLines (juce::StringArray& lines)
 
 /** The uploads: the collection's uploads button ("uploadsButton\t<text>\t<x> <y> <w> <h>"), the
     texts and links of its call-out ("uploadText\t<text>\t…", "uploadLink\t<text>\t…") and the
-    named buttons of the modal dialogs on screen, a service's details form among them
+    named buttons of the modal dialogs and alert windows on screen, a service's details form among them
     ("dialogButton\t<dialog title>\t<name>\t…"); screen coordinates. */
 void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
 {
@@ -534,7 +550,9 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
                 else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
                     lines.add ("uploadText\t" + label->getText() + "\t" + place (*label));
             });
-        else if (auto* dialog = dynamic_cast<juce::DialogWindow*> (window); dialog != nullptr && dynamic_cast<PreferencesWindow*> (window) == nullptr)
+        else if (auto* dialog = dynamic_cast<juce::TopLevelWindow*> (window);
+                 dialog != nullptr && (dynamic_cast<juce::DialogWindow*> (window) != nullptr || dynamic_cast<juce::AlertWindow*> (window) != nullptr)
+                 && dynamic_cast<PreferencesWindow*> (window) == nullptr)
             visit (*dialog, [&] (juce::Component& c) {
                 if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getName().isNotEmpty())
                     lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + place (*button));
@@ -1045,6 +1063,13 @@ void ProgramEditor::build()
     }
 
     step ("tracks rack and tool dock");
+
+    // The tablet browses the open collection; its previews play in the dock's preview player.
+    webCollection = std::make_unique<velqa::WebCollection> (getCollectionInput());
+    webCollection->setDataFolder (program.getDataFolder());
+    if (toolDock != nullptr)
+        toolDock->previewInput.connectTo (webCollection->previewRows, true);
+
     step ("web collection");
 
     collectionPanel = std::make_unique<vmod::CollectionComponent> (store);
@@ -1325,6 +1350,10 @@ void ProgramEditor::tearDown()
         collectionPanel->setToolDock (nullptr);
 
     collectionPanel.reset();
+    // The tablet's server and deck actions go before the decks and the dock they load.
+    if (toolDock != nullptr)
+        toolDock->previewInput.disconnect();
+    webCollection.reset();
     // The dock follows the session's preview player, which goes with the desk.
     toolDock.reset();
 

@@ -29,6 +29,7 @@ namespace velqa
 {
 class MixerComponent;
 class SessionComponent;
+class WebCollection;
 class VelqaLookAndFeel;
 }
 
@@ -294,6 +295,9 @@ private:
     std::unique_ptr<vmod::CollectionComponent> collectionPanel;
     std::unique_ptr<CollectionListener> collectionListener;
     std::unique_ptr<RecorderCollectionLink> recorderLink;
+    // The tablet remote's browsing: its web server while a tablet is connected, and its deck
+    // actions.
+    std::unique_ptr<velqa::WebCollection> webCollection;
     std::unique_ptr<Body> body;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<velqa::VelqaLookAndFeel> tooltipLookAndFeel;

@@ -3,6 +3,7 @@
 #include "core/OutsideText.h"
 
 #include "program/BrelvoxProgram.h"
+#include "program/CollectionInput.h"
 #include "program/ui/ProgramEditor.h"
 
 #include "control/ControlCenter.h"
@@ -17,6 +18,7 @@
 #include "tracks/Track.h"
 #include "velqa/ui/desk/AvailablePlayer.h"
 #include "velqa/ui/desk/CollectionTrackLookup.h"
+#include "velqa/ui/desk/SessionComponent.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +29,60 @@ namespace brelvox
 
 namespace
 {
+
+/** Starts a deck once the track put into it has loaded: the deck loads a new track after its
+    track port is set, and a start asked before the load ends is lost with the track it replaces.
+    Looks every 50 ms and gives up after a minute, or when the deck has another track or is
+    gone (it is looked up by its index each time). Deletes itself. Message thread. */
+class PlayWhenLoaded : private juce::Timer
+{
+public:
+    static void start (velqa::Player& player, const core::Ref<tracks::Track>& track)
+    {
+        if (player.isLoaded() && ! player.isLoading() && player.getTrackPort().getValue() == track)
+            player.play();
+        else
+            new PlayWhenLoaded (player.getDeckIndex(), track);
+    }
+
+private:
+    PlayWhenLoaded (int deck, const core::Ref<tracks::Track>& loadedTrack) : deckIndex (deck), track (loadedTrack) { startTimer (50); }
+
+    void timerCallback() override
+    {
+        auto* player = velqa::getPlayer (deckIndex);
+
+        if (player == nullptr || player->getTrackPort().getValue() != track || ++looks > 1200)
+        {
+            delete this;
+            return;
+        }
+
+        if (player->isLoaded() && ! player->isLoading())
+        {
+            player->play();
+            delete this;
+        }
+    }
+
+    const int deckIndex;
+    const core::Ref<tracks::Track> track;
+    int looks = 0;
+};
+
+/** The music node of the collection the program has open; null without one. */
+core::Ref<stuff::Node> openCollectionMusic()
+{
+    auto* input = getCollectionInput();
+    const auto collection = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+    const auto root = collection != nullptr ? collection->getRootNode() : core::Ref<stuff::Node>();
+
+    if (root == nullptr)
+        return {};
+
+    root->loadChildren();
+    return root->getChildAt (0);
+}
 
 // A second start joins its arguments with blanks and puts an argument that holds a blank in
 // double quotes, so a command with a blank in it arrives as one quoted argument: without the
@@ -131,13 +187,28 @@ void UriCommandHandler::addRemoteTrack (const juce::String& service, const juce:
 
     velqa::collectionTrackLookup (uri);
 
-    const auto node = stuff::findNode (uri);
+    auto node = stuff::findNode (uri);
     auto* provider = stuff::getNodeCommandProvider();
 
-    if (node == nullptr || provider == nullptr)
+    if (provider == nullptr)
         return;
 
-    const auto command = provider->createCommand (node->getUri(), juce::StringArray (trackAddress));
+    std::unique_ptr<lube::Command> command;
+
+    if (node != nullptr)
+    {
+        command = provider->createCommand (node->getUri(), juce::StringArray (trackAddress));
+    }
+    else
+    {
+        // The collection does not hold the track: the "/id/" location alone names no stream, so
+        // the track is imported into the collection's music through its service (a browse of
+        // that location gives the track with its download address) and loaded from there.
+        node = openCollectionMusic();
+
+        if (node != nullptr)
+            command = provider->getImportFilesCommand (node->getUri(), juce::StringArray (trackAddress));
+    }
 
     if (command == nullptr)
         return;
@@ -167,7 +238,7 @@ void UriCommandHandler::addRemoteTrack (const juce::String& service, const juce:
     player->getTrackPort().setValue (track);
 
     if (action == "loadAndPlay")
-        player->play();
+        PlayWhenLoaded::start (*player, track);
 }
 
 void UriCommandHandler::sendControl (const juce::String& name, const juce::String& value, const juce::String& type) const

@@ -31,8 +31,10 @@ class BrelvoxProgram;
     commands, compared exactly:
     - "maquillage" (script): the skin runs the script; nothing without a skin;
     - "addremotetrack" (service, id, action): the remote track is resolved through the open
-      collection and its node's command, and with the action "load" or "loadAndPlay" loaded
-      onto the first deck that takes a track (and played with "loadAndPlay");
+      collection and its node's command (a track the collection does not hold is imported into
+      its music through its service, which gives it its stream), and with the action "load" or
+      "loadAndPlay" loaded onto the first deck that takes a track (and played, once loaded, with
+      "loadAndPlay");
     - "control" (name, value, type): a control action goes to the named control through the
       control centre; the types are "normal", "integer", "logic", "string" and "trigger";
     - "setting" (name, value): recognised, but changes nothing.

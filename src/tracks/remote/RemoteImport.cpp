@@ -97,8 +97,29 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
         return imported;
 
     imported = result.entries.getReference (0);
-    addTrack (core::Ref<stuff::Row> (new RemoteTrack (this, imported)));
+    core::Ref<stuff::Row> row (new RemoteTrack (this, imported));
+
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+        addTrack (row);
+    else
+    {
+        const juce::ScopedLock guard (workerRowsLock);
+        workerRows.push_back (row);
+    }
+
     return imported;
+}
+
+void RemoteTrackImporter::addImportedRows()
+{
+    std::vector<core::Ref<stuff::Row>> rows;
+    {
+        const juce::ScopedLock guard (workerRowsLock);
+        rows.swap (workerRows);
+    }
+
+    for (const auto& row : rows)
+        addTrack (row);
 }
 
 RemoteImportNode::RemoteImportNode (stuff::Repository* repository, const juce::String& nodeName)
@@ -150,6 +171,9 @@ int RemoteTracksImporter::import()
 
     if (rows == nullptr)
         return 0;
+
+    if (auto* importer = dynamic_cast<RemoteTrackImporter*> (rows.get()))
+        importer->addImportedRows();
 
     if (auto* filled = dynamic_cast<Tracks*> (rows.get()))
         filled->notifyRowsChanged();

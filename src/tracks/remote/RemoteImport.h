@@ -37,8 +37,9 @@ public:
     Services are asked of the manager once per name and kept for the importer's life.
 
     importFiles runs on the import window's worker; the service's authorizeBrowse (which may
-    show the login form) is asked on the message thread. Rows are added from the worker while
-    the message thread waits in the window's modal loop. */
+    show the login form) is asked on the message thread. Rows made on the worker are kept aside
+    and added by addImportedRows on the message thread once the worker ended: the message
+    thread reads the rows (a track's announcements) while its modal loop runs. */
 class RemoteTrackImporter : public Tracks, public lube::FileImporter
 {
 public:
@@ -53,12 +54,17 @@ public:
 
     void setImportListener (RemoteTrackImporterListener* newListener) noexcept { listener = newListener; }
 
+    /** Adds, in their order, the rows a worker imported. Message thread. */
+    void addImportedRows();
+
     /** The services the importer asked for so far (for tests). */
     int getServiceCount() const noexcept { return services.size(); }
 
 private:
     RemoteTrackImporterListener* listener = nullptr;
     juce::Array<core::Ref<remote_media::Service>> services;
+    juce::CriticalSection workerRowsLock;
+    std::vector<core::Ref<stuff::Row>> workerRows;
 };
 
 /** The node of one remote import list (named by the import command): its rows are a

@@ -1,6 +1,7 @@
 #include "tracks/xmltracks/LibraryImport.h"
 
 #include "tracks/xmltracks/LibraryIdentification.h"
+#include "tracks/xmltracks/LibraryTrackRow.h"
 #include "tracks/xmltracks/XmlLibraryNodes.h"
 #include "tracks/xmltracks/rekordbox/RkbTracks.h"
 
@@ -18,6 +19,10 @@
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace tracks
 {
@@ -43,24 +48,6 @@ const BeatGridBase* gridOf (const stuff::Row& row)
 bool isLibraryRow (const stuff::Row& row)
 {
     return dynamic_cast<const XmlCollectionTrack*> (&row) != nullptr || dynamic_cast<const RkbCollectionTrack*> (&row) != nullptr;
-}
-
-/** Runs the work on the message thread and waits for it: the collection's rows and the
-    questions belong to that thread, while the window's thread paces the import. */
-void onMessageThread (const std::function<void()>& work)
-{
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread())
-    {
-        work();
-        return;
-    }
-    manager->callFunctionOnMessageThread ([] (void* f) -> void*
-                                          {
-                                              (*static_cast<const std::function<void()>*> (f))();
-                                              return nullptr;
-                                          },
-                                          const_cast<void*> (static_cast<const void*> (&work)));
 }
 
 core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
@@ -119,9 +106,93 @@ XmlImportProgressWindow::XmlImportProgressWindow (const stuff::Uri& collectionRo
       imported (importedRoot),
       replaceFolder (replace)
 {
+    if (auto* cancel = getWindow().getButton (0))
+        cancel->addListener (this);
 }
 
-XmlImportProgressWindow::~XmlImportProgressWindow() = default;
+XmlImportProgressWindow::~XmlImportProgressWindow()
+{
+    if (auto* cancel = getWindow().getButton (0))
+        cancel->removeListener (this);
+    // Ended here, while this object is whole: the thread's last call may still be on its way.
+    stopThread (10000);
+}
+
+void XmlImportProgressWindow::buttonClicked (juce::Button*) { signalThreadShouldExit(); }
+
+void XmlImportProgressWindow::userCancelled() { signalThreadShouldExit(); }
+
+bool XmlImportProgressWindow::onMessageThread (const std::function<void()>& work)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+    {
+        work();
+        return true;
+    }
+
+    // The state of one call, shared with the message thread's side: a call that a stop left
+    // before it began finds itself abandoned and does nothing.
+    struct Call
+    {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool abandoned = false, started = false, done = false;
+    };
+    const auto call = std::make_shared<Call>();
+    const auto* job = &work;
+    if (! juce::MessageManager::callAsync ([call, job]
+        {
+            {
+                const std::lock_guard<std::mutex> held (call->lock);
+                if (call->abandoned)
+                    return;
+                call->started = true;
+            }
+            (*job)();
+            {
+                const std::lock_guard<std::mutex> held (call->lock);
+                call->done = true;
+            }
+            call->ended.notify_all();
+        }))
+        return false;
+
+    std::unique_lock<std::mutex> held (call->lock);
+    bool closing = false;
+    while (! call->done)
+    {
+        if (threadShouldExit())
+        {
+            if (! call->started)
+            {
+                call->abandoned = true;
+                return false;
+            }
+            // Under way: it ends once the question it may show is closed.
+            if (! closing)
+            {
+                closing = true;
+                closeOpenQuestion();
+            }
+        }
+        call->ended.wait_for (held, std::chrono::milliseconds (20));
+    }
+    return true;
+}
+
+void XmlImportProgressWindow::closeOpenQuestion()
+{
+    // Compared, never followed: the window is this object's own.
+    const void* progressWindow = &getWindow();
+    juce::MessageManager::callAsync ([shows = questionShows, progressWindow]
+    {
+        if (! shows->load())
+            return;
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal != progressWindow)
+            modal->exitModalState (0);
+    });
+}
 
 const std::vector<lube::Id>& XmlImportProgressWindow::getCopiedProperties()
 {
@@ -139,48 +210,90 @@ void XmlImportProgressWindow::importTracks()
     setStatusMessage (juce::translate ("Importing tracks..."));
     questionFlags = 1;
 
-    core::Ref<stuff::NodeRows> collection;
-    core::Ref<stuff::NodeRows> rows;
-    onMessageThread ([&]
+    if (! onMessageThread ([&]
+        {
+            collectionRows = stuff::findNodeRows (root);
+            const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
+            libraryRows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
+            librarySize = libraryRows != nullptr ? libraryRows->getSize() : 0;
+        }))
     {
-        collection = stuff::findNodeRows (root);
-        const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
-        rows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
-    });
-    if (collection == nullptr || rows == nullptr)
+        stopped = true;
+        return;
+    }
+    if (collectionRows == nullptr || libraryRows == nullptr)
         return;
 
-    const auto count = rows->getSize();
-    for (int i = 0; i < count; ++i)
+    const auto count = librarySize;
+    for (int i = 0; i < count && ! cutShort && ! threadShouldExit();)
     {
-        if (threadShouldExit())
-        {
-            stopped = true;
-            break;
-        }
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
-        // Each track is added as the collection adds it, committed before the next, so that a
-        // stop or a crash loses at most the track in progress.
-        onMessageThread ([&]
-        {
-            if (auto* row = rows->getRow (i))
-                importTrack (*collection, *row);
-        });
+        // The tracks go in runs of a few dozen, each run committed as one before the next, so
+        // that a stop or a crash loses at most the run in progress; a stop is looked at before
+        // every track.
+        if (! onMessageThread ([&]
+            {
+                const auto runStart = juce::Time::getMillisecondCounterHiRes();
+                const auto newBefore = newTracks.size();
+                collectionRows->beginInsert();
+                runOpen = true;
+                for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
+                {
+                    if (auto* row = libraryRows->getRow (i))
+                    {
+                        importTrack (*collectionRows, *row);
+                        if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
+                            copied->releaseMadeValues();
+                    }
+                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
+                    {
+                        ++i;
+                        break;
+                    }
+                }
+                runOpen = false;
+                collectionRows->endInsert();
+                if (cutShort)
+                    forgetTracksNotKept (newBefore);
+            }))
+            break;
     }
+    if (threadShouldExit())
+        stopped = true;
     setProgress (1.0);
+}
 
-    // The views showing the collection hear of the change and select the new tracks.
-    onMessageThread ([&]
+void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
+{
+    // A file that takes no more may undo the run's transaction: its new tracks are not in the
+    // collection, and are not counted as imported.
+    std::vector<lube::Id> kept (newTracks.begin(), newTracks.begin() + static_cast<std::ptrdiff_t> (firstOfRun));
+    for (auto n = firstOfRun; n < newTracks.size(); ++n)
     {
-        collection->notifyMembersChanged();
-        if (! newTracks.empty())
+        if (collectionRows->findRow (newTracks[n]) != nullptr)
+            kept.push_back (newTracks[n]);
+        else
         {
-            lube::IdSelection added;
-            for (const auto id : newTracks)
-                added.add (id);
-            collection->notifyRowsAdded (added);
+            --counts.added;
+            importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), newTracks[n]), importedTracks.end());
         }
-    });
+    }
+    newTracks = std::move (kept);
+}
+
+void XmlImportProgressWindow::announceTracks()
+{
+    // The views showing the collection hear of the change and select the new tracks.
+    if (collectionRows == nullptr)
+        return;
+    collectionRows->notifyMembersChanged();
+    if (! newTracks.empty())
+    {
+        lube::IdSelection added;
+        for (const auto id : newTracks)
+            added.add (id);
+        collectionRows->notifyRowsAdded (added);
+    }
 }
 
 void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::Row& row)
@@ -199,7 +312,8 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
     const auto result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
     if (! result.accepted)
     {
-        ++counts.refused;
+        // Accepted a moment ago and then not stored: the collection's file takes no more.
+        cutShort = true;
         return;
     }
 
@@ -218,8 +332,17 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
         ++counts.held;
         if ((questionFlags & 1) != 0)
         {
+            // Nothing stays uncommitted while the user thinks.
+            if (runOpen)
+            {
+                collection.endInsert();
+                collection.beginInsert();
+            }
             const auto load = askLoadTags (juce::File::createFileWithoutCheckingPath (path).getFileName());
             (void) load;
+            // A stop closed the question: nothing it would have answered is done.
+            if (threadShouldExit())
+                return;
         }
         if ((questionFlags & 2) == 0)
             return;
@@ -254,7 +377,9 @@ bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
                                    juce::translate ("This track already exists in current collection.\n Do you want to load tags from the imported Library?"),
                                    { juce::translate ("Yes"), juce::translate ("No") },
                                    juce::translate ("Don't ask me again.") };
+        questionShows->store (true);
         answer = stuff::askQuestion (question);
+        questionShows->store (false);
         toggled = question.toggled;
     });
 
@@ -384,6 +509,22 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             window.runThread (5);
             // Never kills; the worker's calls onto this thread are still served while it ends.
             window.stopThread (10000);
+        }
+
+        window.announceTracks();
+        if (window.wasCutShort())
+        {
+            // The collection's file took no more: what it holds stays, nothing further is made.
+            const auto done = window.getCounts().added + window.getCounts().held;
+            outcome.kind = LibraryImportOutcome::cutShort;
+            outcome.counts = window.getCounts();
+            outcome.failure = juce::translate ("Only %1 of the library's %2 tracks were imported: the collection could not store "
+                                               "the others, which were not imported, nor were the library's playlists.")
+                                  .replace ("%1", juce::String (done))
+                                  .replace ("%2", juce::String (window.getLibrarySize()));
+            stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
+            repository->close();
+            return outcome;
         }
 
         if (importedPlaylists != nullptr)

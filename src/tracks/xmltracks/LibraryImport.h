@@ -2,6 +2,7 @@
 
 #include "core/Ref.h"
 #include "stuff/Node.h"
+#include "stuff/NodeRows.h"
 #include "stuff/Uri.h"
 #include "vice/ViceThreadWithProgressWindow.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tracks
@@ -35,9 +37,15 @@ struct LibraryImportCounts
     track the collection holds for its file); a held track asks once whether its tags are to be
     loaded from the library, with "Don't ask me again." keeping the answer for the rest of the
     import; new tracks, and held ones whose tags are loaded, take the imported grid and cue
-    points. Then, on the message thread, importPlaylists recreates the playlist tree. A stop
-    from the window ends after the track in progress. */
-class XmlImportProgressWindow : public vice::ViceThreadWithProgressWindow
+    points. Then, on the message thread, importPlaylists recreates the playlist tree.
+
+    The thread hands each track to the message thread and waits for it there without blocking a
+    stop: a stop (the window's Cancel, or any stopThread) reaches the thread at once, ends the
+    import after the track in progress and closes a duplicate question that is open, unanswered
+    (its tags are not loaded). A track the collection takes as acceptable and then cannot store
+    (a full disk) ends the import there: the tracks before it stay, the rest are not imported. */
+class XmlImportProgressWindow : public vice::ViceThreadWithProgressWindow,
+                                private juce::Button::Listener
 {
 public:
     XmlImportProgressWindow (const stuff::Uri& collectionRoot, const stuff::Uri& destination, const core::Ref<stuff::Node>& importedRoot,
@@ -46,6 +54,9 @@ public:
 
     /** The tracks, on the calling thread: what the window's thread runs. */
     void importTracks();
+    /** Tells the collection's listeners of the change and of the new tracks, for the views to
+        select them. Message thread, once the tracks are in. */
+    void announceTracks();
 
     /** Recreates the imported node below the destination under the name (a folder with its
         children, or a playlist with its entries). With replace, a child of that name is
@@ -56,22 +67,44 @@ public:
     /** The collection ids of the tracks the import added. */
     const std::vector<lube::Id>& getNewTracks() const noexcept { return newTracks; }
     bool wasStopped() const noexcept { return stopped; }
+    /** True when the collection could not store a track it had accepted, which ended the import. */
+    bool wasCutShort() const noexcept { return cutShort; }
+    /** The number of the library's tracks, and of those the import went through. */
+    int getLibrarySize() const noexcept { return librarySize; }
 
     /** The properties copied to a held track when its tags are loaded. */
     static const std::vector<lube::Id>& getCopiedProperties();
 
+    /** Asks the thread to stop at once (Cancel), without waiting for the window to close. */
+    void userCancelled() override;
+
 private:
     void run() override;
+    void buttonClicked (juce::Button*) override;
     void importTrack (stuff::NodeRows& collection, stuff::Row& row);
     bool askLoadTags (const juce::String& fileName);
+    /** Runs the work on the message thread and waits for it; false when a stop came before it
+        began (it then never runs). A stop while it runs closes the question it shows. */
+    bool onMessageThread (const std::function<void()>& work);
+    void closeOpenQuestion();
+    void forgetTracksNotKept (std::size_t firstOfRun);
+
+    static constexpr int tracksPerRun = 64;
+    static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
     const bool replaceFolder;
+    core::Ref<stuff::NodeRows> collectionRows, libraryRows; // released on the message thread
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
     std::vector<lube::Id> importedTracks, newTracks;
     std::atomic<bool> stopped { false };
+    bool cutShort = false;
+    bool runOpen = false;
+    int librarySize = 0;
+    // Shared with the message thread's calls, which may outlive a wait that a stop ended.
+    const std::shared_ptr<std::atomic<bool>> questionShows = std::make_shared<std::atomic<bool>> (false);
 };
 
 /** The import of one library file into the collection whose rows are at collectionRoot, its
@@ -80,7 +113,9 @@ private:
     (a file that cannot be read is told once, by the tree, and nothing is imported), the folder
     question when the destination holds the imported folder's name ("Replace", "Add",
     "Cancel"), the tracks and playlists with the program's jobs suspended in a batch, and for
-    a VirtualDJ database its "Playlists" folder. Message thread. */
+    a VirtualDJ database its "Playlists" folder. An import the collection cut short tells how
+    many tracks were imported and that the rest were not, and makes no playlists. Message
+    thread. */
 struct LibraryImportOutcome
 {
     enum Kind
@@ -89,7 +124,9 @@ struct LibraryImportOutcome
         unidentified,
         unreadable,
         cancelled,
-        noDestination
+        noDestination,
+        /** The collection could not store the rest (a full disk): told to the user. */
+        cutShort
     };
 
     Kind kind = imported;

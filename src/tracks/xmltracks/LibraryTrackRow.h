@@ -25,6 +25,11 @@ public:
 
     static bool isVideoProperty (lube::Id property);
 
+    /** Lets go of the values made so far (they are made again when asked): an import that has
+        copied the row keeps no second copy of a large library's texts. No value handed out
+        before may be held across this call. */
+    void releaseMadeValues() const noexcept { made.reset(); }
+
 protected:
     explicit LibraryTrackRow (stuff::Rows* owner) : Track (owner) {}
 

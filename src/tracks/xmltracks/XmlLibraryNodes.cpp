@@ -4,6 +4,7 @@
 #include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
+#include "tracks/VideoPropertyProbe.h"
 
 #include "lube/types/NumericTypes.h"
 #include "lube/types/StringTypes.h"
@@ -46,9 +47,21 @@ const std::vector<std::uint64_t>& vdjPlaylistColumns()
 
 //==============================================================================
 XmlCollectionTrack::XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlTrackModel>& trackModel)
+    : XmlCollectionTrack (owner, trackModel, true)
+{
+}
+
+XmlCollectionTrack::XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlTrackModel>& trackModel, bool readVideo)
     : LibraryTrackRow (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
 {
     model->fillCueLoops (*cues);
+
+    if (readVideo && model->video)
+    {
+        updateVideoPropertiesFromFile (*this);
+        if (const auto& resolution = getValue (videoResolution); ! resolution.isDefined() || resolution.toString().isEmpty())
+            model->video = false;
+    }
 
     lube::Value type;
     type.set<MediaTypeType> (std::int32_t (model->video ? 1 : 0));
@@ -98,7 +111,7 @@ bool XmlCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
 }
 
 XmlPlaylistTrack::XmlPlaylistTrack (stuff::Rows* owner, const core::Ref<XmlTrackModel>& trackModel, std::uint64_t id, std::int64_t position)
-    : XmlCollectionTrack (owner, trackModel), rowId (id)
+    : XmlCollectionTrack (owner, trackModel, false), rowId (id)
 {
     positionValue.set<lube::Int64Type> (position);
 }

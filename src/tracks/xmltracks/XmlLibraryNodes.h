@@ -17,7 +17,9 @@ namespace tracks
 
 /** The row of one track of a Traktor or VirtualDJ library: the model's fields as track
     properties, and the beat grid and cue points its model makes, built when the row is made.
-    Type (37) follows the model's video flag. It keeps its model alive. */
+    Type (37) follows the model's video flag: the row of a video file reads the file's video
+    properties when it is made, and one whose resolution cannot be read is no video (its
+    model's flag is cleared). It keeps its model alive. */
 class XmlCollectionTrack : public LibraryTrackRow
 {
 public:
@@ -35,6 +37,9 @@ public:
     bool makeValue (lube::Id property, lube::Value& value) const override;
 
 protected:
+    /** A playlist entry reads nothing from the file: its video values are the collection row's. */
+    XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlTrackModel>& model, bool readVideo);
+
     const core::Ref<XmlTrackModel> model;
 
 private:

@@ -397,7 +397,7 @@ TEST (VdjReader, VirtualFoldersNestByPath)
                                            "  +A 0\n    Folder-Tracks 0");
 }
 
-TEST (VdjReader, NewerFormIsReadAsThePartSays)
+TEST (VdjReader, TheNewerFormIsRecognisedWithTitlesFromFileNames)
 {
     // Tags, Infos in seconds, Scan and Poi: recognised, titles from file names, no tempo, no cues.
     const auto songs = "<Song FilePath=\"/m/new song.mp3\" FileSize=\"100\"><Tags Author=\"A\" Title=\"T\"/>"

@@ -139,7 +139,8 @@ TEST_F (DjLibraryTree, VirtualDjShowsItsVirtualFoldersOnceByName)
     EXPECT_EQ (titles, juce::StringArray ("Loading VirtualDJ Library..."));
     EXPECT_EQ (childNames (*root), (std::vector<juce::String> { "All Tracks", "import-VirtualDJ" }));
     EXPECT_EQ (child (*root, "All Tracks")->getRows()->getSize(), 2);
-    EXPECT_EQ (child (*root, "All Tracks")->getRows()->getRow (1)->getValue (TrackPropertyIds::mediaType).toDouble(), 1.0);
+    // A video file whose video values cannot be read (it is not on this machine) is no video.
+    EXPECT_EQ (child (*root, "All Tracks")->getRows()->getRow (1)->getValue (TrackPropertyIds::mediaType).toDouble(), 0.0);
 
     auto top = child (*child (*root, "import-VirtualDJ"), "Virtual-Folders");
     ASSERT_NE (top, nullptr);

@@ -3,6 +3,7 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 #include "tracks/xmltracks/rekordbox/RkbTracks.h"
+#include "tracks/xmltracks/XmlLibraryNodes.h"
 
 #include "support/OpenWatch.h"
 
@@ -151,6 +152,67 @@ TEST (VideoProbe, ARekordboxRowTakesTheVideoValuesOfItsFileAndNoOtherChange)
     core::Ref<RkbCollectionTrack> gone (new RkbCollectionTrack (nullptr, library.getTracks()[1]));
     EXPECT_FALSE (updateVideoPropertiesFromFile (*gone));
     EXPECT_FALSE (gone->getValue (videoResolution).isDefined());
+
+    folder.deleteRecursively();
+}
+
+TEST (VideoProbe, TraktorAndVirtualDjRowsOfVideoFilesReadTheirVideoValuesWhenMade)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto video = folder.getChildFile ("clip.mp4");
+    ASSERT_TRUE (makeVideo (video, "1280x720", "libx264"));
+    const auto traktorDir = folder.getFullPathName().replace ("/", "/:") + "/:";
+
+    struct Case
+    {
+        const char* family;
+        std::string text;
+        bool traktor;
+    };
+    const Case cases[] = {
+        { "Traktor",
+          "<NML VERSION=\"19\"><COLLECTION ENTRIES=\"2\"><ENTRY TITLE=\"Clip\"><LOCATION DIR=\"" + traktorDir.toStdString()
+              + "\" FILE=\"clip.mp4\" VOLUME=\"disk\"></LOCATION></ENTRY><ENTRY TITLE=\"Gone\"><LOCATION DIR=\"/:Videos/:\" "
+                "FILE=\"gone.mkv\" VOLUME=\"C:\"></LOCATION></ENTRY></COLLECTION></NML>",
+          true },
+        { "VirtualDJ",
+          "<VirtualDJ_Database Version=\"7\"><Song FilePath=\"" + video.getFullPathName().toStdString()
+              + "\"><Display Title=\"Clip\"/></Song><Song FilePath=\"C:\\Videos\\gone.mkv\"/></VirtualDJ_Database>",
+          false },
+    };
+
+    using namespace TrackPropertyIds;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.family);
+        XmlLibrary library;
+        std::unique_ptr<XmlLibraryReader> reader;
+        if (c.traktor)
+            reader = std::make_unique<TraktorLibraryReader> (library);
+        else
+            reader = std::make_unique<VdjLibraryReader> (library);
+        ASSERT_TRUE (reader->openBytes (c.text.data(), c.text.size(), "video.xml") && reader->read());
+        ASSERT_EQ (library.getTracks().size(), 2u);
+
+        // The row of a video file that reads gives its values, and is a video.
+        core::Ref<XmlCollectionTrack> clip (new XmlCollectionTrack (nullptr, library.getTracks()[0]));
+        EXPECT_EQ (clip->getValue (videoResolution).toString(), "1280x720");
+        EXPECT_EQ (clip->getValue (aspectRatio).toString(), "16:9");
+        EXPECT_EQ (clip->getValue (videoCodec).toString(), "H.264");
+        EXPECT_NEAR (clip->getValue (frameRate).toDouble(), 25.0, 0.01);
+        EXPECT_EQ (clip->getValue (mediaType).toDouble(), 1.0);
+        EXPECT_EQ (clip->getValue (name).toString(), "Clip");
+
+        // One whose file is not here is no video any more, and its playlist entries say so too.
+        core::Ref<XmlCollectionTrack> gone (new XmlCollectionTrack (nullptr, library.getTracks()[1]));
+        EXPECT_FALSE (gone->getValue (videoResolution).isDefined());
+        EXPECT_EQ (gone->getValue (mediaType).toDouble(), 0.0);
+        EXPECT_FALSE (library.getTracks()[1]->video);
+        core::Ref<XmlPlaylistTrack> entry (new XmlPlaylistTrack (nullptr, library.getTracks()[1], 100, 1));
+        EXPECT_EQ (entry->getValue (mediaType).toDouble(), 0.0);
+    }
 
     folder.deleteRecursively();
 }

@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -428,15 +429,25 @@ TEST_F (HttpServing, AClientThatLeavesDuringALargeFileLeavesTheServerServing)
     EXPECT_EQ (bodyOf (reply.output), "fine");
 }
 
-int threadsOfThisProcess()
+/** The ids of this process's threads as they are now. */
+std::set<juce::String> threadIdsOfThisProcess()
+{
+    std::set<juce::String> ids;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        ids.insert (entry.getFile().getFileName());
+
+    return ids;
+}
+
+/** How many of this process's threads are not among those given: threads of earlier tests
+    that end meanwhile do not count. */
+int threadsStartedSince (const std::set<juce::String>& before)
 {
     int count = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
-    {
-        juce::ignoreUnused (entry);
-        ++count;
-    }
+    for (const auto& id : threadIdsOfThisProcess())
+        count += before.count (id) == 0 ? 1 : 0;
 
     return count;
 }
@@ -447,7 +458,7 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     const auto big = folder.getChildFile ("big.mp3");
     ASSERT_TRUE (big.create());
     ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), 200ll * 1024 * 1024), 0);
-    const int threadsBefore = threadsOfThisProcess();
+    const auto threadsBefore = threadIdsOfThisProcess();
 
     auto doomed = std::make_unique<TestServer>();
     const int doomedPort = freeLoopbackPort();
@@ -479,7 +490,8 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
         juce::Thread::sleep (5);
 
     ASSERT_EQ (doomed->getStartedJobs(), 2);
-    ASSERT_EQ (threadsOfThisProcess(), threadsBefore + 3) << "the server's thread and two jobs";
+
+    ASSERT_EQ (threadsStartedSince (threadsBefore), 3) << "the server's thread and two jobs";
 
     // Deleted on the message thread, well before either job's own time-outs (2000 ms for the
     // request, 5000 ms for a block of the file) could have ended it.
@@ -487,7 +499,7 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     doomed.reset();
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_LT (took, 500.0) << "the message thread is back at once";
-    EXPECT_EQ (threadsOfThisProcess(), threadsBefore) << "no thread of the server is left";
+    EXPECT_EQ (threadsStartedSince (threadsBefore), 0) << "no thread of the server is left";
 
     // Both connections were closed, and the port is free again.
     for (auto* client : { &reader, &talker })

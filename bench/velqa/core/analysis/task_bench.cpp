@@ -89,9 +89,9 @@ void fullAnalysisPerMinute (benchmark::State& state)
         velqa::GainAnalyser gain (1, rate, 2);
         velqa::KeyAnalyser key (0, figures, 8192);
 
-        for (int start = 0; start < minute; start += velqa::AnalysisWorker::chunkSamples)
+        for (int start = 0; start < minute; start += velqa::AnalysisContext::chunkSamples)
         {
-            const juce::AudioSourceChannelInfo info (&audio, start, std::min (velqa::AnalysisWorker::chunkSamples, minute - start));
+            const juce::AudioSourceChannelInfo info (&audio, start, std::min (velqa::AnalysisContext::chunkSamples, minute - start));
             tempo.process (info);
             gain.process (info);
             key.process (info);
@@ -141,9 +141,9 @@ void analyserPerMinute (benchmark::State& state)
         else
             analyser.reset (peaks = new velqa::PeakAnalyser (minute, rate, 5.0));
 
-        for (int start = 0; start < minute; start += velqa::AnalysisWorker::chunkSamples)
+        for (int start = 0; start < minute; start += velqa::AnalysisContext::chunkSamples)
         {
-            const juce::AudioSourceChannelInfo info (&audio, start, std::min (velqa::AnalysisWorker::chunkSamples, minute - start));
+            const juce::AudioSourceChannelInfo info (&audio, start, std::min (velqa::AnalysisContext::chunkSamples, minute - start));
             analyser->process (info);
             if (samplePeak != nullptr)
                 samplePeak->process (info);

@@ -101,6 +101,9 @@ public:
     virtual void decode (const juce::AudioBuffer<float>& input, TimecodeFrames& frames) ZINDO_REALTIME = 0;
 
     virtual double getSpeed() const noexcept = 0;
+    /** The last block's signal quality as a fraction (1 clean); a decoder that does not tell
+        answers 0. */
+    virtual double getQuality() const noexcept { return 0.0; }
     /** 1800 units make one turn of the position display. */
     virtual double getPosition() const noexcept = 0;
     virtual double getLength() const noexcept = 0;

@@ -29,6 +29,7 @@ public:
     void decode (const juce::AudioBuffer<float>& input, TimecodeFrames& frames) ZINDO_REALTIME override;
 
     double getSpeed() const noexcept override { return medium->getLastRecord().speed; }
+    double getQuality() const noexcept override { return medium->getAverageQuality(); }
     double getPosition() const noexcept override { return medium->getLastRecord().position; }
     double getLength() const noexcept override { return medium->lengthMs(); }
     bool isCalibrationFinished() const noexcept override { return medium->isCalibrationFinished(); }

@@ -13,6 +13,25 @@ namespace velqa
 
 namespace
 {
+ControlMediaManager* programManager = nullptr;
+}
+
+ControlMediaManager::ControlMediaManager()
+{
+    if (programManager == nullptr)
+        programManager = this;
+}
+
+ControlMediaManager::~ControlMediaManager()
+{
+    if (programManager == this)
+        programManager = nullptr;
+}
+
+ControlMediaManager* ControlMediaManager::getProgramInstance() noexcept { return programManager; }
+
+namespace
+{
 enum Key : int
 {
     inputRoutingMode = static_cast<int> (0xff020001),
@@ -501,6 +520,9 @@ void ConcreteControlMediaManager::publish (Side& side, int, const juce::AudioBuf
     if (auto* listener = side.speedListener.load (std::memory_order_acquire))
         listener->timecodeSpeedChanged (speed);
 
+    if (auto* receiver = side.qualityReceiver.load (std::memory_order_acquire))
+        receiver->set (decoder.getQuality());
+
     // The deck panel's state of the block: the platter turns once per 1800 ms of the last
     // record's position, forward also before the start.
     const double position = decoder.getPosition(), length = decoder.getLength();
@@ -740,6 +762,17 @@ void ConcreteControlMediaManager::removePhaseMeterDisplay (PhaseMeterFeed* displ
 {
     if (isSide (side))
         sides[static_cast<size_t> (side)].phaseMeter.removeDisplay (display);
+}
+
+void ConcreteControlMediaManager::setQualityReceiver (SettableValue<double>* receiver, int side)
+{
+    if (! isSide (side))
+        return;
+
+    // The decoding calls the receiver under the media lock: taking it here means a replaced
+    // receiver is no longer in use when this returns.
+    const juce::SpinLock::ScopedLockType lock (mediaLock);
+    sides[static_cast<size_t> (side)].qualityReceiver.store (receiver, std::memory_order_release);
 }
 
 void ConcreteControlMediaManager::setVuMeterListener (VuMeterView* listener, int side)

@@ -7,6 +7,7 @@
 #include "settings/SettingsListener.h"
 #include "velqa/engine/external_control/ControlMediaDecoder.h"
 #include "velqa/engine/external_control/PhaseMeterAudioProcessor.h"
+#include "velqa/engine/main/SettableValue.h"
 #include "velqa/core/audio/VuMeterAudioProcessor.h"
 #include "velqa/ui/player/TimecodePositionDisplay.h"
 #include "velqa/ui/player/TimecodeSpeedListener.h"
@@ -42,7 +43,12 @@ class ControlMediaManager : public juce::DeletedAtShutdown,
                             public juce::MultiTimer
 {
 public:
-    ~ControlMediaManager() override = default;
+    ControlMediaManager();
+    ~ControlMediaManager() override;
+
+    /** The first manager made that still exists (the program's, made by the external control
+        factory for the session); null when none. Message thread. */
+    static ControlMediaManager* getProgramInstance() noexcept;
 
     /** True when the left side drives player B or the right side player A. */
     virtual bool areSidesSwapped() const ZINDO_REALTIME = 0;
@@ -84,6 +90,11 @@ public:
     virtual void addPhaseMeterDisplay (PhaseMeterFeed* display, int side) = 0;
     virtual void removePhaseMeterDisplay (PhaseMeterFeed* display, int side) = 0;
     virtual void setVuMeterListener (VuMeterView* listener, int side) = 0;
+    /** The receiver of the side's signal quality (a fraction, 1 for a clean signal), set from
+        the audio thread after each decoded block; null stops it. Once this returns the audio
+        thread no longer calls a receiver it replaced, so that its owner may delete it. Message
+        thread. */
+    virtual void setQualityReceiver (SettableValue<double>* receiver, int side) = 0;
     virtual void setPositionDisplay (TimecodePositionDisplay* display, int side) = 0;
     virtual void setSpeedListener (TimecodeSpeedListener* listener, int side) = 0;
 
@@ -160,6 +171,7 @@ public:
     void addPhaseMeterDisplay (PhaseMeterFeed* display, int side) override;
     void removePhaseMeterDisplay (PhaseMeterFeed* display, int side) override;
     void setVuMeterListener (VuMeterView* listener, int side) override;
+    void setQualityReceiver (SettableValue<double>* receiver, int side) override;
     void setPositionDisplay (TimecodePositionDisplay* display, int side) override;
     void setSpeedListener (TimecodeSpeedListener* listener, int side) override;
     void registerTurntableView (TurntableTimecodeView* view, int side) override;
@@ -230,6 +242,7 @@ private:
         juce::AudioBuffer<float> speedBlock { 1, 1 };
         std::atomic<TimecodePositionDisplay*> display { nullptr };
         std::atomic<TimecodeSpeedListener*> speedListener { nullptr };
+        std::atomic<SettableValue<double>*> qualityReceiver { nullptr };
         // Changed only under the media lock, which the decoding holds while it calls the view.
         TurntableTimecodeView* turntable = nullptr;
 

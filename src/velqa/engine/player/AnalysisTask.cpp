@@ -37,7 +37,7 @@ constexpr float lowestGainDb = -12.0f;
 constexpr float highestGainDb = 12.0f;
 constexpr double lowestPeakDb = -200.0;
 
-std::deque<std::unique_ptr<AnalysisWorker>>* pool = nullptr;
+AnalysisPool* pool = nullptr;   // guarded by AnalysisPool::getLock
 std::atomic<settings::SettingsManager*> userSettings { nullptr };
 
 std::uint32_t userFlags()
@@ -69,63 +69,80 @@ void handPeaks (const PeakAnalyser& analyser, tracks_db::AnalysisResult& result)
 } // namespace
 
 //==============================================================================
-AnalysisWorker::AnalysisWorker() : result (new tracks_db::AnalysisResult())
+AnalysisContext::AnalysisContext() : result (new tracks_db::AnalysisResult())
 {
 }
 
-AnalysisWorker::~AnalysisWorker() { releaseReader(); }
+AnalysisContext::~AnalysisContext() { releaseReader(); }
 
-std::recursive_mutex& AnalysisWorker::poolLock()
+std::recursive_mutex& AnalysisPool::getLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
 
-AnalysisWorker* AnalysisWorker::acquireWorker()
+AnalysisContext* AnalysisPool::acquire()
 {
-    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    const std::lock_guard<std::recursive_mutex> guard (getLock());
 
-    if (pool == nullptr)
-        pool = new std::deque<std::unique_ptr<AnalysisWorker>>();
-
-    for (auto it = pool->begin(); it != pool->end(); ++it)
+    for (auto it = contexts.begin(); it != contexts.end(); ++it)
     {
         if ((*it)->task == nullptr)
         {
             auto idle = std::move (*it);
-            pool->erase (it);
-            pool->push_back (std::move (idle));
-            return pool->back().get();
+            contexts.erase (it);
+            contexts.push_back (std::move (idle));
+            return contexts.back().get();
         }
     }
 
-    pool->push_back (std::make_unique<AnalysisWorker>());
-    return pool->back().get();
+    contexts.push_back (std::make_unique<AnalysisContext>());
+    return contexts.back().get();
 }
 
-void AnalysisWorker::deletePool()
+std::size_t AnalysisPool::size() const
 {
-    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    const std::lock_guard<std::recursive_mutex> guard (getLock());
+    return contexts.size();
+}
+
+AnalysisPool::~AnalysisPool()
+{
+    const std::lock_guard<std::recursive_mutex> guard (getLock());
+
+    // A context's analysers may still hold the reader's buffers: the reader goes back first.
+    for (auto& context : contexts)
+        context->releaseReader();
+
+    contexts.clear();
+}
+
+AnalysisPool& getAnalysisPool()
+{
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
 
     if (pool == nullptr)
-        return;
+        pool = new AnalysisPool();
 
-    for (auto& w : *pool)
-        w->releaseReader();
+    return *pool;
+}
 
+AnalysisPool* getAnalysisPoolWithoutCreating()
+{
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
+    return pool;
+}
+
+void deleteAnalysisPool()
+{
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
     delete pool;
     pool = nullptr;
 }
 
-std::size_t AnalysisWorker::getPoolSize()
+bool AnalysisContext::openTrack (AnalysisTask& owner)
 {
-    const std::lock_guard<std::recursive_mutex> guard (poolLock());
-    return pool != nullptr ? pool->size() : 0;
-}
-
-bool AnalysisWorker::open (AnalysisTask& owner)
-{
-    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
     releaseReader();
 
     auto* manager = MediaFormatManager::getInstance();
@@ -135,6 +152,7 @@ bool AnalysisWorker::open (AnalysisTask& owner)
 
     const auto& track = *owner.track;
     const bool isVideo = track.getValue (tracks::TrackPropertyIds::mediaType).toString().getIntValue() == 1;
+    bool opened = false;
 
     if (owner.location.startsWith (remotePrefix))
     {
@@ -143,15 +161,10 @@ bool AnalysisWorker::open (AnalysisTask& owner)
         if (downloadLocation.isEmpty())
             downloadLocation = owner.location;
 
-        reader = manager->openStreamReader (downloadLocation, nullptr, isVideo);
+        // A reader the manager already shares for the address comes first.
+        opened = openStream (downloadLocation, nullptr, isVideo, owner.flags);
 
-        if (reader != nullptr && reader->lengthInSamples <= 0)
-        {
-            manager->disposeReader (reader);
-            reader = nullptr;
-        }
-
-        if (reader == nullptr)
+        if (! opened)
         {
             auto* services = remote_media::ServiceManager::getInstance();
             int httpStatus = 0;
@@ -161,16 +174,17 @@ bool AnalysisWorker::open (AnalysisTask& owner)
             if (stream == nullptr || httpStatus == 404)
                 return false;
 
-            reader = manager->openStreamReader (downloadLocation, stream.release(), isVideo);
+            opened = openStream (downloadLocation, stream.release(), isVideo, owner.flags);
         }
     }
     else
     {
         reader = manager->openFileReader (juce::File (owner.location), isVideo);
+        // The decks' own test: a file they refuse is not analysed into a tempo and a gain.
+        opened = reader != nullptr && MediaFormatManager::isUsable (*reader) && prepareAnalysers (owner.flags);
     }
 
-    // The decks' own test: a file they refuse is not analysed into a tempo and a gain.
-    if (reader == nullptr || ! MediaFormatManager::isUsable (*reader) || ! createAnalysers (owner.flags))
+    if (! opened)
     {
         releaseReader();
         return false;
@@ -182,16 +196,44 @@ bool AnalysisWorker::open (AnalysisTask& owner)
     return true;
 }
 
-bool AnalysisWorker::createAnalysers (std::uint32_t flags)
+bool AnalysisContext::openStream (const juce::String& address, juce::InputStream* stream, bool isVideo, std::uint32_t flags)
 {
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
+    auto* manager = MediaFormatManager::getInstance();
+
+    if (manager == nullptr)
+    {
+        delete stream;
+        return false;
+    }
+
+    if (reader != nullptr)
+    {
+        manager->disposeReader (reader);
+        reader = nullptr;
+    }
+
+    reader = manager->openStreamReader (address, stream, isVideo);
+
+    if (reader != nullptr && (! MediaFormatManager::isUsable (*reader) || ! prepareAnalysers (flags)))
+    {
+        manager->disposeReader (reader);
+        reader = nullptr;
+    }
+
+    return reader != nullptr;
+}
+
+bool AnalysisContext::prepareAnalysers (std::uint32_t flags)
+{
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return false;
+
     bpmAnalyser.reset();
     peakAnalyser.reset();
     gainAnalyser.reset();
     samplePeak.reset();
     keyAnalyser.reset();
-
-    if (reader == nullptr || reader->lengthInSamples <= 0)
-        return false;
 
     length = reader->lengthInSamples;
     const double rate = reader->sampleRate;
@@ -212,9 +254,9 @@ bool AnalysisWorker::createAnalysers (std::uint32_t flags)
     return true;
 }
 
-void AnalysisWorker::releaseReader()
+void AnalysisContext::releaseReader()
 {
-    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
 
     if (reader != nullptr)
     {
@@ -227,7 +269,7 @@ void AnalysisWorker::releaseReader()
     }
 
     if (task != nullptr)
-        task->worker = nullptr;
+        task->context = nullptr;
 
     task = nullptr;
 }
@@ -250,7 +292,7 @@ AnalysisTask::AnalysisTask (sqlite_wrapper::Database* connection, const core::Re
     setStatusText ("Analysis '" + name + "'", true);
 }
 
-AnalysisTask::~AnalysisTask() { dropWorker(); }
+AnalysisTask::~AnalysisTask() { dropContext(); }
 
 void AnalysisTask::setUserSettings (settings::SettingsManager* store) noexcept { userSettings.store (store); }
 
@@ -266,25 +308,25 @@ lube::Id AnalysisTask::getMissingFileProperty()
     return key;
 }
 
-void AnalysisTask::dropWorker()
+void AnalysisTask::dropContext()
 {
-    const std::lock_guard<std::recursive_mutex> guard (AnalysisWorker::poolLock());
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
 
-    if (worker != nullptr)
-        worker->releaseReader();
+    if (context != nullptr)
+        context->releaseReader();
 }
 
 bool AnalysisTask::launch()
 {
     const bool finished = run();
 
-    if (worker != nullptr)
+    if (context != nullptr)
     {
-        finalPosition = worker->position;
-        finalLength = worker->length;
+        finalPosition = context->position;
+        finalLength = context->length;
     }
 
-    dropWorker();
+    dropContext();
     return finished;
 }
 
@@ -315,25 +357,25 @@ bool AnalysisTask::run()
     }
 
     {
-        const std::lock_guard<std::recursive_mutex> guard (AnalysisWorker::poolLock());
+        const std::lock_guard<std::recursive_mutex> guard (AnalysisPool::getLock());
 
-        if (worker == nullptr)
+        if (context == nullptr)
         {
-            auto* acquired = AnalysisWorker::acquireWorker();
+            auto* acquired = getAnalysisPool().acquire();
             acquired->gainMode = 1;
             acquired->keyMode = 0;
 
-            if (! acquired->open (*this))
+            if (! acquired->openTrack (*this))
                 return true;
 
-            worker = acquired;
+            context = acquired;
 
             if (! shouldContinue())
                 return false;
         }
     }
 
-    auto& w = *worker;
+    auto& w = *context;
     constexpr std::uint32_t readFlags = lengthFlag | peaksFlag | tempoFlag | gainFlag | keyFlag;
     const float base = 0.0f;
 
@@ -354,7 +396,7 @@ bool AnalysisTask::run()
         if (! shouldContinue())
             return false;
 
-        const auto count = static_cast<int> (std::min<std::int64_t> (w.length - w.position, AnalysisWorker::chunkSamples));
+        const auto count = static_cast<int> (std::min<std::int64_t> (w.length - w.position, AnalysisContext::chunkSamples));
 
         // A track still arriving from its stream is read only where its data already is.
         if (auto* extended = dynamic_cast<ExtendedAudioFormatReader*> (w.reader))
@@ -429,7 +471,7 @@ bool AnalysisTask::run()
     return true;
 }
 
-bool AnalysisTask::readChunk (AnalysisWorker& w, int count)
+bool AnalysisTask::readChunk (AnalysisContext& w, int count)
 {
     int* destinations[2] = { reinterpret_cast<int*> (w.buffer.getWritePointer (0)),
                              reinterpret_cast<int*> (w.buffer.getWritePointer (1)) };
@@ -447,7 +489,7 @@ bool AnalysisTask::readChunk (AnalysisWorker& w, int count)
     return true;
 }
 
-void AnalysisTask::finishAnalysers (AnalysisWorker& w)
+void AnalysisTask::finishAnalysers (AnalysisContext& w)
 {
     auto& result = *w.result;
 

@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -31,46 +32,38 @@ class GainAnalyser;
 class KeyAnalyser;
 class PeakAnalyser;
 
-/** The reusable state that reads one track at a time for an analysis: the analysers, a buffer
-    of 2 x 32768 samples, the result being filled and the open reader.
-
-    Workers live in one program-wide pool, in the order of their last use; the pool lock guards
-    the pool, the acquisition of a worker and the opening of its track. An idle worker keeps its
-    analysers and result until its next track; workers are deleted only by deletePool at
-    shutdown. Used by one analysis at a time, on that analysis's thread. Not copyable. */
-class AnalysisWorker
+/** The reusable work object of one analysis: the analysers, a buffer of 2 x 32768 samples,
+    the result being filled and the open reader. Used by one analysis task at a time, on that
+    task's thread; an idle context keeps its analysers and result until its next track. Contexts
+    are made and deleted only by the analysis pool. Not copyable. */
+class AnalysisContext
 {
 public:
     static constexpr int chunkSamples = 32768;
 
-    AnalysisWorker();
-    /** Gives the reader back. */
-    ~AnalysisWorker();
+    AnalysisContext();
+    /** Gives a reader it still holds back (the pool's release does so first anyway). */
+    ~AnalysisContext();
 
-    /** The pool's lock; recursive, so that a worker given back under it needs no second one. */
-    static std::recursive_mutex& poolLock();
+    /** The open reader, null when none. */
+    juce::AudioFormatReader* getReader() const noexcept { return reader; }
 
-    /** Under poolLock: the first idle worker of the pool, moved to its end, or a new worker
-        appended there. */
-    static AnalysisWorker* acquireWorker();
+    /** Under the pool's lock: opens the task's track through the media format manager (a remote
+        track through its stream) and prepares the analysers of the task's flags. On success the
+        context serves the task. */
+    bool openTrack (AnalysisTask& task);
 
-    /** Shutdown: every worker gives its reader back and is deleted, then the pool. */
-    static void deletePool();
-
-    /** How many workers the pool holds. */
-    static std::size_t getPoolSize();
-
-    /** Under poolLock: opens the task's track through the media format manager (a remote track
-        through its stream) and prepares the analysers of the task's flags. On success the
-        worker serves the task. */
-    bool open (AnalysisTask& task);
+    /** Under the pool's lock: takes a reader of the address from the stream (which passes to the
+        media format manager; null asks only for a reader the manager already shares) and
+        prepares the analysers of the flags; false without a reader of at least one sample. */
+    bool openStream (const juce::String& address, juce::InputStream* stream, bool isVideo, std::uint32_t flags);
 
     /** Replaces the analysers by new ones for the flags (2 peaks, 4 tempo, 8 gain, 64 key)
-        over the open reader; false without a reader of at least one sample. */
-    bool createAnalysers (std::uint32_t flags);
+        over the open reader; false, changing nothing, without a reader of at least one sample. */
+    bool prepareAnalysers (std::uint32_t flags);
 
     /** Gives the reader back (an extended reader to the media format manager, which deletes it
-        with its last user; any other is deleted); the worker becomes idle and the task it
+        with its last user; any other is deleted); the context becomes free and the task it
         served forgets it. */
     void releaseReader();
 
@@ -79,6 +72,7 @@ public:
 
 private:
     friend class AnalysisTask;
+    friend class AnalysisPool;
 
     std::unique_ptr<BpmAnalyser> bpmAnalyser;
     std::unique_ptr<PeakAnalyser> peakAnalyser;
@@ -94,8 +88,38 @@ private:
     juce::AudioFormatReader* reader = nullptr;
     AnalysisTask* task = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE (AnalysisWorker)
+    JUCE_DECLARE_NON_COPYABLE (AnalysisContext)
 };
+
+/** The program-wide pool of analysis contexts, in the order of their last use. Its lock guards
+    the pool, the taking of a context and the opening of its track; contexts are given back
+    without it being held by anyone else for long. Not copyable. */
+class AnalysisPool
+{
+public:
+    /** The pool's lock; recursive, so that a context given back under it needs no second one. */
+    static std::recursive_mutex& getLock();
+
+    /** Under the lock: the first free context, moved to the end, or a new one appended there. */
+    AnalysisContext* acquire();
+
+    /** How many contexts the pool holds. */
+    std::size_t size() const;
+
+    /** Every context gives its reader back and is detached from its task before it is deleted,
+        then the pool goes. At shutdown, once no analysis runs. */
+    ~AnalysisPool();
+
+private:
+    std::deque<std::unique_ptr<AnalysisContext>> contexts;
+};
+
+/** The pool, created on first use under its lock. Any thread. */
+AnalysisPool& getAnalysisPool();
+/** The pool when it exists, else null. */
+AnalysisPool* getAnalysisPoolWithoutCreating();
+/** Deletes the pool (see ~AnalysisPool) under its lock; a later getAnalysisPool makes a new one. */
+void deleteAnalysisPool();
 
 /** Analyses one track in the background and stores what it finds: length, waveform peaks,
     tempo and beat grid, gain and key, each as the flags ask. Runs as a task on a worker thread
@@ -127,7 +151,7 @@ public:
     static constexpr std::uint32_t defaultUserFlags = 111;
 
     AnalysisTask (sqlite_wrapper::Database* database, const core::Ref<tracks::Track>& track, std::uint32_t flags);
-    /** Gives back a worker it still holds. */
+    /** Gives back a context it still holds. */
     ~AnalysisTask() override;
 
     /** The analysis itself, on the calling thread: false when it was cancelled. */
@@ -152,7 +176,7 @@ public:
     std::int64_t getLength() const noexcept { return finalLength; }
 
 private:
-    friend class AnalysisWorker;
+    friend class AnalysisContext;
 
     bool run();
     void findRow();
@@ -160,14 +184,14 @@ private:
     void writeResult (const tracks_db::AnalysisResult& result);
     void publish (const tracks_db::AnalysisResult& result);
     void reportMissing();
-    bool readChunk (AnalysisWorker& w, int count);
-    void finishAnalysers (AnalysisWorker& w);
-    void dropWorker();
+    bool readChunk (AnalysisContext& w, int count);
+    void finishAnalysers (AnalysisContext& w);
+    void dropContext();
 
     sqlite_wrapper::Database* const database;
     const core::Ref<tracks::Track> track;
     juce::String location;
-    AnalysisWorker* worker = nullptr;
+    AnalysisContext* context = nullptr;
     std::uint32_t flags;
     std::int64_t rowId = -1;
     std::int64_t finalPosition = 0;

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <locale>
 #include <sstream>
+#include <thread>
 
 namespace velqa
 {
@@ -76,6 +77,26 @@ std::string selectOf (const std::string& type, bool search, bool& qualify, bool&
 
     return {};
 }
+
+/** Between two parts of a build: SQLite's connection mutex is not fair, and a thread woken
+    for it (the message thread) would find it taken again by the next part's first call. So
+    the build pauses briefly once the parts since its last pause have held the connection for
+    pauseAfterMs (parts that read quickly go on without one). */
+class PartPauses
+{
+public:
+    void betweenParts()
+    {
+        if (juce::Time::getMillisecondCounterHiRes() - since < pauseAfterMs)
+            return;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        since = juce::Time::getMillisecondCounterHiRes();
+    }
+
+private:
+    static constexpr double pauseAfterMs = 20;
+    double since = juce::Time::getMillisecondCounterHiRes();
+};
 
 const char* const searchColumns[] = { "name", "artist", "album", "genre", "bpm", "duration" };
 } // namespace
@@ -319,7 +340,49 @@ void VelqaHttpServer::runStatement (sqlite_wrapper::Database& database, const ju
     }
 }
 
-juce::String VelqaHttpServer::makeCriteriaLevelStatement (int level)
+juce::StringArray VelqaHttpServer::musicParts (sqlite_wrapper::Database& database) const
+{
+    // Counted by rows rather than by the span of the ids, which may have gaps of any size: the
+    // last rowid of each part, found by walking the rowid order (no rows are read).
+    juce::StringArray parts;
+    juce::String after;
+    for (;;)
+    {
+        sqlite_wrapper::Statement next (database, "SELECT rowid FROM Music" + (after.isEmpty() ? juce::String() : " WHERE rowid > " + after)
+                                                      + " ORDER BY rowid LIMIT 1 OFFSET " + juce::String (rowsPerStep - 1));
+        if (! database.prepare (next) || ! next.step() || ! next.hasRow())
+            break;
+        const auto last = juce::String (next.getInt64());
+        parts.add ((after.isEmpty() ? juce::String() : "Music.rowid > " + after + " AND ") + "Music.rowid <= " + last);
+        after = last;
+    }
+    // The last part is open: tracks added meanwhile are read as one statement would read them.
+    if (parts.isEmpty())
+        return {};
+    parts.add ("Music.rowid > " + after);
+    return parts;
+}
+
+void VelqaHttpServer::createFromMusic (sqlite_wrapper::Database& database, const juce::String& table,
+                                       const juce::String& select, bool bindSearch)
+{
+    const auto parts = musicParts (database);
+    if (parts.isEmpty())
+    {
+        runStatement (database, "CREATE TABLE '" + table + "' AS " + select, bindSearch);
+        return;
+    }
+    PartPauses pauses;
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        if (i > 0)
+            pauses.betweenParts();
+        runStatement (database, (i == 0 ? "CREATE TABLE '" + table + "' AS " : "INSERT INTO '" + table + "' ") + select + " AND " + parts[i],
+                      bindSearch);
+    }
+}
+
+juce::String VelqaHttpServer::makeCriteriaLevelStatement (int level, bool& fromMusic)
 {
     const juce::String table = "KRELIXCriteriaLevel" + juce::String (level);
     juce::String source = "Music";
@@ -365,7 +428,8 @@ juce::String VelqaHttpServer::makeCriteriaLevelStatement (int level)
         parameterToBind = level - 1;
     }
 
-    return "CREATE TABLE '" + table + "' AS SELECT " + trackColumns + " FROM " + source + " WHERE " + condition;
+    fromMusic = source == "Music";
+    return "SELECT " + juce::String (trackColumns) + " FROM " + source + " WHERE " + condition;
 }
 
 bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const juce::String& table, int level)
@@ -378,9 +442,31 @@ bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const j
 
     parameterToBind = -1;
     // The exact value: the collection declares its text columns without regard to case.
-    runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + " GROUP BY " + quoted
-                                + " COLLATE BINARY ORDER BY " + quoted + " COLLATE NOCASE",
-                  false);
+    const auto grouped = " GROUP BY " + quoted + " COLLATE BINARY";
+    const auto ordered = grouped + " ORDER BY " + quoted + " COLLATE NOCASE";
+    const auto parts = level == 1 ? musicParts (database) : juce::StringArray();
+    if (parts.isEmpty())
+    {
+        runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + ordered, false);
+        return true;
+    }
+
+    // A large Music: the values of each part first, in a table of the connection's own
+    // temporary database, then the list of them all, grouped and ordered as above.
+    const juce::String values = "temp.KRELIXValueParts";
+    runStatement (database, "DROP TABLE IF EXISTS " + values, false);
+    PartPauses pauses;
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        if (i > 0)
+            pauses.betweenParts();
+        runStatement (database, (i == 0 ? "CREATE TABLE " + values + " AS " : "INSERT INTO " + values + " ") + "SELECT id," + quoted
+                                    + " FROM Music WHERE " + parts[i] + grouped,
+                      false);
+    }
+    pauses.betweenParts();
+    runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + values + ordered, false);
+    runStatement (database, "DROP TABLE IF EXISTS " + values, false);
     return true;
 }
 
@@ -429,6 +515,7 @@ void VelqaHttpServer::buildWorkTable()
     const bool autoList = isAutoList (type);
     const int level = request.level;
 
+    artworkRecords.clear();
     database->exec ("BEGIN;");
     statement.clear();
     criteriaStatement.clear();
@@ -440,13 +527,13 @@ void VelqaHttpServer::buildWorkTable()
         counter = 2;
     currentTableName = "KRELIXTable" + juce::String (counter);
     const auto create = "CREATE TABLE '" + currentTableName.toStdString() + "' AS ";
-    bool criteriaTable = false;
+    bool criteriaTable = false, criteriaFromMusic = false, searchOfMusic = false;
 
     const auto buildCriteriaTable = [&]
     {
         criteriaTable = true;
         runStatement (*database, "DROP TABLE IF EXISTS KRELIXCriteriaLevel" + juce::String (level), false);
-        criteriaStatement = makeCriteriaLevelStatement (level);
+        criteriaStatement = makeCriteriaLevelStatement (level, criteriaFromMusic);
     };
 
     if (request.searchGiven)
@@ -458,6 +545,7 @@ void VelqaHttpServer::buildWorkTable()
             {
                 statement = create + select;
                 appendSearchCondition (statement);
+                searchOfMusic = type == "collection" || type == "itunes";
             }
         }
     }
@@ -504,9 +592,14 @@ void VelqaHttpServer::buildWorkTable()
 
     if (criteriaTable)
     {
-        if (criteriaStatement.isNotEmpty())
-            runStatement (*database, criteriaStatement, false);
+        const juce::String table = "KRELIXCriteriaLevel" + juce::String (level);
+        if (criteriaFromMusic)
+            createFromMusic (*database, table, criteriaStatement, false);
+        else if (criteriaStatement.isNotEmpty())
+            runStatement (*database, "CREATE TABLE '" + table + "' AS " + criteriaStatement, false);
     }
+    else if (searchOfMusic)
+        createFromMusic (*database, currentTableName, juce::String::fromUTF8 (statement.c_str()).substring ((int) create.size()), true);
     else if (! statement.empty())
         runStatement (*database, juce::String::fromUTF8 (statement.c_str()), request.searchGiven);
 

@@ -3,11 +3,14 @@
 #include "velqa/krelix/HttpServer.h"
 
 #include "core/Ref.h"
+#include "stuff/Uri.h"
 #include "tracks-db/Collection.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@ class Database;
 namespace tracks
 {
 class TrackListModel;
+}
+
+namespace stuff
+{
+class Rows;
 }
 
 namespace velqa
@@ -44,6 +52,26 @@ public:
     virtual bool isItunesArtworkDone() const = 0;
 };
 
+/** A deck action the tablet asked for: load the URI's track onto deck A (target 0) or B (1),
+    or play it in the preview player (2; an empty URI stops the preview). */
+struct KrelixLoadAction
+{
+    int target = 0;
+    stuff::Uri uri;
+};
+
+/** What the action performer asks of the web collection that owns it. Message thread. */
+class KrelixActionOwner
+{
+public:
+    virtual ~KrelixActionOwner() = default;
+    /** The actions the server queued since the last call (an empty queue while there is no
+        server); the caller empties it. */
+    virtual std::vector<KrelixLoadAction>& swapActionQueues() = 0;
+    /** The rows the preview player is to play (null: stop). */
+    virtual void setPreviewRows (const core::Ref<stuff::Rows>& rows) = 0;
+};
+
 /** The tablet remote's web server over the open collection and the iTunes work copy: every
     list the tablet browses is made into a work table ("KRELIXTable" and a number from 1 to 10,
     the criteria tables "KRELIXCriteriaLevel" 2 to 4, "BackCriteria", the smart list's
@@ -61,6 +89,11 @@ public:
     one of the track columns (see quotedColumn); any other name builds no statement. Search
     words are bound, never written into a statement.
 
+    A build over many tracks reads Music in parts of at most getRowsPerStep rows by rowid, one
+    statement each (the first the CREATE TABLE, the others INSERT INTO the same table, in rowid
+    order, so that the rows and their order are those of one statement): SQLite holds the
+    connection for a whole step, and the message thread's own statements wait meanwhile.
+
     Thread: one request at a time under the request lock (getRequestLock), on the request
     threads; openCollection, dropWorkTables and setCollectionUsable take the same lock and may
     be called on the message thread. The iTunes readiness calls come from the copy's own thread
@@ -71,7 +104,17 @@ public:
     VelqaHttpServer();
     ~VelqaHttpServer() override;
 
-    void handleRequest (HttpServerRequest&) override {}
+    /** Answers one request of the tablet: a GET with the file it names when the collection's
+        or the iTunes copy's Music table lists it, a POST with the answer of its request
+        document. The whole handling holds the request lock. A request thread. */
+    void handleRequest (HttpServerRequest&) override;
+
+    /** Decodes, parses and dispatches a POST body and gives its answer text (empty: none),
+        without the HTTP side; handleRequest's POST path. */
+    std::string answerPost (const std::string& body);
+    /** The file a GET target names, or empty when no Music table lists it; handleRequest's
+        GET path. */
+    juce::String findListedFile (const std::string& target);
 
     //==============================================================================
     /** The request's fields that the work tables read (the request parser fills them). */
@@ -93,6 +136,24 @@ public:
         /** Criteria flags set by the parser and the dispatch. */
         bool valueIsTempoRange = false;
         bool level4OnCriterion1 = false, level4OnCriterion2 = false;
+
+        // The rest of what the parser fills; see parseRequest for which fields each request
+        // resets and which keep what an earlier request set.
+        int requestId = 0;
+        bool kindPage = false, kindArtwork = false, kindCriteria = false, kindNotification = false;
+        bool kindLoadA = false, kindLoadB = false, kindPreview = false, kindOther = false;
+        bool collectionMode = true, autoList = false;
+        std::string searchText;
+        /** "playlists", "criterias", anything else: tracks. */
+        juce::String offsetType;
+        int offset = 0, pageSize = 0, cellNumber = 0;
+        std::int16_t previousReloadCriteriaLevel = 0;
+        std::vector<int> artworkSlots;
+        juce::String notificationAnswer;
+        int trackIdToLoad = 0, previewTrackId = 0;
+        juce::String previewAction;
+        /** The column listed at the current level is "bpm". */
+        bool valueListIsTempos = false;
     };
 
     Request& getRequest() noexcept { return request; }
@@ -137,12 +198,107 @@ public:
     /** Reads "low to high" into the tempo range. */
     void parseBpmRange (const juce::String& text);
 
+    //==============================================================================
+    // Page reading.
+
+    /** The largest page a request may ask for; smaller page sizes than 1 read as 1. */
+    static constexpr int maximumPageSize = 500;
+    /** The most requested artwork slots one request keeps. */
+    static constexpr int maximumArtworkSlots = 500;
+    /** Thumbnails of the tracks pages, in pixels. */
+    static constexpr int thumbnailWidth = 62, thumbnailHeight = 61;
+
+    /** Sets the window start and count from the page size, offset, cell number and total. */
+    void computeWindow();
+    /** Reads the request's page of unsent rows from the table on the list's connection and
+        marks them sent, in one transaction. */
+    void readPage (const juce::String& table);
+
+    int getWindowStart() const noexcept { return windowStart; }
+    int getWindowCount() const noexcept { return windowCount; }
+
+    struct TrackRecord
+    {
+        int id = 0, slot = 0, trackNo = 0;
+        juce::String name, artist, album, genre, fullpath;
+        double bpm = 0, duration = 0;
+    };
+
+    struct ArtworkRecord
+    {
+        int slot = 0;
+        juce::MemoryBlock png;
+        bool sent = false;
+    };
+
+    const std::vector<TrackRecord>& getTrackRecords() const noexcept { return trackRecords; }
+    const std::vector<ArtworkRecord>& getArtworkRecords() const noexcept { return artworkRecords; }
+    const juce::StringArray& getPlaylistNames() const noexcept { return playlistNames; }
+    const juce::StringArray& getCriteriaValues() const noexcept { return criteriaValues; }
+    const std::vector<int>& getCriteriaRowIds() const noexcept { return criteriaRowIds; }
+    const std::vector<double>& getTempoValues() const noexcept { return tempoValues; }
+
+    /** The PNG of the blob's image stretched over the cleared 62 by 61 thumbnail (the cleared
+        thumbnail when the blob is no image); empty for an empty blob. */
+    static juce::MemoryBlock makeThumbnail (const void* data, std::size_t size);
+
+    //==============================================================================
+    // Answers.
+
+    /** Builds the answer document of a list, page or artwork request (always true). */
+    bool writeAnswer();
+    /** Makes the text the body of the answer to the request being handled (not a file). */
+    void setAnswer (const juce::String& text);
+    const juce::String& getAnswer() const noexcept { return answer; }
+    /** The index of the unsent artwork record of the slot, or -1. */
+    int findArtworkRecord (int slot) const;
+
+    static juce::String xmlEscape (const juce::String& text);
+    static juce::String xmlUnescape (const juce::String& text);
+    /** "%" and two characters become the byte they give as a hexadecimal number (a character
+        that is no digit ends the number); a "%" with fewer than two characters after it is
+        copied as it is. */
+    static std::string percentDecode (const std::string& text);
+    static std::string base64Encode (const void* data, std::size_t size);
+    /** printf's "%.9g", whatever the locale. */
+    static std::string formatNumber (double value);
+
+    //==============================================================================
+    // Requests and the deck actions.
+
+    /** Bounds on a request document. */
+    static constexpr int maximumDocumentDepth = 8;
+    static constexpr int maximumDocumentElements = 1000;
+
+    /** Fills the request from the document (a decoded body). False, with nothing changed, for
+        a text that is not valid UTF-8, holds a document type declaration, is no XML within the
+        bounds, or whose root is not "KRELIX_Collection". */
+    bool parseRequest (const std::string& document);
+
+    /** The most actions that wait between two turns of the action performer; later ones are
+        dropped. */
+    static constexpr int maximumWaitingActions = 64;
+
+    /** The actions queued since the last call, oldest first; the caller empties it before the
+        next call. Message thread (the action performer). */
+    std::vector<KrelixLoadAction>& swapActionQueues();
+    /** Actions dropped because the queue was full, since the server was made. */
+    int getDroppedActions() const noexcept { return droppedActions.load(); }
+
     int getTotal() const noexcept { return total; }
     const juce::String& getCurrentTableName() const noexcept { return currentTableName; }
     const juce::String& getPreviousTableName() const noexcept { return previousTableName; }
     bool isListOfLists() const noexcept { return listOfLists; }
     double getTempoRangeLow() const noexcept { return tempoLow; }
     int getTempoRangeHigh() const noexcept { return tempoHigh; }
+
+    /** The most Music rows one statement of a build reads (searches of the whole collection,
+        criteria tables and level-1 value lists over Music); larger collections are read in
+        parts. */
+    static constexpr int defaultRowsPerStep = 20000;
+    int getRowsPerStep() const noexcept { return rowsPerStep; }
+    /** A test seam: small fixtures show the parts. */
+    void setRowsPerStepForTesting (int rows) noexcept { rowsPerStep = std::max (1, rows); }
 
     /** The column as a quoted identifier when a request may name it (id, name, artist, album,
         genre, fullpath, bpm and duration; trackNo only for the auto list), else empty. */
@@ -166,14 +322,37 @@ private:
     sqlite_wrapper::Database* getListConnection() const;
     /** The " ORDER BY ..." clause of the request's sort, or false when its column is refused. */
     bool makeSortClause (bool qualify, std::string& clause) const;
-    /** The CREATE TABLE of criteria level L; empty when a column is refused. */
-    juce::String makeCriteriaLevelStatement (int level);
+    /** The SELECT that makes criteria level L; empty when a column is refused. fromMusic: its
+        source is Music. */
+    juce::String makeCriteriaLevelStatement (int level, bool& fromMusic);
     /** The value list of level 1 to 3 as the table; false when none can be made. */
     bool makeValueList (sqlite_wrapper::Database& database, const juce::String& table, int level);
     /** Makes KRELIX_SmartPlaylistTable from the named smart list's rules. */
     bool makeSmartPlaylistTable();
     void runStatement (sqlite_wrapper::Database& database, const juce::String& sql, bool bindSearch);
+    /** The rowid conditions of the parts Music is read in ("Music.rowid <= 20000", ...); empty
+        when one statement reads it all. */
+    juce::StringArray musicParts (sqlite_wrapper::Database& database) const;
+    /** Runs "CREATE TABLE 'table' AS " + select over Music, part by part when Music is large:
+        select ends in a condition (its WHERE clause) that each part's rowid range joins. */
+    void createFromMusic (sqlite_wrapper::Database& database, const juce::String& table, const juce::String& select,
+                          bool bindSearch);
     void dropTablesOn (sqlite_wrapper::Database& database, bool withSmartTable);
+
+    void readNames (sqlite_wrapper::Database& database, const juce::String& table);
+    void readCriteria (sqlite_wrapper::Database& database, const juce::String& table);
+    void readTracks (sqlite_wrapper::Database& database, const juce::String& table);
+    void writeTotalAnswer();
+    void writeTracksAnswer();
+    void writePlaylistsAnswer();
+    void writeCriteriaAnswer();
+    void writeTemposAnswer();
+    void writeArtworkAnswer();
+    void readLevelElement (const juce::XmlElement& element);
+    /** The request's answer (empty: none) once it parsed. */
+    juce::String dispatch();
+    stuff::Uri makeLoadUri (bool preview);
+    void appendAction (int target, const stuff::Uri& uri);
 
     juce::CriticalSection requestLock;
     Request request;
@@ -195,9 +374,32 @@ private:
     int collectionCounter = 1, itunesCounter = 1;
     bool listOfLists = false, qualifySortColumn = false, smartTableSource = false;
     int parameterToBind = -1;
+    int rowsPerStep = defaultRowsPerStep;
     int total = 0;
     double tempoLow = 0;
     int tempoHigh = 0;
+
+    // Page reading and answers.
+    int windowStart = 0, windowCount = 0;
+    std::vector<TrackRecord> trackRecords;
+    std::vector<ArtworkRecord> artworkRecords;
+    juce::StringArray playlistNames, criteriaValues;
+    std::vector<int> criteriaRowIds;
+    std::vector<double> tempoValues;
+    juce::String answer;
+    /** 0 none, -1 an empty value met on an earlier page, 1 write the unknown entry now. */
+    int unknownState = 0;
+    bool unknownSeen[4] = {};
+    int previousLevel = 0;
+
+    HttpServerRequest* currentRequest = nullptr;
+
+    // The deck actions: two queues, one filling while the action performer drains the other.
+    std::mutex actionLock;
+    std::vector<KrelixLoadAction> actionQueues[2];
+    int fillQueue = 0;
+    std::atomic<int> droppedActions { 0 };
+    int droppedSinceSwap = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VelqaHttpServer)
 };

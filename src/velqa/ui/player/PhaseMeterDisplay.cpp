@@ -1,5 +1,8 @@
 #include "velqa/ui/player/PhaseMeterDisplay.h"
 
+#include <cmath>
+#include <limits>
+
 #include "vice/RefreshManager.h"
 
 #include "velqa/ui/widgets/Coloured.h"
@@ -10,7 +13,7 @@
 namespace velqa
 {
 
-PhaseMeterDisplay::PhaseMeterDisplay (juce::Colour colour, int halfLifeSeconds)
+PhaseMeterDisplay::PhaseMeterDisplay (juce::Colour colour, double halfLifeSeconds)
     : Refreshable ("PhaseMeterDisplay", true), halfLife (halfLifeSeconds), primary (colour)
 {
     setName ("PhaseMeterDisplay");
@@ -254,6 +257,32 @@ void PhaseMeterDisplay::paint (juce::Graphics& g)
         g.drawImageAt (overlay, offsetX, offsetY);
     if (points.isValid())
         g.drawImageAt (points, offsetX, offsetY);
+
+    if (thresholdShown && side > 0)
+    {
+        // Signals inside the ring count as silence; at least a dot, so the marking stays visible.
+        const auto radius = (float) juce::jmax (2.0, side / 2.0 * scale * thresholdLevel);
+        const auto centre = juce::Point<float> ((float) offsetX + (float) side / 2.0f, (float) offsetY + (float) side / 2.0f);
+        g.setColour (second.withAlpha (0.6f));
+        g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), 1.0f);
+    }
+}
+
+void PhaseMeterDisplay::setThreshold (double thresholdDb, bool showThreshold)
+{
+    if (showThreshold != thresholdShown)
+    {
+        thresholdShown = showThreshold;
+        repaint();
+    }
+
+    const double level = std::pow (10.0, thresholdDb / 20.0) / 16.0;
+
+    if (std::abs (level - thresholdLevel) > std::numeric_limits<double>::epsilon())
+    {
+        thresholdLevel = level;
+        repaint();
+    }
 }
 
 //==============================================================================

@@ -29,7 +29,7 @@ public:
     static constexpr int storeFrames = 8192;
     static constexpr double drawingRate = 48000.0;
 
-    PhaseMeterDisplay (juce::Colour colour, int halfLifeSeconds);
+    PhaseMeterDisplay (juce::Colour colour, double halfLifeSeconds);
     ~PhaseMeterDisplay() override;
 
     /** While the processor holds its displays: the input's rate; empties the store. */
@@ -46,6 +46,13 @@ public:
     void setMaskEnabled (bool on);
     /** A ring of this fraction of the square drawn over the points (in the second colour). */
     void setOverlay (bool enabled, double ringFraction);
+
+    /** The signal threshold in dB, shown as a ring: the level 10^(dB / 20) / 16 is kept, and the
+        display repaints when the marking is switched on or the level moves by more than a
+        double's epsilon. Message thread. */
+    void setThreshold (double thresholdDb, bool showThreshold);
+    double getThresholdLevel() const noexcept { return thresholdLevel; }
+    bool isThresholdShown() const noexcept { return thresholdShown; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -72,7 +79,7 @@ private:
     core::AudioSharedFlag storeFlag;
     std::atomic<bool> feedShowing { false };
     juce::Image points, background, scratch, mask, overlay;
-    int halfLife;
+    double halfLife;
     float fadeFactor = 1.0f;
     double sampleRate = 0.0;
     double scale = 1.0;
@@ -86,6 +93,8 @@ private:
     bool maskEnabled = false;
     double ringFraction = 0.0;
     bool overlayEnabled = false, overlayVisible = false;
+    double thresholdLevel = 0.0;
+    bool thresholdShown = false;
 
     JUCE_DECLARE_NON_COPYABLE (PhaseMeterDisplay)
 };

@@ -178,9 +178,4 @@ void releaseCdjDrivers()
     core::logStandInCall ("velqa::releaseCdjDrivers");
 }
 
-void registerEngineSingletons()
-{
-    core::logStandInCall ("velqa::registerEngineSingletons");
-}
-
 } // namespace velqa

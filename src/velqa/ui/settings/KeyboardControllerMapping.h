@@ -78,8 +78,5 @@ const juce::StringArray& getCdjDeviceNames();
 /** Deletes the CDJ HID drivers. Message thread, at the end of the teardown. */
 void releaseCdjDrivers();
 
-/** Registers the controller-mapping presets and creates the engine's program-wide objects.
-    So far logged only. Message thread, during start-up. */
-void registerEngineSingletons();
 
 } // namespace velqa

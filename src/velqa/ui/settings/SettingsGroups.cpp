@@ -5,6 +5,8 @@
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/ui/settings/AudioSettingsEditor.h"
+#include "velqa/ui/settings/DisplaySettingsComponent.h"
+#include "velqa/ui/settings/ExtControlSettingsComponent.h"
 
 namespace velqa
 {
@@ -43,6 +45,16 @@ std::unique_ptr<juce::Component> AudioSettings::createAudioPage()
 
     return std::make_unique<AudioSettingsEditor> (audio->getDeviceManager(), store, AudioIO::numInputChannels,
                                                   AudioIO::numOutputChannels);
+}
+
+std::unique_ptr<juce::Component> AudioSettings::createVinylCdPage()
+{
+    auto* audio = AudioIO::getInstanceWithoutCreating();
+
+    if (audio == nullptr)
+        return nullptr;
+
+    return std::make_unique<ExtControlSettingsComponent> (audio->getDeviceManager(), store);
 }
 
 void AudioSettings::storeTo (juce::PropertySet& set)
@@ -101,9 +113,11 @@ std::unique_ptr<juce::Component> MidiSettings::createPage (int variant)
     return view;
 }
 
-DisplaySettings::DisplaySettings()
+DisplaySettings::DisplaySettings (settings::SettingsManager& settingsStore) : store (settingsStore)
 {
     core::logStandInCall ("velqa::DisplaySettings");
 }
+
+std::unique_ptr<juce::Component> DisplaySettings::createPage() { return std::make_unique<DisplaySettingsComponent> (store); }
 
 } // namespace velqa

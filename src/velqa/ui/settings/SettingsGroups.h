@@ -16,8 +16,8 @@ namespace velqa
     reported, replaced for now, and opened by itself when it is back. A state kept under the
     former name "audioDeviceState" is read when there is no other, and is gone after the next
     save. Every change of the device set-up, except those its own loading causes, tells the store
-    that the settings changed (which saves them a second later). It gives the "Audio" page
-    (and the "Vinyl/CD" page, none yet). Message thread only. */
+    that the settings changed (which saves them a second later). It gives the "Audio" and
+    "Vinyl/CD" pages. Message thread only. */
 class AudioSettings : public settings::AudioSettings,
                       private juce::ChangeListener
 {
@@ -31,6 +31,9 @@ public:
     /** The "Audio" page over the program's device manager; none without the audio
         input/output. */
     std::unique_ptr<juce::Component> createAudioPage() override;
+    /** The "Vinyl/CD" page over the program's device manager; none without the audio
+        input/output. */
+    std::unique_ptr<juce::Component> createVinylCdPage() override;
 
     void storeTo (juce::PropertySet& set) override;
     void loadFrom (const juce::PropertySet& set) override;
@@ -69,13 +72,16 @@ private:
     juce::URL controllersPage;
 };
 
-/** The "Display" group; its page comes with the settings pages (none yet). */
+/** The "Display" group: its page edits the store's display settings. */
 class DisplaySettings : public settings::SettingsGroup
 {
 public:
-    DisplaySettings();
+    explicit DisplaySettings (settings::SettingsManager& store);
 
-    std::unique_ptr<juce::Component> createPage() override { return nullptr; }
+    std::unique_ptr<juce::Component> createPage() override;
+
+private:
+    settings::SettingsManager& store;
 };
 
 } // namespace velqa

@@ -3,7 +3,9 @@
 #include "lube/custom_components/BoxLayout.h"
 #include "lube/custom_components/ComponentBoxes.h"
 #include "settings/SettingsManager.h"
+#include "velqa/ui/settings/MediaSettingsComponent.h"
 #include "velqa/engine/main/SessionRouting.h"
+#include "velqa/ui/settings/RecSettingsComponent.h"
 
 namespace velqa
 {
@@ -140,6 +142,9 @@ std::unique_ptr<juce::Component> SettingsPanel::createComponentForPage (const ju
 {
     std::unique_ptr<juce::Component> page;
 
+    if (name == "Recording")
+        page = std::make_unique<RecSettingsComponent> (store);
+
     if (name == "Audio")
         page = store.createAudioPage();
     else if (name == "Keyboard")
@@ -158,6 +163,9 @@ std::unique_ptr<juce::Component> SettingsPanel::createComponentForPage (const ju
         page = store.createDisplayPage();
     else if (name != "General" && name != "Recording")
         page = store.createPluginPage();
+
+    if (name == "General")
+        page = std::make_unique<MediaSettingsComponent> (store);
 
     // A page whose own component is still to come (the media and recording pages), or whose
     // group is missing, shows an empty area.

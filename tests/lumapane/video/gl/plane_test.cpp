@@ -177,13 +177,14 @@ TEST_F (Planes, ARouteChangeSelectsTheVariantAndSendsTheMasterLevelAgain)
         EXPECT_EQ (pass->getFragmentProgramName(), "brelvox_transition_fade_AL_CL_BT_DT")
             << "the archive's own transitions come in their variants too";
 
-        // The selected transition's other variants are drawn once each, one a call, off screen.
+        // The selected transition's variants take one call each: the first leaves its frame to
+        // the variant in use (the frame's own draw links it), the other 15 are drawn off screen.
         plane->setShaderUri ("zindo_test_transition/");
         EXPECT_EQ (plane->getPendingVariantCount(), 16);
         int drawn = 0;
         while (plane->prepareNextVariant())
             ++drawn;
-        EXPECT_EQ (drawn, 15) << "the variant in use needs no preparing";
+        EXPECT_EQ (drawn, 16);
         EXPECT_EQ (pass->getFragmentProgramName(), "zindo_test_transition_AL_CL_BT_DT");
         EXPECT_EQ (plane->getShownMaterial(), "MixerPlane");
 

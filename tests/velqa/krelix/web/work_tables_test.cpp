@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <thread>
 
 using collection_files::musicRow;
@@ -51,9 +52,9 @@ struct WorkTables : collection_files::OpenCollection
         sqlite_wrapper::StatementLog::start();
         server.setCollection (collection);
         server.openCollection();
-        // Taken at once: the collection's own background work (its check, the history's reader)
-        // may open connections of its own a moment later.
-        openingsByTheServer = sqlite_wrapper::StatementLog::openingsOf (file);
+        // Only this thread's: the collection's own background work (its check, the history's
+        // reader) opens connections of its own meanwhile.
+        openingsByTheServer = sqlite_wrapper::StatementLog::openingsOf (file, std::this_thread::get_id());
     }
 
     void TearDown() override { sqlite_wrapper::StatementLog::stop(); }
@@ -405,6 +406,81 @@ TEST_F (WorkTables, TempoRangesSelectUpToJustBelowTheirTopWhateverTheLocale)
     std::setlocale (LC_ALL, saved.c_str());
     if (! german)
         GTEST_LOG_ (WARNING) << "de_DE.UTF-8 is not installed: the statements were checked in the C locale only";
+}
+
+TEST_F (WorkTables, ALargeCollectionIsReadInPartsThatMakeTheTableOfOneStatement)
+{
+    using Request = velqa::VelqaHttpServer::Request;
+    struct Case
+    {
+        const char* what;
+        std::function<void (Request&)> ask;
+        juce::String table, columns;
+    };
+    const auto criteria = [] (Request& r, const char* c1, int level, const char* value)
+    {
+        r.listType = "collection";
+        r.c1 = c1;
+        r.c2 = "artist";
+        r.criteriaCount = 2;
+        r.level = level;
+        r.levelGiven = true;
+        r.valueLevel2 = value;
+    };
+    const juce::String tracks = "quote(id)||' '||quote(name)||' '||quote(genre)||' '||quote(bpm)";
+    const Case cases[] = {
+        { "a search of everything", [] (Request& r) { r.listType = "collection"; r.searchGiven = true; r.searchWords = { "" }; }, {}, tracks },
+        { "a search of two words", [] (Request& r) { r.listType = "collection"; r.searchGiven = true; r.searchWords = { "deep", "12" }; }, {}, tracks },
+        { "the genres", [&] (Request& r) { criteria (r, "genre", 1, ""); }, {}, "quote(genre)" },
+        { "the tempos", [&] (Request& r) { criteria (r, "bpm", 1, ""); }, {}, "quote(bpm)||' '||typeof(bpm)" },
+        { "one genre's tracks", [&] (Request& r) { criteria (r, "genre", 2, "House"); }, "KRELIXCriteriaLevel2", tracks },
+        { "the unknown genre's tracks", [&] (Request& r) { criteria (r, "genre", 2, ""); }, "KRELIXCriteriaLevel2", tracks },
+        { "a tempo range's tracks",
+          [&] (Request& r) { criteria (r, "bpm", 2, "120 to 130"); r.valueIsTempoRange = true; }, "KRELIXCriteriaLevel2", tracks },
+        { "level 4 on the only criterion",
+          [&] (Request& r) { criteria (r, "genre", 4, ""); r.criteriaCount = 1; r.level4OnCriterion1 = true; r.valueLevel4 = "house"; },
+          "KRELIXCriteriaLevel4", tracks },
+    };
+
+    const auto build = [&] (const Case& c)
+    {
+        ask ("collection");
+        c.ask (server.getRequest());
+        if (server.getRequest().valueIsTempoRange)
+            server.parseBpmRange (server.getRequest().valueLevel2);
+        newStatements();
+        server.buildWorkTable();
+        return std::make_pair (tableColumn (c.columns, c.table), server.getTotal());
+    };
+
+    for (const auto& c : cases)
+    {
+        server.setRowsPerStepForTesting (velqa::VelqaHttpServer::defaultRowsPerStep);
+        const auto whole = build (c);
+        ASSERT_FALSE (whole.first.isEmpty()) << c.what;
+
+        // Parts of one track each, and parts of four: the last part, open, reads 5 and 6.
+        for (int rows : { 1, 4 })
+        {
+            server.setRowsPerStepForTesting (rows);
+            const auto parts = build (c);
+            EXPECT_EQ (parts.first, whole.first) << c.what << " in parts of " << rows;
+            EXPECT_EQ (parts.second, whole.second) << c.what << " in parts of " << rows;
+
+            const auto made = newStatements().joinIntoString ("\n");
+            EXPECT_TRUE (made.contains ("INSERT INTO ")) << c.what << ": " << made;
+            EXPECT_TRUE (made.contains ("Music.rowid > 4")) << c.what << ": " << made;
+            EXPECT_FALSE (made.containsIgnoreCase ("deep")) << "words stay bound in every part: " << made;
+        }
+    }
+    EXPECT_EQ (sql ("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table'"), juce::StringArray ("0"))
+        << "the values of the parts are not kept";
+
+    // Going back to level 1 reads the genres in parts as well.
+    server.getRequest().reloadCriteriaLevel = 1;
+    server.getRequest().c1 = "genre";
+    server.buildBackCriteria();
+    EXPECT_EQ (tableColumn ("quote(genre)", "BackCriteria"), juce::StringArray ({ "NULL", "''", "'House'", "'house'", "'Techno'" }));
 }
 
 TEST_F (WorkTables, SmartListsBuildFromTheirRulesOrSayTheyCannot)

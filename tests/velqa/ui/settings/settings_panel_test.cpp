@@ -63,7 +63,7 @@ struct SettingsPanelTest : zindo::test::GuiTest
         store.registerProvider (plugin);
         store.setAudioSettings (std::make_unique<velqa::AudioSettings> (store));
         store.setExternalControlSupported();
-        store.setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
+        store.setDisplaySettings (std::make_unique<velqa::DisplaySettings> (store));
         store.setKeyboardSettings (std::make_unique<velqa::KeyboardSettings>());
         if (groups.recording)
             store.setRecordingEnabled();

@@ -7,6 +7,7 @@
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/engine/media/CachedAudioReader.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSource.h"
@@ -32,6 +33,18 @@ void withAudioHeldOff (const std::function<void()>& change)
         audio->callWithAudioPaused (change);
     else
         change();
+}
+
+/** The reader that decodes a deck's media. The deck reads through wrappers of its own (the
+    read-ahead, the copy in memory), which carry no format name; the decoder carries the name of
+    the format that made it. */
+const juce::AudioFormatReader* decoderOf (const juce::AudioFormatReader* reader)
+{
+    if (auto* extended = dynamic_cast<const ExtendedAudioFormatReader*> (reader); extended != nullptr && extended->getSourceReader() != nullptr)
+        reader = extended->getSourceReader();
+    if (auto* cached = dynamic_cast<const CachedAudioReader*> (reader); cached != nullptr && cached->getSource() != nullptr)
+        reader = cached->getSource();
+    return reader;
 }
 
 bool readBool (settings::SettingsManager& store, int key, bool fallback)
@@ -470,12 +483,13 @@ void PluginHostManager::unloadNow (const juce::String& key, bool keepGates)
 
 bool PluginHostManager::ownsMediaOf (PluginShellHost& host, const juce::AudioFormatReader* reader)
 {
-    if (reader == nullptr)
+    const auto* decoder = decoderOf (reader);
+    if (decoder == nullptr)
         return false;
 
-    // A reader names the format that made it; the plug-in's formats are found by that name.
+    // A decoder names the format that made it; the plug-in's formats are found by that name.
     for (auto* format : host.getAudioFormats())
-        if (format != nullptr && format->getFormatName() == reader->getFormatName() && host.ownsAudioFormat (format))
+        if (format != nullptr && format->getFormatName() == decoder->getFormatName() && host.ownsAudioFormat (format))
             return true;
 
     return false;

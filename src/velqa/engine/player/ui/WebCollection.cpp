@@ -18,10 +18,13 @@ WebCollection::WebCollection (pipes::ConnectionPortBase* collectionPort)
 
     if (collectionPort != nullptr)
         collectionInput.connectTo (*collectionPort, true);
+
+    actionPerformer = std::make_unique<KrelixActionPerformer> (*this);
 }
 
 WebCollection::~WebCollection()
 {
+    actionPerformer.reset();
     if (auto* module = krelix::Module::getInstance())
         module->removeListener (this);
 
@@ -102,6 +105,16 @@ void WebCollection::followCollection()
 
     collection->addListener (this);
     server->openCollection();
+}
+
+std::vector<KrelixLoadAction>& WebCollection::swapActionQueues()
+{
+    if (server == nullptr)
+    {
+        noActions.clear();
+        return noActions;
+    }
+    return server->swapActionQueues();
 }
 
 juce::File WebCollection::getCopyFile() const

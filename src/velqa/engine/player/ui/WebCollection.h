@@ -6,6 +6,7 @@
 #include "tracks-db/Collection.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/krelix/web/ITunesParser.h"
+#include "velqa/krelix/web/KrelixActionPerformer.h"
 #include "velqa/krelix/web/VelqaHttpServer.h"
 
 #include <atomic>
@@ -24,7 +25,8 @@ namespace velqa
 class WebCollection : public krelix::ModuleListener,
                       public tracks_db::CollectionListener,
                       public pipes::PortHolder,
-                      public WebCollectionLink
+                      public WebCollectionLink,
+                      public KrelixActionOwner
 {
 public:
     static constexpr int defaultPort = 1077;
@@ -75,6 +77,11 @@ public:
     /** Waits for the parse and the artwork pass (tests). */
     bool waitForItunes (int timeoutMs);
 
+    // The tablet's deck actions, which the action performer carries out every 500 ms.
+    std::vector<KrelixLoadAction>& swapActionQueues() override;
+    void setPreviewRows (const core::Ref<stuff::Rows>& rows) override { previewRows.setValue (rows); }
+    KrelixActionPerformer& getActionPerformer() noexcept { return *actionPerformer; }
+
     void collectionClosing (tracks_db::Collection*) override;
     void collectionClosed (tracks_db::Collection*) override;
 
@@ -98,6 +105,8 @@ private:
     std::atomic<bool> itunesCopyExists { false }, itunesArtworkDone { false };
 
     std::unique_ptr<VelqaHttpServer> server;
+    std::vector<KrelixLoadAction> noActions;
+    std::unique_ptr<KrelixActionPerformer> actionPerformer;
     core::Ref<tracks_db::Collection> serverCollection;
     int port = defaultPort;
     juce::String bindAddress;

@@ -7,10 +7,23 @@
 #include "tracks/VideoTrackLink.h"
 #include "tracks/VirtualTrack.h"
 
+#include "CollectionFiles.h"
+#include "DeckEngines.h"
 #include "FakePluginLog.h"
 
 #include "core/ProgramFile.h"
+#include "lube/IdRegistry.h"
+#include "pluginsdk/BoundaryText.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/RepositoryRegistry.h"
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackSources.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionPanelSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +287,210 @@ TEST (DeckMedia, AVideoLinkCarriesTheVideoTracksNamesThePathAndTheMapping)
     EXPECT_DOUBLE_EQ (fields.startOffset, 300.0);
     EXPECT_DOUBLE_EQ (fields.tempoRatio, 1.25);
     EXPECT_EQ (tracks::extractPath (link), "/v/My Clip.mp4");
+}
+
+namespace
+{
+vmod::CollectionInputPort* programCollection = nullptr;
+
+/** The host object of the fake plug-in over a real collection file, opened as the program's
+    collection with the collection's own command provider, and the session's decks A and B
+    with engines running. */
+class DeckLoadsOfThePlugin : public zindo::test::GuiTest
+{
+protected:
+    DeckLoadsOfThePlugin()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        vmod::createCollectionPanelSingletons();
+        programCollection = &input;
+        vmod::setCollectionInputHooks ({ [] { return programCollection; }, nullptr });
+        collection = tracks_db::Collection::create (databaseFile);
+        input.setValue (collection);
+        fakeplugin::clearLog();
+    }
+
+    ~DeckLoadsOfThePlugin() override
+    {
+        input.setValue (nullptr);
+        vmod::setCollectionInputHooks ({});
+        programCollection = nullptr;
+        stuff::setNodeCommandProvider (nullptr);
+        if (auto imports = stuff::findRepository ({ "imports-tracks", {} }, false))
+            imports->close();
+    }
+
+    velqa::PluginShellHost& host() { return *loader.getHostObject(); }
+
+    /** The collection's track of the file, imported now. */
+    core::Ref<tracks::Track> imported (const juce::File& file)
+    {
+        vmod::importFiles ({ file });
+        for (int row = 0; row < collection->getMusicRows()->getSize(); ++row)
+            if (auto track = collection->findTrack (collection->getMusicRows()->getRow (row)->getId()))
+                if (track->getValue (tracks::TrackPropertyIds::fullpath).toString() == file.getFullPathName())
+                    return track;
+        return nullptr;
+    }
+
+    collection_files::TempFolder folder;
+    const juce::File databaseFile = folder.file ("main.zindodb");
+    vmod::CollectionInputPort input;
+    core::Ref<tracks_db::Collection> collection;
+    zindo::test::DeckEngines decks;
+    velqa::PluginLoader loader { fakeHostPath() };
+};
+} // namespace
+
+TEST_F (DeckLoadsOfThePlugin, AFileThePluginNamesIsImportedLoadedAndTold)
+{
+    const auto folderPath = folder.folder.getFullPathName();
+
+    struct Case
+    {
+        int deck;
+        juce::String text, file;
+    };
+    const Case cases[] = {
+        { 0, folderPath + "/My%20Clip.wav", "My Clip.wav" },
+        { 1, folderPath + "/My+Other%20Clip.wav", "My Other Clip.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto file = zindo::test::writeSilence (folder.file (c.file));
+        const int before = collection->getMusicRows()->getSize();
+        fakeplugin::takeLog();
+
+        host().loadFileInDeck (c.deck, c.text);
+
+        ASSERT_EQ (collection->getMusicRows()->getSize(), before + 1);
+        const auto id = collection->getMusicRows()->getRow (before)->getId();
+        auto track = collection->findTrack (id);
+        ASSERT_NE (track, nullptr);
+        EXPECT_EQ (track->getValue (tracks::TrackPropertyIds::fullpath).toString(), file.getFullPathName());
+        EXPECT_TRUE (track->getStatus().contains (13));
+        EXPECT_EQ (fakeplugin::takeLog(),
+                   (std::vector<std::string> { "deckTrackLoaded " + std::to_string (c.deck) + " " + std::to_string (id.getValue()),
+                                               "deckMediaChanged " + std::to_string (c.deck + 1) }));
+        EXPECT_TRUE (decks.waitForTrack (c.deck, track));
+    }
+
+    // A refused path imports nothing and tells nothing; the deck is set back to the item it
+    // holds, silently.
+    auto& deck = decks.deck (0);
+    const int syncs = deck.getSyncLoadedItemCount();
+    for (const char* refused : { "%C3%28.wav", "/a%00b.wav", "My%20Clip.wav" })
+        host().loadFileInDeck (0, refused);
+    EXPECT_EQ (collection->getMusicRows()->getSize(), 2);
+    EXPECT_TRUE (fakeplugin::takeLog().empty());
+    EXPECT_EQ (deck.getSyncLoadedItemCount(), syncs + 3);
+    EXPECT_EQ (deck.getState(), 5);
+}
+
+std::int64_t idOf (const lube::Value& value)
+{
+    return static_cast<std::int64_t> (value.toDouble());
+}
+
+TEST_F (DeckLoadsOfThePlugin, AVideoLinkIsWrittenIntoTheDeckTracksTwoProperties)
+{
+    namespace Ids = tracks::TrackPropertyIds;
+    auto song = imported (zindo::test::writeSilence (folder.file ("Song.wav")));
+    auto clip = imported (zindo::test::writeSilence (folder.file ("Clip.wav")));
+    ASSERT_NE (song, nullptr);
+    ASSERT_NE (clip, nullptr);
+    clip->setValue (Ids::name, lube::Value (juce::String ("Clip")));
+    clip->setValue (Ids::artist, lube::Value (juce::String::fromUTF8 ("Bj\xc3\xb6rk")));
+    const auto songId = static_cast<std::int64_t> (song->getId().getValue());
+    const auto clipId = static_cast<std::int64_t> (clip->getId().getValue());
+
+    // Without media there is nothing to link to.
+    EXPECT_FALSE (host().writeDeckVideoLink (0, "/v/c.mp4", clipId));
+    EXPECT_FALSE (host().writeDeckVideoLink (7, "/v/c.mp4", clipId));
+
+    ASSERT_TRUE (decks.load (0, song));
+    fakeplugin::setAnswer ("syncMode", 2);
+    ASSERT_TRUE (host().writeDeckVideoLink (0, "/v/My Clip.mp4", clipId));
+
+    const auto fields = tracks::readVideoTrackFields (song->getValue (Ids::videoTrackMeta).getString());
+    EXPECT_EQ (fields.title, "Clip");
+    EXPECT_EQ (fields.artist, juce::String::fromUTF8 ("Bj\xc3\xb6rk"));
+    EXPECT_EQ (fields.path, "/v/My Clip.mp4");
+    EXPECT_EQ (fields.syncMode, 2);
+    // A deck without a separate video maps its time as it is.
+    EXPECT_DOUBLE_EQ (fields.startOffset, 0.0);
+    EXPECT_DOUBLE_EQ (fields.tempoRatio, 1.0);
+    EXPECT_EQ (idOf (song->getValue (Ids::videoTrackId)), clipId);
+    EXPECT_TRUE (clip->getValue (Ids::videoTrackMeta).getString().isEmpty());
+    // Both reach the collection file (its writer runs on a thread of its own).
+    const auto stored = [&] (const char* column) {
+        return collection_files::queryFile (databaseFile, juce::String ("SELECT ") + column + " FROM Music WHERE id = "
+                                                              + juce::String (songId)).joinIntoString ("|");
+    };
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return stored ("videoTrackId") == juce::String (clipId); }, 10000))
+        << stored ("videoTrackId");
+    EXPECT_EQ (stored ("videoTrackMeta"), song->getValue (Ids::videoTrackMeta).getString());
+
+    // The deck's own id, none, or an id the collection does not hold clear the link.
+    for (const std::int64_t other : { songId, std::int64_t (0), clipId + 1000 })
+    {
+        SCOPED_TRACE (other);
+        ASSERT_TRUE (host().writeDeckVideoLink (0, "/v/My Clip.mp4", clipId));
+        ASSERT_TRUE (host().writeDeckVideoLink (0, "/v/other.mp4", other));
+        EXPECT_EQ (song->getValue (Ids::videoTrackMeta).getString(), "");
+        EXPECT_EQ (idOf (song->getValue (Ids::videoTrackId)), 0);
+    }
+    fakeplugin::setAnswer ("syncMode", 0);
+}
+
+TEST_F (DeckLoadsOfThePlugin, ADroppedTracksVideoIsItsLinkOrItsOwnFile)
+{
+    namespace Ids = tracks::TrackPropertyIds;
+    const auto file = zindo::test::writeSilence (folder.file ("Song.wav"));
+    auto song = imported (file);
+    ASSERT_NE (song, nullptr);
+
+    // The plug-in names the track as a browser drag does: a selection of the collection's rows.
+    lube::IdSelection selection;
+    selection.add (song->getId());
+    stuff::Uri rows;
+    collection->getMusicRows()->selectIds (rows, selection);
+
+    struct Answer
+    {
+        juce::String path;
+        double start = 5, end = 5;
+        std::int64_t trackId = -5;
+    };
+    const auto ask = [this] (const juce::String& text) {
+        Answer answer;
+        pluginsdk::WideText path = nullptr;
+        host().getTrackVideoSource (text, &path, &answer.start, &answer.end, &answer.trackId);
+        answer.path = path != nullptr ? pluginsdk::boundaryText (path) : juce::String ("(none)");
+        return answer;
+    };
+
+    const auto plain = ask (rows.toString());
+    EXPECT_EQ (plain.path, file.getFullPathName());
+    EXPECT_DOUBLE_EQ (plain.start, 0.0);
+    EXPECT_DOUBLE_EQ (plain.end, -1.0);
+    EXPECT_EQ (plain.trackId, static_cast<std::int64_t> (song->getId().getValue()));
+
+    song->setValue (Ids::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>,
+                                                      tracks::writeVideoTrackMeta ("Clip", "Band", "/v/My Clip.mp4", 1, 250.0, 1.5)));
+    const auto linked = ask (rows.toString());
+    EXPECT_EQ (linked.path, "/v/My Clip.mp4");
+    EXPECT_DOUBLE_EQ (linked.start, 0.0);
+    EXPECT_DOUBLE_EQ (linked.end, -1.0);
+    EXPECT_EQ (linked.trackId, plain.trackId);
+
+    // A text that names no row of the collection writes nothing.
+    const auto unknown = ask ("not a node address");
+    EXPECT_EQ (unknown.path, "(none)");
+    EXPECT_DOUBLE_EQ (unknown.start, 5.0);
+    EXPECT_EQ (unknown.trackId, -5);
 }

@@ -1,11 +1,14 @@
 #include "velqa/core/plugin/host/PluginHostManager.h"
 
+#include "DeckEngines.h"
 #include "FakePluginLog.h"
 
 #include "core/ProgramFile.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
 #include "support/MessageLoop.h"
+#include "support/TestTrack.h"
+#include "tracks/TrackPropertyIds.h"
 #include "trace/Traces.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
@@ -315,6 +318,54 @@ TEST_F (PluginHostManagerTest, CancellingTheQuestionKeepsThePluginAndVideoOn)
     settle();
     EXPECT_EQ (dialogs.questions.size(), 2u);
     EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
+}
+
+TEST_F (PluginHostManagerTest, ADeckThatKeepsThePluginsMediaAbortsTheUnloadAndVideoGoesBackOn)
+{
+    zindo::test::DeckEngines decks;
+    fakeplugin::setAnswer ("videoFormat", 1);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->startPlugins();
+    settle();
+    auto* host = manager->getLoader ("FakeHost.so")->getHostObject();
+
+    // Deck A plays a file of the plug-in's own format; deck B an ordinary WAV.
+    const juce::TemporaryFile clipFile (".fakevideo"), songFile (".wav");
+    core::Ref<tracks::Track> clip (new zindo::test::TestTrack (1)), song (new zindo::test::TestTrack (2));
+    clip->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (zindo::test::writeSilence (clipFile.getFile()).getFullPathName()));
+    song->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (zindo::test::writeSilence (songFile.getFile()).getFullPathName()));
+    ASSERT_TRUE (decks.load (0, clip));
+    ASSERT_TRUE (decks.load (1, song));
+
+    // The sound card stalls: deck A cannot let go of its media.
+    decks.stop();
+    program.store.setProperty (Keys::activateVideo, settings::PropertyValue (false));
+    manager->unloadPlugin ("FakeHost.so");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return manager->getPendingOperation() == 0; }, 20000));
+    zindo::test::runMessageLoopFor (20);
+
+    // The plug-in's media on deck A made it ask; OK went on, and deck A refused.
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    ASSERT_EQ (dialogs.notices.size(), 1u);
+    EXPECT_EQ (dialogs.notices[0].title, "Unload video plugin");
+    EXPECT_EQ (dialogs.notices[0].text, "Failed to unload tracks, plugin unload has been aborted.");
+    EXPECT_TRUE (program.activateVideo());
+    EXPECT_TRUE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_TRUE (host->isConnected());
+    EXPECT_EQ (manager->getConnectedHost(), host);
+    EXPECT_EQ (decks.deck (0).getLoadedTrack(), clip);
+    EXPECT_EQ (decks.deck (1).getLoadedTrack(), song);
+
+    // With the sound card back the same request unloads deck A's media, and only it, then the
+    // plug-in.
+    decks.start();
+    manager->unloadPlugin ("FakeHost.so");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return ! manager->isLoaded ("FakeHost.so"); }, 20000));
+    EXPECT_EQ (dialogs.questions.size(), 2u);
+    EXPECT_EQ (dialogs.notices.size(), 1u);
+    EXPECT_EQ (decks.deck (0).getLoadedTrack(), nullptr);
+    EXPECT_EQ (decks.deck (1).getLoadedTrack(), song);
+    fakeplugin::setAnswer ("videoFormat", 0);
 }
 
 TEST_F (PluginHostManagerTest, SettingsTextRoundTripsAndIsReadAtTheNextConnection)

@@ -65,7 +65,7 @@ public:
 
     void TearDown() override
     {
-        velqa::AnalysisWorker::deletePool();
+        velqa::deleteAnalysisPool();
         velqa::MediaFormatManager::deleteInstance();
         juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
@@ -611,7 +611,7 @@ TEST_F (AnalysisTaskTest, TwoAnalysesOnThePoolsTwoThreadsRunAtOnceAndFindWhatEac
     }
 
     // Then both at once, each on its own thread of the task manager.
-    const auto poolBefore = velqa::AnalysisWorker::getPoolSize();
+    const auto poolBefore = velqa::getAnalysisPool().size();
     task::TaskManager manager (2);
     std::vector<TrackRef> tracks { makeTrack (fast, lube::Id (1)), makeTrack (slow, lube::Id (2)) };
     std::vector<core::Ref<task::AsyncThreadedTask>> running;
@@ -622,7 +622,7 @@ TEST_F (AnalysisTaskTest, TwoAnalysesOnThePoolsTwoThreadsRunAtOnceAndFindWhatEac
     }
     ASSERT_TRUE (zindo::test::runMessageLoopUntil (
         [&] { return ! running[0]->isRunning() && ! running[1]->isRunning(); }, 60000));
-    EXPECT_EQ (velqa::AnalysisWorker::getPoolSize(), std::max<std::size_t> (poolBefore, 2))
+    EXPECT_EQ (velqa::getAnalysisPool().size(), std::max<std::size_t> (poolBefore, 2))
         << "the second analysis found the first one's worker busy";
 
     for (size_t i = 0; i < 2; ++i)

@@ -3,6 +3,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/FakeKrelix.h"
+#include "support/JuceShutdownAtEnd.h"
 #include "velqa/engine/player/ui/WebCollection.h"
 
 #include "lube/IdRegistry.h"

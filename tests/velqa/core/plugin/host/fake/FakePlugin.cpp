@@ -9,6 +9,7 @@
 #include "pluginsdk/BoundaryText.h"
 #include "pluginsdk/PluginShell.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -95,11 +96,57 @@ private:
     }
 };
 #if FAKE_HOST
+/** The plug-in's own media: ".fakevideo" files, which are WAV files inside. Its readers carry
+    its name, as the readers of a real plug-in's format do, so that the host tells a deck that
+    plays the plug-in's media from one that plays its own. */
+class FakeVideoFormat : public juce::AudioFormat
+{
+public:
+    FakeVideoFormat() : juce::AudioFormat ("Fake video", ".fakevideo") {}
+
+    juce::Array<int> getPossibleSampleRates() override { return { 44100, 48000 }; }
+    juce::Array<int> getPossibleBitDepths() override { return { 16 }; }
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
+    {
+        auto* wav = juce::WavAudioFormat().createReaderFor (stream, deleteStreamIfOpeningFails);
+        return wav != nullptr ? new Reader (wav) : nullptr;
+    }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int, const juce::StringPairArray&,
+                                              int) override
+    {
+        return nullptr;
+    }
+
+private:
+    struct Reader : juce::AudioFormatReader
+    {
+        explicit Reader (juce::AudioFormatReader* wav) : juce::AudioFormatReader (nullptr, "Fake video"), inner (wav)
+        {
+            sampleRate = inner->sampleRate;
+            bitsPerSample = inner->bitsPerSample;
+            lengthInSamples = inner->lengthInSamples;
+            numChannels = inner->numChannels;
+            usesFloatingPointData = inner->usesFloatingPointData;
+        }
+
+        bool readSamples (int* const* destinations, int numDestinations, int offset, juce::int64 start, int count) override
+        {
+            return inner->readSamples (destinations, numDestinations, offset, start, count);
+        }
+
+        std::unique_ptr<juce::AudioFormatReader> inner;
+    };
+};
+
 /** Logs what the plug-in manager and the host object ask of it, and answers what the test set
     (fakeplugin::setAnswer): "module <name>" for usesModule, "videoInUse" as deck bits,
-    "syncMode" for getDefaultVideoSyncMode. Declares thirty settings 0x2000 to 0x201D: a boolean,
-    an integer 0 to 100 and a text, in turn. The gate queries run on the audio thread: they only
-    count. */
+    "syncMode" for getDefaultVideoSyncMode, "videoFormat" (1) to offer its media format.
+    Declares thirty settings 0x2000 to 0x201D: a boolean, an integer 0 to 100 and a text, in
+    turn. The gate queries run on the audio thread: they only count. */
 class HostPlugin : public MinimalPlugin
 {
 public:
@@ -110,11 +157,15 @@ public:
         fakeplugin::log ("usesModule " + module);
         return fakeplugin::answerOf ("module " + module) != 0;
     }
-    juce::AudioFormat** getAudioFormats (int*) override
+    juce::AudioFormat** getAudioFormats (int* count) override
     {
         fakeplugin::log ("getAudioFormats");
-        return nullptr;
+        if (fakeplugin::answerOf ("videoFormat") == 0)
+            return nullptr;
+        *count = 1;
+        return formats;
     }
+    bool ownsAudioFormat (juce::AudioFormat* format) override { return format == &videoFormat; }
     bool isDeckVideoInUse (int deckBit) override { return (fakeplugin::answerOf ("videoInUse") & deckBit) != 0; }
     void deckMediaChanged (int deckBit) override { fakeplugin::log ("deckMediaChanged " + std::to_string (deckBit)); }
     void deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t trackId, bool replaced, bool link) override
@@ -206,6 +257,10 @@ public:
     static constexpr int firstSetting = 0x2000;
     static constexpr int numSettings = 30;
     static inline std::atomic<int> gateQueries { 0 };
+
+private:
+    FakeVideoFormat videoFormat;
+    juce::AudioFormat* formats[1] = { &videoFormat };
 };
 using FakeObject = HostPlugin;
 #else

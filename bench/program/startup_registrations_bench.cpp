@@ -1,0 +1,148 @@
+// How long the start-up registrations take inside the product's start (the presets, the analysis
+// pool, the input-pair manager, the default controller picture, the media format manager and the
+// MP3 writer of the transcoding targets): the time between the traces "Start-up registrations..."
+// and "Start-up registrations done." that the product writes around them. Runs the built Zindo
+// executable (bin/Zindo beside this benchmark's build folder) on the X display of the environment,
+// in a home folder of its own. Target: 20 ms.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=StartupRegistrations
+
+#include <juce_core/juce_core.h>
+
+#include "BenchSmoke.h"
+#include "core/ProgramFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+juce::File findRegistrationsProduct()
+{
+    const auto here = core::getProgramFile();
+    return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
+}
+
+pid_t startRegisteringProduct (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
+{
+    std::vector<std::string> variables { "HOME=" + home.getFullPathName().toStdString(),
+                                         "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString(),
+                                         "ZINDO_TRACE=" + trace.getFullPathName().toStdString(), "LANG=C" };
+
+    for (const char* name : { "DISPLAY", "XAUTHORITY", "PATH" })
+        if (const char* value = std::getenv (name))
+            variables.push_back (std::string (name) + "=" + value);
+
+    std::vector<char*> envp;
+
+    for (auto& variable : variables)
+        envp.push_back (variable.data());
+
+    envp.push_back (nullptr);
+
+    auto path = product.getFullPathName().toStdString();
+    char* argv[] = { path.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+/** The milliseconds between the two traces, once both are in the file; none after 20 s. */
+std::optional<double> registrationTime (const juce::File& trace)
+{
+    for (int waited = 0; waited < 2000; ++waited)
+    {
+        juce::StringArray lines;
+        lines.addLines (trace.loadFileAsString());
+        std::optional<juce::Time> begin, end;
+
+        for (const auto& line : lines)
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+
+            if (fields.size() < 4)
+                continue;
+
+            if (fields[3] == "Start-up registrations...")
+                begin = juce::Time::fromISO8601 (fields[0]);
+            else if (fields[3] == "Start-up registrations done.")
+                end = juce::Time::fromISO8601 (fields[0]);
+        }
+
+        if (begin && end)
+            return (double) (end->toMilliseconds() - begin->toMilliseconds());
+
+        juce::Thread::sleep (10);
+    }
+
+    return std::nullopt;
+}
+
+void BM_StartupRegistrations (benchmark::State& state)
+{
+    const auto product = findRegistrationsProduct();
+
+    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs the built Zindo and an X display");
+        return;
+    }
+
+    auto root = juce::File::createTempFile ("registrations-bench");
+    root.createDirectory();
+    const auto runtime = root.getChildFile ("run");
+    runtime.createDirectory();
+    int iteration = 0;
+
+    for (auto _ : state)
+    {
+        const auto home = root.getChildFile ("home" + juce::String (++iteration));
+        const auto trace = root.getChildFile ("trace.log");
+        home.createDirectory();
+        trace.deleteFile();
+        const auto pid = startRegisteringProduct (product, home, runtime, trace);
+        const auto time = pid > 0 ? registrationTime (trace) : std::nullopt;
+
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            int status = 0;
+            waitpid (pid, &status, 0);
+        }
+
+        if (! time)
+        {
+            state.SkipWithError ("the product wrote no registration traces");
+            break;
+        }
+
+        state.SetIterationTime (*time / 1000.0);
+    }
+
+    root.deleteRecursively();
+}
+
+BENCHMARK (BM_StartupRegistrations)->UseManualTime()->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond);
+
+} // namespace
