@@ -30,6 +30,27 @@ public:
         poll->updaters.push_back (updater);
     }
 
+    static void setPolledByCaller (bool polledByCaller)
+    {
+        const juce::ScopedLock sl (lock());
+        byCaller() = polledByCaller;
+        if (auto* poll = instance())
+            poll->followCaller();
+    }
+
+    static bool isPolledByCaller()
+    {
+        const juce::ScopedLock sl (lock());
+        return byCaller();
+    }
+
+    static void pollNow()
+    {
+        const juce::ScopedLock sl (lock());
+        if (auto* poll = instance())
+            poll->tick();
+    }
+
     static void remove (PolledAsyncUpdater* updater)
     {
         const juce::ScopedLock sl (lock());
@@ -49,8 +70,23 @@ public:
     }
 
 private:
-    Poll() { startTimer (pollIntervalMs); }
+    Poll() { followCaller(); }
     ~Poll() override { stopTimer(); }
+
+    static bool& byCaller()
+    {
+        static bool polledByCaller = false;
+        return polledByCaller;
+    }
+
+    /** Under the lock. */
+    void followCaller()
+    {
+        if (byCaller())
+            stopTimer();
+        else if (! isTimerRunning())
+            startTimer (pollIntervalMs);
+    }
 
     static juce::CriticalSection& lock()
     {
@@ -78,6 +114,12 @@ private:
     void timerCallback() override
     {
         const juce::ScopedLock sl (lock());
+        tick();
+    }
+
+    /** Under the lock; may delete the poll. */
+    void tick()
+    {
         ++depth;
 
         // By index, and only the updaters there when the tick began: a callback may add or
@@ -103,6 +145,21 @@ private:
 };
 
 PolledAsyncUpdater::PolledAsyncUpdater() : PolledAsyncUpdater (Calls::whenTriggered) {}
+
+void PolledAsyncUpdater::setPolledByCaller (bool polledByCaller)
+{
+    Poll::setPolledByCaller (polledByCaller);
+}
+
+bool PolledAsyncUpdater::isPolledByCaller() noexcept
+{
+    return Poll::isPolledByCaller();
+}
+
+void PolledAsyncUpdater::pollNow()
+{
+    Poll::pollNow();
+}
 
 PolledAsyncUpdater::PolledAsyncUpdater (Calls calls) : callAtEveryPoll (calls == Calls::atEveryPoll)
 {

@@ -50,6 +50,16 @@ public:
     /** The owner's callback, on the message thread. */
     virtual void handleAsyncUpdate() = 0;
 
+    /** Hands the polling to a clock of the caller's that wakes the message thread often anyway
+        (the program's frame clock, 50 frames a second or more): from now on every updater is
+        polled at each pollNow, and the poll's own timer stays still, so that the two clocks do
+        not wake the message thread at moments of their own. false gives the polling back to the
+        timer. Message thread. */
+    static void setPolledByCaller (bool polledByCaller);
+    static bool isPolledByCaller() noexcept;
+    /** One poll of every updater, now. Message thread. */
+    static void pollNow();
+
 private:
     class Poll;
 

@@ -12,6 +12,7 @@
 #include "settings/SettingsFile.h"
 #include "trace/Traces.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
+#include "velqa/ui/widgets/RefreshManager.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -277,6 +278,9 @@ void Program::MainWindowApplication::initialise (const juce::String&)
 
     mainWindow->setVisible (true);
 
+    if (auto* frames = velqa::RefreshManager::getInstance())
+        frames->followWindow (mainWindow.get());
+
     if (! settingsFileExisted)
         program.applyFirstRunDefaults();
 
@@ -315,6 +319,9 @@ void Program::MainWindowApplication::shutdown()
 
     if (mainWindow != nullptr)
     {
+        if (auto* frames = velqa::RefreshManager::getInstanceWithoutCreating())
+            frames->followWindow (nullptr);
+
         mainWindow->clearContentComponent();
         mainWindow.reset();
     }

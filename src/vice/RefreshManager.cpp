@@ -1,5 +1,6 @@
 #include "vice/RefreshManager.h"
 
+#include "core/PolledAsyncUpdater.h"
 #include "core/ProcessSingleton.h"
 
 #include <cmath>
@@ -102,7 +103,7 @@ RefreshManager* RefreshManager::getInstanceWithoutCreating()
 
 RefreshManager::RefreshManager()
 {
-    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
+    restartTimer();
 }
 
 void RefreshManager::setFrameRate (float framesPerSecond)
@@ -111,13 +112,77 @@ void RefreshManager::setFrameRate (float framesPerSecond)
         return;
 
     registry.frameRate = framesPerSecond;
-    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
+    restartTimer();
     sendChangeMessage();
+}
+
+void RefreshManager::followDisplayFrames (juce::Component* window, double rate)
+{
+    displayFrames.reset();
+    displayRate = window != nullptr && rate > 0.0 && std::isfinite (rate) ? rate : 0.0;
+    timerOnlyWatches = false;
+
+    if (displayRate > 0.0)
+        displayFrames = std::make_unique<juce::VBlankAttachment> (window, [this] { displayFrame(); });
+
+    restartTimer();
+}
+
+void RefreshManager::setPollingUpdaters (bool shouldPoll)
+{
+    pollingUpdaters = shouldPoll;
+    restartTimer();
+}
+
+void RefreshManager::restartTimer()
+{
+    if (! isFollowingDisplayFrames())
+        timerOnlyWatches = false;
+
+    // Below 50 frames a second the updaters' callbacks would come later than their own poll's.
+    if (const bool onFrames = pollingUpdaters && registry.frameRate >= 50.0f; onFrames != updatersOnFrames)
+    {
+        updatersOnFrames = onFrames;
+        core::PolledAsyncUpdater::setPolledByCaller (onFrames);
+    }
+
+    juce::Timer::startTimer (timerOnlyWatches ? displayFrameWatchMs : getFramePeriod (registry.frameRate));
+}
+
+void RefreshManager::displayFrame()
+{
+    if (! isFollowingDisplayFrames())
+        return;
+
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    lastDisplayFrameMs = now;
+
+    if (! timerOnlyWatches)
+    {
+        timerOnlyWatches = true;
+        restartTimer();
+    }
+
+    // The display frame nearest each pass's due time runs it: on average the rate in use,
+    // whatever the display's (60 a second on a display of 100 are frames 10 and 20 ms apart).
+    const double period = 1000.0 / registry.frameRate;
+
+    if (now + 500.0 / displayRate < nextPassMs)
+        return;
+
+    // After a stall the passes start again from now rather than catch up in a burst.
+    nextPassMs = nextPassMs < now - period ? now + period : nextPassMs + period;
+    runPass();
 }
 
 RefreshManager::~RefreshManager()
 {
     instance.forget (this);
+
+    if (updatersOnFrames)
+        core::PolledAsyncUpdater::setPolledByCaller (false);
+
+    displayFrames.reset();
     juce::Timer::stopTimer();
 }
 
@@ -156,6 +221,24 @@ void RefreshManager::setRefreshInterval (Refreshable* refreshable, int ms)
 
 void RefreshManager::timerCallback()
 {
+    if (timerOnlyWatches)
+    {
+        if (isFollowingDisplayFrames() && juce::Time::getMillisecondCounterHiRes() - lastDisplayFrameMs < displayFrameWatchMs)
+            return;
+
+        // The display's frames stopped coming: the timer runs the passes until they come back.
+        timerOnlyWatches = false;
+        restartTimer();
+    }
+
+    runPass();
+}
+
+void RefreshManager::runPass()
+{
+    if (updatersOnFrames)
+        core::PolledAsyncUpdater::pollNow();
+
     registry.runPass ([this] (double elapsed) { notify (this, Started (elapsed)); },
                       [this] (double elapsed) { notify (this, Finished (elapsed)); },
                       [this] (int id) { juce::MultiTimer::stopTimer (id); });

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <memory>
 
 namespace vice
 {
@@ -105,13 +106,33 @@ public:
     /** The frame period in whole milliseconds, halves to even. */
     static int getFramePeriod (float framesPerSecond) { return RefreshRegistry<Refreshable>::framePeriodFor (framesPerSecond); }
 
+    /** Runs the passes on the display frames of a window (the program's main window) rather
+        than on the manager's own timer, while the window is on a display: JUCE paints a window's
+        waiting repaints on its display's frames, so a pass just before each makes the frames the
+        views move on the frames that get painted, and no second clock wakes the message thread.
+        Frames that come faster than the rate in use are skipped; a rate above displayRate keeps
+        the timer. The timer meanwhile only watches: when no display frame came for
+        displayFrameWatchMs (the window left the display), it runs the passes again until the
+        frames come back. Null returns to the timer for good. */
+    void followDisplayFrames (juce::Component* window, double displayRate);
+    /** Polls the shared poll of core::PolledAsyncUpdater at the start of every pass while
+        the frames come at 50 a second or more, and then keeps its timer still; otherwise (and
+        false) that poll runs on its own 10 ms timer. Message thread. */
+    void setPollingUpdaters (bool shouldPoll);
+
+    bool isFollowingDisplayFrames() const noexcept { return displayFrames != nullptr && displayRate > 0.0 && registry.frameRate <= displayRate * 1.05; }
+    /** Whether the passes run on the display's frames now (else on the timer). */
+    bool arePassesOnDisplayFrames() const noexcept { return isFollowingDisplayFrames() && timerOnlyWatches; }
+    static constexpr int displayFrameWatchMs = 200;
+
     /** Frame time of the current or last pass minus that of the first frame. */
     double getElapsedTime() const noexcept { return registry.getElapsedTime(); }
 
     bool isRegistered (const Refreshable* refreshable) const { return registry.isRegistered (refreshable); }
     int getNumRegistered() const noexcept { return registry.getNumRegistered(); }
 
-    /** One refresh pass. */
+    /** One refresh pass; while the passes follow the display's frames (and those come), the
+        timer's call runs none. */
     void timerCallback() override;
     /** An interval expiry: marks the refreshable of that id dirty. */
     void timerCallback (int timerId) override;
@@ -122,7 +143,17 @@ public:
 private:
     RefreshManager();
 
+    void runPass();
+    void displayFrame();
+    /** The frame timer, or the watch when the passes follow the display's frames. */
+    void restartTimer();
+
     RefreshRegistry<Refreshable> registry { defaultFrameRate };
+    std::unique_ptr<juce::VBlankAttachment> displayFrames;
+    double displayRate = 0.0;
+    double lastDisplayFrameMs = 0.0, nextPassMs = 0.0;
+    bool timerOnlyWatches = false;
+    bool pollingUpdaters = false, updatersOnFrames = false;
 
     JUCE_DECLARE_NON_COPYABLE (RefreshManager)
 };

@@ -124,4 +124,34 @@ TEST_F (PolledAsyncUpdater, ACallbackMayWaitForAThreadThatMakesUpdatersAndRunAMo
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return waiter.calls == 2; }, 2000));
 }
 
+TEST_F (PolledAsyncUpdater, PolledByTheCallerTheTimerStaysStillUntilTheCallerGivesThePollBack)
+{
+    Probe probe;
+    struct Counter : core::PolledAsyncUpdater
+    {
+        Counter() : PolledAsyncUpdater (Calls::atEveryPoll) {}
+        void handleAsyncUpdate() override { ++calls; }
+        int calls = 0;
+    } counter;
+
+    core::PolledAsyncUpdater::setPolledByCaller (true);
+    probe.triggerAsyncUpdate();
+    zindo::test::runMessageLoopFor (80);
+    EXPECT_EQ (probe.calls, 0) << "the poll's timer ran while the caller polls";
+    EXPECT_EQ (counter.calls, 0);
+
+    // Each of the caller's polls is one tick for every updater.
+    core::PolledAsyncUpdater::pollNow();
+    EXPECT_EQ (probe.calls, 1);
+    EXPECT_EQ (counter.calls, 1);
+    core::PolledAsyncUpdater::pollNow();
+    EXPECT_EQ (probe.calls, 1);
+    EXPECT_EQ (counter.calls, 2);
+
+    // Given back, the timer delivers again.
+    probe.triggerAsyncUpdate();
+    core::PolledAsyncUpdater::setPolledByCaller (false);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return probe.calls == 2 && counter.calls > 2; }, 2000));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "vice/RefreshManager.h"
 
 #include "core/DisplaySession.h"
+#include "core/PolledAsyncUpdater.h"
 #include "support/MessageLoop.h"
 #include "support/RequireDisplay.h"
 
@@ -179,6 +180,72 @@ TEST (ViceRefreshManager, ShowingThisFrameAnswersAsTheComponentsOwnShowing)
     window.setVisible (true);
     window.removeFromDesktop();
     agrees ("taken off the desktop");
+}
+
+TEST (ViceRefreshManager, PassesRideAWindowsDisplayFramesAndTheTimerTakesOverWhileTheWindowIsOffTheDisplay)
+{
+    auto* manager = vice::RefreshManager::getInstance();
+    manager->setFrameRate (50.0f);
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 20);
+
+    Widget widget;
+    widget.setContinuous (true);
+    struct Poll : core::PolledAsyncUpdater
+    {
+        Poll() : PolledAsyncUpdater (Calls::atEveryPoll) {}
+        void handleAsyncUpdate() override { ++calls; }
+        int calls = 0;
+    } poll;
+
+    // Xvfb tells no rate, so JUCE paints this window 100 times a second: every second of its
+    // frames is one of the manager's.
+    juce::Component window;
+    window.setBounds (0, 0, 200, 100);
+    window.setVisible (true);
+    window.addToDesktop (0);
+    manager->followDisplayFrames (&window, 100.0);
+    manager->setPollingUpdaters (true);
+    EXPECT_TRUE (core::PolledAsyncUpdater::isPolledByCaller());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->arePassesOnDisplayFrames(); }, 2000));
+
+    widget.refreshes = 0;
+    poll.calls = 0;
+    zindo::test::runMessageLoopFor (500);
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), vice::RefreshManager::displayFrameWatchMs);
+    EXPECT_GE (widget.refreshes, 15) << "the passes came at their rate, on the display's frames";
+    EXPECT_LE (widget.refreshes, 30);
+    EXPECT_NEAR (poll.calls, widget.refreshes, 2) << "the updaters were polled once a pass";
+
+    // Off the display no frames come: the timer runs the passes again after its watch.
+    window.removeFromDesktop();
+    zindo::test::runMessageLoopFor (vice::RefreshManager::displayFrameWatchMs + 100);
+    EXPECT_FALSE (manager->arePassesOnDisplayFrames());
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 20);
+    widget.refreshes = 0;
+    poll.calls = 0;
+    zindo::test::runMessageLoopFor (300);
+    EXPECT_GE (widget.refreshes, 8);
+    EXPECT_GE (poll.calls, 8);
+
+    // Back on the display, the frames take the passes again.
+    window.addToDesktop (0);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->arePassesOnDisplayFrames(); }, 2000));
+
+    // A rate above the display's keeps the timer.
+    manager->setFrameRate (150.0f);
+    EXPECT_FALSE (manager->isFollowingDisplayFrames());
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 7);
+    EXPECT_TRUE (core::PolledAsyncUpdater::isPolledByCaller());
+
+    // Given back, the poll runs on its own timer and the manager on its own.
+    manager->setPollingUpdaters (false);
+    manager->followDisplayFrames (nullptr, 0.0);
+    EXPECT_FALSE (core::PolledAsyncUpdater::isPolledByCaller());
+    manager->setFrameRate (vice::RefreshManager::defaultFrameRate);
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 25);
+    poll.calls = 0;
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return poll.calls >= 3; }, 2000));
+    window.removeFromDesktop();
 }
 
 TEST (Shutdown, WidgetsOutlivingTheDeletedManagersDoNotCrash)

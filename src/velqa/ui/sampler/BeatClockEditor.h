@@ -118,19 +118,24 @@ private:
     bool clockWasRunning = false;
     BeatClockEditorListener* listener = nullptr;
 
-    /** Watches the clock's state every fifth tick of the shared 10 ms poll (every 50 ms): the
-        clock starts and stops on the audio thread, and a timer of its own would wake the
-        message thread at moments of its own. */
+    /** Watches the clock's state about every 50 ms, at the first tick of the shared poll after
+        that time (the poll runs every 10 ms, or on the program's frames): the clock starts and
+        stops on the audio thread, and a timer of its own would wake the message thread at
+        moments of its own. */
     struct ClockWatch final : core::PolledAsyncUpdater
     {
         explicit ClockWatch (BeatClockEditor& e) : PolledAsyncUpdater (Calls::atEveryPoll), editor (e) {}
         void handleAsyncUpdate() override
         {
-            if (++ticks % 5 == 0)
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now - lastWatch >= 45)
+            {
+                lastWatch = now;
                 editor.timerCallback (clockWatchTimer);
+            }
         }
         BeatClockEditor& editor;
-        int ticks = 0;
+        juce::uint32 lastWatch = 0;
     };
 
     ClockWatch clockWatch { *this };

@@ -89,6 +89,28 @@ RefreshManager::~RefreshManager()
     instance.forget (this);
 }
 
+void RefreshManager::followWindow (juce::Component* window)
+{
+    auto* clock = getClock();
+
+    if (clock == nullptr)
+        return;
+
+    // The rate JUCE paints the window's display at: the display's own, or 100 frames a second
+    // where it tells none (Xvfb).
+    double rate = 100.0;
+
+    if (window != nullptr)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+            if (display->verticalFrequencyHz.value_or (0.0) >= 1.0)
+                rate = *display->verticalFrequencyHz;
+
+    clock->followDisplayFrames (window, rate);
+    // The frames wake the message thread 50 times a second or more anyway: the updaters' poll
+    // rides them rather than waking it at moments of its own.
+    clock->setPollingUpdaters (window != nullptr);
+}
+
 vice::RefreshManager* RefreshManager::getClock()
 {
     return vice::RefreshManager::getInstance();

@@ -176,6 +176,11 @@ public:
 
     ~RefreshManager() override;
 
+    /** Runs the clock on the display frames of the window (the main window, once it shows),
+        at the rate in use (see vice::RefreshManager::followDisplayFrames); null returns it to
+        its own timer (before the window goes). */
+    void followWindow (juce::Component* window);
+
     /** The clock that refreshes every view; null once shutdown has deleted it. */
     static vice::RefreshManager* getClock();
 

@@ -84,7 +84,7 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
 
 PluginShellHost::~PluginShellHost()
 {
-    mediaTimeRefresh.stopTimer();
+    mediaTimeRefresh.follow (false);
     // The plug-in may still reach its shell while it goes.
     plugin.reset();
 }
@@ -131,10 +131,7 @@ void PluginShellHost::setConnected (bool shouldBeConnected, bool keepGates)
     if (plugin == nullptr)
         return;
 
-    if (connected)
-        mediaTimeRefresh.startTimerHz (60);
-    else
-        mediaTimeRefresh.stopTimer();
+    mediaTimeRefresh.follow (connected);
 
     if (connected)
     {

@@ -5,6 +5,7 @@
 #include "velqa/core/plugin/host/DeckMedia.h"
 #include "pluginsdk/PluginShell.h"
 #include "velqa/core/plugin/PluginInterface.h"
+#include "velqa/ui/widgets/RefreshManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -269,11 +270,20 @@ private:
     std::string lastScriptAnswer;
     juce::Component::SafePointer<juce::TabbedComponent> settingsPage;
 
-    /** Takes the media times while the plug-in is connected, once per video frame at most. */
-    struct MediaTimeRefresh : juce::Timer
+    /** Takes the media times on every frame of the program's frame clock while the plug-in is
+        connected: once per display frame, on the frames the views move on, with no timer of
+        its own to wake the message thread at moments of its own. */
+    struct MediaTimeRefresh : Refreshable
     {
-        explicit MediaTimeRefresh (PluginShellHost& hostObject) : host (hostObject) {}
-        void timerCallback() override { host.refreshMediaTimes(); }
+        explicit MediaTimeRefresh (PluginShellHost& hostObject) : Refreshable ("Media Times", false), host (hostObject) {}
+        void refresh (double) override { host.refreshMediaTimes(); }
+        /** Message thread. */
+        void follow (bool shouldFollow)
+        {
+            if (shouldFollow && ! isRegistered())
+                startRefreshing();
+            setContinuous (shouldFollow);
+        }
         PluginShellHost& host;
     };
     MediaTimeRefresh mediaTimeRefresh { *this };
