@@ -3,7 +3,9 @@
 // the proposed target taken with Return; the migrated collection is then the open one, with the
 // older tracks, their cue text and the older peak file's tempo, the list under Playlists/Migrated
 // and an analysis beside the peak file, and no audio file changed. A file cut in the middle is
-// then opened the same way: one "Collection opening failed", and nothing of it anywhere.
+// then opened the same way: one "Collection opening failed", and nothing of it anywhere. The
+// first file opened twice more onto the open collection it made, answering "Overwrite" and then
+// "Merge", gives the same collection.
 // zindo-library then migrates the same file into a collection of its own, which holds what the
 // program's does.
 
@@ -92,6 +94,45 @@ protected:
         return runTool ({ "xdotool", "key", "Return" });
     }
 
+    /** Into a file dialog's "file:" box (below its list, its place in the window fixed by the
+        dialog's layout): all of its text replaced by the name, taken with Return. */
+    static bool typeIntoFileBox (const juce::String& title, const juce::String& text)
+    {
+        if (! keysInWindow (title, {}))
+            return false;
+        if (! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "mousemove", "--window", "%1", "322", "438" }))
+            return false;
+        juce::Thread::sleep (300);
+        if (! runTool ({ "xdotool", "click", "1" }) || ! runTool ({ "xdotool", "key", "ctrl+a" }))
+            return false;
+        if (! runTool ({ "xdotool", "type", "--delay", "15", text }))
+            return false;
+        juce::Thread::sleep (500);
+        return runTool ({ "xdotool", "key", "Return" });
+    }
+
+    /** The step windows of a migration have all gone, and stay gone. */
+    static bool stepsEnded()
+    {
+        const auto stepShowing = []
+        {
+            for (const auto& step : juce::StringArray { "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
+                                                        "Updating Track Qualities", "Finishing" })
+                if (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + step + "$" }))
+                    return true;
+            return false;
+        };
+
+        for (int quiet = 0; quiet < 3;)
+        {
+            if (! waitFor ([&] { return ! stepShowing(); }, 60))
+                return false;
+            juce::Thread::sleep (1000);
+            quiet = stepShowing() ? 0 : quiet + 1;
+        }
+        return true;
+    }
+
     juce::String sha1s() const { return runForOutput ({ "sh", "-c", "sha1sum " + music().getFullPathName() + "/*.wav" }); }
     juce::File music() const { return home.getChildFile ("Music/Old"); }
 };
@@ -138,16 +179,7 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     // shows any more (the collection file is the program's own while it runs).
     const auto target = documents.getChildFile ("Old.zindodb");
     ASSERT_TRUE (waitFor ([&] { return analyses.getChildFile ("a.wav.analysis").existsAsFile(); }, 90)) << output();
-    const auto stepShowing = []
-    {
-        for (const auto* step : { "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
-                                  "Updating Track Qualities", "Finishing" })
-            if (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + juce::String (step) + "$" }))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE (waitFor ([&] { return ! stepShowing(); }, 60));
-    juce::Thread::sleep (2000);
+    ASSERT_TRUE (stepsEnded());
 
     // A file cut in the middle of a track: one message, nothing migrated, no collection made.
     const auto cut = documents.getChildFile ("Cut.vlqx");
@@ -159,11 +191,42 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     ASSERT_TRUE (keysInWindow ("Collection opening failed", { "Return" }));
     EXPECT_FALSE (documents.getChildFile ("Cut.zindodb").exists()) << "a collection was made of it";
 
+    // The same file again, onto the collection it made, which is open: its name typed into the
+    // target's dialog, the overwrite question answered with Return ("Overwrite"), then, a third
+    // time, with Escape ("Merge"). Neither adds a track or a list twice, and the analysis of
+    // the first run stays as it was.
+    const auto analysis = analyses.getChildFile ("a.wav.analysis");
+    ASSERT_TRUE (analysis.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0)));
+    const auto stamp = analysis.getLastModificationTime();
+    const auto analysisText = analysis.loadFileAsString();
+    const auto setAside = [&] { return documents.findChildFiles (juce::File::findFiles, false, "*.replaced*").size(); };
+    // An overwritten collection is a new file; a merged one is the same file.
+    const auto fileId = [&] { return runForOutput ({ "stat", "-c", "%i", target.getFullPathName() }).trim(); };
+    auto previousId = fileId();
+
+    for (const auto* answer : { "Return", "Escape" })
+    {
+        SCOPED_TRACE (answer);
+        const bool overwrite = juce::String (answer) == "Return";
+        ASSERT_TRUE (openThroughTheMenu (older));
+        ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
+        ASSERT_TRUE (typeIntoFileBox ("Save migrated collection to...", target.getFileName()));
+        ASSERT_TRUE (keysInWindow ("Zindo collection overwrite", { answer })) << output();
+        ASSERT_TRUE (stepsEnded());
+        ASSERT_TRUE (waitFor ([&] { return setAside() == 0; }, 30)) << "the overwritten file was left beside it";
+        EXPECT_FALSE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Collection opening failed$" })) << output();
+        EXPECT_EQ (analysis.getLastModificationTime(), stamp);
+        EXPECT_EQ (analysis.loadFileAsString(), analysisText);
+        EXPECT_EQ (fileId() != previousId, overwrite);
+        previousId = fileId();
+    }
+
     // The migrated collection stays the open one: the settings name it first on quit.
     ASSERT_TRUE (terminate()) << output();
     EXPECT_TRUE (home.getChildFile (".config/Brelvox/Brelvox.settings").loadFileAsString().contains ("Old.zindodb"));
 
     EXPECT_EQ (sql (target, "SELECT count(*) FROM Music;"), "2");
+    EXPECT_EQ (sql (target, "SELECT count(*) FROM Playlists WHERE name = 'Migrated';"), "1");
     EXPECT_EQ (sql (target, "SELECT p.name FROM Playlists p JOIN Playlists f ON f.id = p.parentID WHERE f.name = 'Migrated';"), "Set");
     EXPECT_EQ (sql (target, "SELECT group_concat(name, ',') FROM (SELECT m.name AS name FROM PlaylistsTracks t JOIN Music m ON m.id = t.trackID "
                             "ORDER BY t.trackNo);"),
