@@ -482,8 +482,12 @@ public:
 
     ~RelaxedSync()
     {
+        // The checkpoint syncs the log before it copies it into the file, and the file after.
         if (repository != nullptr)
+        {
             repository->getDatabase().exec ("PRAGMA synchronous = FULL;");
+            repository->getDatabase().exec ("PRAGMA wal_checkpoint(PASSIVE);");
+        }
     }
 
 private:
@@ -504,9 +508,6 @@ public:
         if (records.empty())
             return true;
 
-        // Each list's creation and drop is a transaction of its own: the write-ahead log is
-        // synced once afterwards, by the next commit of the run, not once per transaction.
-        const RelaxedSync relaxed (*c.target.collection);
         const auto playlists = c.target.collection->getPlaylistsUri();
         auto migrated = childNamed (playlists, "Migrated");
 
@@ -971,9 +972,15 @@ bool Migration::run (const juce::File& olderFile)
     steps.push_back (std::make_unique<QualitiesStep> (windows, context));
     steps.push_back (std::make_unique<FinalStep> (windows, context));
 
+    // From the pairing to the qualities, the lists' commands and the rows' batches commit
+    // without a sync each; the log is synced once, when the guard ends before the last step.
+    std::unique_ptr<RelaxedSync> relaxed;
+
     for (size_t n = 0; n < steps.size(); ++n)
     {
         auto& step = steps[n];
+        relaxed = n >= 2 && n + 1 < steps.size() ? (relaxed != nullptr ? std::move (relaxed) : std::make_unique<RelaxedSync> (*target.collection))
+                                                 : nullptr;
         const auto started = juce::Time::getMillisecondCounterHiRes();
         const bool done = step->execute();
         context.counts.stepMs[n] = juce::Time::getMillisecondCounterHiRes() - started;
