@@ -251,6 +251,11 @@ bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenF
                 return false;
             }
 
+            // Merged into the open collection: that one stays open, the rows added now among its
+            // own (a second collection of the same file put in its place left the views empty).
+            if (open != nullptr && open->getFile().getFullPathName() == opened.getFullPathName())
+                collection = open;
+
             migrated = file;
         }
         else if (choice == 2)

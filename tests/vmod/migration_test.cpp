@@ -547,9 +547,11 @@ TEST_F (Migrations, MigratingAgainOverwritesOrMergesAsTheUserAnswersAndAnUnreada
     EXPECT_EQ (playlistsOf (target), lists);
     EXPECT_EQ (leftBeside(), 0);
 
-    // Merge: nothing added twice.
+    // Merge: nothing added twice, and the open collection stays the one open.
     overwriteAnswer = vmod::OverwriteChoiceWindow::merge;
+    const auto* openBefore = input.getValue().get();
     ASSERT_TRUE (vmod::openCollectionFile (older, true, &failure)) << failure.text;
+    EXPECT_EQ (input.getValue().get(), openBefore);
     EXPECT_EQ (count(), tracks);
     EXPECT_EQ (playlistsOf (target), lists);
     EXPECT_EQ (analysis.loadFileAsString(), analysisText);
