@@ -70,6 +70,20 @@ protected:
         return true;
     }
 
+    /** The key pressed in the window of that title until the window goes: a busy program may
+        let a key pass before the window has the keyboard. */
+    static bool answer (const juce::String& title, const juce::String& key)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (! keysInWindow (title, { key }))
+                return false;
+            if (waitFor ([&] { return ! showing (title)(); }, 10))
+                return true;
+        }
+        return false;
+    }
+
     /** Collection > Open collection, the path typed into the dialog and taken. */
     bool openThroughTheMenu (const juce::File& file)
     {
@@ -172,8 +186,8 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     ASSERT_TRUE (openThroughTheMenu (older));
     // The question, answered with Return: "Migrate Now"; the target's dialog proposes
     // Old.zindodb beside the older file, and Return takes it.
-    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
-    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+    ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
+    ASSERT_TRUE (answer ("Save migrated collection to...", "Return"));
 
     // The steps have all ended once the analysis is beside the peak file and no step's window
     // shows any more (the collection file is the program's own while it runs).
@@ -185,10 +199,10 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     const auto cut = documents.getChildFile ("Cut.vlqx");
     cut.replaceWithText (text.substring (0, text.indexOf ("TrackID=\"2\"") + 15));
     ASSERT_TRUE (openThroughTheMenu (cut));
-    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
-    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+    ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
+    ASSERT_TRUE (answer ("Save migrated collection to...", "Return"));
     ASSERT_TRUE (waitFor (showing ("Collection opening failed"), 60)) << output();
-    ASSERT_TRUE (keysInWindow ("Collection opening failed", { "Return" }));
+    ASSERT_TRUE (answer ("Collection opening failed", "Return"));
     EXPECT_FALSE (documents.getChildFile ("Cut.zindodb").exists()) << "a collection was made of it";
 
     // The same file again, onto the collection it made, which is open: its name typed into the
@@ -204,19 +218,22 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     const auto fileId = [&] { return runForOutput ({ "stat", "-c", "%i", target.getFullPathName() }).trim(); };
     auto previousId = fileId();
 
-    for (const auto* answer : { "Return", "Escape" })
+    for (const auto* key : { "Return", "Escape" })
     {
-        SCOPED_TRACE (answer);
-        const bool overwrite = juce::String (answer) == "Return";
+        SCOPED_TRACE (key);
+        const bool overwrite = juce::String (key) == "Return";
         ASSERT_TRUE (openThroughTheMenu (older));
-        ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
+        ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
         ASSERT_TRUE (typeIntoFileBox ("Save migrated collection to...", target.getFileName()));
-        ASSERT_TRUE (keysInWindow ("Zindo collection overwrite", { answer })) << output();
+        ASSERT_TRUE (answer ("Zindo collection overwrite", key)) << output();
         ASSERT_TRUE (stepsEnded());
         ASSERT_TRUE (waitFor ([&] { return setAside() == 0; }, 30)) << "the overwritten file was left beside it";
         EXPECT_FALSE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Collection opening failed$" })) << output();
         EXPECT_EQ (analysis.getLastModificationTime(), stamp);
         EXPECT_EQ (analysis.loadFileAsString(), analysisText);
+        // The browser shows the collection's two tracks again.
+        EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("browserTrackRows ").contains ("browserTrackRows 2"); }, 30))
+            << lastBlockLines ("browserTrackRows ").joinIntoString ("\n");
         EXPECT_EQ (fileId() != previousId, overwrite);
         previousId = fileId();
     }
