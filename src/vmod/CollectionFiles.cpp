@@ -315,17 +315,16 @@ juce::File chooseNewCollectionFile (const juce::File& suggested)
     }
 }
 
-juce::File chooseMigratedCollectionFile (const juce::File& suggested)
+juce::File chooseMigratedCollectionFile (const juce::File& suggested, bool& replace)
 {
+    replace = false;
     const auto chosen = chooseCollectionFileToSave (suggested, TRANS ("Save migrated collection to") + "...", false);
 
     if (chosen == juce::File() || chosen.isDirectory())
         return {};
 
     // Any answer but "Overwrite" keeps the file: the migration merges into it.
-    if (chosen.existsAsFile() && OverwriteChoiceWindow::show() == OverwriteChoiceWindow::overwrite)
-        chosen.deleteFile();
-
+    replace = chosen.existsAsFile() && OverwriteChoiceWindow::show() == OverwriteChoiceWindow::overwrite;
     return chosen;
 }
 

@@ -97,9 +97,9 @@ juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::St
 juce::File chooseNewCollectionFile (const juce::File& suggested);
 
 /** The target of a migration, asked with the suggestion: an existing file there asks "Merge"
-    (the migration goes into it) or "Overwrite" (it is deleted first); a folder or a cancel gives
-    no file. */
-juce::File chooseMigratedCollectionFile (const juce::File& suggested);
+    (the migration goes into it) or "Overwrite" (replace is set: the file is replaced by the
+    migrated collection, see migrateCollection); a folder or a cancel gives no file. */
+juce::File chooseMigratedCollectionFile (const juce::File& suggested, bool& replace);
 
 /** The desk's deck players in deck order (null where a deck is missing); the desk installs it,
     and without one no deck is in use. */

@@ -2,6 +2,7 @@
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "sqlite_wrapper/Database.h"
+#include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionRepository.h"
 #include "vmod/CollectionFiles.h"
@@ -40,6 +41,13 @@ int choose (const juce::String& title, const juce::String& message, const juce::
     juce::AlertWindow window (title, message, juce::MessageBoxIconType::WarningIcon);
     window.addButton (first, 1, firstKey);
     window.addButton (second, 2, secondKey);
+
+    // The keys answer as the buttons' own keys say: a button with the keyboard focus would take
+    // Return for itself, and the first button gets the focus.
+    for (int i = 0; i < window.getNumChildComponents(); ++i)
+        if (auto* button = dynamic_cast<juce::Button*> (window.getChildComponent (i)))
+            button->setWantsKeyboardFocus (false);
+
     window.centreWithSize (window.getWidth(), window.getHeight());
     return window.runModalLoop();
 #else
@@ -77,6 +85,80 @@ void reportFailure (CollectionOpenFailure* failure, const juce::File& file, cons
 }
 } // namespace
 
+namespace
+{
+/** An existing collection file that a migration overwrites. It is set aside under a hidden name
+    in its folder (with the files SQLite keeps beside it) while the migration makes a new file in
+    its place, and deleted once the migration left a file there; when it left none (an older file
+    that could not be read adds nothing), it is put back as it was. */
+class ReplacedCollectionFile
+{
+public:
+    ReplacedCollectionFile() = default;
+    ~ReplacedCollectionFile() { finish(); }
+
+    /** False, with the file where it was, when it cannot be moved. */
+    bool setAside (const juce::File& target)
+    {
+        file = target;
+        aside = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName() + ".replaced", {}, false);
+
+        for (const auto* suffix : suffixes)
+        {
+            const auto from = with (file, suffix);
+
+            if (! from.exists())
+                continue;
+
+            if (! from.moveFileTo (with (aside, suffix)))
+            {
+                restore();
+                return false;
+            }
+
+            moved.add (suffix);
+        }
+
+        return true;
+    }
+
+    /** Deletes the set-aside file when the migration left a file in its place, else puts it
+        back. Once. */
+    void finish()
+    {
+        if (file == juce::File())
+            return;
+
+        if (file.existsAsFile())
+            for (const auto& suffix : moved)
+                with (aside, suffix).deleteFile();
+        else
+            restore();
+
+        file = juce::File();
+    }
+
+private:
+    static juce::File with (const juce::File& base, const juce::String& suffix) { return juce::File (base.getFullPathName() + suffix); }
+
+    void restore()
+    {
+        // What the migration left beside the path (a journal of its own) must not meet the old file.
+        for (const auto* suffix : suffixes)
+            with (file, suffix).deleteFile();
+
+        for (const auto& suffix : moved)
+            with (aside, suffix).moveFileTo (with (file, suffix));
+
+        moved.clear();
+    }
+
+    static constexpr const char* suffixes[] = { "", "-wal", "-shm", "-journal" };
+    juce::File file, aside;
+    juce::StringArray moved;
+};
+} // namespace
+
 bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenFailure* failure)
 {
     const auto& hooks = getCollectionInputHooks();
@@ -89,7 +171,7 @@ bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenF
     if (! confirmed && arePlayersInUse() && ! confirmCollectionSwitch (file))
         return false;
 
-    const auto open = input->getValue();
+    auto open = input->getValue();
 
     // One path, one file: case counts on Linux.
     if (open != nullptr && open->getFile() != juce::File() && open->getFile().getFullPathName() == file.getFullPathName())
@@ -106,21 +188,73 @@ bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenF
 
         if (choice == 1)
         {
-            opened = chooseMigratedCollectionFile (getMigratedCollectionFile (file));
+            bool replace = false;
+            opened = chooseMigratedCollectionFile (getMigratedCollectionFile (file), replace);
 
             if (opened == juce::File())
                 return false;
 
             const tracks_db::CollectionRepository::OpenProblemHolder held;
+            ReplacedCollectionFile replaced;
+            bool closedOpen = false;
+
+            if (replace)
+            {
+                // The open collection's file is replaced only once nothing has it open any more.
+                if (open != nullptr && open->getFile().getFullPathName() == opened.getFullPathName())
+                {
+                    const auto key = open->getSchemeKey();
+                    open = nullptr;
+                    input->setValue (nullptr);
+                    closedOpen = true;
+
+                    // The views let go of its nodes as they hear of the change, on this thread.
+                    const auto stillOpen = [&key]
+                    {
+                        const auto repository = stuff::findExistingRepository (key);
+                        return repository != nullptr && repository->isOpen();
+                    };
+#if JUCE_MODAL_LOOPS_PERMITTED
+                    for (int wait = 0; wait < 40 && stillOpen(); ++wait)
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+#endif
+                    if (stillOpen())
+                    {
+                        input->setValue (tracks_db::Collection::create (opened));
+                        reportFailure (failure, opened, held, TRANS ("The collection is still in use and cannot be overwritten."));
+                        return false;
+                    }
+                }
+
+                if (! replaced.setAside (opened))
+                {
+                    if (closedOpen)
+                        input->setValue (tracks_db::Collection::create (opened));
+
+                    reportFailure (failure, opened, held, TRANS ("The existing collection cannot be replaced."));
+                    return false;
+                }
+            }
+
             MigrationFailure why;
             collection = migrateCollection (file, opened, &why);
+            replaced.finish();
 
             if (collection == nullptr)
             {
+                // The collection that was open stays the open one, as it is now on the disk.
+                if (closedOpen)
+                    input->setValue (tracks_db::Collection::create (opened));
+
                 // An older file that cannot be read is named with its line and the reason.
                 reportFailure (failure, file, held, why.reason);
                 return false;
             }
+
+            // Merged into the open collection: that one stays open, the rows added now among its
+            // own (a second collection of the same file put in its place left the views empty).
+            if (open != nullptr && open->getFile().getFullPathName() == opened.getFullPathName())
+                collection = open;
 
             migrated = file;
         }

@@ -18,8 +18,12 @@ namespace vmod
 /** The central open: the file becomes the open collection of the program's collection input.
 
     The open collection's own file answers true and changes nothing. An older collection
-    (".orq", ".vlqx", any case) asks the migration choice: "Migrate Now" migrates it into its
-    suggested target, "Migrate Later" opens a new default collection and leaves it untouched.
+    (".orq", ".vlqx", any case) asks the migration choice: "Migrate Now" migrates it into the
+    target the user chooses (an existing one asks "Merge" or "Overwrite"), "Migrate Later" opens
+    a new default collection and leaves it untouched. An overwritten file, the open collection's
+    too once it is closed, is set aside while the migration runs and deleted once the new file
+    is there; a migration that leaves no file (an older file that cannot be read) puts it back
+    whole, and the collection that was open is opened again.
     A ".zindodb" file is opened, a missing one created. Any other name answers false, with no
     message. A file that cannot be opened shows one alert, with the true cause when it is known
     (a damaged file and the copy kept of it, a full disk, no permission...), and keeps the

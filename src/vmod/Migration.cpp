@@ -16,6 +16,7 @@
 #include "tracks-db/Albums.h"
 #include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/MusicRecords.h"
@@ -197,6 +198,10 @@ public:
                 forget (found[i]);
     }
 
+    /** Whether every file written by the reading was synced to its disk. Once waitForAll
+        returned. */
+    bool wasSynced() const noexcept { return synced; }
+
     /** The files written stay, whatever happens to the run afterwards (its rows are marked). */
     void keep() noexcept { kept = true; }
 
@@ -210,6 +215,10 @@ private:
             readAndWrite (finder, files, locations[i], found[i]);
             ++done;
         }
+
+        // Made durable here, while the other steps go on, rather than when the rows wait for it.
+        if (! stopping.load())
+            synced = files.finish();
 
         allDone.signal();
     }
@@ -237,6 +246,7 @@ private:
     std::set<int> taken;
     std::atomic<int> done { 0 };
     std::atomic<bool> stopping { false };
+    bool synced = false; // written by the worker before allDone is signalled
     juce::WaitableEvent allDone;
     std::thread worker;
     bool kept = false;
@@ -456,6 +466,35 @@ std::vector<lube::IdSelection> runsInOrder (const lube::IdSelection& ids, const 
 
     return runs;
 }
+
+/** The target's connection commits without syncing for the guard's life (SQLite's "NORMAL"
+    in write-ahead-log mode: a commit stays whole, and the log is synced by the next full
+    commit), then syncs every commit again. */
+class RelaxedSync
+{
+public:
+    explicit RelaxedSync (tracks_db::Collection& collection)
+        : repository (collection.getCollectionRepository())
+    {
+        if (repository != nullptr)
+            repository->getDatabase().exec ("PRAGMA synchronous = NORMAL;");
+    }
+
+    ~RelaxedSync()
+    {
+        // The checkpoint syncs the log before it copies it into the file, and the file after.
+        if (repository != nullptr)
+        {
+            repository->getDatabase().exec ("PRAGMA synchronous = FULL;");
+            repository->getDatabase().exec ("PRAGMA wal_checkpoint(PASSIVE);");
+        }
+    }
+
+private:
+    tracks_db::CollectionRepository* repository;
+
+    JUCE_DECLARE_NON_COPYABLE (RelaxedSync)
+};
 
 class PlaylistStep final : public ImportStep
 {
@@ -682,8 +721,9 @@ public:
 
         readAhead.forgetUntaken();
 
-        // The rows are marked only once every file written is on the disk.
-        if (! readAhead.files.finish())
+        // The rows are marked only once every file written is on the disk: those of the reading
+        // were synced by it, those written here (if any) now.
+        if (! (readAhead.wasSynced() && readAhead.files.finish()))
         {
             for (auto& f : own)
                 if (f.written)
@@ -932,9 +972,15 @@ bool Migration::run (const juce::File& olderFile)
     steps.push_back (std::make_unique<QualitiesStep> (windows, context));
     steps.push_back (std::make_unique<FinalStep> (windows, context));
 
+    // From the pairing to the qualities, the lists' commands and the rows' batches commit
+    // without a sync each; the log is synced once, when the guard ends before the last step.
+    std::unique_ptr<RelaxedSync> relaxed;
+
     for (size_t n = 0; n < steps.size(); ++n)
     {
         auto& step = steps[n];
+        relaxed = n >= 2 && n + 1 < steps.size() ? (relaxed != nullptr ? std::move (relaxed) : std::make_unique<RelaxedSync> (*target.collection))
+                                                 : nullptr;
         const auto started = juce::Time::getMillisecondCounterHiRes();
         const bool done = step->execute();
         context.counts.stepMs[n] = juce::Time::getMillisecondCounterHiRes() - started;

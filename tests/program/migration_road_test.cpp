@@ -3,7 +3,9 @@
 // the proposed target taken with Return; the migrated collection is then the open one, with the
 // older tracks, their cue text and the older peak file's tempo, the list under Playlists/Migrated
 // and an analysis beside the peak file, and no audio file changed. A file cut in the middle is
-// then opened the same way: one "Collection opening failed", and nothing of it anywhere.
+// then opened the same way: one "Collection opening failed", and nothing of it anywhere. The
+// first file opened twice more onto the open collection it made, answering "Overwrite" and then
+// "Merge", gives the same collection.
 // zindo-library then migrates the same file into a collection of its own, which holds what the
 // program's does.
 
@@ -68,6 +70,20 @@ protected:
         return true;
     }
 
+    /** The key pressed in the window of that title until the window goes: a busy program may
+        let a key pass before the window has the keyboard. */
+    static bool answer (const juce::String& title, const juce::String& key)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (! keysInWindow (title, { key }))
+                return false;
+            if (waitFor ([&] { return ! showing (title)(); }, 10))
+                return true;
+        }
+        return false;
+    }
+
     /** Collection > Open collection, the path typed into the dialog and taken. */
     bool openThroughTheMenu (const juce::File& file)
     {
@@ -90,6 +106,45 @@ protected:
             return false;
         juce::Thread::sleep (800);
         return runTool ({ "xdotool", "key", "Return" });
+    }
+
+    /** Into a file dialog's "file:" box (below its list, its place in the window fixed by the
+        dialog's layout): all of its text replaced by the name, taken with Return. */
+    static bool typeIntoFileBox (const juce::String& title, const juce::String& text)
+    {
+        if (! keysInWindow (title, {}))
+            return false;
+        if (! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "mousemove", "--window", "%1", "322", "438" }))
+            return false;
+        juce::Thread::sleep (300);
+        if (! runTool ({ "xdotool", "click", "1" }) || ! runTool ({ "xdotool", "key", "ctrl+a" }))
+            return false;
+        if (! runTool ({ "xdotool", "type", "--delay", "15", text }))
+            return false;
+        juce::Thread::sleep (500);
+        return runTool ({ "xdotool", "key", "Return" });
+    }
+
+    /** The step windows of a migration have all gone, and stay gone. */
+    static bool stepsEnded()
+    {
+        const auto stepShowing = []
+        {
+            for (const auto& step : juce::StringArray { "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
+                                                        "Updating Track Qualities", "Finishing" })
+                if (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + step + "$" }))
+                    return true;
+            return false;
+        };
+
+        for (int quiet = 0; quiet < 3;)
+        {
+            if (! waitFor ([&] { return ! stepShowing(); }, 60))
+                return false;
+            juce::Thread::sleep (1000);
+            quiet = stepShowing() ? 0 : quiet + 1;
+        }
+        return true;
     }
 
     juce::String sha1s() const { return runForOutput ({ "sh", "-c", "sha1sum " + music().getFullPathName() + "/*.wav" }); }
@@ -131,39 +186,64 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     ASSERT_TRUE (openThroughTheMenu (older));
     // The question, answered with Return: "Migrate Now"; the target's dialog proposes
     // Old.zindodb beside the older file, and Return takes it.
-    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
-    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+    ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
+    ASSERT_TRUE (answer ("Save migrated collection to...", "Return"));
 
     // The steps have all ended once the analysis is beside the peak file and no step's window
     // shows any more (the collection file is the program's own while it runs).
     const auto target = documents.getChildFile ("Old.zindodb");
     ASSERT_TRUE (waitFor ([&] { return analyses.getChildFile ("a.wav.analysis").existsAsFile(); }, 90)) << output();
-    const auto stepShowing = []
-    {
-        for (const auto* step : { "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
-                                  "Updating Track Qualities", "Finishing" })
-            if (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + juce::String (step) + "$" }))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE (waitFor ([&] { return ! stepShowing(); }, 60));
-    juce::Thread::sleep (2000);
+    ASSERT_TRUE (stepsEnded());
 
     // A file cut in the middle of a track: one message, nothing migrated, no collection made.
     const auto cut = documents.getChildFile ("Cut.vlqx");
     cut.replaceWithText (text.substring (0, text.indexOf ("TrackID=\"2\"") + 15));
     ASSERT_TRUE (openThroughTheMenu (cut));
-    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
-    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+    ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
+    ASSERT_TRUE (answer ("Save migrated collection to...", "Return"));
     ASSERT_TRUE (waitFor (showing ("Collection opening failed"), 60)) << output();
-    ASSERT_TRUE (keysInWindow ("Collection opening failed", { "Return" }));
+    ASSERT_TRUE (answer ("Collection opening failed", "Return"));
     EXPECT_FALSE (documents.getChildFile ("Cut.zindodb").exists()) << "a collection was made of it";
+
+    // The same file again, onto the collection it made, which is open: its name typed into the
+    // target's dialog, the overwrite question answered with Return ("Overwrite"), then, a third
+    // time, with Escape ("Merge"). Neither adds a track or a list twice, and the analysis of
+    // the first run stays as it was.
+    const auto analysis = analyses.getChildFile ("a.wav.analysis");
+    ASSERT_TRUE (analysis.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0)));
+    const auto stamp = analysis.getLastModificationTime();
+    const auto analysisText = analysis.loadFileAsString();
+    const auto setAside = [&] { return documents.findChildFiles (juce::File::findFiles, false, "*.replaced*").size(); };
+    // An overwritten collection is a new file; a merged one is the same file.
+    const auto fileId = [&] { return runForOutput ({ "stat", "-c", "%i", target.getFullPathName() }).trim(); };
+    auto previousId = fileId();
+
+    for (const auto* key : { "Return", "Escape" })
+    {
+        SCOPED_TRACE (key);
+        const bool overwrite = juce::String (key) == "Return";
+        ASSERT_TRUE (openThroughTheMenu (older));
+        ASSERT_TRUE (answer ("Zindo collection migration", "Return"));
+        ASSERT_TRUE (typeIntoFileBox ("Save migrated collection to...", target.getFileName()));
+        ASSERT_TRUE (answer ("Zindo collection overwrite", key)) << output();
+        ASSERT_TRUE (stepsEnded());
+        ASSERT_TRUE (waitFor ([&] { return setAside() == 0; }, 30)) << "the overwritten file was left beside it";
+        EXPECT_FALSE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Collection opening failed$" })) << output();
+        EXPECT_EQ (analysis.getLastModificationTime(), stamp);
+        EXPECT_EQ (analysis.loadFileAsString(), analysisText);
+        // The browser shows the collection's two tracks again.
+        EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("browserTrackRows ").contains ("browserTrackRows 2"); }, 30))
+            << lastBlockLines ("browserTrackRows ").joinIntoString ("\n");
+        EXPECT_EQ (fileId() != previousId, overwrite);
+        previousId = fileId();
+    }
 
     // The migrated collection stays the open one: the settings name it first on quit.
     ASSERT_TRUE (terminate()) << output();
     EXPECT_TRUE (home.getChildFile (".config/Brelvox/Brelvox.settings").loadFileAsString().contains ("Old.zindodb"));
 
     EXPECT_EQ (sql (target, "SELECT count(*) FROM Music;"), "2");
+    EXPECT_EQ (sql (target, "SELECT count(*) FROM Playlists WHERE name = 'Migrated';"), "1");
     EXPECT_EQ (sql (target, "SELECT p.name FROM Playlists p JOIN Playlists f ON f.id = p.parentID WHERE f.name = 'Migrated';"), "Set");
     EXPECT_EQ (sql (target, "SELECT group_concat(name, ',') FROM (SELECT m.name AS name FROM PlaylistsTracks t JOIN Music m ON m.id = t.trackID "
                             "ORDER BY t.trackNo);"),

@@ -298,6 +298,48 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     EXPECT_EQ (input.getValue(), nullptr);
 }
 
+// The dialogs of the collection menu start in the user's XDG folders, as the desktop names them
+// in user-dirs.dirs (here not "Music" and "Documents", so that a fixed name would show).
+TEST_F (RecentCollection, TheFileDialogsStartInTheUsersXdgMusicAndDocumentsFolders)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setFileChooser ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    const auto home = folder.file ("xdg-home");
+    ASSERT_TRUE (home.getChildFile (".config").createDirectory());
+    ASSERT_TRUE (home.getChildFile (".config/user-dirs.dirs")
+                     .replaceWithText ("XDG_MUSIC_DIR=\"$HOME/Musik\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ASSERT_TRUE (home.getChildFile ("Musik").createDirectory());
+    ASSERT_TRUE (home.getChildFile ("Dokumente").createDirectory());
+
+    juce::StringArray starts;
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              // A proposed file names its folder.
+                              const auto start = choice.kind == vmod::FileChoice::Kind::save ? choice.initial.getParentDirectory() : choice.initial;
+                              starts.add (choice.title + ": " + start.getRelativePathFrom (home));
+                              return juce::Array<juce::File>();
+                          });
+    input.setValue (tracks_db::Collection::create (folder.file ("c/main.zindodb")));
+    ASSERT_NE (input.getValue(), nullptr);
+
+    vmod::CollectionFiles::importFiles();
+    vmod::CollectionFiles::importDirectories();
+    vmod::CollectionFiles::importLibrary();
+    vmod::CollectionFiles::backup();
+    vmod::CollectionFiles::restore();
+    EXPECT_EQ (starts, juce::StringArray ({ "Import Files: Musik", "Import Directories: Musik", "Import Third Party Database: Dokumente",
+                                            "Backup: Dokumente", "Restore: Dokumente" }))
+        << starts.joinIntoString ("\n");
+}
+
 TEST_F (RecentCollection, ASwitchWhileDeckAOrBIsInUseAsksFirst)
 {
     struct Restore

@@ -15,6 +15,7 @@
 #include "stuff/RepositoryRegistry.h"
 #include "support/GuiTest.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/CollectionTracks.h"
@@ -24,6 +25,7 @@
 #include "tracks/CueLoops.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "vice/ViceThreadWithProgressWindow.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CollectionMigration.h"
@@ -177,9 +179,13 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
         {
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
                 if (auto* shown = juce::Desktop::getInstance().getComponent (i); shown != nullptr && shown->isVisible())
+                {
                     titles.addIfNotAlreadyThere (shown->getName());
+                    if (auto* window = dynamic_cast<vice::ViceThreadWithProgressWindow::ProgressWindow*> (shown))
+                        messages.addIfNotAlreadyThere (window->getName() + "|" + window->getMessage());
+                }
         }
-        juce::StringArray titles;
+        juce::StringArray titles, messages;
     } watch;
     watch.startTimer (5);
 
@@ -196,6 +202,8 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     EXPECT_EQ (steps, juce::StringArray ({ "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
                                                   "Updating Track Qualities", "Finishing" }))
         << watch.titles.joinIntoString (", ");
+    for (const auto& step : steps)
+        EXPECT_TRUE (watch.messages.contains (step + "|This can take up to several minutes")) << watch.messages.joinIntoString (", ");
     const auto& counts = migration->getCounts();
     EXPECT_EQ (counts.tracksRead, 6);
     EXPECT_EQ (counts.missingFiles, 1);
@@ -479,6 +487,91 @@ TEST_F (Migrations, WithoutPlaylistsNoMigratedFolderIsMadeAndABlankFileMigratesN
     EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Playlists;"), juce::StringArray ({ "0" }));
 }
 
+// The same older file opened again in the program, onto the collection it made and that is open:
+// "Overwrite" replaces that collection by a new migration (a row added meanwhile is gone, the
+// counts are those of the first run), "Merge" adds nothing twice, and neither touches the
+// analyses written the first time. An unreadable older file given "Overwrite" leaves the open
+// collection as it was, open again.
+TEST_F (Migrations, MigratingAgainOverwritesOrMergesAsTheUserAnswersAndAnUnreadableFileReplacesNothing)
+{
+    writePeakFile (peaks.getChildFile ("b.wav.vlk"), "tempo=126.5, gain=4, cue0=100.0");
+    const auto older = writeOlder();
+    vmod::CollectionInputPort input;
+    static vmod::CollectionInputPort* shared = nullptr;
+    shared = &input;
+    vmod::setCollectionInputHooks ({ [] { return shared; }, nullptr });
+    juce::StringArray asked;
+    int overwriteAnswer = vmod::OverwriteChoiceWindow::overwrite;
+    vmod::setChoicePresenter ([&] (const juce::String& title)
+    {
+        asked.add (title);
+        return title == "Zindo collection overwrite" ? overwriteAnswer : 1;
+    });
+    vmod::setFileChooser ([&] (const vmod::FileChoice&) { return juce::Array<juce::File> { target }; });
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setChoicePresenter ({});
+            vmod::setFileChooser ({});
+            vmod::setCollectionInputHooks ({});
+        }
+    } restore;
+
+    const auto count = [&] { return queryFile (target, "SELECT count(*) FROM Music;"); };
+    const auto openFile = [&] { return input.getValue() != nullptr ? input.getValue()->getFile() : juce::File(); };
+    const auto leftBeside = [&] { return target.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.replaced*").size(); };
+
+    vmod::CollectionOpenFailure failure;
+    ASSERT_TRUE (vmod::openCollectionFile (older, true, &failure)) << failure.text;
+    EXPECT_EQ (asked, juce::StringArray ({ "Zindo collection migration" })) << "no question for a new target";
+    ASSERT_EQ (openFile(), target);
+    const auto tracks = count();
+    const auto lists = playlistsOf (target);
+    const auto analysis = peaks.getChildFile ("b.wav.analysis");
+    ASSERT_TRUE (analysis.existsAsFile());
+    const auto analysisText = analysis.loadFileAsString();
+    analysis.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+    const auto stamp = analysis.getLastModificationTime();
+
+    // Overwrite, onto the open collection: a new collection of the same file, without the row
+    // added since.
+    ASSERT_TRUE (input.getValue()->getCollectionRepository()->getDatabase().exec (
+        "INSERT INTO Music (fullpath, name) VALUES ('/elsewhere/x.mp3', 'added')"));
+    asked.clear();
+    ASSERT_TRUE (vmod::openCollectionFile (older, true, &failure)) << failure.text;
+    EXPECT_EQ (asked, juce::StringArray ({ "Zindo collection migration", "Zindo collection overwrite" }));
+    EXPECT_EQ (openFile(), target);
+    EXPECT_EQ (count(), tracks);
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music WHERE name = 'added';"), juce::StringArray ({ "0" }));
+    EXPECT_EQ (playlistsOf (target), lists);
+    EXPECT_EQ (leftBeside(), 0);
+
+    // Merge: nothing added twice, and the open collection stays the one open.
+    overwriteAnswer = vmod::OverwriteChoiceWindow::merge;
+    const auto* openBefore = input.getValue().get();
+    ASSERT_TRUE (vmod::openCollectionFile (older, true, &failure)) << failure.text;
+    EXPECT_EQ (input.getValue().get(), openBefore);
+    EXPECT_EQ (count(), tracks);
+    EXPECT_EQ (playlistsOf (target), lists);
+    EXPECT_EQ (analysis.loadFileAsString(), analysisText);
+    EXPECT_EQ (analysis.getLastModificationTime(), stamp);
+
+    // Overwrite with a file cut in the middle: told, and the collection as it was, open again.
+    const auto whole = older.loadFileAsString();
+    const auto cut = folder.file ("old/cut.vlqx");
+    cut.replaceWithText (whole.substring (0, whole.indexOf ("TrackID=\"4\"") + 20));
+    const auto dump = [&] { return run ({ "sqlite3", target.getFullPathName(), "SELECT * FROM Music ORDER BY id; SELECT * FROM Playlists ORDER BY id;" }); };
+    const auto before = dump();
+    overwriteAnswer = vmod::OverwriteChoiceWindow::overwrite;
+    EXPECT_FALSE (vmod::openCollectionFile (cut, true, &failure));
+    EXPECT_EQ (failure.title, "Collection opening failed");
+    EXPECT_TRUE (failure.text.contains (cut.getFullPathName() + ":6:")) << failure.text;
+    EXPECT_EQ (openFile(), target);
+    EXPECT_EQ (dump(), before);
+    EXPECT_EQ (leftBeside(), 0);
+}
+
 TEST_F (Migrations, TheCommandLineToolMigratesAsTheProgramDoesAndRefusesWhatCannotBeRead)
 {
     writePeakFile (peaks.getChildFile ("b.wav.vlk"), "tempo=126.5, gain=4, cue0=100.0, cue3=3000.0, loopin=200.0, loopout=400.0");
@@ -582,7 +675,14 @@ TEST_F (Migrations, TheTwoQuestionsAnswerTheirKeysAsTheyShowThem)
             for (int i = 0; i < alert->getNumChildComponents(); ++i)
                 if (auto* button = dynamic_cast<juce::Button*> (alert->getChildComponent (i)))
                     buttons.add (button->getButtonText());
-            static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (c.key));
+            // As the window's peer hands a key on: to the component with the keyboard focus,
+            // then up through its parents until one takes it.
+            juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+            if (target == nullptr || ! alert->isParentOf (target))
+                target = alert;
+            for (auto* at = target; at != nullptr; at = at->getParentComponent())
+                if (at->keyPressed (juce::KeyPress (c.key)))
+                    break;
         });
 
         EXPECT_EQ (c.show(), c.answer);
