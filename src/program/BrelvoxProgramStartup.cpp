@@ -451,15 +451,15 @@ void BrelvoxProgram::createControllers()
             velqa::setDeckChoiceNames (program::getCompanyName(), program::getProgramName());
             velqa::CDJ2000NexusHIDHard::setPlayerAcceptedHook ([] {
                 if (auto* settings = program::getSettingsManager())
-                    velqa::showHidTutorial (*settings, program::getControlCenter());
+                    velqa::showHidTutorialIfEnabled (*settings, program::getControlCenter());
             });
-            velqa::registerCdj2000Nexus();
-            velqa::registerCdj2000();
-            velqa::registerCdj900Nexus();
-            velqa::registerCdj900();
-            velqa::registerCdj850();
-            velqa::registerCdj400();
             velqa::registerCdj350();
+            velqa::registerCdj400();
+            velqa::registerCdj850();
+            velqa::registerCdj900();
+            velqa::registerCdj900Nexus();
+            velqa::registerCdj2000();
+            velqa::registerCdj2000Nexus();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
@@ -471,9 +471,6 @@ void BrelvoxProgram::createControllers()
             velqa::unregisterCdj350();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
-
-    if (auto* store = getSettingsManager())
-        velqa::registerHIDControllers (*store);
 
     krelix::Module::getInstance();
 
@@ -497,7 +494,8 @@ void BrelvoxProgram::createControllers()
     velqa::restoreMidiControllerMappings();
 
     // The players' own MIDI ports are taken out before the inputs are first scanned.
-    velqa::prepareCdjDrivers();
+    if (auto* store = getSettingsManager())
+        velqa::registerHidControllers (*store);
 
     if (auto* inputs = midi::MidiInputs::getInstance())
         inputs->start();
@@ -625,9 +623,6 @@ void BrelvoxProgram::shutdownProgram()
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
 
-    if (store != nullptr)
-        velqa::unregisterHIDControllers (*store);
-
     velqa::setColourSettings (nullptr);
     velqa::setWaveformSettings (nullptr);
     velqa::setDeckModeSettings (nullptr);
@@ -689,7 +684,8 @@ void BrelvoxProgram::shutdownProgram()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     collectionLookAndFeel.reset();
 
-    velqa::releaseCdjDrivers();
+    if (auto* store = getSettingsManager())
+        velqa::unregisterHidControllers (*store);
 
     if (auto* centre = getControlCenter())
         centre->setAliasTranslator (nullptr);

@@ -30,7 +30,7 @@ protected:
         picture.setPixelAt (3, 4, juce::Colours::red);
         info.setIcon (picture);
 
-        controller = ControllerFactory::getInstance()->createController (ControllerFactory::keyboardKind, info, nullptr);
+        controller = ControllerFactory::getInstance()->createCustomController (ControllerFactory::keyboardKind, info, nullptr);
         list.add (controller.get(), false, false, false);
         list.addListener (&counter);
         // Let the save that creating asked for run out, so a new one shows.
