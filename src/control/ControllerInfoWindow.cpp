@@ -3,6 +3,28 @@
 namespace control
 {
 
+namespace
+{
+ControllerInfoWindow::Runner& runner()
+{
+    static ControllerInfoWindow::Runner installed;
+    return installed;
+}
+} // namespace
+
+void ControllerInfoWindow::setRunner (Runner replacement)
+{
+    runner() = std::move (replacement);
+}
+
+int ControllerInfoWindow::run (ControllerInfoWindow& window)
+{
+    window.setBounds (100, 100, 400, 300);
+    if (runner())
+        return runner() (window);
+    return window.runModalLoop();
+}
+
 ControllerInfoWindow::ControllerInfoWindow (const ControllerInfo& description)
     : juce::AlertWindow (juce::translate ("Controller Info"), {}, juce::MessageBoxIconType::NoIcon),
       info (description)

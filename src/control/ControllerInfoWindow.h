@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace control
 {
 
@@ -26,6 +28,14 @@ public:
     juce::TextEditor* getFieldEditor (int field) const;
 
     const juce::ImageComponent& getIconView() const noexcept { return iconView; }
+
+    /** Shows the window at x 100, y 100, 400 by 300 and runs it modally (or through the
+        installed runner); answers okResult or cancelResult. */
+    static int run (ControllerInfoWindow& window);
+
+    /** How the windows are run; tests answer them (an empty function restores the modal loop). */
+    using Runner = std::function<int (ControllerInfoWindow&)>;
+    static void setRunner (Runner runner);
 
 private:
     ControllerInfo info;

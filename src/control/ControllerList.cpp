@@ -168,7 +168,7 @@ bool ControllerList::editInfo (Controller* controller, juce::LookAndFeel* lookAn
     if (lookAndFeel != nullptr)
         window.setLookAndFeel (lookAndFeel);
 
-    if (window.runModalLoop() != ControllerInfoWindow::okResult)
+    if (ControllerInfoWindow::run (window) != ControllerInfoWindow::okResult)
         return false;
 
     document.setInfo (window.getInfo());
