@@ -90,6 +90,7 @@
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
+#include "velqa/ui/settings/MidiControllerBindings.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
@@ -304,7 +305,7 @@ void BrelvoxProgram::registerSettings()
     midi::MidiSetup::setControllerSlotCount (8);
 
     if (getSettingsVariant() != 3)
-        store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true)), getSettingsVariant());
+        store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true), store), getSettingsVariant());
 
     store->setDisplaySettings (std::make_unique<velqa::DisplaySettings> (*store));
 
@@ -334,7 +335,8 @@ void BrelvoxProgram::registerSettings()
             skin->saveSettings();
     };
     links.restoreControllerMappings = [this] {
-        velqa::restoreMidiControllerMappings();
+        velqa::redetectMidiControllers();
+        velqa::restoreMidiControllerMappings (getSettingsManager());
         velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
     };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
@@ -491,7 +493,7 @@ void BrelvoxProgram::createControllers()
         setup->setControlCenter (centre);
     }
 
-    velqa::restoreMidiControllerMappings();
+    velqa::restoreMidiControllerMappings (getSettingsManager());
 
     // The players' own MIDI ports are taken out before the inputs are first scanned.
     if (auto* store = getSettingsManager())

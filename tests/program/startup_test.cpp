@@ -837,7 +837,6 @@ const juce::StringArray firstStartOrder {
     "control::ControllerFactory::loadUserMappings",
     "midi::MidiSetup::addControllerMapping KRELIX",
     "midi::MidiSetup::setControlCenter",
-    "velqa::restoreMidiControllerMappings",
     "midi::MidiInputs::ignoreDevice PIONEER CDJ-350",
     "midi::MidiInputs::ignoreDevice PIONEER CDJ-350 MIDI",
     "midi::MidiInputs::ignoreDevice PIONEER CDJ-400",

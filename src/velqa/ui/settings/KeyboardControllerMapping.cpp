@@ -141,9 +141,5 @@ void resolveKeyboardPending (int state)
         mapping->resolvePending (state);
 }
 
-void restoreMidiControllerMappings()
-{
-    core::logStandInCall ("velqa::restoreMidiControllerMappings");
-}
 
 } // namespace velqa

@@ -62,9 +62,6 @@ void releaseKeyboardControllerMapping();
 /** The keyboard controller mapping once restored, else null. */
 KeyboardControllerMapping* getKeyboardControllerMapping();
 
-/** Reads each stored MIDI controller mapping setting and gives the found or new mapping its
-    devices and flags. So far logged only. Message thread. */
-void restoreMidiControllerMappings();
 
 
 
