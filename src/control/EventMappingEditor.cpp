@@ -292,11 +292,16 @@ void EventMappingEditor::languageChanged (babylon::Localisation*)
     mappingSetChanged (getEventMappingSet());
 }
 
-void EventMappingEditor::textEditorTextChanged (juce::TextEditor& editor)
+void EventMappingEditor::setSearchText (const juce::String& text)
 {
-    searchText = editor.getText();
+    searchText = text;
     searchWords = splitSearchWords (searchText);
     mappingSetChanged (getEventMappingSet());
+}
+
+void EventMappingEditor::textEditorTextChanged (juce::TextEditor& editor)
+{
+    setSearchText (editor.getText());
 }
 
 void EventMappingEditor::textEditorEscapeKeyPressed (juce::TextEditor& editor)

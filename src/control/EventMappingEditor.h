@@ -84,6 +84,10 @@ public:
     /** Every non-empty search word occurs in the text, letter case aside; true without words. */
     bool matchesSearch (const juce::String& text) const;
 
+    /** What a change of the search field does: keeps the text and its words and makes the
+        tree again. */
+    void setSearchText (const juce::String& text);
+
     /** The words of a search text: split at blanks, line feeds, carriage returns and tabs; a
         part in double quotes stays one word with its quotes; two separators in a row give an
         empty word. */
