@@ -39,7 +39,7 @@
 #include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 #include <juce_events/juce_events.h>
 
@@ -57,8 +57,8 @@ struct Players
 {
     explicit Players (int count, std::uint16_t product = productId)
     {
-        for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
-            velqa::PlayerSlots::claim (s, nullptr);
+        for (int s = 0; s < velqa::numCdjDeckSlots; ++s)
+            velqa::setCdjDeckSlot (s, nullptr);
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<zindo::test::FakeHidBackend::Proxy> (fake));
         if (product == velqa::cdj2000::productId)
             listener = std::make_unique<velqa::CDJ2000HIDHard> (nullptr);

@@ -220,22 +220,29 @@ juce::Result XmlControllerDocument::loadDocument (const juce::File& file)
     if (! file.existsAsFile())
         return juce::Result::fail ("File does not exist.");
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk() || stream.getTotalLength() > (juce::int64) maximumFileBytes)
+    // The file comes from outside: its bytes, bounded before they are read, must be strict
+    // UTF-8 XML without a document type subset or entities.
+    const auto bytes = core::readFileBytes (file, maximumFileBytes);
+    if (! bytes.has_value())
         return juce::Result::fail ("Loading Failed");
 
-    return parse (vice::readUtf8Text (stream, maximumFileBytes)) ? juce::Result::ok()
-                                                                  : juce::Result::fail ("Loading Failed");
+    core::XmlLimits limits;
+    limits.maximumBytes = maximumFileBytes;
+    return parse (core::readXml (bytes->getData(), bytes->getSize(), limits)) ? juce::Result::ok()
+                                                                              : juce::Result::fail ("Loading Failed");
 }
 
 bool XmlControllerDocument::parse (const juce::String& text)
 {
-    loaded = false;
-    root.reset();
-
     core::XmlLimits limits;
     limits.maximumBytes = maximumFileBytes;
-    auto reading = core::readXml (text, limits);
+    return parse (core::readXml (text, limits));
+}
+
+bool XmlControllerDocument::parse (core::XmlReading reading)
+{
+    loaded = false;
+    root.reset();
 
     if (! reading || ! reading.root->hasTagName ("main"))
         return false;

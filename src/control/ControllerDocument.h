@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControllerInfo.h"
+#include "core/OutsideXml.h"
 #include "mapping/ChipTimer.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -46,6 +47,10 @@ public:
     /** Saves to the document's own file when it is marked changed, never asking for a file,
         with JUCE's failure message. */
     void saveIfChanged();
+
+    /** Writes the whole document to another file (atomically: a temporary file beside it, then
+        renamed), leaving the document bound to its own file and its changed flag as it was. */
+    juce::Result writeCopyTo (const juce::File& file) { return saveDocument (file); }
 
     /** 0 keyboard, 1 MIDI, -1 not known yet. */
     virtual int getKind() = 0;
@@ -110,6 +115,7 @@ public:
 private:
     void resetTree();
     bool parse (const juce::String& text);
+    bool parse (core::XmlReading reading);
     bool readController (const juce::XmlElement& controller, int major, int minor);
 
     std::unique_ptr<juce::XmlElement> root;

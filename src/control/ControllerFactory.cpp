@@ -53,13 +53,18 @@ juce::File ControllerFactory::getFileFor (int kind, const juce::String& name) co
     return folder == juce::File() ? juce::File() : folder.getChildFile (name + "." + "mappings");
 }
 
-std::uint32_t ControllerFactory::newControllerId (int kind, const ControllerList* list)
+std::int32_t ControllerFactory::makeRandomId()
+{
+    return random.nextInt();
+}
+
+std::uint32_t ControllerFactory::drawFreeId (int kind, const ControllerList* list)
 {
     // A controller created but not saved yet has no file, so the file alone does not show
     // every id in use.
     for (;;)
     {
-        const auto id = (std::uint32_t) random.nextInt();
+        const auto id = (std::uint32_t) makeRandomId();
         if (id != 0 && ! getFileFor (kind, juce::String ((std::int32_t) id)).exists()
             && (list == nullptr || list->findById (id) == nullptr))
             return id;
@@ -76,18 +81,18 @@ core::Ref<CustomController> ControllerFactory::openCustomController (const juce:
     return core::Ref<CustomController> (new CustomController (file, kind, headerOnly));
 }
 
-core::Ref<CustomController> ControllerFactory::createController (int kind, const ControllerList* list)
+core::Ref<CustomController> ControllerFactory::createCustomController (int kind, const ControllerList* list)
 {
-    const auto id = newControllerId (kind, list);
+    const auto id = drawFreeId (kind, list);
     auto controller = openCustomController (getFileFor (kind, juce::String ((std::int32_t) id)), kind, false);
     controller->getDocument().setId (id);
     return controller;
 }
 
-core::Ref<CustomController> ControllerFactory::createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings,
-                                                                  const ControllerList* list)
+core::Ref<CustomController> ControllerFactory::createCustomController (int kind, const ControllerInfo& info,
+                                                                        const juce::XmlElement* mappings, const ControllerList* list)
 {
-    auto controller = createController (kind, list);
+    auto controller = createCustomController (kind, list);
     auto& document = controller->getDocument();
     document.setInfo (info);
     if (mappings != nullptr)

@@ -40,9 +40,9 @@ public:
     /** The folder's child name + ".mappings". */
     juce::File getFileFor (int kind, const juce::String& name) const;
 
-    /** A random id that is not 0 (which names no controller in the settings), whose file
-        does not exist yet in the kind's folder and that the list, when given, does not hold. */
-    std::uint32_t newControllerId (int kind, const ControllerList* list = nullptr);
+    /** The next number of the factory's random generator (seeded with the time in
+        milliseconds when the factory was made); it may be negative. */
+    std::int32_t makeRandomId();
 
     static core::Ref<Controller> createBuiltinController (const void* text, std::size_t size);
 
@@ -51,12 +51,12 @@ public:
 
     /** A new custom controller of the kind with a fresh id (one the list, when given, does
         not hold), bound to its file; nothing is written yet. */
-    core::Ref<CustomController> createController (int kind, const ControllerList* list = nullptr);
+    core::Ref<CustomController> createCustomController (int kind, const ControllerList* list = nullptr);
 
     /** The same with a copy of the description and, when given, of the mappings, saved at once
         without a message. */
-    core::Ref<CustomController> createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings,
-                                                  const ControllerList* list = nullptr);
+    core::Ref<CustomController> createCustomController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings,
+                                                        const ControllerList* list = nullptr);
 
     /** Adds every mapping file of the kind's folder that is of that kind and loads; others are
         skipped without a message. */
@@ -73,6 +73,11 @@ public:
 
 private:
     ControllerFactory();
+
+    /** A random id that is not 0 (which names no controller in the settings), whose file
+        does not exist yet in the kind's folder and that the list, when given, does not hold:
+        a new controller never takes over another one's file. */
+    std::uint32_t drawFreeId (int kind, const ControllerList* list);
 
     std::map<int, juce::File> folders;
     juce::Random random;

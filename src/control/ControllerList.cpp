@@ -65,7 +65,7 @@ void ControllerList::add (Controller* controller, bool isHidden, bool saveIfIdCh
 
     auto& document = controller->getDocument();
     const auto id = document.getId();
-    const auto newId = uniqueIdFor (id);
+    const auto newId = makeUniqueId (id);
 
     if (newId != id)
     {
@@ -126,7 +126,7 @@ void ControllerList::clear()
     notifyChanged();
 }
 
-std::uint32_t ControllerList::newUniqueId() const
+std::uint32_t ControllerList::nextFreeId() const
 {
     if (visible.empty())
         return 0;
@@ -147,11 +147,11 @@ std::uint32_t ControllerList::newUniqueId() const
     return 0;
 }
 
-std::uint32_t ControllerList::uniqueIdFor (std::uint32_t id) const
+std::uint32_t ControllerList::makeUniqueId (std::uint32_t id) const
 {
     for (auto& c : visible)
         if (c->getId() == id)
-            return newUniqueId();
+            return nextFreeId();
     return id;
 }
 
@@ -168,7 +168,7 @@ bool ControllerList::editInfo (Controller* controller, juce::LookAndFeel* lookAn
     if (lookAndFeel != nullptr)
         window.setLookAndFeel (lookAndFeel);
 
-    if (window.runModalLoop() != ControllerInfoWindow::okResult)
+    if (ControllerInfoWindow::run (window) != ControllerInfoWindow::okResult)
         return false;
 
     document.setInfo (window.getInfo());

@@ -45,10 +45,10 @@ public:
     virtual void remove (Controller* controller);
     virtual void clear();
 
-    /** One past the largest visible id, or the first gap between neighbours when that is
-        already the largest 32-bit value. Only while there are visible controllers. */
-    virtual std::uint32_t newUniqueId() const;
-    virtual std::uint32_t uniqueIdFor (std::uint32_t id) const;
+    /** The id itself when no visible controller has it; otherwise one past the largest
+        visible id, or, when that is already the largest 32-bit value, the first gap between
+        neighbours in list order (else 0). */
+    virtual std::uint32_t makeUniqueId (std::uint32_t id) const;
 
     /** Lets the user edit the controller's description in a modal window (with the given look
         and feel when not null). On OK the document takes the edits, saving them as it saves
@@ -56,6 +56,8 @@ public:
     virtual bool editInfo (Controller* controller, juce::LookAndFeel* lookAndFeel);
 
 private:
+    std::uint32_t nextFreeId() const;
+
     std::vector<core::Ref<Controller>> visible, hidden;
 };
 

@@ -1,69 +1,88 @@
 #include "control/ControllerMappingEditor.h"
 
-#include "control/Event.h"
-#include "control/MappingSet.h"
+#include "control/ControllerListBox.h"
+#include "control/ControllerToolbar.h"
+#include "control/EventMappingEditor.h"
 
 namespace control
 {
 
-ControllerMappingEditor::ControllerMappingEditor()
+namespace
 {
-    eventList.setModel (this);
-    eventList.setRowHeight (20);
-    addAndMakeVisible (eventList);
+const juce::BorderSize<int> frameInsets { 16, 6, 4, 6 };
+} // namespace
+
+ControllerMappingEditor::ControllerMappingEditor (ControllerList& controllers)
+    : list (controllers),
+      eventEditor (new EventMappingEditor()),
+      mappingsFrame (std::make_unique<vice::Frame> (eventEditor, "Mappings", frameInsets)),
+      controllersEditor (new ControllersEditor (controllers)),
+      controllerFrame (std::make_unique<vice::Frame> (controllersEditor, "Controller", frameInsets))
+{
+    addAndMakeVisible (*controllerFrame);
+    addAndMakeVisible (*mappingsFrame);
+    controllersEditor->getListBox().addChangeListener (this);
+
+    layout.addItem (controllerFrame.get(), controllerFrameWidth);
+    layout.addItem (mappingsFrame.get(), -1);
+    languageChanged (nullptr);
 }
 
 ControllerMappingEditor::~ControllerMappingEditor()
 {
-    eventList.setModel (nullptr);
+    controllersEditor->getListBox().removeChangeListener (this);
+    controllersEditor->getToolbar().setMapping (nullptr);
+    eventEditor->setControllerMapping (nullptr);
+    if (mapping != nullptr)
+        mapping->removeListener (this);
+    mapping = nullptr;
+    layout.clear();
 }
 
-void ControllerMappingEditor::setObject (ControllerMapping* mapping)
+void ControllerMappingEditor::setEdited (ControllerMapping* newMapping)
 {
-    shown = mapping;
-    refreshEvents();
+    core::Ref<ControllerMapping> keep (newMapping);
+    if (mapping != nullptr)
+        mapping->removeListener (this);
+    mapping = keep;
+
+    if (mapping != nullptr)
+    {
+        if (auto controller = mapping->getController())
+            controllersEditor->getListBox().selectController (controller.get());
+        mapping->addListener (this);
+    }
+
+    eventEditor->setControllerMapping (mapping.get());
+    controllersEditor->getToolbar().setMapping (mapping.get());
 }
 
-void ControllerMappingEditor::refreshEvents()
+void ControllerMappingEditor::controllerChanged (ControllerMapping*, core::Ref<Controller> controller)
 {
-    eventTexts.clear();
-
-    if (shown != nullptr)
-        if (auto* set = shown->getEventSet())
-            for (const auto& event : set->getEventsWithSeveralMappings())
-                if (event != nullptr)
-                    eventTexts.add (event->getDescription (true));
-
-    eventList.updateContent();
-    repaint();
+    controllersEditor->getListBox().selectController (controller.get());
+    eventEditor->setControllerMapping (mapping.get());
 }
 
-void ControllerMappingEditor::paint (juce::Graphics& g)
+void ControllerMappingEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (shown == nullptr || shown->getEventSet() == nullptr)
+    if (mapping == nullptr)
         return;
 
-    g.setColour (findColour (juce::Label::textColourId));
-    g.setFont (13.0f);
-    g.drawText (shown->getEventSet()->getName(), getLocalBounds().removeFromTop (20).reduced (4, 0),
-                juce::Justification::centredLeft, true);
+    auto& box = controllersEditor->getListBox();
+    mapping->setForced (box.getControllerModel().wasRowClicked());
+    core::Ref<ControllerMapping> keep (mapping);
+    keep->setController (box.getSelectedController());
+}
+
+void ControllerMappingEditor::languageChanged (babylon::Localisation*)
+{
+    mappingsFrame->setTitle (juce::translate ("Mappings"));
+    controllerFrame->setTitle (juce::translate ("Controller"));
 }
 
 void ControllerMappingEditor::resized()
 {
-    eventList.setBounds (getLocalBounds().withTrimmedTop (20));
-}
-
-void ControllerMappingEditor::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
-{
-    if (! juce::isPositiveAndBelow (row, eventTexts.size()))
-        return;
-
-    if (selected)
-        g.fillAll (findColour (juce::TextEditor::highlightColourId));
-
-    g.setColour (findColour (juce::Label::textColourId));
-    g.drawText (eventTexts[row], 4, 0, width - 8, height, juce::Justification::centredLeft, true);
+    layout.layout (getLocalBounds());
 }
 
 } // namespace control

@@ -1,44 +1,64 @@
 #pragma once
 
+#include "babylon/Localisation.h"
+#include "control/ControllerList.h"
 #include "control/ControllerMapping.h"
 #include "core/Ref.h"
+#include "vice/LayoutManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace control
 {
 
-/** The general editor of one controller mapping, as the controller pages show it under a
-    controller kind's own rows: so far a list headed by the mapping's input set, with one row
-    per event that has several mappings. The mapping tables come with the controller pages.
-    Message thread only. */
+class ControllersEditor;
+class EventMappingEditor;
+
+/** One controller page: on the left, framed "Controller", the controllers of one kind with the
+    toolbar that adds, removes, describes, duplicates, imports and exports them; on the right,
+    framed "Mappings", the event mapping editor of the edited mapping's current controller.
+
+    Selecting a row makes that controller the mapping's controller (and sets the mapping's
+    forced flag once the user clicked a row); a change of the controller made elsewhere selects
+    its row. The page holds a counted reference to its mapping. Message thread only. */
 class ControllerMappingEditor : public juce::Component,
-                                private juce::ListBoxModel
+                                public ControllerMappingListener,
+                                private juce::ChangeListener,
+                                private babylon::LocalisationListener
 {
 public:
-    ControllerMappingEditor();
+    static constexpr int controllerFrameWidth = 280;
+
+    /** For the controllers of the list (not owned; it outlives the page). */
+    explicit ControllerMappingEditor (ControllerList& list);
     ~ControllerMappingEditor() override;
 
-    /** Shows the mapping; null shows an empty list. */
-    void setObject (ControllerMapping* mapping);
-    ControllerMapping* getObject() const noexcept { return shown.get(); }
+    /** Edits the mapping (null for none): selects its controller's row and hands it to the
+        event mapping editor and the toolbar. */
+    void setEdited (ControllerMapping* mapping);
+    ControllerMapping* getEdited() const noexcept { return mapping.get(); }
 
-    /** Reads the shown mapping's events again. */
-    void refreshEvents();
-    const juce::StringArray& getEventTexts() const noexcept { return eventTexts; }
+    void controllerChanged (ControllerMapping*, core::Ref<Controller>) override;
 
-    juce::ListBox& getEventList() noexcept { return eventList; }
+    EventMappingEditor& getEventMappingEditor() noexcept { return *eventEditor; }
+    ControllersEditor& getControllersEditor() noexcept { return *controllersEditor; }
+    vice::Frame& getMappingsFrame() noexcept { return *mappingsFrame; }
+    vice::Frame& getControllerFrame() noexcept { return *controllerFrame; }
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    int getNumRows() override { return eventTexts.size(); }
-    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void languageChanged (babylon::Localisation*) override;
 
-    core::Ref<ControllerMapping> shown;
-    juce::StringArray eventTexts;
-    juce::ListBox eventList { "events", nullptr };
+    ControllerList& list;
+    core::Ref<ControllerMapping> mapping;
+    // Owned by their frames.
+    EventMappingEditor* eventEditor;
+    std::unique_ptr<vice::Frame> mappingsFrame;
+    ControllersEditor* controllersEditor;
+    std::unique_ptr<vice::Frame> controllerFrame;
+    vice::HorizontalLayoutManager layout;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerMappingEditor)
 };

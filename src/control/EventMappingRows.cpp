@@ -92,19 +92,6 @@ juce::PopupMenu createMappingsMenu (EventMappingSet& set, const ControlAddress& 
 }
 
 //==============================================================================
-EventMappingEditor::EventMappingEditor() = default;
-
-EventMappingEditor::~EventMappingEditor() = default;
-
-void EventMappingEditor::setControllerMapping (ControllerMapping* newMapping)
-{
-    mapping = newMapping;
-    const auto controller = mapping != nullptr ? mapping->getController() : core::Ref<Controller>();
-    setEnabled (controller != nullptr);
-    readOnly = controller == nullptr || controller->isBuiltin();
-}
-
-//==============================================================================
 EventMappingEditor::MappingRow::MappingRow (EventMappingEditor& owner) : editor (owner)
 {
     // Clicks on the row itself reach its tree item; its buttons take their own.

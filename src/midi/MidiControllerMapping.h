@@ -132,6 +132,10 @@ public:
         stamped), and resets the modifiers that no event drives. */
     void rebuildModifierEvents();
 
+protected:
+    /** Updates the device's MIDI handling for the new controller; subclasses run it first. */
+    void controllerChanging() override;
+
 private:
     // Hears the input set's changes beside the base's write-back.
     struct SetListener final : control::EventMappingSetListener
@@ -141,7 +145,6 @@ private:
         MidiControllerMapping& owner;
     };
 
-    void controllerChanging() override;
     void chipPinChanged (mapping::ChipPin* pin) override;
     void applyHiResTable();
 

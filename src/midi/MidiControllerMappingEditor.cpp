@@ -1,6 +1,7 @@
 #include "midi/MidiControllerMappingEditor.h"
 
 #include "control/Controller.h"
+#include "midi/MidiControllerList.h"
 
 namespace midi
 {
@@ -8,10 +9,19 @@ namespace midi
 namespace
 {
 const juce::BorderSize<int> frameInsets { 16, 6, 4, 6 };
+
+/** The program's MIDI controllers, or an empty list before they are registered. */
+control::ControllerList& midiControllers()
+{
+    if (auto* list = getControllerList())
+        return *list;
+    static MidiControllerList none;
+    return none;
+}
 } // namespace
 
 MidiControllerMappingEditor::MidiControllerMappingEditor()
-    : generalEditor (std::make_unique<control::ControllerMappingEditor>()),
+    : generalEditor (std::make_unique<control::ControllerMappingEditor> (midiControllers())),
       status (std::make_unique<MidiControllerStatus>()),
       takeOver (std::make_unique<MidiControllerTakeOverTriggers>()),
       row (new vice::HorizontalLayoutManager()),
@@ -51,11 +61,11 @@ void MidiControllerMappingEditor::detach()
     takeOver->getNoTakeOverPin().disconnect (&mapping->getNoTakeOverPin());
     takeOver->getAllTakeOverPin().disconnect (&mapping->getAllTakeOverPin());
     mapping->getHiResPin().removeListener (this);
-    generalEditor->setObject (nullptr);
+    generalEditor->setEdited (nullptr);
     mapping = nullptr;
 }
 
-void MidiControllerMappingEditor::setObject (MidiControllerMapping* newMapping)
+void MidiControllerMappingEditor::setEdited (MidiControllerMapping* newMapping)
 {
     if (newMapping == mapping.get())
         return;
@@ -83,7 +93,7 @@ void MidiControllerMappingEditor::setObject (MidiControllerMapping* newMapping)
     status->getPluggedPin().setValue (mapping->getPlugStatePin().getValue());
     showStates();
     takeOver->setLocked (isLocked());
-    generalEditor->setObject (mapping.get());
+    generalEditor->setEdited (mapping.get());
 }
 
 bool MidiControllerMappingEditor::isLocked() const
@@ -125,7 +135,6 @@ void MidiControllerMappingEditor::controllerChanged (control::ControllerMapping*
 
     showStates();
     takeOver->setLocked (isLocked());
-    generalEditor->refreshEvents();
 }
 
 } // namespace midi

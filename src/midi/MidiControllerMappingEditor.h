@@ -16,7 +16,7 @@ namespace midi
 
 /** The editor of one MIDI controller mapping, as the MIDI setup view holds one per controller:
     a row of the device's status and switches (framed "Device") and the take-over batch
-    (framed "Take-Over Batch"), over the general controller mapping editor.
+    (framed "Take-Over Batch"), over the controller page of the MIDI controller list.
 
     While it shows a mapping, the status chip's switches drive the mapping's input-enabling,
     output-enabling and 14-bit pins, the plug state reaches the chip, the take-over buttons
@@ -35,9 +35,10 @@ public:
     MidiControllerMappingEditor();
     ~MidiControllerMappingEditor() override;
 
-    /** Shows the mapping (null detaches): connects the chips to its pins, takes its states. */
-    void setObject (MidiControllerMapping* mapping);
-    const core::Ref<MidiControllerMapping>& getObject() const noexcept { return mapping; }
+    /** Edits the mapping (null detaches): connects the chips to its pins, takes its states and
+        hands it to the controller page under the row. */
+    void setEdited (MidiControllerMapping* mapping);
+    const core::Ref<MidiControllerMapping>& getEdited() const noexcept { return mapping; }
 
     void resized() override;
 

@@ -140,7 +140,7 @@ void MidiSetupComponent::stopListening()
 MidiControllerMapping* MidiSetupComponent::mappingOfTab (int index)
 {
     auto* editor = dynamic_cast<MidiControllerMappingEditor*> (getTabbedComponent().getTabContentComponent (index));
-    return editor != nullptr ? editor->getObject().get() : nullptr;
+    return editor != nullptr ? editor->getEdited().get() : nullptr;
 }
 
 void MidiSetupComponent::rebuildTabs (bool selectPlugged)
@@ -158,7 +158,7 @@ void MidiSetupComponent::rebuildTabs (bool selectPlugged)
                 continue;
 
             auto* editor = new MidiControllerMappingEditor();
-            editor->setObject (mapping.get());
+            editor->setEdited (mapping.get());
 
             mapping->getEventOutputPin().addListener (this);
             heard.push_back (mapping);
@@ -249,12 +249,12 @@ void MidiSetupComponent::chipPinChanged (mapping::ChipPin* pin)
 
 void MidiSetupComponent::tabRemoved (MidiControllerMappingEditor* content)
 {
-    if (content == nullptr || content->getObject() == nullptr)
+    if (content == nullptr || content->getEdited() == nullptr)
         return;
 
     // Taken before the set-up lets go of it: removing fires the change at once, and the rebuild
     // deletes this tab's editor with the others.
-    core::Ref<MidiControllerMapping> mapping (content->getObject());
+    core::Ref<MidiControllerMapping> mapping (content->getEdited());
     mapping->getEventOutputPin().removeListener (this);
     std::erase (heard, mapping);
 

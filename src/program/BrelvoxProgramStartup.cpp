@@ -90,6 +90,7 @@
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
+#include "velqa/ui/settings/MidiControllerBindings.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
@@ -304,7 +305,7 @@ void BrelvoxProgram::registerSettings()
     midi::MidiSetup::setControllerSlotCount (8);
 
     if (getSettingsVariant() != 3)
-        store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true)), getSettingsVariant());
+        store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true), store), getSettingsVariant());
 
     store->setDisplaySettings (std::make_unique<velqa::DisplaySettings> (*store));
 
@@ -334,7 +335,8 @@ void BrelvoxProgram::registerSettings()
             skin->saveSettings();
     };
     links.restoreControllerMappings = [this] {
-        velqa::restoreMidiControllerMappings();
+        velqa::redetectMidiControllers();
+        velqa::restoreMidiControllerMappings (getSettingsManager());
         velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
     };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
@@ -451,15 +453,15 @@ void BrelvoxProgram::createControllers()
             velqa::setDeckChoiceNames (program::getCompanyName(), program::getProgramName());
             velqa::CDJ2000NexusHIDHard::setPlayerAcceptedHook ([] {
                 if (auto* settings = program::getSettingsManager())
-                    velqa::showHidTutorial (*settings, program::getControlCenter());
+                    velqa::showHidTutorialIfEnabled (*settings, program::getControlCenter());
             });
-            velqa::registerCdj2000Nexus();
-            velqa::registerCdj2000();
-            velqa::registerCdj900Nexus();
-            velqa::registerCdj900();
-            velqa::registerCdj850();
-            velqa::registerCdj400();
             velqa::registerCdj350();
+            velqa::registerCdj400();
+            velqa::registerCdj850();
+            velqa::registerCdj900();
+            velqa::registerCdj900Nexus();
+            velqa::registerCdj2000();
+            velqa::registerCdj2000Nexus();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
@@ -471,9 +473,6 @@ void BrelvoxProgram::createControllers()
             velqa::unregisterCdj350();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
-
-    if (auto* store = getSettingsManager())
-        velqa::registerHIDControllers (*store);
 
     krelix::Module::getInstance();
 
@@ -494,10 +493,11 @@ void BrelvoxProgram::createControllers()
         setup->setControlCenter (centre);
     }
 
-    velqa::restoreMidiControllerMappings();
+    velqa::restoreMidiControllerMappings (getSettingsManager());
 
     // The players' own MIDI ports are taken out before the inputs are first scanned.
-    velqa::prepareCdjDrivers();
+    if (auto* store = getSettingsManager())
+        velqa::registerHidControllers (*store);
 
     if (auto* inputs = midi::MidiInputs::getInstance())
         inputs->start();
@@ -625,9 +625,6 @@ void BrelvoxProgram::shutdownProgram()
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
 
-    if (store != nullptr)
-        velqa::unregisterHIDControllers (*store);
-
     velqa::setColourSettings (nullptr);
     velqa::setWaveformSettings (nullptr);
     velqa::setDeckModeSettings (nullptr);
@@ -689,7 +686,8 @@ void BrelvoxProgram::shutdownProgram()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     collectionLookAndFeel.reset();
 
-    velqa::releaseCdjDrivers();
+    if (auto* store = getSettingsManager())
+        velqa::unregisterHidControllers (*store);
 
     if (auto* centre = getControlCenter())
         centre->setAliasTranslator (nullptr);

@@ -58,12 +58,12 @@ void ControllerMappingPropertyValue::fromString (const juce::String& text)
     if (rest.isEmpty())
         return;
 
-    if (rest.contains (" 14bits:"))
+    if (rest.containsIgnoreCase (" 14bits:"))
     {
         useOutput = core::intFromText (upTo (rest, " 14bits:")) == 1;
         rest = after (rest, " 14bits:");
     }
-    else if (rest.contains (" forced:"))
+    else if (rest.containsIgnoreCase (" forced:"))
     {
         useOutput = core::intFromText (upTo (rest, " forced:")) == 1;
     }
@@ -72,7 +72,7 @@ void ControllerMappingPropertyValue::fromString (const juce::String& text)
         useOutput = core::intFromText (upTo (rest, " controllerId:")) == 1;
     }
 
-    forced = rest.contains (" forced:1");
+    forced = rest.containsIgnoreCase (" forced:1");
 
     rest = after (rest, " controllerId:");
     if (rest.isNotEmpty())

@@ -7,6 +7,7 @@
 #include "support/FakeTimerSource.h"
 #include "support/GuiTest.h"
 
+#include <filesystem>
 #include <unistd.h>
 
 namespace
@@ -30,7 +31,7 @@ protected:
         picture.setPixelAt (3, 4, juce::Colours::red);
         info.setIcon (picture);
 
-        controller = ControllerFactory::getInstance()->createController (ControllerFactory::keyboardKind, info, nullptr);
+        controller = ControllerFactory::getInstance()->createCustomController (ControllerFactory::keyboardKind, info, nullptr);
         list.add (controller.get(), false, false, false);
         list.addListener (&counter);
         // Let the save that creating asked for run out, so a new one shows.
@@ -103,8 +104,8 @@ TEST_F (ControllerInfoEditTest, WindowShowsTheUserFieldsAndTheIcon)
     }
     for (int other : { -1, (int) ControllerInfo::pcDevice, (int) ControllerInfo::numFields })
         EXPECT_EQ (window.getFieldEditor (other), nullptr) << other;
-    EXPECT_EQ (window.getIconView().getImage().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
-    EXPECT_TRUE (window.getIconView().isVisible());
+    EXPECT_EQ (window.getIconEditor().getViewer().getImage().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
+    EXPECT_TRUE (window.getIconEditor().isVisible());
 }
 
 TEST_F (ControllerInfoEditTest, OkGivesTheDocumentTheEditsAndSavesThem)
@@ -159,6 +160,109 @@ TEST_F (ControllerInfoEditTest, CancelChangesNothing)
     // No controller: no window, nothing edited.
     EXPECT_FALSE (list.editInfo (nullptr, nullptr));
     EXPECT_EQ (counter.count, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+class ControllerIconTest : public zindo::test::GuiTest
+{
+protected:
+    ControllerIconTest() { folder.createDirectory(); }
+    ~ControllerIconTest() override { folder.deleteRecursively(); }
+
+    /** A PNG of the size, red inside a blue one-pixel border, written to the folder. */
+    juce::File png (const juce::String& name, int w, int h)
+    {
+        juce::Image picture (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (picture);
+            g.fillAll (juce::Colours::blue);
+            g.setColour (juce::Colours::red);
+            g.fillRect (1, 1, w - 2, h - 2);
+        }
+        auto file = folder.getChildFile (name);
+        file.deleteFile();   // a file stream writes after what the file holds
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+        return file;
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("controller-icons-" + juce::String ((int) getpid()));
+};
+
+TEST_F (ControllerIconTest, PicturesBecomeA64SquareAndOutsizedOrUnreadableFilesChangeNothing)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Point<int> opaque, transparent;   // a pixel that the picture covers, one it leaves clear
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { 64, 64, { 0, 0 }, { -1, -1 } },      // stored as it is: the border at the corner
+             { 32, 20, { 16, 22 }, { 5, 5 } },      // centred: x 16..47, y 22..41
+             { 200, 100, { 0, 0 }, { -1, -1 } },    // its centred 100 x 100 square, scaled: fills the icon
+             { 200, 40, { 0, 12 }, { 0, 5 } },      // its middle 64 columns, centred vertically: y 12..51
+         })
+    {
+        ControllerInfo info;
+        ControllerIconEditor editor (info);
+        ASSERT_TRUE (editor.loadIcon (png ("p.png", c.w, c.h))) << c.w << "x" << c.h;
+        const auto& icon = info.getIcon();
+        EXPECT_EQ (icon.getWidth(), 64);
+        EXPECT_EQ (icon.getHeight(), 64);
+        EXPECT_GT (icon.getPixelAt (c.opaque.x, c.opaque.y).getAlpha(), 0) << c.w << "x" << c.h;
+        if (c.transparent.x >= 0)
+            EXPECT_EQ (icon.getPixelAt (c.transparent.x, c.transparent.y).getAlpha(), 0) << c.w << "x" << c.h;
+        EXPECT_EQ (editor.getViewer().getImage().getPixelAt (c.opaque.x, c.opaque.y), icon.getPixelAt (c.opaque.x, c.opaque.y));
+    }
+
+    ControllerInfo info;
+    ControllerIconEditor editor (info);
+    EXPECT_FALSE (editor.getViewer().getImage().isValid()) << "the viewer says No Icon";
+    ASSERT_TRUE (editor.loadIcon (png ("first.png", 64, 64)));
+    const auto kept = info.getIcon().getPixelAt (0, 0);
+
+    const auto text = folder.getChildFile ("not-a-picture.png");
+    text.replaceWithText ("no picture here");
+    const auto big = folder.getChildFile ("big.png");
+    big.replaceWithData ("\x89PNG", 4);
+    std::filesystem::resize_file (big.getFullPathName().toStdString(), 17u * 1024u * 1024u);
+    for (const auto& file : { text, big, png ("wide.png", 4097, 2), folder.getChildFile ("missing.png") })
+    {
+        EXPECT_FALSE (editor.loadIcon (file)) << file.getFileName();
+        EXPECT_EQ (info.getIcon().getPixelAt (0, 0), kept) << file.getFileName();
+    }
+}
+
+TEST_F (ControllerIconTest, OnlyOnePictureFileIsTakenFromADrop)
+{
+    ControllerInfo info;
+    ControllerIconEditor editor (info);
+    const auto picture = png ("drop.PNG", 64, 64);
+    const auto other = png ("other.png", 64, 64);
+
+    EXPECT_TRUE (editor.isInterestedInFileDrag ({ picture.getFullPathName() }));
+    EXPECT_TRUE (editor.isInterestedInFileDrag ({ "/x/photo.Jpg" }));
+    EXPECT_FALSE (editor.isInterestedInFileDrag ({ picture.getFullPathName(), other.getFullPathName() }));
+    EXPECT_FALSE (editor.isInterestedInFileDrag ({ "/x/picture.bmp" }));
+    EXPECT_TRUE (editor.isInterestedInFileDrag ({ "/x/png" })) << "no extension: the whole name is compared";
+    EXPECT_FALSE (editor.isInterestedInFileDrag ({ "/x/image" }));
+
+    const auto fakeFolder = folder.getChildFile ("folder.png");
+    fakeFolder.createDirectory();
+    editor.filesDropped ({ fakeFolder.getFullPathName() }, 0, 0);
+    EXPECT_FALSE (info.getIcon().isValid()) << "a folder is not loaded";
+
+    editor.filesDropped ({ picture.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (info.getIcon().isValid());
+
+    editor.setSize (106, 86);
+    EXPECT_EQ (editor.getViewer().getBounds(), juce::Rectangle<int> (20, 0, 66, 66));
+    EXPECT_EQ (editor.getBrowseButton().getBounds(), juce::Rectangle<int> (23, 66, 60, 20));
 }
 
 } // namespace

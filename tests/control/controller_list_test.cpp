@@ -66,9 +66,9 @@ TEST_F (ControllerListTest, IdsStayUniqueAmongVisibleControllers)
 {
     for (std::uint32_t id : { 3u, 4u, 9u })
         list.add (builtin (id).get(), false, false, false);
-    EXPECT_EQ (list.newUniqueId(), 10u);
-    EXPECT_EQ (list.uniqueIdFor (5), 5u);
-    EXPECT_EQ (list.uniqueIdFor (4), 10u);
+    EXPECT_EQ (list.makeUniqueId (3), 10u);
+    EXPECT_EQ (list.makeUniqueId (5), 5u);
+    EXPECT_EQ (list.makeUniqueId (4), 10u);
 
     auto twin = builtin (4);
     list.add (twin.get(), false, false, false);
@@ -85,7 +85,7 @@ TEST_F (ControllerListTest, IdsStayUniqueAmongVisibleControllers)
     ControllerList top;
     top.add (builtin (std::numeric_limits<std::uint32_t>::max()).get(), false, false, false);
     top.add (builtin (7).get(), false, false, false);
-    EXPECT_EQ (top.newUniqueId(), 0u);   // max + 1 wraps to 0, which is below 7
+    EXPECT_EQ (top.makeUniqueId (7), 0u);   // max + 1 wraps to 0, which is below 7
 }
 
 TEST_F (ControllerListTest, GroupedControllersJoinTheirModelOrMaker)
@@ -136,8 +136,8 @@ TEST_F (ControllerListTest, CreatedControllersGetDistinctFilesAndCanBeDeleted)
     mappings.createNewChildElement ("input-mappings")->createNewChildElement ("m");
     mappings.createNewChildElement ("output-mappings");
 
-    auto first = factory().createController (0, info, &mappings);
-    auto second = factory().createController (0, info, &mappings);
+    auto first = factory().createCustomController (0, info, &mappings);
+    auto second = factory().createCustomController (0, info, &mappings);
     EXPECT_NE (first->getId(), 0u);
     EXPECT_NE (first->getId(), second->getId());
     const auto file = first->getDocument().getFile();
@@ -149,7 +149,7 @@ TEST_F (ControllerListTest, CreatedControllersGetDistinctFilesAndCanBeDeleted)
     ASSERT_NE (reopened->getDocument().getInputMappings(), nullptr);
     EXPECT_NE (reopened->getDocument().getInputMappings()->getChildByName ("m"), nullptr);
 
-    auto fresh = factory().createController (1);
+    auto fresh = factory().createCustomController (1);
     EXPECT_FALSE (fresh->getDocument().getFile().exists());
 
     EXPECT_TRUE (factory().deleteControllerFile (*first));
@@ -184,14 +184,12 @@ TEST_F (ControllerListTest, NewIdsAvoidIdsTheListHolds)
         crowded.asked.clear();
     };
 
-    drawnPastTheTakenOnes (factory().newControllerId (0, &crowded));
-
-    auto fresh = factory().createController (1, &crowded);
+    auto fresh = factory().createCustomController (1, &crowded);
     drawnPastTheTakenOnes (fresh->getId());
     EXPECT_EQ (fresh->getDocument().getFile().getFileName(), juce::String ((std::int32_t) fresh->getId()) + ".mappings");
 
     ControllerInfo info;
-    auto saved = factory().createController (0, info, nullptr, &crowded);
+    auto saved = factory().createCustomController (0, info, nullptr, &crowded);
     drawnPastTheTakenOnes (saved->getId());
     EXPECT_TRUE (factory().getFileFor (0, juce::String ((std::int32_t) saved->getId())).existsAsFile());
 }

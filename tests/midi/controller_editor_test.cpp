@@ -214,7 +214,7 @@ TEST_F (MappingEditorTest, ABuiltInControllerLocksThe14BitSwitchAndTheTakeOverBu
         { "built in again", builtIn(), false },
     };
 
-    editor->setObject (controllerMapping.get());
+    editor->setEdited (controllerMapping.get());
     EXPECT_EQ (editor->getStatus().getPlugStateLabel().getText(), "Online");
 
     for (const auto& c : cases)
@@ -228,9 +228,9 @@ TEST_F (MappingEditorTest, ABuiltInControllerLocksThe14BitSwitchAndTheTakeOverBu
     }
 
     // Shown afresh, a custom controller's mapping is unlocked at once.
-    editor->setObject (nullptr);
+    editor->setEdited (nullptr);
     controllerMapping->setController (custom().get());
-    editor->setObject (controllerMapping.get());
+    editor->setEdited (controllerMapping.get());
     EXPECT_TRUE (editor->getStatus().getHiResButton().isEnabled());
     EXPECT_TRUE (editor->getTakeOver().getAllButton().isEnabled());
 }
@@ -239,7 +239,7 @@ TEST_F (MappingEditorTest, TheSwitchesDriveTheMappingAndIts14BitModeComesBack)
 {
     controllerMapping->getInputEnablingPin().setValue (true);
     controllerMapping->setController (custom().get());
-    editor->setObject (controllerMapping.get());
+    editor->setEdited (controllerMapping.get());
     auto& status = editor->getStatus();
     EXPECT_TRUE (status.getMidiInButton().getToggleState());
     EXPECT_FALSE (status.getMidiOutButton().getToggleState());
@@ -269,7 +269,7 @@ TEST_F (MappingEditorTest, TheSwitchesDriveTheMappingAndIts14BitModeComesBack)
     EXPECT_EQ (parameters.getValues().at ("action-0").at ("action"), "SetNormalTakeOver");
 
     // Detached, nothing reaches the mapping any more.
-    editor->setObject (nullptr);
+    editor->setEdited (nullptr);
     EXPECT_EQ (status.getPlugStateLabel().getText(), "Offline");
     for (auto* pin : { &status.getMidiInPin(), &status.getMidiOutPin(), &status.getHiResPin() })
         EXPECT_TRUE (pin->getConnections().empty());

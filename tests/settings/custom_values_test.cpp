@@ -34,6 +34,37 @@ TEST (ControllerMappingPropertyValue, ReadsTheTextOfAnEarlierVersionWithItsFourt
     EXPECT_EQ (value.getControllerId(), 7);
 }
 
+TEST (ControllerMappingPropertyValue, StoredFormsReadWithTheirMarkersInAnyCase)
+{
+    struct Case
+    {
+        const char* text;
+        const char* in;
+        const char* out;
+        bool useIn, useOut, forced;
+        int id;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { "in:USB MIDI Device out:USB MIDI Device useIn:1 useOut:1 forced:0 controllerId:1422", "USB MIDI Device", "USB MIDI Device", true, true, false, 1422 },
+             { "in:X out:Y useIn:1 useOut:1 14bits:1 forced:1 controllerId:7", "X", "Y", true, true, true, 7 },
+             { "IN:X OUT:Y USEIN:1 USEOUT:1 14BITS:0 FORCED:1 CONTROLLERID:8", "X", "Y", true, true, true, 8 },
+             { "in:X out:Y useIn:0 useOut:1 controllerId:9", "X", "Y", false, true, false, 9 },
+             { "in:X out:Y useIn:1 useOut:0 controllerId:-3", "X", "Y", true, false, false, -3 },
+         })
+    {
+        ControllerMappingPropertyValue value;
+        value.fromString (c.text);
+        EXPECT_EQ (value.getInputName(), c.in) << c.text;
+        EXPECT_EQ (value.getOutputName(), c.out) << c.text;
+        EXPECT_EQ (value.isInputUsed(), c.useIn) << c.text;
+        EXPECT_EQ (value.isOutputUsed(), c.useOut) << c.text;
+        EXPECT_EQ (value.isForced(), c.forced) << c.text;
+        EXPECT_EQ (value.getControllerId(), c.id) << c.text;
+        if (juce::String (c.text).startsWith ("in:USB"))
+            EXPECT_EQ (value.toString(), c.text) << "round trip";
+    }
+}
+
 TEST (ControllerMappingPropertyValue, ATruncatedTextLeavesTheLaterFieldsAlone)
 {
     ControllerMappingPropertyValue value ("x", "y", 9, true, true, true);

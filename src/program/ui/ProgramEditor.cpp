@@ -1881,7 +1881,7 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
         case rekordboxSyncTutorial: vmod::CollectionFiles::showRekordboxExportTutorial(); return true;
         case hidTutorial:
             if (store != nullptr)
-                velqa::showHidTutorial (*store, program.getControlCenter());
+                velqa::showHidTutorialIfEnabled (*store, program.getControlCenter());
             return true;
         case reloadLayoutAndStyle: reloadSkin(); return true;
         case togglePlugin:

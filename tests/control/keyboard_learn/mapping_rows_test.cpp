@@ -48,7 +48,7 @@ protected:
         ControllerFactory::getInstance()->initialise (data);
         ControllerInfo info;
         info.setField (ControllerInfo::model, "Rows");
-        controller = ControllerFactory::getInstance()->createController (ControllerFactory::keyboardKind, info, nullptr);
+        controller = ControllerFactory::getInstance()->createCustomController (ControllerFactory::keyboardKind, info, nullptr);
         mapping->setController (controller.get());
         editor.setControllerMapping (mapping.get());
         editor.setLookAndFeelSource (&source);

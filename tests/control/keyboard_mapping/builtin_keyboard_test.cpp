@@ -183,7 +183,7 @@ TEST_F (BuiltinKeyboardTest, RestoreSelectsTheStoredKeyboardOrTheDesktopOneAndRe
     // A stored id that names no keyboard: the recheck goes back to the first one.
     store.setProperty (velqa::BrelvoxSettingsProvider::Key::keyboardControllerMapping,
                        settings::PropertyValue (settings::ControllerMappingPropertyValue ({}, {}, 12345, false, false, false)));
-    velqa::recheckKeyboardControllerMapping (&store);
+    velqa::reattachKeyboardController (&store);
     EXPECT_EQ (keyboard->getController()->getId(), 1773964988u);
 
     velqa::releaseKeyboardControllerMapping();

@@ -12,7 +12,7 @@
 #include "velqa/ui/external_control/CDJ400_Device.h"
 #include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,7 +33,7 @@ public:
     void assignPlayer (int playerIndex) override
     {
         player = playerIndex;
-        velqa::PlayerSlots::claim (player, this);
+        velqa::setCdjDeckSlot (player, this);
         log.add ("assign " + juce::String (playerIndex));
     }
     void pushKnobAndPitch (double knob, double pitch) override
@@ -48,7 +48,7 @@ public:
     void detach() override
     {
         if (player >= 0)
-            velqa::PlayerSlots::claim (player, nullptr);
+            velqa::setCdjDeckSlot (player, nullptr);
         player = -1;
         log.add ("detach");
     }
@@ -83,8 +83,8 @@ public:
     explicit CdjRig (velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = {}, std::uint16_t productId = 0x0162)
         : product (productId)
     {
-        for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
-            velqa::PlayerSlots::claim (s, nullptr);
+        for (int s = 0; s < velqa::numCdjDeckSlots; ++s)
+            velqa::setCdjDeckSlot (s, nullptr);
         velqa::setDeckChoiceNames ("Brelvox", "Zindo");
         velqa::CDJ2000NexusInitStateMachine::forgetRememberedChoice();
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<FakeHidBackend::Proxy> (fake));
@@ -145,8 +145,8 @@ public:
         listener.reset();
         others.clear();
         hid_control::HIDListenerRegistry::deleteInstance();
-        for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
-            velqa::PlayerSlots::claim (s, nullptr);
+        for (int s = 0; s < velqa::numCdjDeckSlots; ++s)
+            velqa::setCdjDeckSlot (s, nullptr);
     }
 
     velqa::CDJ2000Nexus_Device* plug (const juce::String& path, int out = 65) { return plugModel (path, product, out); }

@@ -87,7 +87,7 @@ void claimOthers (std::initializer_list<int> slots)
 {
     static int owner;
     for (const int s : slots)
-        velqa::PlayerSlots::claim (s, &owner);
+        velqa::setCdjDeckSlot (s, &owner);
 }
 
 /** A driver of one model with recording mappings, and the last input report of player 1. */
@@ -229,7 +229,7 @@ TEST_F (Cdj400, APushOnATakenPlayerMovesOnAndWithAllTakenNothingIsAssigned)
 
     claimOthers ({ 1, 2, 3 });
     send ({ { "rotary", 1 } });
-    EXPECT_EQ (d.getInitStateMachine().getChoice(), velqa::PlayerSlots::noneFree);
+    EXPECT_EQ (d.getInitStateMachine().getChoice(), velqa::noFreeCdjDeckSlot);
     EXPECT_EQ (fieldOf (rig), "> Player B? ") << "the field keeps what it showed";
     send ({ { "A29", 1 } });
     send ({ { "A29", 0 } });

@@ -254,7 +254,7 @@ TEST_F (Cdj850, ReadsTheBrowseSectionAlwaysAndEchoesTheJogTouchInVinylMode)
 
 TEST_F (Cdj850, DeckChoiceOnThreeLines)
 {
-    velqa::PlayerSlots::claim (0, this);
+    velqa::setCdjDeckSlot (0, this);
     auto& d = plug();
     rig.input (p1, {});
     EXPECT_EQ (lastLine (0), bytesOf ("    Brelvox") + Bytes { 0 }) << "centred in 16, raw";
@@ -274,14 +274,14 @@ TEST_F (Cdj850, DeckChoiceOnThreeLines)
     applyInputField (r, "A29", 1);
     rig.input (p1, r);
     EXPECT_EQ (rig.calls[p1][0], "assign 3") << "a push without B23";
-    velqa::PlayerSlots::claim (0, nullptr);
+    velqa::setCdjDeckSlot (0, nullptr);
 }
 
 TEST_F (Cdj850, UnpluggingSendsTheBlankStateAndThreeEmptyLines)
 {
     plug();
     rig.choose (p1);
-    ASSERT_TRUE (velqa::PlayerSlots::isTaken (0));
+    ASSERT_TRUE (velqa::isCdjDeckSlotUsed (0));
     rig.fake.clearWrites();
     rig.unplug (p1);
 
@@ -295,5 +295,5 @@ TEST_F (Cdj850, UnpluggingSendsTheBlankStateAndThreeEmptyLines)
         EXPECT_TRUE (std::all_of (writes[static_cast<size_t> (1 + line)].bytes.begin() + 6, writes[static_cast<size_t> (1 + line)].bytes.end(),
                                   [] (auto v) { return v == 0; }));
     }
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (0));
 }

@@ -337,7 +337,7 @@ TEST_F (Cdj, UnregisteringBlanksThePlayersAndClosesTheirDevices)
         EXPECT_EQ (kindsOf (writes), (std::vector<int> { lamps, text1, text2, text3, text5, 0, artworkPayload, listPayload, waveformPayload }));
         EXPECT_TRUE (std::all_of (writes.begin(), writes.end(), [] (const auto& w) { return w.delivered; }));
     }
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (0));
 }
 
 TEST_F (Cdj, TheDeckChoiceShowsTheTitleThenTheMenuAndAssignsAFreePlayer)
@@ -373,13 +373,13 @@ TEST_F (Cdj, TheDeckChoiceShowsTheTitleThenTheMenuAndAssignsAFreePlayer)
     rig.input (p1, with ({ { "B23", 1 }, { "rotary", 0xffff }, { "A29", 1 } }, r));
     EXPECT_EQ (machine.getState(), 3);
     EXPECT_EQ (rig.calls[p1], juce::StringArray ({ "assign 3", "push reverse=1 knobs=0.200,0.000 fader=0.750 direct" }));
-    EXPECT_TRUE (velqa::PlayerSlots::isTaken (3));
+    EXPECT_TRUE (velqa::isCdjDeckSlotUsed (3));
 }
 
 TEST_F (Cdj, TakenPlayersAreShownAsUnavailableAndSkipped)
 {
     int other = 0;
-    velqa::PlayerSlots::claim (0, &other);
+    velqa::setCdjDeckSlot (0, &other);
     auto* d = rig.plug (p2);
     rig.input (p2, {});
     d->getInitStateMachine().timerCallback();
@@ -397,20 +397,20 @@ TEST_F (Cdj, TakenPlayersAreShownAsUnavailableAndSkipped)
     EXPECT_EQ (machine.getChoice(), 3) << "Player A is skipped";
 
     // Player D taken just before the push: the choice moves on instead of assigning.
-    velqa::PlayerSlots::claim (3, &other);
+    velqa::setCdjDeckSlot (3, &other);
     rig.input (p2, with ({ { "rotary", 0xffff }, { "A29", 1 } }, browse));
     EXPECT_EQ (machine.getState(), 1);
     EXPECT_EQ (machine.getChoice(), 1);
 
     // All four taken: nothing is assigned.
-    velqa::PlayerSlots::claim (1, &other);
-    velqa::PlayerSlots::claim (2, &other);
+    velqa::setCdjDeckSlot (1, &other);
+    velqa::setCdjDeckSlot (2, &other);
     rig.input (p2, with ({ { "rotary", 0xffff } }, browse));
     rig.input (p2, with ({ { "rotary", 0xffff }, { "A29", 1 } }, browse));
     EXPECT_EQ (machine.getState(), 1);
     EXPECT_TRUE (rig.calls[p2].isEmpty());
 
-    velqa::PlayerSlots::claim (2, nullptr);
+    velqa::setCdjDeckSlot (2, nullptr);
     rig.input (p2, with ({ { "rotary", 0xffff } }, browse));
     rig.input (p2, with ({ { "rotary", 0xffff }, { "A29", 1 } }, browse));
     EXPECT_EQ (rig.calls[p2][0], "assign 2");
@@ -658,7 +658,7 @@ TEST_F (Cdj, UnpluggingBlanksThePlayerAndFreesItsDeck)
 {
     auto* d = rig.plug (p1);
     rig.choose (p1);
-    EXPECT_TRUE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_TRUE (velqa::isCdjDeckSlotUsed (0));
     d->setTextLine (1, "Title");
     d->setTempo (120);
     rig.settle();
@@ -679,7 +679,7 @@ TEST_F (Cdj, UnpluggingBlanksThePlayerAndFreesItsDeck)
     EXPECT_EQ (writes[6].bytes[6], 1) << "one chunk";
     EXPECT_EQ (writes[6].bytes[7], 0);
     EXPECT_EQ (rig.calls[p1].strings.getLast(), "detach");
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (0));
 
     // Another player may take the deck now.
     rig.plug (p2);

@@ -58,7 +58,7 @@ TEST_F (CdjMapping, AssignmentClaimsTheSlotListensToItsOwnDeckAndDetachReleasesI
     auto& second = connect (p2);
     EXPECT_EQ (second.getPlayerIndex(), 1);
     EXPECT_EQ (second.getDeckAddress().getInstance(), 2);
-    EXPECT_TRUE (velqa::PlayerSlots::isTaken (1));
+    EXPECT_TRUE (velqa::isCdjDeckSlotUsed (1));
     EXPECT_TRUE (deckB.values[112].getLogic());
     EXPECT_TRUE (second.getSourceId() == p2.hashCode());
 
@@ -88,8 +88,8 @@ TEST_F (CdjMapping, AssignmentClaimsTheSlotListensToItsOwnDeckAndDetachReleasesI
     EXPECT_EQ (centre.getNumListeners(), 2u);
     rig->unplug (p2);
     EXPECT_FALSE (deckB.values[112].getLogic());
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (1));
-    EXPECT_TRUE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (1));
+    EXPECT_TRUE (velqa::isCdjDeckSlotUsed (0));
     EXPECT_EQ (centre.getNumListeners(), 1u);
     publish (deckB, "PlayPause", logic (false)); // reaches nobody
 }
@@ -103,7 +103,7 @@ TEST_F (CdjMapping, AMappingDeletedWithoutDetachLeavesTheListenersWhileStatesAre
         EXPECT_EQ (centre.getNumListeners(), 2u);
     }
     EXPECT_EQ (centre.getNumListeners(), 1u);
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (2));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (2));
     EXPECT_FALSE (deckC.values[112].getLogic());
 
     // Unplugging while the decks keep publishing.

@@ -297,7 +297,7 @@ TEST_F (Cdj900Nexus, UnpluggingBlanksWithoutArtwork)
     EXPECT_TRUE (std::all_of (writes[6].bytes.begin() + 7, writes[6].bytes.end(), [] (auto v) { return v == 0; }));
     EXPECT_EQ (writes[7].bytes[3], 0x11) << "one chunk";
     EXPECT_TRUE (std::all_of (writes[7].bytes.begin() + 5, writes[7].bytes.end(), [] (auto v) { return v == 0; }));
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (0));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (0));
 }
 
 TEST_F (Cdj900Nexus, TheStripScalesByFourHundred)
@@ -369,8 +369,8 @@ TEST (CdjModels, ACdj2000AndACdj900nexusDriveTheirOwnDecks)
     EXPECT_TRUE (rig.calls[p2].isEmpty());
 
     rig.unplug (p1);
-    EXPECT_FALSE (velqa::PlayerSlots::isTaken (0));
-    EXPECT_TRUE (velqa::PlayerSlots::isTaken (1));
+    EXPECT_FALSE (velqa::isCdjDeckSlotUsed (0));
+    EXPECT_TRUE (velqa::isCdjDeckSlotUsed (1));
     EXPECT_EQ (rig.listener->getNumDevices(), 0);
     EXPECT_EQ (rig.others[0]->getNumDevices(), 1);
     rig.input (p2, with ({ { "A7", 1 }, { "B23", 1 } }));
@@ -565,7 +565,7 @@ TEST_F (Cdj900, WaveformHasAHundredMarklessColumns)
 
 TEST_F (Cdj900, DeckChoiceShowsTwoPlayerWindows)
 {
-    velqa::PlayerSlots::claim (0, this);
+    velqa::setCdjDeckSlot (0, this);
     auto* d = rig.plug (p1);
     auto r = with ({});
     rig.input (p1, r);
@@ -608,7 +608,7 @@ TEST_F (Cdj900, DeckChoiceShowsTwoPlayerWindows)
     rig.findDevice (p2)->getInitStateMachine().timerCallback();
     rig.settle();
     EXPECT_EQ (windowShown (rig, p2), "B*C") << "the remembered choice is shared by every CDJ-900";
-    velqa::PlayerSlots::claim (0, nullptr);
+    velqa::setCdjDeckSlot (0, nullptr);
 }
 
 TEST_F (Cdj900, BasicModeShowsTwelveCharactersOfTheTitle)

@@ -8,7 +8,7 @@
 #include "support/MessageLoop.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDSoft.h"
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,8 +56,8 @@ TEST_F (CdjSearch, AHeldSearchLeavesTheWindowPainting)
     SeekCounter deck;
     centre.setHead (&deck);
     centre.registerControls (deck);
-    for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
-        velqa::PlayerSlots::claim (s, nullptr);
+    for (int s = 0; s < velqa::numCdjDeckSlots; ++s)
+        velqa::setCdjDeckSlot (s, nullptr);
 
     velqa::CDJ2000NexusHIDSoft* mapping = nullptr;
     {

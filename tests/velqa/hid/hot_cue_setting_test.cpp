@@ -4,8 +4,9 @@
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 #include "velqa/ui/settings/HIDControllers.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 #include "trace/Trace.h"
 #include "trace/Traces.h"
 
@@ -39,7 +40,7 @@ TEST_F (HotCueSetting, FlagsFollowTheSettingFromSetUpToShutdown)
     std::vector<std::string> order;
     velqa::setCDJModelRegistration ([&] { order.push_back ("register"); }, [&] { order.push_back ("unregister"); });
 
-    velqa::registerHIDControllers (store);
+    velqa::registerHidControllers (store);
     EXPECT_TRUE (neither());   // nothing stored: the default
 
     store.setProperty (key, settings::PropertyValue (true));
@@ -53,7 +54,7 @@ TEST_F (HotCueSetting, FlagsFollowTheSettingFromSetUpToShutdown)
     store.setProperty (key, settings::PropertyValue (false));
     EXPECT_TRUE (neither());
 
-    velqa::unregisterHIDControllers (store);
+    velqa::unregisterHidControllers (store);
     store.setProperty (key, settings::PropertyValue (true));
     EXPECT_TRUE (neither());
 
@@ -61,35 +62,47 @@ TEST_F (HotCueSetting, FlagsFollowTheSettingFromSetUpToShutdown)
     velqa::setCDJModelRegistration ({}, {});
 }
 
-TEST (PlayerSlots, FreeSlotsAreFoundCyclicallyBothWays)
+TEST (CdjDeckSlots, FreeSlotsAreFoundCyclicallyBothWays)
 {
-    using velqa::PlayerSlots;
+    using namespace velqa;
     int a = 0, b = 0, c = 0, d = 0;
 
-    EXPECT_EQ (PlayerSlots::nextFree (2), 2);
-    PlayerSlots::claim (2, &a);
-    PlayerSlots::claim (3, &b);
-    EXPECT_TRUE (PlayerSlots::isTaken (2));
-    EXPECT_FALSE (PlayerSlots::isTaken (1));
-    EXPECT_FALSE (PlayerSlots::isTaken (4));
-    EXPECT_FALSE (PlayerSlots::isTaken (-1));
-    EXPECT_EQ (PlayerSlots::nextFree (2), 0) << "past deck D comes deck A";
-    EXPECT_EQ (PlayerSlots::previousFree (3), 1);
-    EXPECT_EQ (PlayerSlots::previousFree (0), 0);
-    EXPECT_EQ (PlayerSlots::previousFree (-1), 1) << "before deck A comes deck D";
+    EXPECT_EQ (findFreeCdjDeckSlotUpward (2), 2);
+    setCdjDeckSlot (2, &a);
+    setCdjDeckSlot (3, &b);
+    EXPECT_TRUE (isCdjDeckSlotUsed (2));
+    EXPECT_FALSE (isCdjDeckSlotUsed (1));
+    EXPECT_FALSE (isCdjDeckSlotUsed (4));
+    EXPECT_FALSE (isCdjDeckSlotUsed (-1));
+    EXPECT_EQ (findFreeCdjDeckSlotUpward (2), 0) << "past deck D comes deck A";
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (3), 1);
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (0), 0);
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (-1), 1) << "before deck A comes deck D";
 
-    PlayerSlots::claim (0, &c);
-    PlayerSlots::claim (1, &d);
-    PlayerSlots::claim (7, &d);
-    EXPECT_EQ (PlayerSlots::nextFree (0), PlayerSlots::noneFree);
-    EXPECT_EQ (PlayerSlots::previousFree (0), 5);
+    setCdjDeckSlot (0, &c);
+    setCdjDeckSlot (1, &d);
+    setCdjDeckSlot (7, &d);
+    EXPECT_EQ (findFreeCdjDeckSlotUpward (0), noFreeCdjDeckSlot);
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (0), 5);
 
-    PlayerSlots::claim (3, nullptr);
-    EXPECT_EQ (PlayerSlots::nextFree (0), 3);
-    EXPECT_EQ (PlayerSlots::previousFree (2), 3);
+    setCdjDeckSlot (3, nullptr);
+    EXPECT_EQ (findFreeCdjDeckSlotUpward (0), 3);
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (2), 3);
 
-    for (int slot = 0; slot < PlayerSlots::numSlots; ++slot)
-        PlayerSlots::claim (slot, nullptr);
+    setCdjDeckSlot (3, &b);
+    EXPECT_EQ (findFreeCdjDeckSlotUpward (2), noFreeCdjDeckSlot) << "all four taken";
+    EXPECT_EQ (findFreeCdjDeckSlotDownward (2), 5);
+
+    for (int slot = 0; slot < numCdjDeckSlots; ++slot)
+        setCdjDeckSlot (slot, nullptr);
+}
+
+TEST (CdjDeckSlots, CentringPrefixesHalfTheMissingWidthAndAppendsNothing)
+{
+    EXPECT_EQ (velqa::centreText ("AB", 7), juce::String ("   AB"));
+    EXPECT_EQ (velqa::centreText ("AB", 6), juce::String ("  AB"));
+    EXPECT_EQ (velqa::centreText ("ABCDEFG", 7), juce::String ("ABCDEFG"));
+    EXPECT_EQ (velqa::centreText ("ABCDEFGH", 7), juce::String ("ABCDEFGH"));
 }
 
 struct TraceLines final : trace::Trace
@@ -127,17 +140,19 @@ TEST_F (HotCueSetting, TheTutorialShowsWhileItsSettingIsOn)
     trace::addTrace (&traced);
 
     // Without the tutorial window, a trace line says what would have been shown.
-    velqa::showHidTutorial (store, &centre);
+    velqa::showHidTutorialIfEnabled (store, &centre);
     EXPECT_EQ (traced.lines.size(), 1);
 
     TutorialTarget target;
     centre.getCommandManager().registerAllCommandsForTarget (&target);
     centre.getCommandManager().setFirstCommandTarget (&target);
-    velqa::showHidTutorial (store, &centre);
-    EXPECT_EQ (target.shown, 1);
+    velqa::showHidTutorialIfEnabled (store, &centre);
+    EXPECT_EQ (target.shown, 0) << "invoked asynchronously";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return target.shown == 1; }));
 
     store.setProperty (key, settings::PropertyValue (false));
-    velqa::showHidTutorial (store, &centre);
+    velqa::showHidTutorialIfEnabled (store, &centre);
+    zindo::test::runMessageLoopFor (50);
     EXPECT_EQ (target.shown, 1);
     EXPECT_EQ (traced.lines.size(), 1);
 

@@ -2,7 +2,7 @@
 
 #include "velqa/ui/external_control/CDJ2000NexusHIDSoft.h"
 
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 #include "hid_control/HIDListenerRegistry.h"
 
@@ -18,12 +18,12 @@ public:
     void assignPlayer (int playerIndex) override
     {
         player = playerIndex;
-        PlayerSlots::claim (player, this);
+        setCdjDeckSlot (player, this);
     }
     void detach() override
     {
         if (player >= 0)
-            PlayerSlots::claim (player, nullptr);
+            setCdjDeckSlot (player, nullptr);
         player = -1;
     }
     void pushCurrentState (bool, double, double, double) override {}

@@ -1,7 +1,7 @@
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 namespace velqa
 {
@@ -104,7 +104,7 @@ std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceMenu()
 
     for (int p = 0; p < 4; ++p)
         rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)),
-                          PlayerSlots::isTaken (p) ? 0x4000 : (1 << p), 0 });
+                          isCdjDeckSlotUsed (p) ? 0x4000 : (1 << p), 0 });
 
     return rows;
 }
@@ -115,7 +115,7 @@ std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceWindow (int first)
 
     for (int p = first; p < first + 2; ++p)
         rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)),
-                          PlayerSlots::isTaken (p) ? 0x4000 : (1 << p), 0 });
+                          isCdjDeckSlotUsed (p) ? 0x4000 : (1 << p), 0 });
 
     return rows;
 }
@@ -153,10 +153,10 @@ std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceLines (int first)
 void CDJ2000NexusInitStateMachine::start()
 {
     shownPicture = -1;
-    const int free = PlayerSlots::nextFree (choice);
+    const int free = findFreeCdjDeckSlotUpward (choice);
     if (device.getModel().choiceFromPlayerA)
         choice = 0;
-    else if (free != PlayerSlots::noneFree)
+    else if (free != noFreeCdjDeckSlot)
         choice = free;
     state = 0;
     showIdleScreen();
@@ -207,14 +207,14 @@ void CDJ2000NexusInitStateMachine::showChoice()
     if (device.getModel().choiceFromPlayerA)
     {
         // The choice is shown as it stands, taken or not; none free shows nothing new.
-        if (choice >= 0 && choice < PlayerSlots::numSlots)
+        if (choice >= 0 && choice < numCdjDeckSlots)
             device.showOwnDeckChoice (choice);
         return;
     }
 
-    const int free = PlayerSlots::nextFree (choice);
+    const int free = findFreeCdjDeckSlotUpward (choice);
 
-    if (free == PlayerSlots::noneFree)
+    if (free == noFreeCdjDeckSlot)
         return;
 
     choice = free;
@@ -268,20 +268,20 @@ void CDJ2000NexusInitStateMachine::handleInput (const InputReport& current, cons
         {
             const int difference = wrappedDifference (wordAt (n, 11), wordAt (o, 11));
             const int moved = ((choice + difference) % 4 + 4) % 4;
-            const int free = difference > 0 ? PlayerSlots::nextFree (moved) : PlayerSlots::previousFree (moved);
+            const int free = difference > 0 ? findFreeCdjDeckSlotUpward (moved) : findFreeCdjDeckSlotDownward (moved);
 
-            if (free != PlayerSlots::noneFree || device.getModel().choiceFromPlayerA)
+            if (free != noFreeCdjDeckSlot || device.getModel().choiceFromPlayerA)
                 choice = free;
         }
 
-        const bool onAPlayer = choice >= 0 && choice < PlayerSlots::numSlots;
+        const bool onAPlayer = choice >= 0 && choice < numCdjDeckSlots;
 
         if (bitOf (n, 1, 29) && ! bitOf (o, 1, 29) && (onAPlayer || ! device.getModel().choiceFromPlayerA))
         {
-            if (PlayerSlots::isTaken (choice))
+            if (isCdjDeckSlotUsed (choice))
             {
-                const int free = PlayerSlots::nextFree (choice);
-                if (free != PlayerSlots::noneFree || device.getModel().choiceFromPlayerA)
+                const int free = findFreeCdjDeckSlotUpward (choice);
+                if (free != noFreeCdjDeckSlot || device.getModel().choiceFromPlayerA)
                     choice = free;
             }
             else

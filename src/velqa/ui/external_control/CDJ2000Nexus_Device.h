@@ -99,7 +99,7 @@ public:
         std::uint16_t (*tempoField) (double beatsPerMinute) noexcept = nullptr;
         std::int16_t (*pitchField) (double percent) noexcept = nullptr;
         /** The deck choice starts on Player A, free or not, and follows the free players from
-            there: with none free it stands on none (PlayerSlots::noneFree), shows nothing new
+            there: with none free it stands on none (noFreeCdjDeckSlot), shows nothing new
             and a push assigns nothing. */
         bool choiceFromPlayerA = false;
         /** The kinds (bit k for kind k) of the zero reports that blank a basic-mode player. */

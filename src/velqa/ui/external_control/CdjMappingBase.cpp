@@ -3,7 +3,7 @@
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
 
 #include "velqa/ui/player/DeckAccessors.h"
-#include "velqa/ui/settings/PlayerSlots.h"
+#include "velqa/ui/settings/CdjDeckSlots.h"
 
 #include "control/ControlCommand.h"
 #include "control/ControlState.h"
@@ -80,14 +80,14 @@ double CdjMappingBase::asReal (const ControlValue& v)
 
 void CdjMappingBase::assignDeck (int index)
 {
-    if (index < 0 || index >= PlayerSlots::numSlots)
+    if (index < 0 || index >= numCdjDeckSlots)
         return;
 
     // A new choice gives the slot of the previous one back.
     if (playerIndex >= 0 && playerIndex != index)
-        PlayerSlots::claim (playerIndex, nullptr);
+        setCdjDeckSlot (playerIndex, nullptr);
 
-    PlayerSlots::claim (index, this);
+    setCdjDeckSlot (index, this);
     playerIndex = index;
     setDeckAddress (ControlAddress (ControlAddress::player, static_cast<std::uint8_t> (firstDeckInstance + index), 0, 0));
 }
@@ -157,7 +157,7 @@ void CdjMappingBase::releaseDeck()
     deckAddress = ControlAddress();
 
     if (playerIndex >= 0)
-        PlayerSlots::claim (playerIndex, nullptr);
+        setCdjDeckSlot (playerIndex, nullptr);
     playerIndex = -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "control/CDJ2000HotCues.h"
 #include "control/ControlCenter.h"
+#include "midi/MidiInputs.h"
 #include "trace/Traces.h"
 #include "settings/SettingsListener.h"
 #include "settings/SettingsManager.h"
@@ -44,16 +45,38 @@ void setCDJModelRegistration (std::function<void()> registerModels, std::functio
     getRegistration() = { std::move (registerModels), std::move (unregisterModels) };
 }
 
-void registerHIDControllers (settings::SettingsManager& store)
+const juce::StringArray& getCdjDeviceNames()
+{
+    static const juce::StringArray names = [] {
+        juce::StringArray list;
+
+        for (const char* model : { "CDJ-350", "CDJ-400", "CDJ-850", "CDJ-900", "CDJ-900nexus", "CDJ-2000", "CDJ-2000nexus" })
+        {
+            list.add (juce::String ("PIONEER ") + model);
+            list.add (juce::String ("PIONEER ") + model + " MIDI");
+        }
+
+        return list;
+    }();
+
+    return names;
+}
+
+void registerHidControllers (settings::SettingsManager& store)
 {
     if (const auto& registerModels = getRegistration().registerModels)
         registerModels();
+
+    // The players' own MIDI ports are left to their HID drivers.
+    if (auto* inputs = midi::MidiInputs::getInstance())
+        for (const auto& name : getCdjDeviceNames())
+            inputs->ignoreDevice (name);
 
     store.addListener (&hidSettingsListener);
     store.sendAllSettingsTo (hidSettingsListener);
 }
 
-void unregisterHIDControllers (settings::SettingsManager& store)
+void unregisterHidControllers (settings::SettingsManager& store)
 {
     store.removeListener (&hidSettingsListener);
 
@@ -61,13 +84,13 @@ void unregisterHIDControllers (settings::SettingsManager& store)
         unregisterModels();
 }
 
-void showHidTutorial (settings::SettingsManager& store, control::ControlCenter* centre)
+void showHidTutorialIfEnabled (settings::SettingsManager& store, control::ControlCenter* centre)
 {
     if (! store.hasProperty (showHidTutorialSettingKey) || ! store.getProperty (showHidTutorialSettingKey).getBool())
         return;
 
     if (centre != nullptr && centre->getCommandManager().getCommandForID (hidTutorialCommand) != nullptr)
-        centre->getCommandManager().invokeDirectly (hidTutorialCommand, false);
+        centre->getCommandManager().invokeDirectly (hidTutorialCommand, true);
     else
         trace::trace (trace::here(), "How to connect Pioneer CDJs? (no tutorial window in this program)");
 }

@@ -7,7 +7,6 @@
 #include "settings/SettingsManager.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
-#include "midi/MidiInputs.h"
 
 namespace velqa
 {
@@ -96,7 +95,7 @@ void restoreKeyboardControllerMapping (control::AliasTranslator* translator, set
         centre->addControllerMapping (other);
 }
 
-void recheckKeyboardControllerMapping (settings::SettingsManager* store)
+void reattachKeyboardController (settings::SettingsManager* store)
 {
     auto* list = control::KeyboardControllerList::getInstance();
     auto* centre = control::ControlCenter::getInstance();
@@ -142,40 +141,5 @@ void resolveKeyboardPending (int state)
         mapping->resolvePending (state);
 }
 
-void restoreMidiControllerMappings()
-{
-    core::logStandInCall ("velqa::restoreMidiControllerMappings");
-}
-
-const juce::StringArray& getCdjDeviceNames()
-{
-    static const juce::StringArray names = [] {
-        juce::StringArray list;
-
-        for (const char* model : { "CDJ-350", "CDJ-400", "CDJ-850", "CDJ-900", "CDJ-900nexus", "CDJ-2000", "CDJ-2000nexus" })
-        {
-            list.add (juce::String ("PIONEER ") + model);
-            list.add (juce::String ("PIONEER ") + model + " MIDI");
-        }
-
-        return list;
-    }();
-
-    return names;
-}
-
-void prepareCdjDrivers()
-{
-    core::logStandInCall ("velqa::prepareCdjDrivers");
-
-    if (auto* inputs = midi::MidiInputs::getInstance())
-        for (const auto& name : getCdjDeviceNames())
-            inputs->ignoreDevice (name);
-}
-
-void releaseCdjDrivers()
-{
-    core::logStandInCall ("velqa::releaseCdjDrivers");
-}
 
 } // namespace velqa

@@ -50,7 +50,7 @@ void restoreKeyboardControllerMapping (control::AliasTranslator* translator, set
 
 /** After the video plug-in was unloaded: when the stored id is 0 or names no keyboard
     controller, the list's first controller goes to the keyboard mapping. Message thread. */
-void recheckKeyboardControllerMapping (settings::SettingsManager* store);
+void reattachKeyboardController (settings::SettingsManager* store);
 
 /** Retries the keyboard mapping's pending mappings with the state, once it exists. */
 void resolveKeyboardPending (int state);
@@ -62,21 +62,7 @@ void releaseKeyboardControllerMapping();
 /** The keyboard controller mapping once restored, else null. */
 KeyboardControllerMapping* getKeyboardControllerMapping();
 
-/** Reads each stored MIDI controller mapping setting and gives the found or new mapping its
-    devices and flags. So far logged only. Message thread. */
-void restoreMidiControllerMappings();
 
-/** Registers the Pioneer CDJ players' device names with the MIDI inputs (so that their MIDI
-    ports are left to their own drivers), in the players' order: CDJ-350, CDJ-400, CDJ-850,
-    CDJ-900, CDJ-900nexus, CDJ-2000, CDJ-2000nexus, each with its "... MIDI" port. Message
-    thread, before the MIDI inputs start polling. */
-void prepareCdjDrivers();
-
-/** The device names prepareCdjDrivers registers, in order. */
-const juce::StringArray& getCdjDeviceNames();
-
-/** Deletes the CDJ HID drivers. Message thread, at the end of the teardown. */
-void releaseCdjDrivers();
 
 
 } // namespace velqa

@@ -1,7 +1,12 @@
 #include "velqa/ui/settings/SettingsGroups.h"
 
+#include "control/ControlCenter.h"
+#include "control/ControllerList.h"
+
 #include "core/StandInLog.h"
+#include "midi/MidiSetup.h"
 #include "midi/MidiSetupComponent.h"
+#include "velqa/ui/settings/MidiControllerBindings.h"
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/ui/settings/AudioSettingsEditor.h"
@@ -93,9 +98,56 @@ KeyboardSettings::KeyboardSettings()
     core::logStandInCall ("velqa::KeyboardSettings");
 }
 
-MidiSettings::MidiSettings (const juce::URL& compatibleControllers) : controllersPage (compatibleControllers)
+std::unique_ptr<juce::Component> KeyboardSettings::createPage()
+{
+    return std::make_unique<KeyboardSettingsComponent>();
+}
+
+KeyboardSettingsComponent::KeyboardSettingsComponent()
+{
+    auto* list = control::KeyboardControllerList::getInstance();
+    if (list == nullptr)
+        return;
+
+    editor = std::make_unique<control::ControllerMappingEditor> (*list);
+    addAndMakeVisible (*editor);
+
+    if (auto* centre = control::ControlCenter::getInstance())
+        if (auto mapping = centre->getControllerMapping (control::ControllerMapping::keyboardKind, 0))
+            editor->setEdited (mapping.get());
+}
+
+KeyboardSettingsComponent::~KeyboardSettingsComponent() = default;
+
+void KeyboardSettingsComponent::resized()
+{
+    if (editor != nullptr)
+        editor->setBounds (getLocalBounds());
+}
+
+MidiSettings::MidiSettings (const juce::URL& compatibleControllers, settings::SettingsManager* settingsStore)
+    : controllersPage (compatibleControllers), store (settingsStore)
 {
     core::logStandInCall ("velqa::MidiSettings");
+
+    if (store != nullptr)
+        if (auto* setup = midi::MidiSetup::getInstance())
+        {
+            setup->getChangeTrigger().addListener (this);
+            following = true;
+        }
+}
+
+MidiSettings::~MidiSettings()
+{
+    if (following)
+        if (auto* setup = midi::MidiSetup::getInstanceIfExists())
+            setup->getChangeTrigger().removeListener (this);
+}
+
+void MidiSettings::chipPinChanged (mapping::ChipPin*)
+{
+    storeMidiControllerMappings (store);
 }
 
 juce::String MidiSettings::makeHelpText (const juce::URL& page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/ControllerMappingEditor.h"
+#include "mapping/ChipPin.h"
 #include "settings/SettingsGroups.h"
 
 namespace settings
@@ -48,20 +50,42 @@ private:
     bool restoring = false;
 };
 
-/** The "Keyboard" group; its page comes with the settings pages. */
+/** The "Keyboard" group; its page is a KeyboardSettingsComponent. */
 class KeyboardSettings : public settings::KeyboardSettings
 {
 public:
     KeyboardSettings();
+
+    std::unique_ptr<juce::Component> createPage() override;
+};
+
+/** The "Keyboard" tab: the keyboard's controller page (the keyboard controllers beside the
+    mappings of the chosen one) over the control centre's keyboard mapping, filling the tab.
+    Message thread only. */
+class KeyboardSettingsComponent final : public juce::Component
+{
+public:
+    KeyboardSettingsComponent();
+    ~KeyboardSettingsComponent() override;
+
+    control::ControllerMappingEditor* getEditor() const noexcept { return editor.get(); }
+
+    void resized() override;
+
+private:
+    std::unique_ptr<control::ControllerMappingEditor> editor;
 };
 
 /** The "MIDI" group. Its page of kind 0 is the MIDI setup view, with a help line that links
     to the page of compatible controllers; no other kind has a page. */
-class MidiSettings : public settings::MidiSettings
+class MidiSettings : public settings::MidiSettings,
+                     private mapping::ChipPinListener
 {
 public:
-    /** compatibleControllers: the web page the help line opens (none: no link address). */
-    explicit MidiSettings (const juce::URL& compatibleControllers = {});
+    /** compatibleControllers: the web page the help line opens (none: no link address). With a
+        store, every change the MIDI setup signals stores the MIDI bindings in it. */
+    explicit MidiSettings (const juce::URL& compatibleControllers = {}, settings::SettingsManager* store = nullptr);
+    ~MidiSettings() override;
 
     std::unique_ptr<juce::Component> createPage (int variant) override;
 
@@ -69,7 +93,11 @@ public:
     static juce::String makeHelpText (const juce::URL& page);
 
 private:
+    void chipPinChanged (mapping::ChipPin*) override;
+
     juce::URL controllersPage;
+    settings::SettingsManager* store;
+    bool following = false;
 };
 
 /** The "Display" group: its page edits the store's display settings. */
