@@ -247,6 +247,7 @@ Dump readDump (const juce::File& file)
         {
             dump.rowCount = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
         }
+
         else
         {
             const auto words = juce::StringArray::fromTokens (line.trim(), " ", {});
@@ -463,6 +464,7 @@ protected:
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         return environment;
     }
 
@@ -683,8 +685,17 @@ protected:
         return true;
     }
 
-    /** Collection > Import Third Party Database, and the library's path typed into the chooser. */
+    /** Collection > Import Third Party Database, and the library's path typed into the chooser;
+        the chooser then closes. */
     void importFromMenu (const juce::File& library) const
+    {
+        ASSERT_NO_FATAL_FAILURE (chooseLibrary (library));
+        ASSERT_TRUE (waitFor ([&] { return windowPlace ("^Import Third Party Database$").isEmpty(); }, 30)) << "the chooser stays";
+    }
+
+    /** The same up to the file's choice, for imports that then ask a question titled as the
+        chooser is. */
+    void chooseLibrary (const juce::File& library) const
     {
         ASSERT_TRUE (chooseFromMenuAt (dump().places.at ("menuButton").getCentre(), { "Collection", "Import Third Party Database..." }, 1))
             << "no such menu item";
@@ -699,11 +710,35 @@ protected:
             ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
             ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", library.getFullPathName().toStdString() }));
             ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-            juce::Thread::sleep (500);
-            if (! windowPlace (chooserTitle).isEmpty())
+            juce::Thread::sleep (1500);
+            if (! windowPlace (chooserTitle).isEmpty() && dialogButton (chooserTitle.removeCharacters ("^$"), "Add") == std::nullopt)
                 ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
         }
-        ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 30)) << "the chooser stays";
+    }
+
+    /** The place of the named button of the dialog or alert of that title that shows. */
+    std::optional<juce::Rectangle<int>> dialogButton (const juce::String& title, const juce::String& name) const
+    {
+        return dump().uploadPlace ("dialogButton\t" + title + "\t" + name + "\t");
+    }
+
+    /** Clicks the button of the dialog or alert once it shows, again while a busy program let
+        the click pass (the button still shows, and nothing else of that dialog changed). */
+    bool clickDialogButton (const juce::String& title, const juce::String& name, int seconds = 60) const
+    {
+        if (! waitFor ([&] { return dialogButton (title, name).has_value(); }, seconds))
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto place = dialogButton (title, name);
+            if (! place.has_value())
+                return true;
+            if (! click (place->getCentre()))
+                return false;
+            if (waitFor ([&] { return dialogButton (title, name) != place; }, 5))
+                return true;
+        }
+        return false;
     }
 
     /** Opens the tree's items in turn until the last shows: an item that does not show its
@@ -2020,6 +2055,179 @@ TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowThei
         const auto played = playAndCapture (library.deckIndex, "capture-" + library.file.getFileNameWithoutExtension() + ".wav");
         EXPECT_GT (toneLevelDb (played, library.tone), -30.0) << "the imported track is not heard";
     }
+}
+
+// A Traktor collection of 5,000 tracks with nested playlists taken through Collection > Import
+// Third Party Database: the tracks join the collection and its list, with their cue points and
+// their grids in their analyses, and "import-Traktor" shows under Playlists with the
+// library's folders. The same file again asks whether to replace the folder: "Add" makes
+// "import-Traktor (1)", and the duplicate question, answered "No" with "Don't ask me again."
+// ticked, asks once and adds no track. A file cut in the middle gives one alert and imports
+// nothing. zindo-library then imports the same files into a copy of the collection as it was
+// before: it prints the counts the program traced for each import, and the two collections hold
+// the same tracks, values, cue points, analyses and playlists.
+TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsTheCollectionAsTheLibraryToolImportsIt)
+{
+    constexpr int count = 5000;
+    // The files are not on this machine: the tracks join as missing ones, which no background
+    // analysis changes afterwards.
+    const auto lost = home.getChildFile ("lost").getFullPathName().replace ("/", "/:") + "/:";
+    const auto key = [&lost] (int i) { return "<ENTRY><PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + lost + juce::String (i) + ".mp3\"></PRIMARYKEY></ENTRY>"; };
+    juce::String text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"www.native-instruments.com\" "
+            "PROGRAM=\"Traktor\"></HEAD>\n<COLLECTION ENTRIES=\"" << count << "\">\n";
+    for (int i = 0; i < count; ++i)
+        text << "<ENTRY TITLE=\"Track " << i << "\" ARTIST=\"Artist " << (i % 37) << "\"><LOCATION DIR=\"" << lost << "\" FILE=\"" << i
+             << ".mp3\" VOLUME=\"disk\"></LOCATION><INFO GENRE=\"House\" PLAYTIME=\"240\"></INFO><TEMPO BPM=\"124.000000\"></TEMPO>"
+                "<CUE_V2 NAME=\"AutoGrid\" TYPE=\"4\" START=\"52.3\" LEN=\"0\" HOTCUE=\"0\"></CUE_V2>"
+                "<CUE_V2 NAME=\"Drop\" TYPE=\"0\" START=\"" << (1000 + i) << "\" LEN=\"0\" HOTCUE=\"1\"></CUE_V2></ENTRY>\n";
+    text << "</COLLECTION>\n<PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\"><SUBNODES COUNT=\"2\">"
+            "<NODE TYPE=\"FOLDER\" NAME=\"Gigs\"><SUBNODES COUNT=\"2\"><NODE TYPE=\"PLAYLIST\" NAME=\"Friday\"><PLAYLIST ENTRIES=\"3\">"
+         << key (10) << key (3) << key (count - 1) << "</PLAYLIST></NODE><NODE TYPE=\"FOLDER\" NAME=\"Old\"><SUBNODES COUNT=\"1\">"
+            "<NODE TYPE=\"PLAYLIST\" NAME=\"2019\"><PLAYLIST ENTRIES=\"100\">";
+    for (int i = 0; i < 100; ++i)
+        text << key (i * 7);
+    text << "</PLAYLIST></NODE></SUBNODES></NODE></SUBNODES></NODE>"
+            "<NODE TYPE=\"PLAYLIST\" NAME=\"Empty\"><PLAYLIST ENTRIES=\"0\"></PLAYLIST></NODE></SUBNODES></NODE></PLAYLISTS></NML>\n";
+    const auto library = home.getChildFile ("collection.nml");
+    ASSERT_TRUE (library.replaceWithText (text));
+    const auto cut = home.getChildFile ("cut.nml");
+    ASSERT_TRUE (cut.replaceWithText (text.substring (0, text.indexOf ("TITLE=\"Track 2500\"") + 30)));
+
+    // The collection as the program made it at its first start, before any import: the tool's.
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    const auto toolCollection = home.getChildFile ("tool.zindodb");
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_EQ (kill (program.pid, SIGTERM), 0);
+    ASSERT_TRUE (program.wait (60).has_value());
+    ASSERT_TRUE (collectionFile.copyFileTo (toolCollection));
+    layoutDump().deleteFile();
+    ASSERT_TRUE (program.start ({ ZINDO_EXECUTABLE }, programEnvironment(), home.getChildFile ("run-import.out")));
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Playlists") > 0 && dump().places.count ("menuButton") > 0; }, 60))
+        << home.getChildFile ("run-import.out").loadFileAsString();
+    juce::Thread::sleep (1000);
+
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (library));
+    // The list showing the collection holds the new tracks.
+    EXPECT_TRUE (waitFor ([this] { return dump().rowCount == count; }, 120)) << "the list holds " << dump().rowCount << " rows";
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Traktor", "Gigs", "Old", "2019" }));
+    EXPECT_EQ (dump().treeItems.count ("Empty"), 1u);
+
+    // Again: Add, then No with the tick: one question for all of the 5,000 held tracks. A tick
+    // that the busy program let pass leaves the next duplicate asking: the user answers again.
+    ASSERT_NO_FATAL_FAILURE (chooseLibrary (library));
+    const juce::String title = "Import Third Party Database";
+    ASSERT_TRUE (clickDialogButton (title, "Add")) << "no folder question";
+    // The question is titled with the held track's file name.
+    const auto duplicateQuestion = [this]
+    {
+        for (const auto& line : dump().uploadLines)
+            if (const auto fields = juce::StringArray::fromTokens (line, "\t", {}); fields.size() >= 3 && fields[1].endsWith (".mp3") && fields[2] == "No")
+                return fields[1];
+        return juce::String();
+    };
+    int asked = 0;
+    juce::StringArray askedFor;
+    while (asked < 3 && waitFor ([&] { return duplicateQuestion().isNotEmpty(); }, asked == 0 ? 60 : 10))
+    {
+        ++asked;
+        const auto track = duplicateQuestion();
+        askedFor.add (track);
+        // The tick is clicked once: its place stays, ticked or not.
+        const auto tick = dialogButton (track, "Don't ask me again.");
+        ASSERT_TRUE (tick.has_value() && click (tick->getCentre()));
+        juce::Thread::sleep (700);
+        ASSERT_TRUE (clickDialogButton (track, "No"));
+    }
+    EXPECT_EQ (askedFor[0], "0.mp3");
+    EXPECT_GE (asked, 1) << "no duplicate question";
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("import-Traktor (1)") > 0; }, 120)) << "no second folder";
+
+    // A file cut in the middle of an entry: one alert, and nothing of it in the collection.
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (cut));
+    ASSERT_TRUE (clickDialogButton ("Traktor", "OK")) << "no alert for the cut file";
+    juce::Thread::sleep (2000);
+    EXPECT_FALSE (dialogButton ("Traktor", "OK").has_value()) << "a second alert";
+    EXPECT_FALSE (dialogButton (title, "Add").has_value()) << "the cut file asked about its folder";
+
+    ASSERT_EQ (kill (program.pid, SIGTERM), 0);
+    ASSERT_TRUE (program.wait (60).has_value());
+
+    const auto sql = [this] (const juce::File& file, const juce::String& statement)
+    { return toolOutput ({ "sqlite3", file.getFullPathName().toStdString(), statement.toStdString() }).trim(); };
+    EXPECT_EQ (sql (collectionFile, "SELECT count(*) FROM Music;"), juce::String (count));
+    EXPECT_EQ (sql (collectionFile, "SELECT count(*) FROM Music WHERE cueLoops IS NOT NULL AND bpm = 124;"), juce::String (count));
+    const juce::String lists = "SELECT p.name || ':' || coalesce((SELECT group_concat(m.name, ',') FROM (SELECT m.name FROM PlaylistsTracks t "
+                               "JOIN Music m ON m.id = t.trackID WHERE t.playlistID = p.id ORDER BY t.trackNo) m), '') FROM Playlists p "
+                               "WHERE p.name NOT IN ('Playlists') ORDER BY p.id;";
+    const auto shownLists = sql (collectionFile, lists);
+    EXPECT_TRUE (shownLists.contains ("import-Traktor:\nGigs:\nFriday:Track 10,Track 3,Track 4999\nOld:\n2019:Track 0,Track 7,"))
+        << shownLists;
+    EXPECT_TRUE (shownLists.contains ("import-Traktor (1):\nGigs:\nFriday:Track 10,Track 3,Track 4999\n")) << shownLists;
+
+    // The grids are in the tracks' analyses.
+    const auto analyses = home.findChildFiles (juce::File::findFiles, true, "*.analysis");
+    EXPECT_EQ (analyses.size(), count);
+    ASSERT_FALSE (analyses.isEmpty());
+    EXPECT_TRUE (analyses[0].loadFileAsString().contains ("BeatGrid")) << analyses[0].getFullPathName();
+
+    // The program traced the counts of its two imports; the tool prints the same for each, and
+    // then holds what the program's collection holds (the times of the imports left out).
+    juce::StringArray traced;
+    for (const auto& line : juce::StringArray::fromLines (home.getChildFile ("trace.txt").loadFileAsString()))
+        if (line.contains ("\tLibraryImport\t") && line.contains (" tracks added, "))
+            traced.add (line.fromFirstOccurrenceOf ("\tLibraryImport\t", false, false).trim());
+    ASSERT_EQ (traced.size(), 2) << home.getChildFile ("trace.txt").loadFileAsString();
+
+    // The tool's analyses go where the program's went: those are kept aside to compare.
+    const auto programAnalyses = home.getChildFile ("program-analyses");
+    ASSERT_TRUE (programAnalyses.createDirectory());
+    for (const auto& file : analyses)
+        ASSERT_TRUE (file.moveFileTo (programAnalyses.getChildFile (file.getFileName())));
+
+    const auto runLibraryTool = [this, &toolCollection] (const juce::File& file, const juce::StringArray& options, int& status)
+    {
+        juce::StringArray command { "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), ZINDO_LIBRARY_TOOL, "import", "auto",
+                                    file.getFullPathName(), "--collection", toolCollection.getFullPathName() };
+        command.addArray (options);
+        juce::ChildProcess tool;
+        if (! tool.start (command, juce::ChildProcess::wantStdOut))
+            return juce::String();
+        const auto printed = tool.readAllProcessOutput();
+        tool.waitForProcessToFinish (300000);
+        status = (int) tool.getExitCode();
+        return printed.trim();
+    };
+    int status = -1;
+    const auto first = runLibraryTool (library, {}, status);
+    EXPECT_EQ (status, 0);
+    EXPECT_EQ (first, traced[0]);
+    const auto second = runLibraryTool (library, { "--folder", "add", "--duplicates", "skip-tags" }, status);
+    EXPECT_EQ (status, 0);
+    EXPECT_EQ (second, traced[1]);
+    runLibraryTool (cut, {}, status);
+    EXPECT_EQ (status, 1);
+
+    // Every value but the row's id, the time it was added and the mark the program's artwork
+    // search left afterwards in the background (the tool runs no background work).
+    juce::String columns;
+    for (const auto& column : juce::StringArray::fromLines (sql (collectionFile, "SELECT name FROM pragma_table_info('Music');")))
+        if (column != "id" && column != "dateAdded" && column != "artworkStatus")
+            columns << (columns.isEmpty() ? "" : " || '|' || ") << "coalesce(quote(" << column << "),'')";
+    const auto tracks = "SELECT " + columns + " FROM Music ORDER BY fullpath;";
+    EXPECT_EQ (sql (toolCollection, tracks), sql (collectionFile, tracks));
+    EXPECT_EQ (sql (toolCollection, lists), shownLists);
+
+    juce::Array<juce::File> toolAnalyses;
+    for (const auto& file : home.findChildFiles (juce::File::findFiles, true, "*.analysis"))
+        if (file.getParentDirectory() != programAnalyses)
+            toolAnalyses.add (file);
+    EXPECT_EQ (toolAnalyses.size(), count);
+    int differing = 0;
+    for (const auto& file : toolAnalyses)
+        if (file.loadFileAsString() != programAnalyses.getChildFile (file.getFileName()).loadFileAsString())
+            ++differing;
+    EXPECT_EQ (differing, 0);
 }
 
 // REC records the mix to the "Recordings" folder; once it is stopped, the recording is in the

@@ -1,13 +1,15 @@
 // The import of a Traktor collection into a real collection file, with its progress window on
 // the test's display: the duplicate question with "Don't ask me again.", the tags it copies or
 // skips, the folder question's Add and Cancel, the cue points the new tracks take, a stop while
-// the question shows, and a collection file that takes no more.
+// the question shows, a collection file that takes no more, an exception that ends the import,
+// and the round trip of a collection through its rekordbox export into a fresh collection.
 #include "CollectionFiles.h"
 
 #include "support/GuiTest.h"
 
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
+#include "stuff/NodeCommands.h"
 #include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
@@ -19,14 +21,21 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/BeatGridBase.h"
+#include "tracks-db/RekordboxExports.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "tracks/CueLoops.h"
+#include "tracks/LibraryCommands.h"
 #include "tracks/xmltracks/LibraryImport.h"
 #include "tracks/xmltracks/LibraryReadingPause.h"
 #include "vice/ViceThreadWithProgressWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -320,4 +329,184 @@ TEST_F (LibraryImport, ACollectionFileThatTakesNoMoreEndsTheImportWithHowManyTra
     EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "PRAGMA integrity_check"), juce::StringArray ("ok"));
     EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "SELECT count(*) FROM Music"), juce::StringArray (juce::String (held)));
     EXPECT_TRUE (queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists WHERE name LIKE 'import%'").isEmpty());
+}
+
+TEST_F (LibraryImport, AnExceptionWhileATrackIsImportedEndsTheImportWithTheJobsRunningAndTheTracksBeforeItKept)
+{
+    // The second track's grid cannot be stored: whatever throws there, on the import's thread's
+    // call onto the message thread, ends the import without leaving the thread waiting.
+    int grids = 0;
+    tracks::setImportedGridWriter ([&grids] (stuff::Row&, const tracks::BeatGridBase&)
+    {
+        if (++grids == 2)
+            throw std::runtime_error ("the analysis could not be written");
+    });
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto outcome = import();
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
+    tracks_db::registerRekordboxExports();
+
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::failed);
+    EXPECT_LT (tookMs, 5000.0);
+    EXPECT_FALSE (jobs.isSuspended());
+    EXPECT_EQ (outcome.counts.added, 2);
+    EXPECT_EQ (notices.size(), 1) << notices.joinIntoString ("\n");
+    EXPECT_TRUE (outcome.failure.contains ("after 2 of the library's 3 tracks (the analysis could not be written)")) << outcome.failure;
+    EXPECT_EQ (notices[0], outcome.failure);
+
+    // The run in progress was committed; nothing after the failed track and no playlist was made.
+    EXPECT_EQ (collection->getMusicRows()->getSize(), 2);
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "PRAGMA integrity_check"), juce::StringArray ("ok"));
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "SELECT count(*) FROM Music"), juce::StringArray ("2"));
+    EXPECT_TRUE (queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists WHERE name LIKE 'import%'").isEmpty());
+
+    // The next import takes the rest.
+    notices.clear();
+    EXPECT_EQ (import().counts.added, 1);
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+}
+
+namespace
+{
+/** The tree below the node, depth first: one line per folder ("name/") and playlist ("name:"
+    with its entries' titles in order), indented by depth. With exportOrder, siblings are listed
+    as the rekordbox export writes them: the folders first, then the playlists, each sorted by
+    name without regard to case. listsOnly takes every child as a playlist (a smart list). */
+void describeTree (stuff::Node& node, juce::StringArray& lines, int depth, bool exportOrder, bool listsOnly = false)
+{
+    node.loadChildren();
+    std::vector<core::Ref<stuff::Node>> children;
+    for (int i = 0; i < node.getNumChildren(); ++i)
+        if (auto child = node.getChildAt (i))
+            children.push_back (child);
+    const auto isFolder = [listsOnly] (const core::Ref<stuff::Node>& n) { return ! listsOnly && n->canHaveChildren(); };
+    if (exportOrder)
+        std::stable_sort (children.begin(), children.end(), [&] (const auto& a, const auto& b)
+        {
+            if (isFolder (a) != isFolder (b))
+                return isFolder (a);
+            return a->getName().compareIgnoreCase (b->getName()) < 0;
+        });
+
+    const auto indent = juce::String::repeatedString ("  ", depth);
+    for (const auto& child : children)
+    {
+        if (isFolder (child))
+        {
+            lines.add (indent + child->getName() + "/");
+            describeTree (*child, lines, depth + 1, exportOrder);
+            continue;
+        }
+        juce::StringArray entries;
+        if (const auto rows = child->getRows())
+            for (int r = 0; r < rows->getSize(); ++r)
+                entries.add (rows->getRow (r)->getValue (ids::name).toString());
+        lines.add (indent + child->getName() + ": " + entries.joinIntoString (","));
+    }
+}
+
+/** A collection track's values that travel through a rekordbox file, its grid and its cue
+    points and loops (their places, as a set: the export writes the first three twice). */
+juce::String describeTrack (stuff::Row& row)
+{
+    juce::String text;
+    for (const auto property : { ids::fullpath, ids::name, ids::artist, ids::album, ids::genre, ids::comments, ids::year,
+                                 ids::rating, ids::bpm, ids::track, ids::key, ids::label, ids::remixedBy, ids::mixName })
+        text << row.getValue (property).toString() << "|";
+
+    if (auto* track = dynamic_cast<tracks_db::CollectionTrack*> (&row))
+    {
+        if (const auto grid = track->getBeatGrid (true); grid != nullptr && ! grid->isEmpty())
+            text << "grid " << juce::String (grid->getBpm (1000.0), 4) << " from " << juce::String (grid->getFirstBeat (0.0), 3)
+                 << " downbeat " << juce::String (grid->getMasterDownBeatPosition (0.0), 3) << "|";
+        std::set<std::pair<double, double>> places;
+        if (const auto cues = track->getCueLoops())
+            for (int index = 0; index < tracks::CueLoops::maxPoints; ++index)
+                if (tracks::CueLoops::Entry entry; cues->get (index, entry))
+                    places.insert ({ entry.inMs, entry.outMs });
+        for (const auto& [in, out] : places)
+            text << juce::String (in, 3) << "-" << juce::String (out, 3) << " ";
+    }
+    return text;
+}
+
+juce::StringArray describeTracks (tracks_db::Collection& collection)
+{
+    juce::StringArray lines;
+    auto music = collection.getMusicRows();
+    for (int i = 0; i < music->getSize(); ++i)
+        lines.add (describeTrack (*music->getRow (i)));
+    lines.sort (false);
+    return lines;
+}
+} // namespace
+
+TEST_F (LibraryImport, ACollectionExportedForRekordboxAndImportedIntoAFreshOneComesBackWholeWithItsPlaylists)
+{
+    // The collection: the library's tracks with their grids and cue points, more values of
+    // their own, a nested playlist whose entries are not in title order, and a smart list.
+    const auto dir = temp.folder.getFullPathName().replace ("/", "/:") + "/:";
+    const auto key = [&dir] (const char* name)
+    { return "<ENTRY><PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + dir + name + ".mp3\"></PRIMARYKEY></ENTRY>"; };
+    library.replaceWithText (library.loadFileAsString().replace (
+        "</SUBNODES></NODE></PLAYLISTS>",
+        "<NODE TYPE=\"FOLDER\" NAME=\"Gigs\"><SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Late\"><PLAYLIST ENTRIES=\"4\">"
+            + key ("three") + key ("one") + key ("two") + key ("one") + "</PLAYLIST></NODE></SUBNODES></NODE></SUBNODES></NODE></PLAYLISTS>"));
+    ASSERT_EQ (import().counts.added, 3);
+
+    auto music = collection->getMusicRows();
+    for (int i = 0; i < music->getSize(); ++i)
+    {
+        auto* row = music->getRow (i);
+        const auto text = [] (const juce::String& value) { return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, value); };
+        row->setValue (ids::album, text ("Album " + juce::String (i)));
+        row->setValue (ids::genre, text ("House"));
+        row->setValue (ids::comments, text ("Played at 23:00 & later"));
+        row->setValue (ids::label, text ("Label"));
+        row->setValue (ids::key, text (i == 0 ? "Am" : "F#m"));
+        row->setValue (ids::year, lube::Value (2000 + i));
+        row->setValue (ids::track, lube::Value (i + 1));
+    }
+
+    stuff::EmptyReferenceNode smart (collection->getRootNode()->getRepository());
+    smart.rename ("Everything");
+    stuff::CreateNodeCommand makeSmart (smart, collection->getSmartlistsUri());
+    const auto made = makeSmart.execute();
+    ASSERT_TRUE (made != nullptr && made->getCode() == 0);
+
+    const auto exported = temp.file ("c.xml");
+    tracks::RkbExportCounts counts;
+    juce::String error;
+    juce::File written;
+    ASSERT_TRUE (tracks::exportCollectionForRekordbox (collection->getRootUri(), collection->getPlaylistsUri(), collection->getSmartlistsUri(),
+                                                       {}, exported, counts, error, written))
+        << error;
+
+    // A fresh collection takes the export through the import command.
+    auto fresh = tracks_db::Collection::create (temp.file ("fresh.zindodb"));
+    ASSERT_NE (fresh, nullptr);
+    if (auto* rows = tracks_db::Collection::asCollectionTracks (fresh->getMusicRows()))
+        rows->setPeakFilesDirectory (temp.file ("analyses"));
+    const auto outcome = tracks::importXmlLibrary (written, fresh->getRootUri(), fresh->getPlaylistsUri());
+    ASSERT_EQ (outcome.kind, tracks::LibraryImportOutcome::imported) << outcome.failure;
+    EXPECT_EQ (outcome.counts.added, 3);
+
+    EXPECT_EQ (describeTracks (*fresh), describeTracks (*collection));
+
+    // The playlists come back below "import-Rekordbox" in the order the export writes them
+    // (folders first, by name), each playlist's entries in its own order; the smart list as a
+    // static playlist of what it selected (a new list without rules: nothing), in a folder of
+    // its own.
+    juce::StringArray before, after, smartBefore;
+    describeTree (*stuff::findNode (collection->getPlaylistsUri()), before, 1, true);
+    const auto smartRoot = stuff::findNode (collection->getSmartlistsUri());
+    describeTree (*smartRoot, smartBefore, 2, true, true);
+    ASSERT_EQ (smartBefore.size(), 1);
+    before.insert (0, "import-Rekordbox/");
+    before.add ("  " + smartRoot->getName() + "/");
+    before.addArray (smartBefore);
+    describeTree (*stuff::findNode (fresh->getPlaylistsUri()), after, 0, false);
+    EXPECT_EQ (after.joinIntoString ("\n"), before.joinIntoString ("\n"));
+    fresh = nullptr;
 }

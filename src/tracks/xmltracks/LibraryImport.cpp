@@ -127,7 +127,15 @@ bool XmlImportProgressWindow::onMessageThread (const std::function<void()>& work
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager == nullptr || manager->isThisTheMessageThread())
     {
-        work();
+        try
+        {
+            work();
+        }
+        catch (...)
+        {
+            noteFailure (std::current_exception());
+            return false;
+        }
         return true;
     }
 
@@ -138,6 +146,7 @@ bool XmlImportProgressWindow::onMessageThread (const std::function<void()>& work
         std::mutex lock;
         std::condition_variable ended;
         bool abandoned = false, started = false, done = false;
+        std::exception_ptr thrown; // caught here: left to the message loop it would leave this wait unended
     };
     const auto call = std::make_shared<Call>();
     const auto* job = &work;
@@ -149,9 +158,18 @@ bool XmlImportProgressWindow::onMessageThread (const std::function<void()>& work
                     return;
                 call->started = true;
             }
-            (*job)();
+            std::exception_ptr thrown;
+            try
+            {
+                (*job)();
+            }
+            catch (...)
+            {
+                thrown = std::current_exception();
+            }
             {
                 const std::lock_guard<std::mutex> held (call->lock);
+                call->thrown = thrown;
                 call->done = true;
             }
             call->ended.notify_all();
@@ -178,7 +196,20 @@ bool XmlImportProgressWindow::onMessageThread (const std::function<void()>& work
         }
         call->ended.wait_for (held, std::chrono::milliseconds (20));
     }
+    if (call->thrown != nullptr)
+    {
+        noteFailure (call->thrown);
+        return false;
+    }
     return true;
+}
+
+void XmlImportProgressWindow::noteFailure (std::exception_ptr thrown)
+{
+    if (failure == nullptr)
+        failure = thrown;
+    // Ends the import: nothing after the failed track is imported.
+    signalThreadShouldExit();
 }
 
 void XmlImportProgressWindow::closeOpenQuestion()
@@ -203,7 +234,17 @@ const std::vector<lube::Id>& XmlImportProgressWindow::getCopiedProperties()
     return copied;
 }
 
-void XmlImportProgressWindow::run() { importTracks(); }
+void XmlImportProgressWindow::run()
+{
+    try
+    {
+        importTracks();
+    }
+    catch (...)
+    {
+        noteFailure (std::current_exception());
+    }
+}
 
 void XmlImportProgressWindow::importTracks()
 {
@@ -218,7 +259,7 @@ void XmlImportProgressWindow::importTracks()
             librarySize = libraryRows != nullptr ? libraryRows->getSize() : 0;
         }))
     {
-        stopped = true;
+        stopped = failure == nullptr;
         return;
     }
     if (collectionRows == nullptr || libraryRows == nullptr)
@@ -237,12 +278,27 @@ void XmlImportProgressWindow::importTracks()
                 const auto newBefore = newTracks.size();
                 collectionRows->beginInsert();
                 runOpen = true;
+                // The run's transaction ends whatever way the run is left, an exception too.
+                struct RunEnd
+                {
+                    XmlImportProgressWindow& window;
+                    std::size_t newBefore;
+                    ~RunEnd()
+                    {
+                        window.runOpen = false;
+                        window.collectionRows->endInsert();
+                        if (window.cutShort)
+                            window.forgetTracksNotKept (newBefore);
+                    }
+                } runEnd { *this, newBefore };
                 for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
                     if (auto* row = libraryRows->getRow (i))
                     {
                         importTrack (*collectionRows, *row);
-                        if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
+                        if (auto* xml = dynamic_cast<XmlCollectionTrack*> (row); xml != nullptr && libraryOwned)
+                            xml->releaseCopiedTrack();
+                        else if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
                             copied->releaseMadeValues();
                     }
                     if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
@@ -251,14 +307,10 @@ void XmlImportProgressWindow::importTracks()
                         break;
                     }
                 }
-                runOpen = false;
-                collectionRows->endInsert();
-                if (cutShort)
-                    forgetTracksNotKept (newBefore);
             }))
             break;
     }
-    if (threadShouldExit())
+    if (threadShouldExit() && failure == nullptr)
         stopped = true;
     setProgress (1.0);
 }
@@ -452,7 +504,12 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         return outcome;
     }
 
-    const auto repository = stuff::findRepository (stuff::RepositoryRoot { scheme, file.getFullPathName() }, true);
+    const stuff::RepositoryRoot libraryFileRoot { scheme, file.getFullPathName() };
+    // A library that nobody browses is the import's alone (it is closed at the end).
+    const auto* registry = stuff::RepositoryRegistry::getInstance();
+    const auto existing = registry != nullptr ? registry->findExisting (libraryFileRoot) : nullptr;
+    const bool owned = existing == nullptr || ! existing->isOpen();
+    const auto repository = stuff::findRepository (libraryFileRoot, true);
     const auto importedRoot = repository != nullptr ? repository->getRootNode() : nullptr;
     auto* libraryRoot = dynamic_cast<LibraryRootNode*> (importedRoot.get());
     if (libraryRoot == nullptr)
@@ -497,11 +554,16 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             folderName = destination->makeUniqueChildName (folderName);
     }
 
+    int librarySize = 0;
+    juce::String reason;
+    try
     {
         // Nothing in the background works on the collection meanwhile; jobs added wait in the
-        // batch. Released on every way out.
+        // batch. Released on every way out, an exception too.
         const stuff::PausedWork paused (true);
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
+        window.setLibraryOwned (owned);
+        const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
             window.importTracks();
         else
@@ -512,38 +574,63 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         }
 
         window.announceTracks();
+        keepCounts();
+        if (const auto thrown = window.getFailure())
+            std::rethrow_exception (thrown);
+
         if (window.wasCutShort())
         {
             // The collection's file took no more: what it holds stays, nothing further is made.
-            const auto done = window.getCounts().added + window.getCounts().held;
+            const auto done = outcome.counts.added + outcome.counts.held;
             outcome.kind = LibraryImportOutcome::cutShort;
-            outcome.counts = window.getCounts();
             outcome.failure = juce::translate ("Only %1 of the library's %2 tracks were imported: the collection could not store "
                                                "the others, which were not imported, nor were the library's playlists.")
                                   .replace ("%1", juce::String (done))
-                                  .replace ("%2", juce::String (window.getLibrarySize()));
-            stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
-            repository->close();
-            return outcome;
+                                  .replace ("%2", juce::String (librarySize));
         }
-
-        if (importedPlaylists != nullptr)
-            window.importPlaylists (*importedPlaylists, playlists, folderName);
-
-        if (scheme == "vdj-tracks")
+        else
         {
-            const auto folder = file.getParentDirectory().getFullPathName() + "/Playlists";
-            const auto destinationNode = stuff::findNode (playlists);
-            if (const auto made = destinationNode != nullptr ? childNamed (*destinationNode, folderName) : nullptr;
-                made != nullptr && juce::File (folder).isDirectory())
-                ImportPlaylistDirectoryCommand (made->getUri(), folder).execute();
-        }
+            if (importedPlaylists != nullptr)
+                window.importPlaylists (*importedPlaylists, playlists, folderName);
 
-        outcome.counts = window.getCounts();
-        if (window.wasStopped())
-            outcome.kind = LibraryImportOutcome::cancelled;
+            if (scheme == "vdj-tracks")
+            {
+                const auto folder = file.getParentDirectory().getFullPathName() + "/Playlists";
+                const auto destinationNode = stuff::findNode (playlists);
+                if (const auto made = destinationNode != nullptr ? childNamed (*destinationNode, folderName) : nullptr;
+                    made != nullptr && juce::File (folder).isDirectory())
+                    ImportPlaylistDirectoryCommand (made->getUri(), folder).execute();
+            }
+
+            keepCounts();
+            if (window.wasStopped())
+                outcome.kind = LibraryImportOutcome::cancelled;
+        }
+    }
+    catch (const std::exception& thrown)
+    {
+        reason = thrown.what();
+    }
+    catch (...)
+    {
+        reason = "an unknown exception";
     }
 
+    if (reason.isNotEmpty())
+    {
+        // Whatever broke the import, the jobs run again (above) and the user hears how far it came.
+        trace::trace ("LibraryImport", "the import of " + file.getFullPathName() + " ended with " + reason);
+        outcome.kind = LibraryImportOutcome::failed;
+        outcome.failure = juce::translate ("The import stopped after %1 of the library's %2 tracks (%3): the others were not imported, "
+                                           "nor were the library's playlists.")
+                              .replace ("%1", juce::String (outcome.counts.added + outcome.counts.held))
+                              .replace ("%2", juce::String (librarySize))
+                              .replace ("%3", reason);
+    }
+    if (outcome.kind == LibraryImportOutcome::cutShort || outcome.kind == LibraryImportOutcome::failed)
+        stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
+
+    trace::trace ("LibraryImport", outcome.counts.describe());
     repository->close();
     return outcome;
 }

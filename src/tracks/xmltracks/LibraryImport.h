@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,13 +44,19 @@ struct LibraryImportCounts
     stop: a stop (the window's Cancel, or any stopThread) reaches the thread at once, ends the
     import after the track in progress and closes a duplicate question that is open, unanswered
     (its tags are not loaded). A track the collection takes as acceptable and then cannot store
-    (a full disk) ends the import there: the tracks before it stay, the rest are not imported. */
+    (a full disk) ends the import there: the tracks before it stay, the rest are not imported.
+    So does an exception thrown while a track is imported, on either thread: the run in progress
+    is committed, the thread ends, and getFailure holds the exception. */
 class XmlImportProgressWindow : public vice::ViceThreadWithProgressWindow,
                                 private juce::Button::Listener
 {
 public:
     XmlImportProgressWindow (const stuff::Uri& collectionRoot, const stuff::Uri& destination, const core::Ref<stuff::Node>& importedRoot,
                              bool replace);
+
+    /** The library was opened for this import alone and is closed after it: what a copied track
+        no longer needs is let go at once, so that a large library is not held twice. */
+    void setLibraryOwned (bool owned) noexcept { libraryOwned = owned; }
     ~XmlImportProgressWindow() override;
 
     /** The tracks, on the calling thread: what the window's thread runs. */
@@ -71,6 +78,8 @@ public:
     bool wasCutShort() const noexcept { return cutShort; }
     /** The number of the library's tracks, and of those the import went through. */
     int getLibrarySize() const noexcept { return librarySize; }
+    /** The exception that ended the import of the tracks, if one did (read once the thread ended). */
+    std::exception_ptr getFailure() const noexcept { return failure; }
 
     /** The properties copied to a held track when its tags are loaded. */
     static const std::vector<lube::Id>& getCopiedProperties();
@@ -88,6 +97,7 @@ private:
     bool onMessageThread (const std::function<void()>& work);
     void closeOpenQuestion();
     void forgetTracksNotKept (std::size_t firstOfRun);
+    void noteFailure (std::exception_ptr thrown);
 
     static constexpr int tracksPerRun = 64;
     static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
@@ -102,7 +112,9 @@ private:
     std::atomic<bool> stopped { false };
     bool cutShort = false;
     bool runOpen = false;
+    bool libraryOwned = false;
     int librarySize = 0;
+    std::exception_ptr failure;
     // Shared with the message thread's calls, which may outlive a wait that a stop ended.
     const std::shared_ptr<std::atomic<bool>> questionShows = std::make_shared<std::atomic<bool>> (false);
 };
@@ -114,8 +126,9 @@ private:
     question when the destination holds the imported folder's name ("Replace", "Add",
     "Cancel"), the tracks and playlists with the program's jobs suspended in a batch, and for
     a VirtualDJ database its "Playlists" folder. An import the collection cut short tells how
-    many tracks were imported and that the rest were not, and makes no playlists. Message
-    thread. */
+    many tracks were imported and that the rest were not, and makes no playlists; so does an
+    import that an exception ended (the exception does not leave this function). The counts of
+    every import that ran are traced under "LibraryImport". Message thread. */
 struct LibraryImportOutcome
 {
     enum Kind
@@ -126,7 +139,9 @@ struct LibraryImportOutcome
         cancelled,
         noDestination,
         /** The collection could not store the rest (a full disk): told to the user. */
-        cutShort
+        cutShort,
+        /** An exception ended the import: told to the user with the number of tracks imported. */
+        failed
     };
 
     Kind kind = imported;

@@ -37,6 +37,39 @@ const lube::Value& LibraryTrackRow::getValue (lube::Id property) const
     return slot;
 }
 
+bool LibraryTrackRow::isMadeField (lube::Id property) noexcept
+{
+    return property != status && ! isVideoProperty (property) && property.getValue() <= lastField;
+}
+
+const lube::Value* LibraryTrackRow::madeValue (lube::Id property) const noexcept
+{
+    if (made == nullptr)
+        return nullptr;
+    const auto& slot = (*made)[static_cast<std::size_t> (property.getValue())];
+    return slot.isDefined() ? &slot : nullptr;
+}
+
+lube::Value LibraryTrackRow::copyValue (lube::Id property) const
+{
+    if (! isMadeField (property))
+        return getValue (property);
+    if (const auto* ready = madeValue (property))
+        return *ready;
+
+    lube::Value value;
+    if (makeValue (property, value))
+        return value;
+    return getRowsValue (property);
+}
+
+const lube::Value* LibraryTrackRow::findReadyValue (lube::Id property) const
+{
+    if (! isMadeField (property))
+        return &getValue (property);
+    return madeValue (property);
+}
+
 bool LibraryTrackRow::doSetValue (lube::Id property, const lube::Value& value)
 {
     if (! isVideoProperty (property))

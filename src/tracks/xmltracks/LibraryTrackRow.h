@@ -18,6 +18,10 @@ class LibraryTrackRow : public Track
 public:
     bool isPropertyEditable (lube::Id property) const override { return isVideoProperty (property); }
     const lube::Value& getValue (lube::Id property) const override;
+    /** A value not made yet is made for the call alone: a pass over every row of a large library
+        (its total duration at loading, a sort) keeps none of them. */
+    lube::Value copyValue (lube::Id property) const override;
+    const lube::Value* findReadyValue (lube::Id property) const override;
     bool doSetValue (lube::Id property, const lube::Value& value) override;
 
     /** The model's field for the property as its value; false for one it has none of. */
@@ -35,6 +39,11 @@ protected:
 
 private:
     static constexpr std::size_t lastField = 31;
+
+    /** Whether the property is one of the model's fields, made on first need. */
+    static bool isMadeField (lube::Id property) noexcept;
+    /** The made value of the field, or null. */
+    const lube::Value* madeValue (lube::Id property) const noexcept;
 
     mutable std::unique_ptr<std::array<lube::Value, lastField + 1>> made;
     std::map<lube::Id, lube::Value> video;

@@ -52,9 +52,8 @@ XmlCollectionTrack::XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlT
 }
 
 XmlCollectionTrack::XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlTrackModel>& trackModel, bool readVideo)
-    : LibraryTrackRow (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
+    : LibraryTrackRow (owner), model (trackModel)
 {
-    model->fillCueLoops (*cues);
 
     if (readVideo && model->video)
     {
@@ -69,6 +68,34 @@ XmlCollectionTrack::XmlCollectionTrack (stuff::Rows* owner, const core::Ref<XmlT
 }
 
 XmlCollectionTrack::~XmlCollectionTrack() = default;
+
+const BeatGridBase& XmlCollectionTrack::getBeatGrid() const
+{
+    if (grid == nullptr)
+        grid = model->makeBeatGrid();
+    return *grid;
+}
+
+core::Ref<CueLoops> XmlCollectionTrack::getCueLoops() const
+{
+    if (! cuesMade)
+    {
+        cuesMade = true;
+        cues = new CueLoops();
+        model->fillCueLoops (*cues);
+    }
+    return cues;
+}
+
+void XmlCollectionTrack::releaseCopiedTrack()
+{
+    releaseMadeValues();
+    model->comments = juce::String();
+    std::vector<XmlCueRecord>().swap (model->cues);
+    grid.reset();
+    cuesMade = true;
+    cues = nullptr;
+}
 
 bool XmlCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
 {

@@ -16,7 +16,7 @@ namespace tracks
 {
 
 /** The row of one track of a Traktor or VirtualDJ library: the model's fields as track
-    properties, and the beat grid and cue points its model makes, built when the row is made.
+    properties, and the beat grid and cue points its model makes, built when first asked for.
     Type (37) follows the model's video flag: the row of a video file reads the file's video
     properties when it is made, and one whose resolution cannot be read is no video (its
     model's flag is cleared). It keeps its model alive. */
@@ -31,10 +31,18 @@ public:
     lube::Id getId() const override { return lube::Id (static_cast<std::uint64_t> (model->id)); }
     void getDisplayText (juce::String& text) const override { text = model->title; }
 
-    core::Ref<CueLoops> getCueLoops() const override { return cues; }
-    const BeatGridBase& getBeatGrid() const noexcept { return *grid; }
+    /** Made from the model on the first call (most rows of a large library are never asked). */
+    core::Ref<CueLoops> getCueLoops() const override;
+    const BeatGridBase& getBeatGrid() const;
 
     bool makeValue (lube::Id property, lube::Value& value) const override;
+
+    /** For an import that has copied the track and owns the library alone (nobody browses it):
+        lets go of what the copy took and nothing reads again, the comment text (a library's
+        largest, cut to its first 256 characters in the collection), the cue points, the grid
+        and the model's cue records, besides the values made so far. The row then shows no
+        comment, no cue points and an empty grid. */
+    void releaseCopiedTrack();
 
 protected:
     /** A playlist entry reads nothing from the file: its video values are the collection row's. */
@@ -43,8 +51,9 @@ protected:
     const core::Ref<XmlTrackModel> model;
 
 private:
-    std::unique_ptr<BeatGridBase> grid;
-    core::Ref<CueLoops> cues;
+    mutable std::unique_ptr<BeatGridBase> grid;
+    mutable core::Ref<CueLoops> cues;
+    mutable bool cuesMade = false;
 
     JUCE_DECLARE_NON_COPYABLE (XmlCollectionTrack)
 };
