@@ -62,16 +62,20 @@ bool CueLoops::has (int index) const noexcept
 
 bool CueLoops::get (int index, Entry& entry) const
 {
-    if (! has (index))
+    // An index 32 above a used one shares its bit but holds no point of its own.
+    const auto found = entries.find (index);
+
+    if (! has (index) || found == entries.end())
         return false;
 
-    entry = entries.at (index);
+    entry = found->second;
     return true;
 }
 
 juce::String CueLoops::getName (int index) const
 {
-    return has (index) ? entries.at (index).name : juce::String();
+    Entry entry;
+    return get (index, entry) ? entry.name : juce::String();
 }
 
 bool CueLoops::set (int index, double inMs, double outMs)

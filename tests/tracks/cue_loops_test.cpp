@@ -234,6 +234,16 @@ TEST (CueLoopsEditing, RemovingFreesTheIndexAndForgetsItsPoint)
     EXPECT_EQ (entry.name, "");
 }
 
+TEST (CueLoopsEditing, AnIndexSharingAUsedIndexsBitReadsAsNoPoint)
+{
+    auto set = cueAndNamedLoop();
+    ASSERT_TRUE (set.has (3 + 32));
+    CueLoops::Entry entry;
+    EXPECT_FALSE (set.get (3 + 32, entry));
+    EXPECT_EQ (set.getName (3 + 32), "");
+    ASSERT_TRUE (set.get (3, entry));
+}
+
 TEST (CueLoopsEditing, SetsNeverCompareEqual)
 {
     const auto two = cueAndNamedLoop();
