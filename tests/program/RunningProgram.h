@@ -232,6 +232,28 @@ protected:
         return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
     }
 
+    /** Opens the preferences (Ctrl+comma in the main window) and waits for its page buttons. */
+    bool openPreferences() const
+    {
+        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
+    }
+
+    /** Clicks the preferences' button (a page, a choice) until the condition holds: a click
+        that a busy program let pass is made again, as a user would. */
+    bool clickUntil (const juce::String& button, const std::function<bool()>& shown) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
+
+            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
+                return true;
+        }
+
+        return false;
+    }
+
     /** The shown text of the named list on the preferences page, empty when none shows. */
     juce::String comboText (const juce::String& name) const
     {

@@ -23,26 +23,7 @@ protected:
 
     bool shows (const juce::String& button) const { return ! lastBlockLines ("preferencesButton\t" + button + "\t").isEmpty(); }
 
-    /** Clicks the preferences' button until the condition holds: a click that a busy program
-        let pass is made again, as a user would. */
-    bool clickUntil (const juce::String& button, const std::function<bool()>& shown)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
 
-            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
-                return true;
-        }
-
-        return false;
-    }
-
-    bool openPreferences()
-    {
-        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
-    }
 
     int storedKeyboardId() const
     {

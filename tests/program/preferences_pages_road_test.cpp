@@ -26,26 +26,7 @@ protected:
         return ! lastBlockLines ("preferences" + kind + "\t" + name + "\t").isEmpty();
     }
 
-    /** Clicks the preferences' button until the condition holds: a click that a busy program
-        let pass is made again, as a user would. */
-    bool clickUntil (const juce::String& button, const std::function<bool()>& shown)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
 
-            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
-                return true;
-        }
-
-        return false;
-    }
-
-    bool openPreferences()
-    {
-        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
-    }
 
     /** Clicks into the history pattern's field (right of its caption), types the text over what
         it holds and presses Return, again when a busy program let it pass. */

@@ -29,20 +29,6 @@ protected:
         return ! lastBlockLines ("preferencesText\t" + name + "\t" + text + "\t").isEmpty();
     }
 
-    /** Clicks the preferences' button (a page, a choice) until the condition holds: a click
-        that a busy program let pass is made again, as a user would. */
-    bool clickUntil (const juce::String& button, const std::function<bool()>& shown)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
-
-            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
-                return true;
-        }
-
-        return false;
-    }
 
     bool openAudioPage()
     {
@@ -100,11 +86,6 @@ protected:
         return runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }) && pressKeys ({ "Return" });
     }
 
-    bool openPreferences()
-    {
-        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
-    }
 };
 
 // The "General" page as the user sets it: one analysis less ("BPM" off), the fast tempo range
