@@ -171,24 +171,14 @@ bool ImageTitler::load()
 bool ImageTitler::setShown (bool show)
 {
     shown = show;
-    auto* overlay = panel.getOverlay();
-
-    if (overlay != nullptr)
-    {
-        if (shown && ready)
-            overlay->show();
-        else
-            overlay->hide();
-    }
-
     changed = true;
-    return overlay != nullptr && overlay->isVisible() && ready;
+    panel.showWhile (shown && ready);
+    return panel.showsWith (ready);
 }
 
 bool ImageTitler::isShownAndReady() const
 {
-    const auto* overlay = panel.getOverlay();
-    return overlay != nullptr && overlay->isVisible() && ready;
+    return panel.showsWith (ready);
 }
 
 void ImageTitler::setSize (double size)

@@ -267,24 +267,14 @@ bool TextTitler::draw()
 bool TextTitler::setShown (bool show)
 {
     shown = show;
-    auto* overlay = panel.getOverlay();
-
-    if (overlay != nullptr)
-    {
-        if (shown && ready)
-            overlay->show();
-        else
-            overlay->hide();
-    }
-
     changed = true;
-    return overlay != nullptr && overlay->isVisible() && ready;
+    panel.showWhile (shown && ready);
+    return panel.showsWith (ready);
 }
 
 bool TextTitler::isShownAndReady() const
 {
-    const auto* overlay = panel.getOverlay();
-    return overlay != nullptr && overlay->isVisible() && ready;
+    return panel.showsWith (ready);
 }
 
 void TextTitler::setSize (double size)

@@ -79,4 +79,20 @@ juce::Point<double> titlerPosition (int placement, double panelWidth, double pan
     return { x, y };
 }
 
+void TitlerPanel::showWhile (bool shownAndReady)
+{
+    if (overlay == nullptr)
+        return;
+
+    if (shownAndReady)
+        overlay->show();
+    else
+        overlay->hide();
+}
+
+bool TitlerPanel::showsWith (bool ready) const
+{
+    return overlay != nullptr && overlay->isVisible() && ready;
+}
+
 } // namespace video

@@ -29,6 +29,11 @@ public:
     Ogre::Overlay* getOverlay() const noexcept { return overlay; }
     bool isAcquired() const noexcept { return acquired; }
 
+    /** Shows the overlay while the titler is shown and its title ready, hides it otherwise. */
+    void showWhile (bool shownAndReady);
+    /** Whether the overlay shows and the titler's title is ready. */
+    bool showsWith (bool ready) const;
+
 private:
     juce::String panelName, overlayName;
     unsigned short zOrder;
