@@ -31,7 +31,14 @@ bool Device::describeControlAt (int index, control::ControlDescription& descript
         return false;
 
     const control::ControlAddress address (getDeviceFamily(), getDeviceInstance(), static_cast<std::uint8_t> (index + 1));
-    return describeControl (address, description);
+    if (! describeControl (address, description))
+        return false;
+
+    // As for every owner of controls, the device's name is their category ("Player" for the
+    // four decks), unless the device names another.
+    if (description.category.isEmpty())
+        description.category = deviceName;
+    return true;
 }
 
 } // namespace velqa

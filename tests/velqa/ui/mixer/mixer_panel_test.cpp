@@ -126,6 +126,7 @@ TEST_F (MixerPanel, DescribesItsHundredAndNineControlsInTableOrder)
         EXPECT_EQ (description.address, address (index + 1));
         EXPECT_EQ (description.family, 2);
         EXPECT_EQ (description.group, "Mixer");
+        EXPECT_EQ (description.category, "Mixer") << "the owner's name";
         EXPECT_FALSE (description.name.isEmpty());
         EXPECT_EQ (panel->getControlAddress (description.name), description.address) << description.name;
     }
