@@ -130,7 +130,9 @@ bool SourceVideoClientThreaded::openSource (const juce::String& address, int par
 
 bool SourceVideoClientThreaded::activate (const juce::String& address)
 {
-    if (pool == nullptr || pool->getCurrentServer() == nullptr || address != pool->getCurrentServer()->getPath())
+    // A file that opened without a picture has nothing to show.
+    if (pool == nullptr || pool->getCurrentServer() == nullptr || address != pool->getCurrentServer()->getPath()
+        || frameBytes <= 0)
         return false;
 
     ready = false;

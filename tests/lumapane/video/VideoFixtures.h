@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
 namespace video::test
@@ -53,7 +54,8 @@ inline juce::File makeClip (const juce::File& target, int width, int height, dou
     return run (args) ? target : juce::File();
 }
 
-/** The frame number a BGRA pixel of a colour-coded clip stands for, among frames 0 to count - 1. */
+/** The frame number a BGRA pixel of a colour-coded clip stands for, among frames 0 to count - 1.
+    The code repeats every 256 frames: compare longer clips with `sameFrame`. */
 inline int frameNumberOf (const std::uint8_t* bgra, int count)
 {
     int best = -1, bestError = 1 << 30;
@@ -71,6 +73,14 @@ inline int frameNumberOf (const std::uint8_t* bgra, int count)
     }
 
     return best;
+}
+
+/** Whether two frame numbers are within `tolerance` of each other, modulo the code's period of
+    256 frames. */
+inline bool sameFrame (int a, int b, int tolerance = 1)
+{
+    const auto d = ((a - b) % 256 + 256) % 256;
+    return std::min (d, 256 - d) <= tolerance;
 }
 
 } // namespace video::test
