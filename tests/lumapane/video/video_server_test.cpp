@@ -13,6 +13,9 @@ extern "C"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -206,6 +209,73 @@ TEST_F (VideoServer, FilesThatNameOtherFilesFailWithoutOpeningThem)
         EXPECT_TRUE (server.hasError());
         EXPECT_FALSE (watch.wasOpened()) << text;
     }
+}
+
+// Headers written to hurt: a picture past 8192 x 4320 is refused before any size arithmetic;
+// a frame rate or time base of zero, which the AVI reader repairs to 1/25 itself, opens with a
+// usable rate. Timestamps at the ends of the 64-bit range give finite times and clamped ticks.
+TEST_F (VideoServer, CraftedHeadersFailOrOpenSanelyNeverCrash)
+{
+    const auto base = make ("crafted.avi", { "-f", "lavfi", "-i", "color=c=red:s=64x48:r=25:d=0.4", "-c:v", "mjpeg" });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (base.loadFileAsData (bytes));
+    auto* data = static_cast<std::uint8_t*> (bytes.getData());
+    const auto find = [&] (const char* tag, size_t from = 0)
+    {
+        for (auto i = from; i + 4 <= bytes.getSize(); ++i)
+            if (std::memcmp (data + i, tag, 4) == 0)
+                return i;
+        return bytes.getSize();
+    };
+    const auto put32 = [&] (size_t at, std::uint32_t v) { for (int b = 0; b < 4; ++b) data[at + (size_t) b] = (std::uint8_t) (v >> (8 * b)); };
+
+    struct Case { const char* name; bool opens; };
+    for (auto c : { Case { "huge", false }, Case { "rate-0-0", true }, Case { "time-base-1-0", true } })
+    {
+        ASSERT_TRUE (base.loadFileAsData (bytes));
+        data = static_cast<std::uint8_t*> (bytes.getData());
+        const auto strh = find ("strh"), strf = find ("strf"), avih = find ("avih");
+        ASSERT_LT (strh, bytes.getSize());
+
+        if (juce::String (c.name) == "huge")
+        {
+            put32 (strf + 12, 9000);
+            put32 (strf + 16, 5000);
+            put32 (avih + 40, 9000);
+            put32 (avih + 44, 5000);
+            for (size_t i = 0; i + 9 <= bytes.getSize(); ++i)
+                if (data[i] == 0xff && data[i + 1] == 0xc0)
+                {
+                    data[i + 5] = 5000 >> 8; data[i + 6] = 5000 & 0xff;
+                    data[i + 7] = 9000 >> 8; data[i + 8] = 9000 & 0xff;
+                }
+        }
+        else
+        {
+            put32 (strh + 28, juce::String (c.name) == "rate-0-0" ? 0u : 1u);
+            put32 (strh + 32, 0);
+        }
+
+        const auto file = folder->file (juce::String (c.name) + ".avi");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        video::SourceVideoServerBxVideo server (AV_PIX_FMT_BGRA, 0);
+        EXPECT_EQ (server.open (file.getFullPathName(), 0), c.opens) << c.name;
+        if (c.opens)
+        {
+            EXPECT_GT (server.getFrameRate(), 0.0) << c.name;
+            EXPECT_TRUE (std::isfinite (server.getDuration())) << c.name;
+        }
+        else
+            EXPECT_EQ (server.getFrameBytes(), 0) << c.name;
+    }
+
+    video::SourceVideoServerBxVideo server (AV_PIX_FMT_BGRA, 0);
+    ASSERT_TRUE (server.open (clip.getFullPathName(), 0));
+    EXPECT_TRUE (std::isfinite (server.ticksToMs (std::numeric_limits<std::int64_t>::max())));
+    EXPECT_EQ (server.ticksToMs (std::numeric_limits<std::int64_t>::min()), 0.0);
+    EXPECT_GT (server.msToTicks (1.0e300), 0);
+    EXPECT_EQ (server.msToTicks (std::nan ("")), 0);
 }
 
 TEST_F (VideoServer, ThePositioningThreadMovesTheServerInTheBackground)
