@@ -1,7 +1,8 @@
 // The video file path: decoding a 1080p H.264 file into BGRA frames of a block cache, against
 // Debian's ffmpeg doing the same conversion (`ffmpeg -threads 2 -benchmark -i f.mp4 -pix_fmt bgra
 // -f null -`); how often the rendered picture shows the deck's frame at 1.0x, 2.0x and -1.0x;
-// and the resident memory over a looped playback. The files are made by ffmpeg at the start.
+// how soon a jump to a prepared hot cue, and an unprepared jump, shows its frame; and the
+// resident memory over a looped playback. The files are made by ffmpeg at the start.
 //
 // ZINDO_VIDEO_LOOP_SECONDS sets the looped playback's length (600 by default).
 #include "BenchSmoke.h"
@@ -172,6 +173,50 @@ void followDeck (benchmark::State& state)
     state.counters["right_frames_percent"] = share;
 }
 BENCHMARK (followDeck)->Arg (10)->Arg (20)->Arg (-10)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+
+/** Render frames (at 60 Hz) from a jump until the picture shows the deck's frame; -1 when it
+    did not within five seconds. */
+int framesUntilShown (Channel& channel, double t)
+{
+    auto next = Clock::now();
+    for (int frame = 1; frame <= 300; ++frame)
+    {
+        channel.client->setPosition (t);
+        channel.client->update (false);
+        if (channel.driver->uploads > 0
+            && video::test::sameFrame (video::test::frameNumberOf (channel.driver->pixels.data(), 500), (int) std::floor (t * 25.0 / 1000.0)))
+            return frame;
+        next += std::chrono::microseconds (16667);
+        std::this_thread::sleep_until (next);
+    }
+    return -1;
+}
+
+void hotCueJump (benchmark::State& state)
+{
+    int prepared = 0, unprepared = 0;
+
+    for (auto _ : state)
+    {
+        Channel channel;
+        if (! channel.opened)
+        {
+            state.SkipWithError ("the clip did not open");
+            return;
+        }
+
+        followShare (channel, 1000.0, 1.0, 1.0);
+        channel.client->handleEvent ("locatorPositionChanged", 0, 12000.0, -1, -1);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        prepared = framesUntilShown (channel, 12000.0);
+        followShare (channel, 12000.0, 1.0, 1.0);
+        unprepared = framesUntilShown (channel, 5000.0);
+    }
+
+    state.counters["prepared_jump_render_frames"] = prepared;
+    state.counters["unprepared_jump_ms"] = unprepared * 1000.0 / 60.0;
+}
+BENCHMARK (hotCueJump)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 
 void loopedPlaybackMemory (benchmark::State& state)
 {

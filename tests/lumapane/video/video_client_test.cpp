@@ -4,6 +4,7 @@
 #include "video/BlockCache.h"
 #include "video/SourceVideoClientImageCache.h"
 #include "video/SourceVideoClientThreaded.h"
+#include "video/SourceVideoServerBxVideo.h"
 #include "video/SourceVideoServerPool.h"
 #include "video/VideoTextureManager.h"
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -306,6 +308,86 @@ TEST_F (VideoClient, UpdatesAllocateNothing)
         client->update (i % 2 == 0);
     }
     EXPECT_EQ (counter.count(), 0u);
+}
+
+// The render thread picks among stored frames only: with every server's decode lock held by
+// another thread, updates go on.
+TEST_F (VideoClient, UpdatesNeverWaitForADecoder)
+{
+    auto client = openClient (true, true);
+    client->setPosition (3000.0);
+    ASSERT_TRUE (waitFor ([&] { client->update (false); return video::test::sameFrame (shownFrame(), 75); }));
+    client->close();
+
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&]
+    {
+        std::vector<std::unique_ptr<juce::ScopedLock>> locks;
+        for (int slot = 0; slot < video::SourceVideoServerPool::serverCount; ++slot)
+            if (auto* server = dynamic_cast<video::SourceVideoServerBxVideo*> (client->getPool()->getServer (slot)))
+                locks.push_back (std::make_unique<juce::ScopedLock> (server->getDecodeLock()));
+        held = true;
+        while (! release)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+
+    ASSERT_TRUE (waitFor ([&] { return held.load(); }));
+    std::atomic<int> updates { 0 };
+    std::thread render ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            client->setPosition (3000.0 + (i % 5) * 40.0);
+            client->update (false);
+            ++updates;
+        }
+    });
+
+    const auto done = waitFor ([&] { return updates.load() == 200; }, 20000);
+    release = true;
+    render.join();
+    holder.join();
+    EXPECT_TRUE (done) << "updates stopped at " << updates.load();
+}
+
+// With one decoder for playback, a loop is played by sending it back to the loop start once the
+// decoder passes the loop end by a frame; the frames it then decodes form the list's wrapped
+// region, which becomes its forward region when the deck is back at the start. The pool thread
+// stays stopped: each pass is run here.
+TEST_F (VideoClient, TwoServersPlayALoopByGoingBackOnce)
+{
+    auto client = openClient (false, false);
+    auto* pool = client->getPool();
+    ASSERT_TRUE (pool->isTwoServerMode());
+    ASSERT_TRUE (client->handleEvent ("loopChanged", 1, 4000.0, 6000.0, -1));
+    auto* loopServer = pool->getServer (video::SourceVideoServerPool::loopSlot);
+    ASSERT_TRUE (waitFor ([&] { return loopServer->getSeekTarget() >= 0.0; }));
+    const auto off = pool->getCurrentServer()->getStartOffset();
+
+    client->setPosition (5700.0);
+    pool->runPass();
+    EXPECT_FALSE (pool->isLoopRefilling());
+
+    for (double t = 5750.0; t < 6000.0 && ! pool->isLoopRefilling(); t += 50.0)
+    {
+        client->setPosition (t);
+        pool->runPass();
+    }
+    ASSERT_TRUE (pool->isLoopRefilling()) << "past the loop end the decoder goes back";
+    const auto back = pool->getCurrentServer()->getPosition() - off;
+    EXPECT_LE (back, 4000.0 + 40.0);
+    EXPECT_GE (back, 4000.0 - video::SourceVideoServerPool::getSeekBackMargin() - 40.0);
+
+    client->setPosition (5990.0);
+    pool->runPass();
+    EXPECT_GT (client->getCache()->getList (0)->getWrappedCount(), 0) << "frames from the loop start, after the loop end's";
+
+    client->setPosition (4010.0);
+    pool->runPass();
+    EXPECT_FALSE (pool->isLoopRefilling());
+    double start = 0.0, end = 0.0;
+    client->getCache()->bounds (0, 25.0, start, end);
+    EXPECT_NEAR (start, 4000.0 + off, 120.0) << "the wrapped frames were promoted";
 }
 
 } // namespace
