@@ -14,8 +14,10 @@ endfunction()
 # build/bin (beside Zindo and the plug-in, which find them through RUNPATH $ORIGIN), linked by
 # the program, the plug-in and the tests alike, so that the process holds one copy of their code
 # and statics, and of JUCE's (src/CMakeLists.txt): one message manager, one timer thread, one
-# Desktop, one list of DeletedAtShutdown objects. Every other module stays a static library.
-set(ZINDO_SHARED_MODULES core trace graph vsp pipes babylon vice lube_tokens lube mapping control settings)
+# Desktop, one list of DeletedAtShutdown objects. The plug-in opens its video files through the
+# media layer's one open function for outside media, under the same codec locks as the host.
+# Every other module stays a static library.
+set(ZINDO_SHARED_MODULES core trace graph vsp pipes babylon vice lube_tokens lube mapping control settings media)
 
 # zindo_module(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One library per folder under src/, named zindo_<name>, alias zindo::<name>: static, or shared

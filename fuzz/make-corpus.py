@@ -485,6 +485,22 @@ for name, selectors, made in (
         write("codec_readers", name + "-cut" + tag, selector + made[:len(made) // 2])
         write("codec_readers", name + "-garbled" + tag, selector + garbled(made))
 
+# Video files a deck loads, opened by the video plug-in's file server: each test encoding, small,
+# whole, cut and garbled.
+colour_coded = "color=c=black:s=32x24:r=25:d=0.4,geq=r='mod(N*7,256)':g='mod(N*13,256)':b=128"
+for name, made in (
+        ("mpeg4-mp4", ffmpeg_file(".mp4", "-c:v", "mpeg4", source=colour_coded)),
+        ("mpeg4-avi", ffmpeg_file(".avi", "-c:v", "mpeg4", source=colour_coded)),
+        ("h264-bframes", ffmpeg_file(".mp4", "-c:v", "libx264", "-bf", "3", "-pix_fmt", "yuv420p", source=colour_coded)),
+        ("vp8-webm", ffmpeg_file(".webm", "-c:v", "libvpx", source=colour_coded)),
+        ("mjpeg-avi", ffmpeg_file(".avi", "-c:v", "mjpeg", source=colour_coded)),
+        ("aac-only-mp4", ffmpeg_file(".mp4", "-c:a", "aac", "-b:a", "32k"))):
+    if made is None:
+        continue
+    write("video_file", name, made)
+    write("video_file", name + "-cut", made[:len(made) // 2])
+    write("video_file", name + "-garbled", garbled(made))
+
 # Anchored rectangles of layouts and settings pages: every mode, huge and odd numbers, extra words.
 for name, text in {
     "centred-page": "50%c 50%c 600 0M", "from-end": "10Rr 10Rr 50 20", "from-centre": "10C -5Cc 20% 30%",

@@ -1,5 +1,6 @@
 #include "video/SourceCamera.h"
 #include "video/SourceFactory.h"
+#include "video/BlockCache.h"
 #include "video/SourceVideoClientThreaded.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,10 @@ TEST (SourceFactory, VideoClientsGetTheChannelsFrameMemoryAndOpenedSourcesTheirA
 {
     const auto file = juce::File::createTempFile (".avi");
     ASSERT_TRUE (file.replaceWithText ("x"));
-    auto* first = reinterpret_cast<video::BlockCache*> (0x10);
-    auto* second = reinterpret_cast<video::BlockCache*> (0x20);
+    video::BlockCache firstCache (1 << 16, 0, video::BlockCache::memory);
+    video::BlockCache secondCache (1 << 16, 0, video::BlockCache::memory);
+    auto* first = &firstCache;
+    auto* second = &secondCache;
 
     auto client = video::createSource (file.getFullPathName(), 0, true, false, first, second);
     ASSERT_NE (client, nullptr);
