@@ -36,7 +36,7 @@ TARGETS=(
   hid_control_test velqa_cdj_test velqa_cdj_mapping_test velqa_cdj_paint_test
   velqa_session_audio_test velqa_session_desk_test
   lumapane_video_test velqa_plugin_host_test velqa_plugin_manager_test
-  velqa_vinyl_cd_page_test velqa_tablet_load_test
+  velqa_vinyl_cd_page_test velqa_tablet_load_test lumapane_video_files_test
 )
 
 start=$(date +%s)
