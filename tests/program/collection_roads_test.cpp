@@ -652,6 +652,24 @@ protected:
         clicks the items in turn. */
     bool chooseFromMenuAt (juce::Point<int> at, const juce::StringArray& items, int button = 3) const
     {
+        // A menu that closed before its item showed (a click the busy program took late) is
+        // closed and opened again, as a user would.
+        for (int round = 0; round < 2; ++round)
+        {
+            if (chooseFromMenuOnce (at, items, button))
+                return true;
+
+            runTool ({ "xdotool", "key", "Escape" });
+            juce::Thread::sleep (300);
+            runTool ({ "xdotool", "key", "Escape" });
+            juce::Thread::sleep (1000);
+        }
+
+        return false;
+    }
+
+    bool chooseFromMenuOnce (juce::Point<int> at, const juce::StringArray& items, int button) const
+    {
         // A click that came while the program was busy may open nothing: a user clicks again.
         bool opened = false;
 
