@@ -150,7 +150,7 @@ struct Bench
 
         tree->run (*core, [this]
         {
-            plane = std::make_unique<video::MixerPlane> ("MixerPlane", tree->getSceneManager (video::CoreRenderTree::masterWindow),
+            plane = std::make_unique<video::MixerPlane> ("BenchMixerPlane", tree->getSceneManager (video::CoreRenderTree::masterWindow),
                                                          tree->mainViewport(), tree->backgroundViewport(), core->lock);
             auto input = Ogre::TextureManager::getSingleton().createManual ("benchInput", "General", Ogre::TEX_TYPE_2D,
                                                                             width, height, 0, Ogre::PF_A8R8G8B8);

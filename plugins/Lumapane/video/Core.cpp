@@ -608,7 +608,23 @@ void Core::renderLoop()
 
 bool Core::processMessages()
 {
-    return messages.drain ([this] (const ControlMessage& message) { return renderTree->processMessage (message); });
+    // What the engine reports while a message is carried out (a resource made twice) fails that
+    // message alone; let out, it would end the render thread with nothing shown or told.
+    return messages.drain ([this] (const ControlMessage& message)
+    {
+        try
+        {
+            return renderTree->processMessage (message);
+        }
+        catch (const Ogre::Exception&)
+        {
+            return false;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    });
 }
 
 void Core::shutdownRenderer()
