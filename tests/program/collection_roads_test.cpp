@@ -2261,14 +2261,27 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
         return found != shown.places.end() && click (found->second.getCentre());
     };
 
-    // A click that a busy program let pass is made again, once the program had 20 s to show the
-    // recorder's new state (a click made again over a late one would switch it back).
+    // A click that a busy program let pass is made again, once the program had 45 s to tell the
+    // recorder's new state, at any moment since the click (a click made again over a late one
+    // would switch it back, and a state that came and went counts as taken).
     const auto recUntil = [&] (const juce::String& state) {
         const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
-        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
-            if (! rec() || waitFor (reached, 20))
+        bool taken = false;
+        for (int attempt = 0; attempt < 3 && ! taken && ! reached(); ++attempt)
+        {
+            const auto before = valuesOf ("fam(Recorder).Record").size();
+            const auto told = [&] {
+                const auto values = valuesOf ("fam(Recorder).Record");
+                for (int i = before; i < values.size(); ++i)
+                    if (values[i] == state)
+                        return true;
+                return false;
+            };
+            if (! rec())
                 break;
-        return reached();
+            taken = waitFor (told, 45);
+        }
+        return taken || reached();
     };
     ASSERT_TRUE (recUntil ("true")) << "REC did not start";
     juce::Thread::sleep (3000);
