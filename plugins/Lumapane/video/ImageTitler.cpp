@@ -68,15 +68,7 @@ void ImageTitler::setPath (const juce::String& newPath)
 {
     panel.releasePanel();
     panel.acquire();
-
-    if (auto* overlay = panel.getOverlay())
-    {
-        if (shown && ready)
-            overlay->show();
-        else
-            overlay->hide();
-    }
-
+    panel.showWhile (shown && ready);
     changed = true;
 
     if (texture)

@@ -78,7 +78,7 @@ public:
     void stopServerThread (int timeoutMs) override { stopThread (timeoutMs); }
     bool isServerThreadRunning() const override { return isThreadRunning(); }
 
-    /** Frame time in ms of a timestamp in stream ticks (the spec of the file's time base). */
+    /** Frame time in ms of a timestamp in stream ticks, in the file's own time base. */
     double ticksToMs (std::int64_t ticks) const noexcept;
     std::int64_t msToTicks (double ms) const noexcept;
 

@@ -85,15 +85,7 @@ void TextTitler::setText (const juce::String& newText)
 {
     panel.releasePanel();
     panel.acquire();
-
-    if (auto* overlay = panel.getOverlay())
-    {
-        if (shown && ready)
-            overlay->show();
-        else
-            overlay->hide();
-    }
-
+    panel.showWhile (shown && ready);
     changed = true;
 
     if (texture)
