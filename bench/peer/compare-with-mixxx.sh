@@ -96,6 +96,12 @@
 #   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
 #   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
 #   the server's 10).
+#   The table now splits the xruns: those the server blames on Zindo (its thread not yet woken,
+#   or its callback still running when the cycle ended) and those where the server's own timer
+#   woke late. Two runs at load 27-42 beside six builds (RUNS=1 CPU_SECONDS=60): playing 89 then
+#   0, 32 busy loops 69 then 1 (18 then 0 blamed on Zindo), server alone 27 then 4; the blamed
+#   ones follow a late wake-up of the server by 30-50 us, and peer-watch, a client that does
+#   nothing, is blamed beside Zindo in the same cycles.
 #   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
 #   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
 #   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the
@@ -334,6 +340,20 @@ measure_cpu() {
   }'
 }
 
+# NAME FROM: the xruns since line FROM of the server's log that the server blames on client NAME
+# (its callback had not finished when the cycle ended), beside those where the server's own
+# timer woke late, which no client causes
+log_lines() { wc -l <"$work/jackd.log"; }
+# (printed as "all:woken late:still running", woken late being "Triggered": the system had not
+# yet run the client's thread when the cycle ended)
+blamed() {
+  tail -n +"$(( $2 + 1 ))" "$work/jackd.log" | awk -v c="$1" '
+    index($0, "XRun: client = " c " was not finished") { ++all; if ($0 ~ /state = Triggered/) ++woken; else ++running }
+    index($0, "XRun: client " c " finished after") { ++all; ++running }
+    END { printf "%d:%d:%d\n", all, woken, running }'
+}
+late_wakeups() { tail -n +"$(( $1 + 1 ))" "$work/jackd.log" | grep -c "JackTimedDriver::Process XRun" ; }
+
 median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 zindo_start() { # LABEL: the program with its skin's places and its control log in the work folder
@@ -477,7 +497,7 @@ time_to_settled_window "$zindo_window" "$(now)" zindo-cpu >/dev/null
 sleep 2
 zindo_collection_open="$(collection_open "$program_pid" collection.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
-zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+from="$(log_lines)"; zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"; zindo_blamed_idle="$(blamed Zindo "$from")"; zindo_late_idle="$(late_wakeups "$from")"
 # Zindo's decks take dropped files: the played tracks are dropped on the decks' drop zones as a
 # file manager drops them, then, once both decks have loaded, their PLAY buttons are clicked. The
 # control log and the output peak tell whether they played; the two-deck figures count only then.
@@ -529,7 +549,7 @@ if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
   perf_main_pid=$!
 fi
 zindo_paints_before="$(zindo_paints)"
-zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+from="$(log_lines)"; zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"; zindo_blamed_play="$(blamed Zindo "$from")"; zindo_late_play="$(late_wakeups "$from")"
 zindo_paints_after="$(zindo_paints)"
 zindo_views="$(grep -a ' waveformViews ' "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3)"
 zindo_paint_rate="$(awk -v a="$zindo_paints_before" -v b="$zindo_paints_after" -v v="${zindo_views:-0}" 'BEGIN {
@@ -553,7 +573,7 @@ zindo_hog="- - - - - -"
 if [ "$hog" -gt 0 ]; then
   say "CPU: Zindo, two decks playing beside $hog busy loops"
   start_hog
-  zindo_hog="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+  from="$(log_lines)"; zindo_hog="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"; zindo_blamed_hog="$(blamed Zindo "$from")"; zindo_late_hog="$(late_wakeups "$from")"
   stop_hog
 fi
 stop_pid "$program_pid"; program_pid=""
@@ -591,7 +611,7 @@ stop_pid "$program_pid"; program_pid=""
 fi
 
 say "xruns of the JACK server alone, for comparison"
-baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"
+from="$(log_lines)"; baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"; baseline_late="$(late_wakeups "$from")"
 
 # --- the table ------------------------------------------------------------------------------
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a !~ /^[0-9.]+$/ || b !~ /^[0-9.]+$/ || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
@@ -621,6 +641,8 @@ printf '%-44s %12s %12s %8s %8s\n' "  audio thread, playing, % of one core" "$(f
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, $hog busy loops" "$(field "$zindo_hog" 3)" "$(field "$mixxx_hog" 3)" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "  audio thread beside them, % of one core" "$(field "$zindo_hog" 5)" "$(field "$mixxx_hog" 5)" "" "<= 15 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
+printf '%-44s %12s %12s %8s %8s\n' "  blamed on Zindo (all:not woken:running)" "${zindo_blamed_idle:-n/a}/${zindo_blamed_play:-n/a}/${zindo_blamed_hog:-n/a}" "" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "  server's timer woke late: idle/play/hog/alone" "${zindo_late_idle:-n/a}/${zindo_late_play:-n/a}/${zindo_late_hog:-n/a}/${baseline_late:-n/a}" "" "" ""
 printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
 printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "$zp4" "$(field "$mixxx_play" 4)" "" "> 0"
 echo
