@@ -1,6 +1,12 @@
 #include "velqa/core/plugin/host/PluginEventRelay.h"
 
 #include "pluginsdk/BoundaryText.h"
+#include "velqa/core/audio/BeatDevice.h"
+#include "velqa/core/audio/MasterDeviceManager.h"
+#include "velqa/core/plugin/host/DeckMedia.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/ui/desk/SessionComponent.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks/VirtualTrack.h"
 
@@ -292,5 +298,90 @@ void PluginEventRelay::namingPatternChanged (const juce::String& name) { ZINDO_R
 void PluginEventRelay::recordingFilesChanged (const juce::String& files) { ZINDO_RELAY (onRecordInfoChanged (files)) }
 
 #undef ZINDO_RELAY
+
+//==============================================================================
+ProgramRelaySources::ProgramRelaySources (std::function<int()> defaultSyncMode) : syncMode (std::move (defaultSyncMode))
+{
+}
+
+Player* ProgramRelaySources::findDeck (int deckBit)
+{
+    for (int deck = 0; deck < getPlayerCount(); ++deck)
+        if (auto* player = getPlayer (deck); player != nullptr && player->getDeckBit() == deckBit)
+            return player;
+
+    return nullptr;
+}
+
+int ProgramRelaySources::getDeckBit (Player* deck)
+{
+    return deck != nullptr ? deck->getDeckBit() : 0;
+}
+
+PluginEventRelay::TimeMapping ProgramRelaySources::getTimeMapping (Player* deck)
+{
+    // As the media times the render thread reads: only a separate video is mapped.
+    const int mode = syncMode != nullptr ? syncMode() : 0;
+
+    if (deck == nullptr || mode == 0 || ! deck->hasSeparateVideoTrack())
+        return {};
+
+    const double scale = deck->getVideoBpmRatio();
+    return { scale, std::max (0.0, deck->getVideoOffset (mode, scale)) };
+}
+
+double ProgramRelaySources::getCueLoopOutOffset (Player*)
+{
+    return 0.0;
+}
+
+Loop ProgramRelaySources::getLoop (Player* deck)
+{
+    return deck != nullptr ? deck->getCurrentLoop() : Loop();
+}
+
+bool ProgramRelaySources::hasLoadedTrack (int deckBit)
+{
+    auto* deck = findDeck (deckBit);
+    return deck != nullptr && deck->getLoadedTrack() != nullptr;
+}
+
+bool ProgramRelaySources::isMasterDeck (int deckBit)
+{
+    auto* manager = MasterDeviceManager::getInstance();
+    auto* device = dynamic_cast<BeatDevice*> (findDeck (deckBit));
+    return manager != nullptr && device != nullptr && manager->isMasterDevice (device);
+}
+
+PluginEventRelay::SlotAddress ProgramRelaySources::getSlotAddress (SamplePlayer* slot)
+{
+    if (slot == nullptr)
+        return {};
+
+    return { slot->getSamplerCode() == BeatClock::secondSamplerOwner ? 1 : 0, slot->getSlotNumber() };
+}
+
+PluginEventRelay::TimeMapping ProgramRelaySources::getSlotTimeMapping (SamplePlayer*)
+{
+    return {};
+}
+
+Loop ProgramRelaySources::getSlotLoop (SamplePlayer* slot)
+{
+    return slot != nullptr ? slot->getActiveLoop() : Loop();
+}
+
+std::optional<juce::String> ProgramRelaySources::getSlotTrackFile (SamplePlayer* slot)
+{
+    if (slot == nullptr || slot->getLoadedTrack() == nullptr)
+        return std::nullopt;
+
+    return trackFilePath (*slot->getLoadedTrack());
+}
+
+juce::String ProgramRelaySources::getSlotOwnMediaFile (SamplePlayer*)
+{
+    return {};
+}
 
 } // namespace velqa

@@ -155,4 +155,30 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PluginEventRelay)
 };
 
+/** The relay's view of the running program: the session's decks and sampler slots, the master
+    device, and the decks' video time mappings (which need the plug-in's default sync mode).
+    Message thread. */
+class ProgramRelaySources : public PluginEventRelay::Sources
+{
+public:
+    explicit ProgramRelaySources (std::function<int()> defaultSyncMode);
+
+    int getDeckBit (Player* deck) override;
+    PluginEventRelay::TimeMapping getTimeMapping (Player* deck) override;
+    double getCueLoopOutOffset (Player* deck) override;
+    Loop getLoop (Player* deck) override;
+    bool hasLoadedTrack (int deckBit) override;
+    bool isMasterDeck (int deckBit) override;
+    PluginEventRelay::SlotAddress getSlotAddress (SamplePlayer* slot) override;
+    PluginEventRelay::TimeMapping getSlotTimeMapping (SamplePlayer* slot) override;
+    Loop getSlotLoop (SamplePlayer* slot) override;
+    std::optional<juce::String> getSlotTrackFile (SamplePlayer* slot) override;
+    juce::String getSlotOwnMediaFile (SamplePlayer* slot) override;
+
+private:
+    static Player* findDeck (int deckBit);
+
+    std::function<int()> syncMode;
+};
+
 } // namespace velqa

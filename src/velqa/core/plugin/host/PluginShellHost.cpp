@@ -73,7 +73,10 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
                                   maquillage::LayoutManager* layoutManager)
     : PluginInterface (layoutManager),
       plugin (pluginObject),
-      controlCenter (centre)
+      controlCenter (centre),
+      relaySources (std::make_unique<ProgramRelaySources> (
+          [this] { return plugin != nullptr ? plugin->getDefaultVideoSyncMode() : 0; })),
+      eventRelay (std::make_unique<PluginEventRelay> ([this] { return plugin.get(); }, *relaySources))
 {
     if (plugin != nullptr)
     {

@@ -3,6 +3,7 @@
 #include "core/Realtime.h"
 #include "core/Ref.h"
 #include "velqa/core/plugin/host/DeckMedia.h"
+#include "velqa/core/plugin/host/PluginEventRelay.h"
 #include "pluginsdk/PluginShell.h"
 #include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -136,6 +137,10 @@ public:
         records the render thread reads (getChannelMediaTime). Message thread. */
     void refreshMediaTimes();
     ChannelMediaTimes& getMediaTimes() noexcept { return mediaTimes; }
+
+    /** The relay of the decks', sampler slots' and recorder's notifications to the plug-in; the
+        plug-in manager adds it to the modules the plug-in uses. */
+    PluginEventRelay& getEventRelay() noexcept { return *eventRelay; }
 
     /** Whether the plug-in uses the program module of that name ("Mixer", "Fx", "Player",
         "SamplePlayer", "Recorder"). */
@@ -290,6 +295,10 @@ private:
     control::ControlCenter* controlCenter = nullptr;
     std::u16string keptVideoSource, keptDeckTrackPath;
     juce::OwnedArray<juce::String> keptStrings;
+
+    // Last: they go first, before the plug-in object they call.
+    std::unique_ptr<ProgramRelaySources> relaySources;
+    std::unique_ptr<PluginEventRelay> eventRelay;
 
     JUCE_DECLARE_NON_COPYABLE (PluginShellHost)
 };
