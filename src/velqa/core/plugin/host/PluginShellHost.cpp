@@ -88,6 +88,11 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
 PluginShellHost::~PluginShellHost()
 {
     mediaTimeRefresh.follow (false);
+
+    // A plug-in that took the recording format away from the user gives it back when it goes.
+    if (programSettings != nullptr)
+        programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser, settings::PropertyValue (true));
+
     // The plug-in may still reach its shell while it goes.
     plugin.reset();
 }
