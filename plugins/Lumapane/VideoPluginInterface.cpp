@@ -4,6 +4,7 @@
 
 #include "pluginsdk/BoundaryText.h"
 #include "pluginsdk/PluginShell.h"
+#include "trace/Traces.h"
 #include "video/ControlMessage.h"
 
 #include <pthread.h>
@@ -500,7 +501,7 @@ void VideoPluginInterface::stopLoading()
     // A load in the core's hands is not cut short: wait for it, saying so now and then.
     while (! waitForThreadToExit (loadStopReportMs))
     {
-        DBG ("VideoPluginLoadThread still loading after " << loadStopReportMs << " ms");
+        trace::trace ("Video plug-in", "VideoPluginLoadThread still loading after " + juce::String (loadStopReportMs) + " ms");
         notify();
     }
 }

@@ -103,8 +103,9 @@ public:
     /** The channel (0 to 3) of a fader handed in, -1 for another. */
     int findChannel (const ChannelFaderWithVuMeterAudioProcessor* fader) const noexcept ZINDO_REALTIME;
 
-    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. */
-    void setMiniFxUnit (int index, MiniFx* unit) noexcept;
+    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. Stores the unit; with a plug-in object, hands it the unit's stored selection ("fx1
+        selection" or "fx2 selection", an FX panel number: 0 is the last effect). Message thread. */
+    void setMiniFxUnit (int index, MiniFx* unit);
     MiniFx* getMiniFxUnit (int index) const noexcept;
 
     /** The gates of the plug-in's video mixer, asked on the audio thread by the DJ mixer and the
