@@ -1,14 +1,72 @@
 #include "VideoPluginInterface.h"
 
+#include "MappingPresets.h"
+
 #include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/PluginShell.h"
+#include "trace/Traces.h"
+#include "video/ControlMessage.h"
+
+#include <pthread.h>
 
 namespace lumapanecore
 {
 
-VideoPluginInterface::VideoPluginInterface() = default;
+namespace
+{
+using video::ControlMessage;
 
-VideoPluginInterface::~VideoPluginInterface() = default;
+constexpr int coreStartTimer = 0;
+constexpr int recordingNoticeTimer = 1;
+constexpr int coreStartPeriodMs = 1000;
+constexpr int loadStopReportMs = 5000;
 
+/** Video channel of a deck bit: decks A and B, the first pad of each sampler; -1 for the rest. */
+int channelOfDeckBit (int deckBit)
+{
+    switch (deckBit)
+    {
+        case 1: return 0;
+        case 2: return 1;
+        case 16: return 2;
+        case 32: return 6;
+        default: return -1;
+    }
+}
+
+// Attached first to last, and detached in the opposite order.
+const char* const windowIds[] = { "videoSamplerD", "videoSamplerC", "videoPlayer2",
+                                  "videoPlayer1", "videoMasterPreview", "videoMaster" };
+} // namespace
+
+//==============================================================================
+VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
+    : juce::Thread ("VideoPluginLoadThread"), coreMaker (std::move (makeCore))
+{
+    for (const auto& text : midiMappingPresetTexts())
+        midiPresets.add ({ text.data(), (int) text.size() });
+
+    for (const auto& text : keyboardMappingPresetTexts())
+        keyboardPresets.add ({ text.data(), (int) text.size() });
+
+    // The lowest priority JUCE has: loads wait behind everything the user sees.
+    startThread (juce::Thread::Priority::background);
+}
+
+VideoPluginInterface::~VideoPluginInterface()
+{
+    stopTimer (coreStartTimer);
+    stopTimer (recordingNoticeTimer);
+    stopLoading();
+    shutdownCore (true, true);
+    shell = nullptr;
+    pluginsdk::PluginInterface::setPluginShell (nullptr);
+
+    for (auto& description : customSettings)
+        description = nullptr;
+}
+
+//==============================================================================
 bool VideoPluginInterface::getValue (const control::ControlAddress&, control::ControlValue&) const
 {
     return false;
@@ -19,6 +77,110 @@ pluginsdk::ByteText VideoPluginInterface::getVersion()
     return "0.1";
 }
 
+void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
+{
+    pluginsdk::PluginInterface::setPluginShell (newShell);
+    shell = newShell;
+
+    if (shell == nullptr)
+        return;
+
+    customSettings[0] = new pluginsdk::CustomSettingComponentDescription (0, 0);
+
+    startMonitorCount = lastMonitorCount = shell->getMonitorCount();
+
+    if (core == nullptr)
+    {
+        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core>();
+
+        if (core != nullptr)
+        {
+            core->addListener (this);
+            core->setSyncAudio (this);
+            core->setSyncClock (this);
+            core->setRecorderListener (this);
+
+            listenToDataSource ("data://video/titler/image", true);
+            listenToDataSource ("data://video/titler/text", true);
+            listenToDataSource ("data://video/titler/text/fontFamily", false);
+            listenToDataSource ("data://video/titler/text/fontStyle", false);
+            listenToDataSource ("data://video/fx", true);
+        }
+    }
+
+    customSettings[1] = new pluginsdk::CustomSettingComponentDescription (juce::String(), 1);
+    customSettings[2] = new pluginsdk::CustomSettingComponentDescription (juce::String(), 2);
+}
+
+void VideoPluginInterface::listenToDataSource (const juce::String& uri, bool notifyNow)
+{
+    listenedSources.add ({ uri, notifyNow });
+}
+
+void VideoPluginInterface::stopListeningToDataSources()
+{
+    listenedSources.clear();
+}
+
+void VideoPluginInterface::removeDataSourceEntry (const juce::String&, int) {}
+
+bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
+{
+    static const juce::StringArray modules { "Mixer", "Fx", "Player", "SamplePlayer", "Recorder" };
+    return modules.contains (pluginsdk::boundaryText (name));
+}
+
+juce::AudioFormat** VideoPluginInterface::getAudioFormats (int* count)
+{
+    if (count != nullptr)
+        *count = 0;
+
+    return nullptr;
+}
+
+bool VideoPluginInterface::ownsAudioFormat (juce::AudioFormat*)
+{
+    return false;
+}
+
+bool VideoPluginInterface::isDeckVideoLinked (int deckNumber)
+{
+    return deckLocked[deckNumber == 1 ? 0 : 1];
+}
+
+pluginsdk::ByteText VideoPluginInterface::getStatusText()
+{
+    statusText = core != nullptr ? core->getStatusText() : juce::String();
+    return statusText.toRawUTF8();
+}
+
+double VideoPluginInterface::getFrameRate()
+{
+    return core != nullptr && core->isRendering() ? core->getFrameRate() : 0.0;
+}
+
+void VideoPluginInterface::displaysChanged()
+{
+    if (shell == nullptr)
+        return;
+
+    const int count = shell->getMonitorCount();
+
+    if (count == lastMonitorCount)
+        return;
+
+    lastMonitorCount = count;
+
+    if (count > startMonitorCount)
+        shell->showMessageBox (2, "You plugged a monitor",
+                               "You plugged a new monitor. Please restart Zindo to use it as video output.", "OK");
+}
+
+int VideoPluginInterface::getHotSamplingMode()
+{
+    return hotSamplingMode;
+}
+
 juce::String* VideoPluginInterface::createString (juce::String* result, pluginsdk::WideText text)
 {
     if (result != nullptr)
@@ -27,18 +189,21 @@ juce::String* VideoPluginInterface::createString (juce::String* result, pluginsd
     return result;
 }
 
-void VideoPluginInterface::setAutoCrossfadeTime (double) {}
+void VideoPluginInterface::setAutoCrossfadeTime (double milliseconds)
+{
+    autoCrossfadeTime = milliseconds;
+}
 
 void VideoPluginInterface::setCrossfaderPosition (double) {}
 
 bool VideoPluginInterface::areVolumeFadersLinked()
 {
-    return false;
+    return volumeFadersLinked;
 }
 
 bool VideoPluginInterface::isCrossfaderLinked()
 {
-    return false;
+    return crossfadersLinked;
 }
 
 bool VideoPluginInterface::isVideoRecordingEnabled()
@@ -50,18 +215,444 @@ void VideoPluginInterface::leaveFullscreen() {}
 
 void VideoPluginInterface::setSamplersShown (bool, bool) {}
 
-void VideoPluginInterface::stopLoading() {}
+bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
+{
+    return true;
+}
 
 juce::Array<pluginsdk::MappingPresetText> VideoPluginInterface::getMidiMappingPresets()
 {
-    return {};
+    return midiPresets;
 }
 
 juce::Array<pluginsdk::MappingPresetText> VideoPluginInterface::getKeyboardMappingPresets()
 {
-    return {};
+    return keyboardPresets;
 }
 
+void VideoPluginInterface::crossfaderChanged (float) {}
+
+void VideoPluginInterface::channelFaderChanged (int, float) {}
+
+void VideoPluginInterface::miniFxChanged (int, int, bool, double, double) {}
+
 void VideoPluginInterface::mainWindowActivated() {}
+
+void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
+{
+    if (! juce::isPositiveAndBelow (deckIndex, channelCount))
+        return;
+
+    channels[(size_t) deckIndex].trackId = trackId;
+
+    if (core != nullptr)
+        core->setTrackId (deckIndex, trackId);
+}
+
+//==============================================================================
+void VideoPluginInterface::activate()
+{
+    guiReady = true;
+    configureAndStartCore();
+}
+
+void VideoPluginInterface::configureAndStartCore()
+{
+    if (! guiReady || core == nullptr || shell == nullptr)
+        return;
+
+    core->setHostPeer (shell->getFocusedPeer());
+    core->settingChanged ("VSync", "Yes");
+    core->settingChanged ("RenderSystem", renderSystem);
+    core->settingChanged ("RatioMode", juce::String (outputRatioMode));
+    core->settingChanged ("SamplerRatioMode", juce::String (samplerRatioMode));
+
+    // The windows tell the core of their moves and resizes, under its lock.
+    void* const windowListener = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (core.get());
+    std::array<vice::NativeWindowHandle, 6> handles {};
+
+    for (size_t i = 0; i < handles.size(); ++i)
+        handles[i] = (vice::NativeWindowHandle) reinterpret_cast<std::uintptr_t> (
+            shell->attachNativeWindow (windowIds[i], windowListener));
+
+    // Attached samplers first, handed over master first.
+    core->setWindowHandles (handles[5], handles[4], handles[3], handles[2], handles[1], handles[0]);
+    core->start();
+    startTimer (coreStartTimer, coreStartPeriodMs);
+    masterVolume = core->getMasterAlpha();
+}
+
+void VideoPluginInterface::deactivate()
+{
+    guiReady = false;
+    shutdownCore (false, true);
+}
+
+void VideoPluginInterface::stopEngine()
+{
+    shutdownCore (false, false);
+}
+
+void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
+{
+    if (core == nullptr)
+        return;
+
+    if (core->isThreadRunning())
+        core->stop();
+
+    if (guiReady && shell != nullptr)
+    {
+        void* const windowListener = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (core.get());
+
+        for (int i = (int) std::size (windowIds); --i >= 0;)
+            shell->detachNativeWindow (windowIds[i], windowListener);
+    }
+
+    if (destroy)
+    {
+        stopListeningToDataSources();
+        core.reset();
+    }
+
+    if (! quiet)
+        publishEngineStarted (false);
+}
+
+void VideoPluginInterface::publishEngineStarted (bool started)
+{
+    if (shell != nullptr)
+        shell->publishControlLogic (videoFamily, videoInstance, videoEngineStartedControl, started);
+}
+
+void VideoPluginInterface::coreReady()
+{
+    // It publishes a control: the render tree's timer brings it here, never the render thread.
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    stopTimer (coreStartTimer);
+    publishEngineStarted (true);
+
+    if (auto* peer = shell != nullptr ? shell->getFocusedPeer() : nullptr)
+    {
+        peer->repaint (peer->getBounds().withZeroOrigin());
+
+        // The windows re-place themselves on the peer's notifications; they must not take them
+        // for the user's moves.
+        guiReady = false;
+        peer->handleMovedOrResized();
+        guiReady = true;
+    }
+}
+
+void VideoPluginInterface::timerCallback (int timerId)
+{
+    if (timerId != coreStartTimer)
+        return;
+
+    if (core != nullptr && core->isReady())
+    {
+        stopTimer (coreStartTimer);
+        leaveFullscreen();
+
+        if (auto* peer = shell != nullptr ? shell->getFocusedPeer() : nullptr)
+            peer->grabFocus();
+    }
+    else if (core != nullptr && ! core->isRenderOk())
+    {
+        stopTimer (coreStartTimer);
+
+        if (shell != nullptr)
+            shell->reportVideoDriverError();
+    }
+}
+
+//==============================================================================
+void VideoPluginInterface::postToSelf (int code, juce::int64 payload)
+{
+    postMessage (new PluginMessage (code, payload));
+}
+
+void VideoPluginInterface::handleMessage (const juce::Message& message)
+{
+    const auto* pluginMessage = dynamic_cast<const PluginMessage*> (&message);
+
+    if (pluginMessage == nullptr)
+        return;
+
+    switch (pluginMessage->code)
+    {
+        case removeTextPresetMessage:
+            removeDataSourceEntry ("data://video/titler/text", (int) pluginMessage->payload);
+            break;
+
+        case removeImagePresetMessage:
+            removeDataSourceEntry ("data://video/titler/image", (int) pluginMessage->payload);
+            break;
+
+        case loadRefusedMessage:
+            if (juce::isPositiveAndBelow (pluginMessage->payload, (juce::int64) channelCount))
+            {
+                auto& channel = channels[(size_t) pluginMessage->payload];
+                channel.mediaPath = {};
+                channel.trackId = 0;
+            }
+            break;
+
+        default:
+            if (juce::isPositiveAndBelow (pluginMessage->code, (int) removeTextPresetMessage))
+                handledRecorderReports.add (pluginMessage->code);
+            break;
+    }
+}
+
+void VideoPluginInterface::recordingStarted()
+{
+    postToSelf (recordingStartedMessage, 0);
+}
+
+void VideoPluginInterface::recordingStopped()
+{
+    postToSelf (recordingStoppedMessage, 0);
+}
+
+void VideoPluginInterface::framesMissed (int count)
+{
+    postToSelf (framesMissedMessage, count);
+}
+
+void VideoPluginInterface::muxingStarted()
+{
+    postToSelf (muxingStartedMessage, 0);
+}
+
+void VideoPluginInterface::muxingProgress (int percent)
+{
+    postToSelf (muxingProgressMessage, percent);
+}
+
+void VideoPluginInterface::muxingFinished (bool succeeded)
+{
+    postToSelf (muxingFinishedMessage, succeeded ? 1 : 0);
+}
+
+void VideoPluginInterface::recordingFilesReady (const juce::String& files)
+{
+    {
+        const juce::ScopedLock guard (loadLock);
+        recordingFiles = files;
+    }
+
+    postToSelf (recordingFilesReadyMessage, 0);
+}
+
+//==============================================================================
+void VideoPluginInterface::queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId)
+{
+    {
+        const juce::ScopedLock guard (loadLock);
+        loadQueue.push_back ({ channel, path, trackId });
+    }
+
+    notify();
+}
+
+void VideoPluginInterface::run()
+{
+    // JUCE's name is too long for the system's 15 characters.
+    pthread_setname_np (pthread_self(), loadThreadSystemName);
+
+    while (! threadShouldExit())
+    {
+        LoadJob job;
+        bool found = false;
+
+        {
+            const juce::ScopedLock guard (loadLock);
+
+            if (! loadQueue.empty())
+            {
+                job = std::move (loadQueue.front());
+                loadQueue.pop_front();
+                found = true;
+            }
+        }
+
+        if (found)
+        {
+            auto* target = core.get();
+            const bool accepted = target != nullptr && target->setSource (job.channel, job.path, job.trackId, false, job.channel >= 2);
+
+            if (! accepted)
+                postToSelf (loadRefusedMessage, job.channel);
+
+            continue;
+        }
+
+        wait (-1);
+    }
+}
+
+void VideoPluginInterface::stopLoading()
+{
+    signalThreadShouldExit();
+    notify();
+
+    // A load in the core's hands is not cut short: wait for it, saying so now and then.
+    while (! waitForThreadToExit (loadStopReportMs))
+    {
+        trace::trace ("Video plug-in", "VideoPluginLoadThread still loading after " + juce::String (loadStopReportMs) + " ms");
+        notify();
+    }
+}
+
+//==============================================================================
+void VideoPluginInterface::post (const ControlMessage& message)
+{
+    if (core != nullptr)
+        core->postMessage (message);
+}
+
+bool VideoPluginInterface::samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind)
+{
+    if (slot < 1 || slot > 4)
+        return false;
+
+    target = slot - 1;
+    kind = firstKind + (sampler == 1 ? 1 : 0);
+    return true;
+}
+
+void VideoPluginInterface::onDeckCuePointChanged (int deckBit, double time, bool flag)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::CuePositionChanged, time, flag ? 1 : 0 });
+}
+
+void VideoPluginInterface::onDeckCueLoopChanged (int deckBit, int index, double inTime, double outTime, bool flag)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::LocatorPositionChanged, index, inTime, outTime, flag ? 1 : 0 });
+}
+
+void VideoPluginInterface::onDeckLoopStarted (int deckBit, bool active, double inTime, double outTime)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::LoopStarted, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onDeckLoopEnded (int deckBit, bool active, double inTime, double outTime)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::LoopStopped, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onDeckLoopChanged (int deckBit, bool active, double inTime, double outTime)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::LoopChanged, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onBeatClockTick (std::uint8_t deckBit, double barShare, double phraseShare, bool isMaster)
+{
+    if (const int channel = channelOfDeckBit (deckBit); channel >= 0)
+        post ({ channel, ControlMessage::FxSyncValues, barShare / 100.0, phraseShare / 100.0, isMaster });
+}
+
+void VideoPluginInterface::onSamplerLoopStarted (int sampler, int slot, bool active, double inTime, double outTime)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadLoopStarted, target, kind))
+        post ({ target, kind, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onSamplerLoopEnded (int sampler, int slot, bool active, double inTime, double outTime)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadLoopStopped, target, kind))
+        post ({ target, kind, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onSamplerLoopChanged (int sampler, int slot, bool active, double inTime, double outTime)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadLoopChanged, target, kind))
+        post ({ target, kind, active, inTime, outTime });
+}
+
+void VideoPluginInterface::onSamplerPlaybackStateChanged (int sampler, int slot, bool value)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadShown, target, kind))
+        post ({ target, kind, value });
+}
+
+void VideoPluginInterface::onSamplerMuteChanged (int sampler, int slot, bool muted)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadHidden, target, kind))
+        post ({ target, kind, muted });
+}
+
+void VideoPluginInterface::onSamplerVolumeChanged (int sampler, int slot, float volume)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadAlpha, target, kind))
+        post ({ target, kind, (double) volume });
+}
+
+void VideoPluginInterface::onSamplerKeyerChanged (int sampler, int slot, juce::Colour colour, int mode, float first,
+                                                  float second)
+{
+    int target = 0, kind = 0;
+
+    if (samplerTarget (sampler, slot, ControlMessage::SamplerCPadKey, target, kind))
+        post ({ target, kind, mode, (juce::int64) colour.getARGB(), (double) first, (double) second });
+}
+
+void VideoPluginInterface::samplerSlotTrackInfo (int sampler, int slot, pluginsdk::WideText path)
+{
+    if (slot < 1 || slot > 4)
+        return;
+
+    const int channel = 1 + slot + 4 * (sampler == 1 ? 1 : 0);
+    const auto text = pluginsdk::boundaryText (path);
+    channels[(size_t) channel].mediaPath = text;
+    channels[(size_t) channel].sampler = true;
+
+    if (text.isNotEmpty())
+        queueChannelLoad (channel, text, 0);
+}
+
+void VideoPluginInterface::onRecordingStateChanged (bool recording)
+{
+    post ({ -1, recording ? ControlMessage::StartRecording : ControlMessage::StopRecording });
+}
+
+void VideoPluginInterface::onRecordFolderChanged (juce::String folder)
+{
+    post ({ -1, ControlMessage::RecordFolder, folder });
+}
+
+void VideoPluginInterface::onRecordFileNameChanged (juce::String name)
+{
+    post ({ -1, ControlMessage::RecordFileName, name });
+}
+
+void VideoPluginInterface::onRecordInfoChanged (juce::String info)
+{
+    post ({ -1, ControlMessage::RecordInfo, info });
+}
+
+void VideoPluginInterface::fxInputChanged (int input, int channel)
+{
+    post ({ channel - 1, ControlMessage::FxUnitTarget, input });
+}
 
 } // namespace lumapanecore

@@ -66,7 +66,7 @@ public:
     void settingChanged (const juce::String& key, const juce::String& value);
 
     /** The six native windows the output goes to; before `start`. */
-    bool setWindowHandles (vice::NativeWindowHandle master, vice::NativeWindowHandle masterPreview,
+    virtual bool setWindowHandles (vice::NativeWindowHandle master, vice::NativeWindowHandle masterPreview,
                            vice::NativeWindowHandle player1, vice::NativeWindowHandle player2,
                            vice::NativeWindowHandle samplerC, vice::NativeWindowHandle samplerD);
 
@@ -78,7 +78,7 @@ public:
     void stop();
 
     /** Copies the message into the queue and wakes the render thread. Any thread. */
-    void postMessage (const ControlMessage& message);
+    virtual void postMessage (const ControlMessage& message);
 
     /** Loads a channel while rendering, or keeps the source for the render start. */
     bool setSource (int slot, const juce::String& address, std::int64_t trackId, bool hardwareDecoding, bool sampler);
@@ -108,9 +108,9 @@ public:
     void setReady();
 
     bool isRendering() const noexcept { return rendering; }
-    bool isReady() const noexcept { return ready; }
+    virtual bool isReady() const noexcept { return ready; }
     bool isLoopEntered() const noexcept { return loopEntered; }
-    bool isRenderOk() const noexcept { return renderOk; }
+    virtual bool isRenderOk() const noexcept { return renderOk; }
     bool isRenderingContinuously() const noexcept { return continuousRendering; }
     int getRenderSystemChoice() const noexcept { return renderSystem; }
     bool getVSync() const noexcept { return vsync; }

@@ -11,6 +11,7 @@
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
@@ -341,19 +342,57 @@ void PluginHostManager::connectModules (PluginShellHost& host)
             if (auto* fx = getMiniFx (unit))
                 host.setMiniFxUnit (unit, fx);
 
-    // The deck and recorder events reach the plug-in through the host object's relays.
-    host.usesModule ("Player");
+    // The deck, slot and recorder events reach the plug-in through the host object's relay.
+    // Removed before being added, so that a renewed connection hears each event once.
+    auto& relay = host.getEventRelay();
+
+    if (host.usesModule ("Player"))
+        for (int deck = 0; deck < getPlayerCount(); ++deck)
+            if (auto* player = getPlayer (deck))
+            {
+                player->removeListener (&relay);
+                player->addListener (&relay);
+            }
 
     if (host.usesModule ("SamplePlayer"))
+    {
+        for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
+            for (int slot = 0; slot < getSamplerSlotCount (sampler); ++slot)
+                if (auto* pad = getSamplePlayer (sampler, slot))
+                {
+                    pad->removeListener (&relay);
+                    pad->addListener (&relay);
+                }
+
         if (auto* plugin = host.getPluginObject())
             plugin->setSamplersShown (! readBool (store, Keys::playerCEnabled, false),
                                       ! readBool (store, Keys::playerDEnabled, false));
+    }
 
-    host.usesModule ("Recorder");
+    if (host.usesModule ("Recorder"))
+        if (auto* recorder = Recorder::getInstance())
+        {
+            recorder->removeListener (&relay);
+            recorder->addListener (&relay);
+        }
 }
 
 void PluginHostManager::disconnectModules (PluginShellHost& host)
 {
+    auto& relay = host.getEventRelay();
+
+    for (int deck = 0; deck < getPlayerCount(); ++deck)
+        if (auto* player = getPlayer (deck))
+            player->removeListener (&relay);
+
+    for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
+        for (int slot = 0; slot < getSamplerSlotCount (sampler); ++slot)
+            if (auto* pad = getSamplePlayer (sampler, slot))
+                pad->removeListener (&relay);
+
+    if (auto* recorder = Recorder::getInstance())
+        recorder->removeListener (&relay);
+
     if (host.usesModule ("Fx"))
         for (int unit = 0; unit < 2; ++unit)
             host.setMiniFxUnit (unit, nullptr);

@@ -73,7 +73,10 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
                                   maquillage::LayoutManager* layoutManager)
     : PluginInterface (layoutManager),
       plugin (pluginObject),
-      controlCenter (centre)
+      controlCenter (centre),
+      relaySources (std::make_unique<ProgramRelaySources> (
+          [this] { return plugin != nullptr ? plugin->getDefaultVideoSyncMode() : 0; })),
+      eventRelay (std::make_unique<PluginEventRelay> ([this] { return plugin.get(); }, *relaySources))
 {
     if (plugin != nullptr)
     {
@@ -85,6 +88,11 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
 PluginShellHost::~PluginShellHost()
 {
     mediaTimeRefresh.follow (false);
+
+    // A plug-in that took the recording format away from the user gives it back when it goes.
+    if (programSettings != nullptr)
+        programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser, settings::PropertyValue (true));
+
     // The plug-in may still reach its shell while it goes.
     plugin.reset();
 }
@@ -217,10 +225,28 @@ void PluginShellHost::setMiniFx (int unit, int effect, int on, double first, dou
     fx->selectEffect (unitIndexOfEntryNumber (getMiniFxEffectNames(), effect));
 }
 
-void PluginShellHost::setMiniFxUnit (int index, MiniFx* unit) noexcept
+void PluginShellHost::setMiniFxUnit (int index, MiniFx* unit)
 {
-    if (index >= 0 && index < (int) miniFxUnits.size())
-        miniFxUnits[(size_t) index].store (unit);
+    if (index < 0 || index >= (int) miniFxUnits.size())
+        return;
+
+    miniFxUnits[(size_t) index].store (unit);
+    const int count = unit != nullptr ? unit->getNumEffects() : 0;
+
+    if (plugin == nullptr || count <= 0)
+        return;
+
+    // The unit's stored selection is the FX panel's number: the plug-in takes it wrapped into the
+    // unit's effects, so that 0 is the last one.
+    const int key = index == 0 ? BrelvoxSettingsProvider::fx1Selection : BrelvoxSettingsProvider::fx2Selection;
+    int stored = 0;
+
+    if (programSettings != nullptr && programSettings->hasProperty (key))
+        if (const auto& value = programSettings->getProperty (key); value.isInt())
+            stored = value.getInt();
+
+    const int wrapped = ((stored - 1) % count + count) % count;
+    setFxGateEffectFromPanel (index, wrapped + 1);
 }
 
 MiniFx* PluginShellHost::getMiniFxUnit (int index) const noexcept

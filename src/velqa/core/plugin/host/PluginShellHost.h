@@ -3,6 +3,7 @@
 #include "core/Realtime.h"
 #include "core/Ref.h"
 #include "velqa/core/plugin/host/DeckMedia.h"
+#include "velqa/core/plugin/host/PluginEventRelay.h"
 #include "pluginsdk/PluginShell.h"
 #include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -102,8 +103,9 @@ public:
     /** The channel (0 to 3) of a fader handed in, -1 for another. */
     int findChannel (const ChannelFaderWithVuMeterAudioProcessor* fader) const noexcept ZINDO_REALTIME;
 
-    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. */
-    void setMiniFxUnit (int index, MiniFx* unit) noexcept;
+    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. Stores the unit; with a plug-in object, hands it the unit's stored selection ("fx1
+        selection" or "fx2 selection", an FX panel number: 0 is the last effect). Message thread. */
+    void setMiniFxUnit (int index, MiniFx* unit);
     MiniFx* getMiniFxUnit (int index) const noexcept;
 
     /** The gates of the plug-in's video mixer, asked on the audio thread by the DJ mixer and the
@@ -136,6 +138,10 @@ public:
         records the render thread reads (getChannelMediaTime). Message thread. */
     void refreshMediaTimes();
     ChannelMediaTimes& getMediaTimes() noexcept { return mediaTimes; }
+
+    /** The relay of the decks', sampler slots' and recorder's notifications to the plug-in; the
+        plug-in manager adds it to the modules the plug-in uses. */
+    PluginEventRelay& getEventRelay() noexcept { return *eventRelay; }
 
     /** Whether the plug-in uses the program module of that name ("Mixer", "Fx", "Player",
         "SamplePlayer", "Recorder"). */
@@ -290,6 +296,10 @@ private:
     control::ControlCenter* controlCenter = nullptr;
     std::u16string keptVideoSource, keptDeckTrackPath;
     juce::OwnedArray<juce::String> keptStrings;
+
+    // Last: they go first, before the plug-in object they call.
+    std::unique_ptr<ProgramRelaySources> relaySources;
+    std::unique_ptr<PluginEventRelay> eventRelay;
 
     JUCE_DECLARE_NON_COPYABLE (PluginShellHost)
 };

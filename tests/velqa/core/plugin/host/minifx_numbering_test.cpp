@@ -4,6 +4,9 @@
 #include "FakePluginLog.h"
 
 #include "core/ProgramFile.h"
+#include "settings/SettingsManager.h"
+#include "velqa/core/plugin/host/PluginShellHost.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/engine/sampler/MiniFx.h"
 #include "vsp/Vsp.h"
@@ -122,4 +125,86 @@ TEST (MiniFxNumbering, AnEffectReadFromAUnitAndWrittenBackIsTheSameEffect)
     // A unit that does not exist is left alone.
     host.setMiniFx (1, 1, 1, 0.5, 0.5);
     host.setMiniFxUnit (0, nullptr);
+}
+
+namespace
+{
+/** A plug-in object that keeps the effect entries its FX gates are told. */
+class GateEffects : public pluginsdk::PluginInterface
+{
+public:
+    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
+    pluginsdk::ByteText getVersion() override { return "test"; }
+    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
+    void setAutoCrossfadeTime (double) override {}
+    void setCrossfaderPosition (double) override {}
+    bool areVolumeFadersLinked() override { return false; }
+    bool isCrossfaderLinked() override { return false; }
+    bool isVideoRecordingEnabled() override { return false; }
+    void leaveFullscreen() override {}
+    void setSamplersShown (bool, bool) override {}
+    void stopLoading() override {}
+    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
+    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
+    void mainWindowActivated() override {}
+
+    bool setFxGateEffect (int gate, int effect) override
+    {
+        told.add (juce::String (gate) + ":" + juce::String (effect));
+        return true;
+    }
+
+    juce::StringArray told;
+};
+} // namespace
+
+TEST (MiniFxNumbering, AConnectedUnitHandsThePluginItsStoredSelectionAndZeroIsTheLastEffect)
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    vsp::initialise();
+    velqa::MiniFxDescriptorList lists[2];
+    velqa::MiniFxFactory factory { lists };
+    core::Ref<velqa::MiniFx> unit (new velqa::MiniFx());
+    unit->build (factory, true);
+    const int count = unit->getNumEffects();
+    ASSERT_GT (count, 2);
+
+    settings::SettingsManager store;
+    velqa::BrelvoxSettingsProvider provider (0);
+    store.registerProvider (provider);
+
+    auto* plugin = new GateEffects();
+    velqa::PluginShellHost host (plugin, nullptr);
+    host.setProgramSettings (&store);
+    host.setMiniFxUnit (0, unit.get());
+
+    // The entry the host itself reports for an effect of the unit.
+    auto entryOf = [&] (int effect)
+    {
+        unit->selectEffect (effect);
+        bool on = false;
+        int entry = -1;
+        double first = 0, second = 0;
+        host.getMiniFx (0, &on, &entry, &first, &second);
+        return entry + 1;
+    };
+
+    struct Case
+    {
+        int stored;
+        int effect;
+    };
+
+    for (const auto& c : { Case { 0, count - 1 }, Case { 1, 0 }, Case { 2, 1 }, Case { count + 1, 0 }, Case { -1, count - 2 } })
+    {
+        plugin->told.clear();
+        store.setProperty (velqa::BrelvoxSettingsProvider::fx1Selection, settings::PropertyValue (c.stored));
+        host.setMiniFxUnit (0, unit.get());
+        EXPECT_EQ (plugin->told, juce::StringArray ("0:" + juce::String (entryOf (c.effect)))) << c.stored;
+    }
+
+    // Forgetting the unit tells nothing.
+    plugin->told.clear();
+    host.setMiniFxUnit (0, nullptr);
+    EXPECT_TRUE (plugin->told.isEmpty());
 }

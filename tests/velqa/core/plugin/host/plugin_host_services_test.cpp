@@ -142,6 +142,17 @@ TEST_F (HostServicesTest, RecordSettingsForceAFormatOnlyWhenTheUserMayNotChoose)
     }
 }
 
+TEST_F (HostServicesTest, TheUserGetsTheRecordingFormatBackWhenTheHostObjectGoes)
+{
+    auto second = std::make_unique<velqa::PluginLoader> (fakeHostPath(), &centre);
+    second->getHostObject()->setProgramSettings (&store);
+    second->getHostObject()->setRecordSettings (false, "OGG");
+    ASSERT_FALSE (store.getProperty (Keys::recAudioFormatIsEnabledToUser).getBool());
+
+    second.reset();
+    EXPECT_TRUE (store.getProperty (Keys::recAudioFormatIsEnabledToUser).getBool());
+}
+
 TEST_F (HostServicesTest, AVideoDriverErrorIsToldAndVideoStaysOffAtTheNextStart)
 {
     store.setProperty (Keys::activateVideo, settings::PropertyValue (true));
