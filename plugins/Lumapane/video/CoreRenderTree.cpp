@@ -1579,11 +1579,14 @@ void CoreRenderTree::fitPreviewToRecording()
     auto* preview = windows[(size_t) masterPreviewWindow].plane.get();
     auto* masterCamera = windows[(size_t) masterWindow].camera;
 
-    if (preview == nullptr || masterCamera == nullptr)
+    auto* masterViewport = windows[(size_t) masterWindow].mainViewport;
+
+    if (preview == nullptr || masterCamera == nullptr || masterViewport == nullptr)
         return;
 
+    // The master's own viewport: the camera's latest viewport may be the preview's texture.
     if (isNotRecording())
-        preview->setRenderTarget (masterCamera, 0, -1, -1, false);
+        preview->setRenderTarget (masterCamera, 0, masterViewport->getActualWidth(), masterViewport->getActualHeight(), false);
     else
         preview->setRenderTarget (masterCamera, 0, recorder->getWidth(), recorder->getHeight(), false);
 }
