@@ -989,7 +989,7 @@ void CoreRenderTree::deleteCurrent (Channel& slot)
         delete slot.current;
 }
 
-Source* CoreRenderTree::chooseLoadedSource (int channel, std::unique_ptr<Source>& made, juce::var& carrier)
+Source* CoreRenderTree::chooseLoadedSource (int channel, const juce::String& uri, std::unique_ptr<Source>& made, juce::var& carrier)
 {
     auto& slot = channels[(size_t) channel];
 
@@ -1020,8 +1020,11 @@ Source* CoreRenderTree::chooseLoadedSource (int channel, std::unique_ptr<Source>
                 slot.parked.reset();
         }
         else if (slot.current != nullptr && slot.current != slot.placeholder.get() && slot.current->isReusable()
-                 && slot.current->getTypeName() == made->getTypeName())
+                 && slot.current->getTypeName() == made->getTypeName() && slot.current->getUri() == uri)
         {
+            // The shown source already shows this address. One that must open another would
+            // have to do so under the core lock while the render thread waits on it: the new
+            // source, opened outside, takes its place instead.
             made.reset();
             carrier = SourceHandle::lent (slot.current);
             return slot.current;
@@ -1077,7 +1080,7 @@ bool CoreRenderTree::loadChannel (int channel, const juce::String& uri, bool loa
         if (auto* plane = windows[(size_t) index].plane.get())
             plane->setAcceptsFx (createdNew);
 
-        taken = chooseLoadedSource (channel, made, carrier);
+        taken = chooseLoadedSource (channel, uri, made, carrier);
 
         if (taken == nullptr)
             return false;

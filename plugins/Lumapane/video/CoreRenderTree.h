@@ -264,7 +264,7 @@ protected:
     void showPlaceholder (int channel);
     /** The channel slots' part of a load, inside the core lock: which source the load shows
         (the new one, a reused one or the placeholder), and the argument that carries it. */
-    Source* chooseLoadedSource (int channel, std::unique_ptr<Source>& made, juce::var& carrier);
+    Source* chooseLoadedSource (int channel, const juce::String& uri, std::unique_ptr<Source>& made, juce::var& carrier);
     void deleteCurrent (Channel& slot);
     Modifier* samplerPlaneOf (int kind) const;
     void setSamplerPadKey (Modifier& plane, int pad, const ControlMessage& message);

@@ -439,10 +439,19 @@ TEST_F (RenderTreeChannels, AnEmptyLoadParksTheVideoAndTheNextVideoReusesIt)
         EXPECT_EQ (tree().getParkedSource (0), nullptr);
     });
 
-    // A video again while the same one shows: the shown source is opened anew.
-    ASSERT_TRUE (core->setSource (0, clipA.getFullPathName(), 3, false, false));
+    // The same file again while it shows: the shown source stays.
+    EXPECT_TRUE (core->setSource (0, clipB.getFullPathName(), 3, false, false));
+    ASSERT_TRUE (renderThreadSees ([&] { return tree().getChannelSource (0) == video; }));
+
+    // Another file while a video shows: a new source, opened while the old one still draws,
+    // replaces it (the old one would have to open the file inside the core lock).
+    ASSERT_TRUE (core->setSource (0, clipA.getFullPathName(), 4, false, false));
     ASSERT_TRUE (renderThreadSees ([&] { return tree().getChannelSource (0)->getUri() == clipA.getFullPathName(); }));
-    onRenderThread ([&] { EXPECT_EQ (tree().getChannelSource (0), video); });
+    onRenderThread ([&]
+    {
+        EXPECT_EQ (tree().getChannelSource (0)->getTypeName(), "SourceVideoClientThreaded");
+        EXPECT_EQ (tree().getParkedSource (0), nullptr);
+    });
 }
 
 TEST_F (RenderTreeChannels, ACameraAfterAVideoDeletesTheParkedVideo)
