@@ -1172,6 +1172,24 @@ void CoreRenderTree::showChannelUri (int channel, const juce::String& uri, bool 
         showSourceInChannel (channel, SourceHandle::owning (std::move (made)));
 }
 
+void CoreRenderTree::applySyncClock (SyncClock* clock)
+{
+    if (clock == nullptr)
+        return;
+
+    for (int channel = 0; channel < channelCount; ++channel)
+        if (auto* source = channels[(size_t) channel].current)
+            source->setPosition (clock->getChannelMediaTime (channel));
+}
+
+bool CoreRenderTree::applySyncAudio (SyncAudio* audio)
+{
+    if (audio == nullptr)
+        return false;
+
+    return fxBox->setAudioEnergies ([audio] (int deck) { return audio->getAudioEnvelopeLevel (deck); });
+}
+
 //==============================================================================
 // Control messages
 

@@ -104,8 +104,10 @@ public:
         source events, the recording settings, the preset stores and unknown kinds). Inside the
         core lock. */
     virtual bool processMessage (const ControlMessage& message);
-    virtual void applySyncClock (SyncClock*) {}
-    virtual bool applySyncAudio (SyncAudio*) { return false; }
+    /** Every channel's source gets its media time from the clock. Inside the core lock. */
+    virtual void applySyncClock (SyncClock* clock);
+    /** The FX box takes the decks' audio levels; true when an effect on wants a frame. */
+    virtual bool applySyncAudio (SyncAudio* audio);
     /** Makes (or reuses) the source for the address and posts it to the channel as a
         `ChannelSource` message; true when a new source was made and posted. An empty address
         shows the placeholder. The load flag goes to the source factory. Any thread (the

@@ -94,6 +94,9 @@ public:
     }
 
     juce::String getTypeName() const override { return "SourceCounted"; }
+    void setPosition (double milliseconds) override { position = milliseconds; }
+
+    double position = -2;
 
     static std::set<const CountedSource*>& live()
     {
@@ -476,6 +479,25 @@ TEST_F (RenderTreeChannels, ALoadIntoAChannelWithoutAWindowChangesNothing)
     start (false);
     EXPECT_FALSE (core->setSource (2, clipA.getFullPathName(), 1, false, true));
     onRenderThread ([&] { EXPECT_EQ (tree().getChannelSource (2), tree().getPlaceholder (2)); });
+}
+
+TEST_F (RenderTreeMessages, EveryChannelFollowsTheMediaTimeOfItsOwnNumber)
+{
+    struct Clock : video::SyncClock
+    {
+        double getChannelMediaTime (int channel) override { return 1000.0 * channel + 5; }
+    } clock;
+
+    start (true);
+    auto made = std::make_unique<CountedSource>();
+    auto* shown = made.get();
+    send ({ 7, ControlMessage::ChannelSource, video::SourceHandle::owning (std::move (made)) });
+    onRenderThread ([&]
+    {
+        ASSERT_EQ (tree().getChannelSource (7), shown);
+        tree().applySyncClock (&clock);
+        EXPECT_EQ (shown->position, 7005.0);
+    });
 }
 
 TEST_F (RenderTreeMessages, AMessagesSourceIsDeletedOnceWhetherItIsShownOrNot)
