@@ -58,6 +58,25 @@ public:
         starts.push_back (juce::Time::getMillisecondCounterHiRes());
     }
 
+    /** How long the render thread spends showing a loaded source. */
+    bool processMessage (const video::ControlMessage& message) override
+    {
+        if (message.getKind() != video::ControlMessage::ChannelSource)
+            return video::CoreRenderTree::processMessage (message);
+
+        const double before = juce::Time::getMillisecondCounterHiRes();
+        const bool result = video::CoreRenderTree::processMessage (message);
+        const std::lock_guard<std::mutex> guard (lock);
+        showMs.push_back (juce::Time::getMillisecondCounterHiRes() - before);
+        return result;
+    }
+
+    double longestShow()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return showMs.empty() ? 0.0 : *std::max_element (showMs.begin(), showMs.end());
+    }
+
     /** The longest gap between frame starts that touch [from, to]. */
     double longestGap (double from, double to)
     {
@@ -70,7 +89,7 @@ public:
     }
 
     std::mutex lock;
-    std::vector<double> starts;
+    std::vector<double> starts, showMs;
 };
 
 struct Windows
@@ -204,6 +223,7 @@ void channelLoad (benchmark::State& state)
     state.counters["median_missed_periods"] = missed[missed.size() / 2];
     state.counters["median_load_call_ms"] = callMs[callMs.size() / 2];
     state.counters["baseline_longest_gap_ms"] = baseline;
+    state.counters["longest_show_ms"] = tree->longestShow();
     state.counters["baseline_frames_per_second"] = baselineFrames;
 }
 
