@@ -1591,8 +1591,13 @@ void CoreRenderTree::startRecording()
 
 void CoreRenderTree::stopRecording()
 {
-    if (recorder != nullptr)
-        recorder->stop();
+    if (recorder == nullptr)
+        return;
+
+    // The setting arrives on the message thread; the recorder, the render thread's, takes its
+    // latest value before it finishes (and keeps or drops the audio file then).
+    recorder->setKeepAudio (keepAudio);
+    recorder->stop();
 }
 
 void CoreRenderTree::fitPreviewToRecording()

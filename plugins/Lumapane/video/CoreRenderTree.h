@@ -152,7 +152,8 @@ public:
     void positionWindows (bool force);
 
     /** Message thread ("VideoRecordingMode", "VideoRecordingKeepAudio", "VideoCaptureMode"); read
-        by the render thread at the next recording start. */
+        by the render thread at the next recording start (the keep-audio flag also when a
+        recording stops). */
     void setRecordingQuality (int quality) { recordingQuality = quality; }
     void setKeepAudio (bool keep) { keepAudio = keep; }
     void setCaptureQuality (int quality);

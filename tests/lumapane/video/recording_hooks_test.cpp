@@ -77,6 +77,12 @@ TEST_F (RecordingStart, TheRecorderGetsTheAudioFileTheRestOfTheInformationAndThe
     EXPECT_EQ (recorder->getVideoFile(), folder.getChildFile ("take Video.webm"));
     EXPECT_FALSE (recorder->isRecording()) << "the recorder records nothing yet";
 
+    // Keep-audio changed during the recording reaches the recorder when it stops.
+    tree.setKeepAudio (false);
+    tree.processMessage ({ -1, ControlMessage::StopRecording });
+    EXPECT_TRUE (recorder->isStopRequested());
+    EXPECT_FALSE (recorder->getKeepAudio());
+
     // Information with fewer than three elements: no audio file.
     auto* second = start ("take", "a;b");
     ASSERT_NE (second, nullptr);
