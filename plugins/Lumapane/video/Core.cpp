@@ -630,6 +630,8 @@ bool Core::processMessages()
 void Core::shutdownRenderer()
 {
     VideoTextureManager::getInstance().releasePending();
+    // Sources that queued messages still own go while the engine they made textures in lives.
+    messages.clear();
     renderTree->release();
     archiveHolder.unregisterArchive();
 

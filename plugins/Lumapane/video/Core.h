@@ -117,6 +117,7 @@ public:
     bool areQueuesEmpty() const { return messages.isEmpty(); }
 
     CoreRenderTree& getRenderTree() const noexcept { return *renderTree; }
+    DataSourceRegistrar& getRegistrar() const noexcept { return *registrar; }
     Ogre::Root* getEngineRoot() const noexcept { return root.get(); }
 
     /** Where the engine's log goes; by default it writes no file. Before `start`. */

@@ -17,6 +17,8 @@ class SyncClock
 {
 public:
     virtual ~SyncClock() = default;
+    /** The media time of channel 0 to 9 in milliseconds, -1 for none. */
+    virtual double getChannelMediaTime (int channel) = 0;
 };
 
 /** The audio levels the plug-in object gives the core; asked on the render thread, inside the
@@ -25,6 +27,8 @@ class SyncAudio
 {
 public:
     virtual ~SyncAudio() = default;
+    /** The level of envelope follower 0 or 1 (decks A and B). */
+    virtual double getAudioEnvelopeLevel (int which) = 0;
 };
 
 /** Told of the recorder's progress; the render tree hands it to every recorder it makes. */

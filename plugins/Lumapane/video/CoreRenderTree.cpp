@@ -1,6 +1,8 @@
 #include "CoreRenderTree.h"
 
+#include "BlockCache.h"
 #include "Core.h"
+#include "DataSourceRegistrar.h"
 #include "FxBox.h"
 #include "ImageTitler.h"
 #include "Plane.h"
@@ -8,6 +10,7 @@
 #include "RenderSystem.h"
 #include "SourceCamera.h"
 #include "SourceFactory.h"
+#include "SourceHandle.h"
 #include "TextTitler.h"
 
 #include "vice/X11Windows.h"
@@ -29,6 +32,29 @@ namespace
 {
 // Windows are made master first, its preview last.
 constexpr int creationOrder[] = { 4, 0, 1, 2, 3, 5 };
+
+// Frame memory of a channel: the decks keep two long lists of frames, a pad one 1080p frame's worth.
+constexpr std::int64_t deckFrameCacheBytes = 83886080;
+constexpr std::int64_t padFrameCacheBytes = 1920 * 1080 * 8;
+
+/** "A" to "D" for inputs 0 to 3, "M" (the master) for -1. */
+juce::String suffixOf (int input)
+{
+    static const char* const suffixes[] = { "A", "B", "C", "D" };
+    return input == -1 ? juce::String ("M") : (juce::isPositiveAndBelow (input, 4) ? juce::String (suffixes[input]) : juce::String());
+}
+
+/** The window (and plane) a channel's picture goes to. */
+int windowOfChannel (int channel)
+{
+    return channel < 2 ? channel : (channel < 6 ? 2 : 3);
+}
+
+juce::CriticalSection& fallbackLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
 } // namespace
 
 CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarToUse)
@@ -42,6 +68,18 @@ CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarT
     windows[2].route = -1;
     windows[3].route = 1;
 
+    fileNameSettings.folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    fileNameSettings.extension = {};
+
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        auto& slot = channels[(size_t) channel];
+        slot.frameCacheA = std::make_unique<BlockCache> (channel < 2 ? deckFrameCacheBytes : padFrameCacheBytes, 0, BlockCache::memory);
+
+        if (channel < 2)
+            slot.frameCacheB = std::make_unique<BlockCache> (deckFrameCacheBytes, 0, BlockCache::memory);
+    }
+
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
         && juce::MessageManager::getInstance()->isThisTheMessageThread())
         refreshMonitors();
@@ -52,6 +90,9 @@ CoreRenderTree::~CoreRenderTree()
     stopTimer (forcedFrameTimer);
     stopTimer (ratioTimer);
     stopTimer (readyTimer);
+    if (recorder != nullptr)
+        recorder->stop();
+
     recorder.reset();
     fxBox.reset();
 }
@@ -399,7 +440,7 @@ bool CoreRenderTree::update (bool force)
             continue;
 
         if (source->takeTextureChanged())
-            bindChannel (channel, false);
+            bindChannel (channel, true);
 
         wanted = source->update (force) || wanted;
     }
@@ -498,8 +539,7 @@ bool CoreRenderTree::createPlanes()
         for (int r = 0; r < 4; ++r)
             showPlaceholder (firstChannel + r);
 
-        auto plane = std::make_unique<MixerPlane> (samplerPlanes[sampler], window.sceneManager, window.mainViewport,
-                                                   window.backgroundViewport, lock);
+        auto plane = makeMixerPlane (samplerPlanes[sampler], index);
 
         for (const auto* route : { "routeA", "routeB", "routeC", "routeD" })
             plane->setParam (route, 0.0f, true, false);
@@ -519,8 +559,7 @@ bool CoreRenderTree::createPlanes()
 
     if (master.sceneManager != nullptr && master.mainViewport != nullptr)
     {
-        auto plane = std::make_unique<MixerPlane> ("MixerPlane", master.sceneManager, master.mainViewport,
-                                                   master.backgroundViewport, lock);
+        auto plane = makeMixerPlane ("MixerPlane", masterWindow);
         auto* mixer = plane.get();
         master.plane = std::move (plane);
 
@@ -553,6 +592,12 @@ bool CoreRenderTree::createPlanes()
     return true;
 }
 
+std::unique_ptr<MixerPlane> CoreRenderTree::makeMixerPlane (const juce::String& name, int index)
+{
+    auto& window = windows[(size_t) index];
+    return std::make_unique<MixerPlane> (name, window.sceneManager, window.mainViewport, window.backgroundViewport, core->lock);
+}
+
 Modifier* CoreRenderTree::planeOfChannel (int channel, int& route) const
 {
     if (channel == 0 || channel == 1)
@@ -570,7 +615,7 @@ Modifier* CoreRenderTree::planeOfChannel (int channel, int& route) const
     return nullptr;
 }
 
-void CoreRenderTree::bindChannel (int channel, bool)
+void CoreRenderTree::bindChannel (int channel, bool keep)
 {
     if (! juce::isPositiveAndBelow (channel, channelCount))
         return;
@@ -583,8 +628,13 @@ void CoreRenderTree::bindChannel (int channel, bool)
         return;
 
     plane->setTexture (source->getTextureName(), route, source->getTextureFiltering());
-    const int input = channel < 2 ? channel : (channel < 6 ? 2 : 3);
+    const int input = windowOfChannel (channel);
     setInputRoute (input, windows[(size_t) input].route, true);
+
+    // A bind without keep after a recording ended still gives the preview its own size back:
+    // otherwise it would draw at the last recording's size until the next one.
+    if (keep || isNotRecording())
+        fitPreviewToRecording();
 }
 
 void CoreRenderTree::setInputRoute (int input, int route, bool force)
@@ -597,13 +647,14 @@ void CoreRenderTree::setInputRoute (int input, int route, bool force)
     if (route == window.route && ! force)
         return;
 
-    static const char* const suffixes[] = { "A", "B", "C", "D" };
     auto* mixer = windows[(size_t) masterWindow].plane.get();
 
+    // An input without a window shows nothing, and keeps its route unset: a later route message
+    // with the same value is carried out, not skipped.
     if (window.camera == nullptr)
     {
         if (mixer != nullptr)
-            mixer->setParam (juce::String ("alpha") + suffixes[input], 0.0f, true, false);
+            mixer->setParam ("alpha" + suffixOf (input), 0.0f, true, false);
 
         return;
     }
@@ -618,7 +669,7 @@ void CoreRenderTree::setInputRoute (int input, int route, bool force)
         if (auto* masterCamera = windows[(size_t) masterWindow].camera)
             preview->setRenderTarget (masterCamera, 0, -1, -1, false);
 
-    mixer->setParam (juce::String ("route") + suffixes[input], (float) route, true, false);
+    mixer->setParam ("route" + suffixOf (input), (float) route, true, false);
     fxBox->refreshTarget (input);
 
     if (auto* plane = dynamic_cast<Plane*> (window.plane.get()))
@@ -763,11 +814,15 @@ void CoreRenderTree::release()
     textTitler.reset();
     fxBox = std::make_unique<FxBox>();
 
+    if (recorder != nullptr)
+        recorder->stop();
+
+    recorder.reset();
+    recordingTexture.reset();
+
     for (auto& slot : channels)
     {
-        if (slot.current != slot.placeholder.get() && slot.current != slot.parked.get())
-            delete slot.current;
-
+        deleteCurrent (slot);
         slot.current = nullptr;
         slot.placeholder.reset();
         slot.parked.reset();
@@ -846,6 +901,20 @@ Source* CoreRenderTree::getPlaceholder (int channel) const
     return juce::isPositiveAndBelow (channel, channelCount) ? channels[(size_t) channel].placeholder.get() : nullptr;
 }
 
+Source* CoreRenderTree::getParkedSource (int channel) const
+{
+    return juce::isPositiveAndBelow (channel, channelCount) ? channels[(size_t) channel].parked.get() : nullptr;
+}
+
+BlockCache* CoreRenderTree::getFrameCache (int channel, int which) const
+{
+    if (! juce::isPositiveAndBelow (channel, channelCount))
+        return nullptr;
+
+    const auto& slot = channels[(size_t) channel];
+    return which == 0 ? slot.frameCacheA.get() : (which == 1 ? slot.frameCacheB.get() : nullptr);
+}
+
 juce::Array<juce::Rectangle<int>> CoreRenderTree::getMonitors() const
 {
     const juce::ScopedLock guard (monitorsLock);
@@ -909,6 +978,652 @@ void CoreRenderTree::timerCallback (int timerId)
         if (core != nullptr)
             core->setReady();
     }
+}
+
+//==============================================================================
+// Channels
+
+void CoreRenderTree::deleteCurrent (Channel& slot)
+{
+    if (slot.current != slot.placeholder.get() && slot.current != slot.parked.get())
+        delete slot.current;
+}
+
+Source* CoreRenderTree::chooseLoadedSource (int channel, const juce::String& uri, std::unique_ptr<Source>& made, juce::var& carrier)
+{
+    auto& slot = channels[(size_t) channel];
+
+    if (made != nullptr)
+    {
+        if (slot.parked != nullptr)
+        {
+            if (made->isReusable() && slot.parked->getTypeName() == made->getTypeName())
+            {
+                made.reset();
+
+                // A parked source that the channel still shows stays the channel's own.
+                if (slot.parked.get() == slot.current)
+                {
+                    carrier = SourceHandle::lent (slot.parked.release());
+                }
+                else
+                {
+                    carrier = SourceHandle::owning (std::move (slot.parked));
+                }
+
+                return SourceHandle::of (carrier)->get();
+            }
+
+            if (slot.parked.get() == slot.current)
+                slot.parked.release();
+            else
+                slot.parked.reset();
+        }
+        else if (slot.current != nullptr && slot.current != slot.placeholder.get() && slot.current->isReusable()
+                 && slot.current->getTypeName() == made->getTypeName() && slot.current->getUri() == uri)
+        {
+            // The shown source already shows this address. One that must open another would
+            // have to do so under the core lock while the render thread waits on it: the new
+            // source, opened outside, takes its place instead.
+            made.reset();
+            carrier = SourceHandle::lent (slot.current);
+            return slot.current;
+        }
+
+        auto* source = made.get();
+        carrier = SourceHandle::owning (std::move (made));
+        return source;
+    }
+
+    // Nothing to show: the placeholder, and the source the channel shows waits parked for the
+    // next load of its kind.
+    if (slot.current != nullptr && slot.current != slot.placeholder.get() && slot.current != slot.parked.get())
+        slot.parked.reset (slot.current);
+
+    carrier = SourceHandle::lent (slot.placeholder.get());
+    return slot.placeholder.get();
+}
+
+bool CoreRenderTree::loadChannel (int channel, const juce::String& uri, bool loadFlag, bool)
+{
+    if (! juce::isPositiveAndBelow (channel, channelCount))
+        return false;
+
+    const int index = windowOfChannel (channel);
+    auto& lock = core != nullptr ? core->lock : fallbackLock();
+
+    {
+        const juce::ScopedLock guard (lock);
+
+        if (windows[(size_t) index].sceneManager == nullptr)
+            return false;
+    }
+
+    auto& slot = channels[(size_t) channel];
+    const int parameter = loadFlag ? 1 : 0;
+
+    // FFmpeg's probing of a new file can take hundreds of milliseconds: the source is made
+    // before the core lock is taken, and the render thread draws on meanwhile.
+    std::unique_ptr<Source> made;
+
+    if (uri.isNotEmpty())
+        made = createSource (uri, parameter, false, false, slot.frameCacheA.get(), slot.frameCacheB.get());
+
+    const bool createdNew = made != nullptr;
+    juce::var carrier;
+    Source* taken = nullptr;
+    bool reopen = false, shownNow = false;
+
+    {
+        const juce::ScopedLock guard (lock);
+
+        if (auto* plane = windows[(size_t) index].plane.get())
+            plane->setAcceptsFx (createdNew);
+
+        taken = chooseLoadedSource (channel, uri, made, carrier);
+
+        if (taken == nullptr)
+            return false;
+
+        reopen = taken->getUri() != uri || taken->getUri().isEmpty();
+        shownNow = taken == slot.current;
+
+        if (slot.current != nullptr)
+        {
+            slot.current->stop();
+
+            if (reopen)
+                slot.current->release();
+        }
+
+        // A source the render thread still draws is opened again only inside the lock.
+        if (reopen && shownNow && ! taken->open (uri, parameter))
+            return false;
+    }
+
+    if (reopen && ! shownNow && ! taken->open (uri, parameter))
+        return false;
+
+    if (core != nullptr)
+        core->postMessage ({ channel, ControlMessage::ChannelSource, carrier });
+
+    return createdNew && core != nullptr;
+}
+
+void CoreRenderTree::showSourceInChannel (int channel, const juce::var& sourceArgument)
+{
+    auto* handle = SourceHandle::of (sourceArgument);
+
+    if (handle == nullptr || ! juce::isPositiveAndBelow (channel, channelCount) || handle->get() == nullptr)
+        return;
+
+    // The channel owns what the message owned; a message that goes unhandled deletes it.
+    auto owned = handle->take();
+    showSourceInChannel (channel, handle->get());
+    owned.release();
+}
+
+void CoreRenderTree::showSourceInChannel (int channel, Source* source)
+{
+    if (source == nullptr || ! juce::isPositiveAndBelow (channel, channelCount))
+        return;
+
+    auto& slot = channels[(size_t) channel];
+    auto* current = slot.current;
+    const bool wasEmpty = current != nullptr && current->getTypeName() == "SourceEmpty";
+    const bool becomesEmpty = current != nullptr && source->getTypeName() == "SourceEmpty";
+
+    if (becomesEmpty && slot.parked != nullptr)
+        slot.parked->close();
+
+    if (current != nullptr && current != source && current->getTypeName() != "SourceEmpty"
+        && source->getTypeName() != "SourceEmpty")
+    {
+        if (current == slot.parked.get())
+            slot.parked.reset();
+        else if (current != slot.placeholder.get())
+            delete current;
+    }
+
+    slot.current = source;
+    source->activate (source->getUri());
+    bindChannel (channel, ! (source == slot.placeholder.get() && isNotRecording()));
+    layoutChanged();
+
+    if (wasEmpty && source->getTypeName() != "SourceEmpty" && core != nullptr)
+        core->requestRender();
+}
+
+void CoreRenderTree::showChannelUri (int channel, const juce::String& uri, bool loadFlag)
+{
+    if (! juce::isPositiveAndBelow (channel, channelCount))
+        return;
+
+    if (uri.isEmpty())
+    {
+        showSourceInChannel (channel, channels[(size_t) channel].placeholder.get());
+        return;
+    }
+
+    auto& slot = channels[(size_t) channel];
+    auto made = createSource (uri, loadFlag ? 1 : 0, true, true, slot.frameCacheA.get(), slot.frameCacheB.get());
+
+    if (made != nullptr)
+        showSourceInChannel (channel, SourceHandle::owning (std::move (made)));
+}
+
+void CoreRenderTree::applySyncClock (SyncClock* clock)
+{
+    if (clock == nullptr)
+        return;
+
+    for (int channel = 0; channel < channelCount; ++channel)
+        if (auto* source = channels[(size_t) channel].current)
+            source->setPosition (clock->getChannelMediaTime (channel));
+}
+
+bool CoreRenderTree::applySyncAudio (SyncAudio* audio)
+{
+    if (audio == nullptr)
+        return false;
+
+    return fxBox->setAudioEnergies ([audio] (int deck) { return audio->getAudioEnvelopeLevel (deck); });
+}
+
+//==============================================================================
+// Control messages
+
+Modifier* CoreRenderTree::samplerPlaneOf (int kind) const
+{
+    // The first sampler's kinds are odd (5, 7, 9, 11), the second's even.
+    return windows[(size_t) (kind % 2 == 1 ? 2 : 3)].plane.get();
+}
+
+void CoreRenderTree::setSamplerPadKey (Modifier& plane, int pad, const ControlMessage& message)
+{
+    const auto key = "samplerKey" + suffixOf (pad);
+    const auto colour = (std::uint32_t) (juce::int64) message.getArgument (2);
+
+    if (colour == 0)
+    {
+        plane.setParam (key + "IsActive", 0.0f, false, true);
+        return;
+    }
+
+    const juce::Colour argb (colour);
+    plane.setParam (key + "IsActive", 1.0f, false, true);
+    plane.setVector3Param (key, argb.getFloatRed(), argb.getFloatGreen(), argb.getFloatBlue());
+    plane.setParam (key + "ToleranceParam1", (float) (double) message.getArgument (3), false, true);
+    plane.setParam (key + "ToleranceParam2", (float) (double) message.getArgument (4), false, true);
+}
+
+void CoreRenderTree::sendSourceEvent (int channel, const juce::String& name, const ControlMessage& message, int valueCount)
+{
+    auto* source = getChannelSource (channel);
+
+    if (source == nullptr)
+        return;
+
+    double values[4] = { -1, -1, -1, -1 };
+
+    for (int i = 0; i < valueCount; ++i)
+        values[i] = (double) message.getArgument (i + 1);
+
+    source->handleEvent (name, values[0], values[1], values[2], values[3]);
+}
+
+bool CoreRenderTree::processMessage (const ControlMessage& message)
+{
+    using M = ControlMessage;
+    const int kind = message.getKind();
+    const int target = message.getTarget();
+    const auto a1 = message.getArgument (1);
+    auto* mixer = windows[(size_t) masterWindow].plane.get();
+
+    switch (kind)
+    {
+        case M::TransitionProgress:
+            if (mixer != nullptr)
+            {
+                progress = (double) a1;
+                mixer->setParam ("progress", (float) progress, true, false);
+            }
+            return true;
+
+        case M::Transition:
+            if (! a1.isString())
+            {
+                if (registrar != nullptr)
+                    registrar->selectTransition ((int) a1);
+            }
+            else if (mixer != nullptr)
+            {
+                mixer->setShaderUri (a1.toString());
+                mixer->setParam ("progress", (float) progress, true, false);
+            }
+            return true;
+
+        case M::InputRoute:
+            setInputRoute ((int) a1, (int) message.getArgument (2), false);
+            return true;
+
+        case M::InputAlpha:
+            if (mixer != nullptr && (target == -1 || juce::isPositiveAndBelow (target, 4)))
+            {
+                if (target == -1)
+                {
+                    masterAlpha = (double) a1;
+
+                    if (imageTitler != nullptr)
+                        imageTitler->setMasterAlpha (masterAlpha);
+
+                    if (textTitler != nullptr)
+                        textTitler->setMasterAlpha (masterAlpha);
+                }
+
+                if (target == -1 || windows[(size_t) target].mainViewport != nullptr)
+                    mixer->setParam ("alpha" + suffixOf (target), (float) (double) a1, true, true);
+            }
+            return true;
+
+        case M::InputBlendMode:
+            if (mixer != nullptr && suffixOf ((int) a1).isNotEmpty())
+                mixer->setParam ("blendMode" + suffixOf ((int) a1), (float) (int) message.getArgument (2), true, true);
+            return true;
+
+        case M::SamplerCPadAlpha:
+        case M::SamplerDPadAlpha:
+            if (auto* plane = samplerPlaneOf (kind); plane != nullptr && juce::isPositiveAndBelow (target, 4))
+                plane->setRouteAlpha (target, (float) (double) a1);
+            return true;
+
+        case M::SamplerCPadHidden:
+        case M::SamplerDPadHidden:
+            if (auto* plane = samplerPlaneOf (kind); plane != nullptr && juce::isPositiveAndBelow (target, 4))
+                plane->setRouteHidden (target, (bool) a1);
+            return true;
+
+        case M::SamplerCPadShown:
+        case M::SamplerDPadShown:
+            if (auto* plane = samplerPlaneOf (kind); plane != nullptr && juce::isPositiveAndBelow (target, 4))
+                plane->setRouteEnabled (target, (bool) a1);
+            return true;
+
+        case M::SamplerCPadKey:
+        case M::SamplerDPadKey:
+            if (auto* plane = samplerPlaneOf (kind); plane != nullptr && juce::isPositiveAndBelow (target, 4))
+                setSamplerPadKey (*plane, target, message);
+            return true;
+
+        case M::SamplerCPadLoopStarted:
+        case M::SamplerDPadLoopStarted:
+        case M::SamplerCPadLoopStopped:
+        case M::SamplerDPadLoopStopped:
+        case M::SamplerCPadLoopChanged:
+        case M::SamplerDPadLoopChanged:
+        {
+            static const char* const names[] = { "loopStarted", "loopStopped", "loopChanged" };
+
+            if (juce::isPositiveAndBelow (target, 4))
+                sendSourceEvent ((kind % 2 == 1 ? 2 : 6) + target, names[(kind - M::SamplerCPadLoopStarted) / 2], message, 3);
+
+            return false;
+        }
+
+        case M::ChannelUri:
+            showChannelUri (target, a1.toString(), (bool) message.getArgument (2));
+            return true;
+
+        case M::ChannelSource:
+            showSourceInChannel (target, a1);
+            return false;
+
+        case M::CuePositionChanged:
+            sendSourceEvent (target, "cuePositionChanged", message, 2);
+            return false;
+
+        case M::LocatorPositionChanged:
+            sendSourceEvent (target, "locatorPositionChanged", message, 4);
+            return false;
+
+        case M::LoopStarted:
+            sendSourceEvent (target, "loopStarted", message, 3);
+            return false;
+
+        case M::LoopStopped:
+            sendSourceEvent (target, "loopStopped", message, 3);
+            return false;
+
+        case M::LoopChanged:
+            sendSourceEvent (target, "loopChanged", message, 3);
+            return false;
+
+        case M::FxSyncValues:
+            if (juce::isPositiveAndBelow (target, channelCount))
+                fxBox->setClocks (windowOfChannel (target), (double) a1, (double) message.getArgument (2),
+                                  (bool) message.getArgument (3));
+            return false;
+
+        case M::PartialTrack:
+            sendSourceEvent (target, "partialTrack", message, 2);
+            return true;
+
+        case M::FxUnitOn:
+            fxBox->setEnabled (target, (bool) a1);
+            return true;
+
+        case M::FxUnitEffect:
+            fxBox->selectFx (target, (int) a1 - 1);
+            return true;
+
+        case M::FxUnitTarget:
+            fxBox->setTarget (target, (int) a1 == -1 ? masterWindow : (int) a1);
+            return true;
+
+        case M::FxUnitFirstValue:
+            fxBox->setIntensity (target, (double) a1);
+            return true;
+
+        case M::FxUnitSecondValue:
+            fxBox->setParameter (target, (double) a1);
+            return true;
+
+        case M::RecordFolder:
+        {
+            recordFolder = a1.toString();
+
+            // Only a whole path names a folder; anything else would land beside the program.
+            if (juce::File::isAbsolutePath (recordFolder))
+                fileNameSettings.folder = juce::File (recordFolder);
+
+            return false;
+        }
+
+        case M::RecordFileName:
+            fileNameSettings.pattern = a1.toString();
+            return false;
+
+        case M::RecordInfo:
+            hostRecordingInformation = a1.toString();
+            return false;
+
+        case M::StartRecording:
+            startRecording();
+            return true;
+
+        case M::StopRecording:
+            stopRecording();
+            return true;
+
+        case M::ShowImageTitler:
+            if (imageTitler != nullptr)
+            {
+                imageTitler->setShown ((bool) a1);
+
+                if ((bool) a1 && core != nullptr)
+                    core->requestRender();
+            }
+            return true;
+
+        case M::ImageTitlerPath:
+            setImageTitlerPath (a1.toString()).setMasterAlpha (masterAlpha);
+            return true;
+
+        case M::ImageTitlerSize:
+            if (imageTitler != nullptr)
+                imageTitler->setSize ((double) a1);
+            else
+                ImageTitler::settings().size = (double) a1;
+            return true;
+
+        case M::ImageTitlerTransparency:
+            if (imageTitler != nullptr)
+                imageTitler->setTransparency ((double) a1);
+            else
+                ImageTitler::settings().transparency = (double) a1;
+            return true;
+
+        case M::ImageTitlerPlacement:
+            if (imageTitler != nullptr)
+                imageTitler->setPlacement ((int) a1);
+            else
+                ImageTitler::settings().placement = (int) a1;
+            return true;
+
+        case M::StoreImageTitlerPreset:
+        case M::StoreTextTitlerPreset:
+            // The titler preset lists are the registrar's; until it holds them there is no
+            // entry to write into.
+            return false;
+
+        case M::ShowTextTitler:
+            if (textTitler != nullptr)
+            {
+                textTitler->setShown ((bool) a1);
+
+                if ((bool) a1 && core != nullptr)
+                    core->requestRender();
+            }
+            return true;
+
+        case M::TextTitlerContent:
+            setTextTitlerContent (a1.toString()).setMasterAlpha (masterAlpha);
+            return true;
+
+        case M::TextTitlerTransparency:
+            if (textTitler != nullptr)
+                textTitler->setTransparency ((double) a1);
+            else
+                TextTitler::settings().transparency = (double) a1;
+            return true;
+
+        case M::TextTitlerSize:
+        case M::TextTitlerOutlineSize:
+        case M::TextTitlerPlacement:
+        case M::TextTitlerColour:
+        case M::TextTitlerOutlineColour:
+        case M::TextTitlerFontFamily:
+        case M::TextTitlerFontStyle:
+        case M::TextTitlerXSpeed:
+        case M::TextTitlerYSpeed:
+            if (textTitler != nullptr)
+            {
+                if (kind == M::TextTitlerSize)
+                    textTitler->setSize ((double) a1);
+                else if (kind == M::TextTitlerOutlineSize)
+                    textTitler->setOutlineSize ((double) a1);
+                else if (kind == M::TextTitlerPlacement)
+                    textTitler->setPlacement ((int) a1);
+                else if (kind == M::TextTitlerColour)
+                    textTitler->setColour (juce::Colour::fromString (a1.toString()));
+                else if (kind == M::TextTitlerOutlineColour)
+                    textTitler->setOutlineColour (juce::Colour::fromString (a1.toString()));
+                else if (kind == M::TextTitlerFontFamily)
+                    textTitler->setFontFamily (a1.toString());
+                else if (kind == M::TextTitlerFontStyle)
+                    textTitler->setFontStyle ((int) a1);
+                else if (kind == M::TextTitlerXSpeed)
+                    TextTitler::setXSpeed ((float) (double) a1);
+                else
+                    TextTitler::setYSpeed ((float) (double) a1);
+            }
+            return true;
+
+        case M::SamplerMixerType:
+            if (target == 2 || target == 6)
+            {
+                if (! a1.isString())
+                {
+                    if (registrar != nullptr)
+                        registrar->selectSamplerMixerType (target == 2 ? 0 : 1, (int) a1);
+                }
+                else if (auto* plane = windows[(size_t) (target == 2 ? 2 : 3)].plane.get())
+                {
+                    plane->setShaderUri (a1.toString());
+                }
+            }
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+//==============================================================================
+// Recording
+
+juce::String CoreRenderTree::audioFileOf (const juce::String& information)
+{
+    const auto items = juce::StringArray::fromTokens (information, ";", {});
+    return items.size() > 2 ? items[2] : juce::String();
+}
+
+juce::String CoreRenderTree::informationTextOf (const juce::String& information, const juce::String& audioFile)
+{
+    auto items = juce::StringArray::fromTokens (information, ";", {});
+
+    if (audioFile.isNotEmpty())
+        items.removeString (audioFile);
+
+    return items.joinIntoString (";");
+}
+
+bool CoreRenderTree::isNotRecording() const
+{
+    return ! (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished());
+}
+
+void CoreRenderTree::startRecording()
+{
+    const int quality = recordingQuality;
+
+    if (quality == -1 || quality == -2 || ! isNotRecording())
+        return;
+
+    if (recorder != nullptr)
+        recorder->stop();
+
+    recorder = std::make_unique<Recorder> (quality);
+    recorder->setKeepAudio (keepAudio);
+
+    if (core != nullptr)
+        core->requestRender();
+
+    if (recorderListener != nullptr)
+        recorder->addListener (recorderListener);
+
+    fileNameSettings.extension = "webm";
+    fileNameSettings.suffix = " Video";
+    const auto audioFile = audioFileOf (hostRecordingInformation);
+    const auto videoFile = rec::makeRecordingFileFromDescriptor (fileNameSettings, juce::Time::getCurrentTime(), {});
+    const auto size = Recorder::sizeOfQuality (quality);
+
+    if (auto* preview = windows[(size_t) masterPreviewWindow].plane.get())
+    {
+        recordingTexture = preview->getRenderTexture (0);
+
+        if (auto* masterCamera = windows[(size_t) masterWindow].camera)
+            preview->setRenderTarget (masterCamera, 0, size.x, size.y, false);
+    }
+
+    recorder->start (videoFile, audioFile, informationTextOf (hostRecordingInformation, audioFile), size.x, size.y);
+}
+
+void CoreRenderTree::stopRecording()
+{
+    if (recorder == nullptr)
+        return;
+
+    // The setting arrives on the message thread; the recorder, the render thread's, takes its
+    // latest value before it finishes (and keeps or drops the audio file then).
+    recorder->setKeepAudio (keepAudio);
+    recorder->stop();
+}
+
+void CoreRenderTree::fitPreviewToRecording()
+{
+    auto* preview = windows[(size_t) masterPreviewWindow].plane.get();
+    auto* masterCamera = windows[(size_t) masterWindow].camera;
+
+    auto* masterViewport = windows[(size_t) masterWindow].mainViewport;
+
+    if (preview == nullptr || masterCamera == nullptr || masterViewport == nullptr)
+        return;
+
+    // The master's own viewport: the camera's latest viewport may be the preview's texture.
+    if (isNotRecording())
+        preview->setRenderTarget (masterCamera, 0, masterViewport->getActualWidth(), masterViewport->getActualHeight(), false);
+    else
+        preview->setRenderTarget (masterCamera, 0, recorder->getWidth(), recorder->getHeight(), false);
+}
+
+void CoreRenderTree::frameEnded (const Ogre::FrameEvent&)
+{
+    if (isNotRecording())
+        return;
+
+    if (auto* preview = windows[(size_t) masterPreviewWindow].plane.get())
+        recordingTexture = preview->getRenderTexture (0);
 }
 
 } // namespace video

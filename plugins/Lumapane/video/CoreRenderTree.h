@@ -3,9 +3,12 @@
 #include "ControlMessage.h"
 #include "CoreInterfaces.h"
 
+#include "rec/RecordingFileNaming.h"
+
 #include "vice/HeavyWeightWindowComponent.h"
 
 #include <OgreFrameListener.h>
+#include <OgreTexture.h>
 
 #include <juce_events/juce_events.h>
 
@@ -26,10 +29,12 @@ class Viewport;
 namespace video
 {
 
+class BlockCache;
 class Core;
 class DataSourceRegistrar;
 class FxBox;
 class ImageTitler;
+class MixerPlane;
 class Modifier;
 class Recorder;
 class Source;
@@ -37,8 +42,14 @@ class TextTitler;
 
 /** What the core draws: six output windows on the host's native windows, their scenes, cameras
     and viewports, the six planes that compose the picture, the ten source channels, the FX box,
-    the two titlers and the recording. The channels hold their placeholders; loading, the control
-    messages and the recording come later.
+    the two titlers and the recording of the master output, and what the control messages change
+    in them.
+
+    A channel (0 deck A, 1 deck B, 2 to 5 sampler C's pads, 6 to 9 sampler D's) shows its
+    placeholder, or a real source; a real source it stops showing is parked, so that the next
+    load of the same kind of media reuses it. Loads open their new source outside any lock and
+    reach the channel as a `ChannelSource` message, between two frames. The channel owns its
+    current source unless that is its placeholder or its parked source.
 
     Window indices: 0 player 1, 1 player 2, 2 sampler C, 3 sampler D, 4 master, 5 master preview.
     Render thread unless said otherwise. Not copyable. */
@@ -87,12 +98,32 @@ public:
     /** A native window moved, was resized or shown: the render windows take their new sizes. */
     virtual void layoutChanged();
     virtual void frameStarted (const Ogre::FrameEvent& event);
-    virtual void frameEnded (const Ogre::FrameEvent&) {}
-    virtual bool processMessage (const ControlMessage&) { return false; }
-    virtual void applySyncClock (SyncClock*) {}
-    virtual bool applySyncAudio (SyncAudio*) { return false; }
-    /** Any thread (the plug-in's load thread, the render thread at its start). */
-    virtual bool loadChannel (int, const juce::String&, bool, bool) { return true; }
+    /** Hands the recording texture to a running recording. */
+    virtual void frameEnded (const Ogre::FrameEvent& event);
+    /** Carries out one control message; true when a frame is to be rendered (false for the
+        source events, the recording settings, the preset stores and unknown kinds). Inside the
+        core lock. */
+    virtual bool processMessage (const ControlMessage& message);
+    /** Every channel's source gets its media time from the clock. Inside the core lock. */
+    virtual void applySyncClock (SyncClock* clock);
+    /** The FX box takes the decks' audio levels; true when an effect on wants a frame. */
+    virtual bool applySyncAudio (SyncAudio* audio);
+    /** Makes (or reuses) the source for the address and posts it to the channel as a
+        `ChannelSource` message; true when a new source was made and posted. An empty address
+        shows the placeholder. The load flag goes to the source factory. Any thread (the
+        plug-in's load thread while rendering, the render thread at its start): the new source
+        is made and opened outside the core lock, which is taken only to change the channel's
+        slots. */
+    virtual bool loadChannel (int channel, const juce::String& uri, bool loadFlag, bool sampler);
+    /** The source becomes the channel's; the one it replaces is deleted unless it is the
+        placeholder or parked. A null source or a channel outside 0 to 9 does nothing. Render
+        thread. */
+    void showSourceInChannel (int channel, Source* source);
+    /** A `ChannelSource` message's source: the channel takes over a source the message owns. */
+    void showSourceInChannel (int channel, const juce::var& sourceArgument);
+    /** An empty address shows the placeholder; any other a new, activated source for it. */
+    void showChannelUri (int channel, const juce::String& uri, bool loadFlag);
+    /** Whether the channel shows nothing but its placeholder. Inside the core lock. */
     virtual bool isChannelFree (int channel) const;
     /** Message thread, when the core stops. */
     virtual void stopSources();
@@ -111,7 +142,8 @@ public:
         already set, unless forced. */
     void setInputRoute (int input, int route, bool force);
     int getInputRoute (int input) const;
-    /** The channel's source texture on its plane's route, and that input's route again. */
+    /** The channel's source texture on its plane's route, and that input's route again; with
+        keep, or when no recording runs, the preview is fitted to the recording. */
     void bindChannel (int channel, bool keep);
     /** Whether the window is visible, big enough and on a monitor. */
     bool isWindowOnScreen (int index);
@@ -119,9 +151,28 @@ public:
         runs, unless forced. Message thread. */
     void positionWindows (bool force);
 
-    void setRecordingQuality (int) {}
-    void setKeepAudio (bool) {}
+    /** Message thread ("VideoRecordingMode", "VideoRecordingKeepAudio", "VideoCaptureMode"); read
+        by the render thread at the next recording start (the keep-audio flag also when a
+        recording stops). */
+    void setRecordingQuality (int quality) { recordingQuality = quality; }
+    void setKeepAudio (bool keep) { keepAudio = keep; }
     void setCaptureQuality (int quality);
+    int getRecordingQuality() const noexcept { return recordingQuality; }
+
+    /** A recording starts only with a quality of 0 to 4, and not while one runs. Render thread. */
+    void startRecording();
+    void stopRecording();
+    bool isNotRecording() const;
+    /** The preview draws the master at the recording's size while one runs, else at its own. */
+    void fitPreviewToRecording();
+    Recorder* getRecorder() const noexcept { return recorder.get(); }
+    const rec::NamingDescriptor& getFileNameSettings() const noexcept { return fileNameSettings; }
+
+    /** The host's recording information ("a;b;c;d"): its third element is the audio file
+        (empty with fewer than three), and the information text is the rest, without every
+        element equal to the audio file. */
+    static juce::String audioFileOf (const juce::String& information);
+    static juce::String informationTextOf (const juce::String& information, const juce::String& audioFile);
     void setRecorderListener (RecorderListener* listener) { recorderListener = listener; }
     juce::String getRecordingAudioFormat() const { return "OGG"; }
     double getMasterAlpha() const { return masterAlpha; }
@@ -154,6 +205,8 @@ public:
     Modifier* getPlane (int index) const;
     Source* getChannelSource (int channel) const;
     Source* getPlaceholder (int channel) const;
+    Source* getParkedSource (int channel) const;
+    BlockCache* getFrameCache (int channel, int which) const;
     FxBox& getFxBox() const noexcept { return *fxBox; }
     int getRenderWindowCount() const;
     /** The order the render windows were made in. */
@@ -198,7 +251,12 @@ protected:
         Source* current = nullptr;
         std::unique_ptr<Source> placeholder;
         std::unique_ptr<Source> parked;
+        std::unique_ptr<BlockCache> frameCacheA, frameCacheB;
     };
+
+    /** The plane that mixes four inputs (the master's transition, a sampler's pads); the tests
+        make one that records what it is told. */
+    virtual std::unique_ptr<MixerPlane> makeMixerPlane (const juce::String& name, int window);
 
     /** The plane the channel's texture goes to, and its route there. */
     Modifier* planeOfChannel (int channel, int& route) const;
@@ -207,6 +265,13 @@ protected:
         the X server on the render thread's own connection. */
     bool queryNativeWindow (int index, juce::Rectangle<int>& area, bool& mapped);
     void showPlaceholder (int channel);
+    /** The channel slots' part of a load, inside the core lock: which source the load shows
+        (the new one, a reused one or the placeholder), and the argument that carries it. */
+    Source* chooseLoadedSource (int channel, const juce::String& uri, std::unique_ptr<Source>& made, juce::var& carrier);
+    void deleteCurrent (Channel& slot);
+    Modifier* samplerPlaneOf (int kind) const;
+    void setSamplerPadKey (Modifier& plane, int pad, const ControlMessage& message);
+    void sendSourceEvent (int channel, const juce::String& name, const ControlMessage& message, int valueCount);
 
     Core* core;
     DataSourceRegistrar* registrar;
@@ -238,6 +303,11 @@ protected:
     std::atomic<bool> forcedFramesStopped { false };
     RecorderListener* recorderListener = nullptr;
     double masterAlpha = 1.0;
+    std::atomic<int> recordingQuality { -1 };
+    std::atomic<bool> keepAudio { false };
+    Ogre::TexturePtr recordingTexture;
+    juce::String recordFolder, hostRecordingInformation;
+    rec::NamingDescriptor fileNameSettings;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (CoreRenderTree)

@@ -65,6 +65,8 @@ public:
     FxModel* getModel (int deck) const;
     const FxModel& getIdentity() const noexcept { return identity; }
     bool isForced() const noexcept { return force; }
+    /** Whether the 40 ms timer runs (while an effect is on). Message thread. */
+    bool isForceTimerRunning() const { return isTimerRunning (forceTimer); }
 
 private:
     void timerCallback (int timerId) override;

@@ -48,6 +48,7 @@ public:
     void setTransparency (double transparency);
     void setPlacement (int placement);
     void setMasterAlpha (double alpha);
+    double getMasterAlpha() const noexcept { return masterAlpha; }
 
     void frameStep (double seconds, int outputWidth, int outputHeight);
     /** Whether anything changed since the last question. */

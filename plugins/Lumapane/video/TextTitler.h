@@ -66,6 +66,7 @@ public:
     static void setXSpeed (double speed) { settings().xSpeed = speed; }
     static void setYSpeed (double speed) { settings().ySpeed = speed; }
     void setMasterAlpha (double alpha);
+    double getMasterAlpha() const noexcept { return masterAlpha; }
 
     /** Once per frame with the seconds since the last one and the master output's size. */
     void frameStep (double seconds, int outputWidth, int outputHeight);

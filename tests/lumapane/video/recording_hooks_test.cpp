@@ -1,0 +1,142 @@
+// The render tree's side of a video recording that needs no display: what the host's recording
+// information gives the recorder, the settings a start reads, and the video file's name.
+
+#include "video/CoreRenderTree.h"
+#include "video/Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using video::ControlMessage;
+using video::CoreRenderTree;
+
+TEST (RecordingInformation, TheThirdElementIsTheAudioFileAndLeavesTheInformationText)
+{
+    struct Case
+    {
+        const char* information;
+        const char* audioFile;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "a;b;c;d", "c", "a;b;d" },
+        { "c;a;c;b;c", "c", "a;b" },             // the audio file elsewhere in the list goes too
+        { "a;b", "", "a;b" },                    // fewer than three elements: no audio file
+        { "a", "", "a" },
+        { "", "", "" },
+        { "artist;title;/rec/mix.ogg", "/rec/mix.ogg", "artist;title" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto audio = CoreRenderTree::audioFileOf (c.information);
+        EXPECT_EQ (audio, c.audioFile) << c.information;
+        EXPECT_EQ (CoreRenderTree::informationTextOf (c.information, audio), c.text) << c.information;
+    }
+}
+
+/** A tree without an engine or windows: a recording start still names its files. */
+class RecordingStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("recording-hooks");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    video::Recorder* start (const juce::String& pattern, const juce::String& information = "a;b;c;d")
+    {
+        tree.setRecordingQuality (3);
+        tree.processMessage ({ -1, ControlMessage::RecordFolder, folder.getFullPathName() });
+        tree.processMessage ({ -1, ControlMessage::RecordFileName, pattern });
+        tree.processMessage ({ -1, ControlMessage::RecordInfo, information });
+        tree.processMessage ({ -1, ControlMessage::StartRecording });
+        return tree.getRecorder();
+    }
+
+    juce::File folder;
+    CoreRenderTree tree { nullptr, nullptr };
+};
+
+TEST_F (RecordingStart, TheRecorderGetsTheAudioFileTheRestOfTheInformationAndTheQualitysSize)
+{
+    tree.setKeepAudio (true);
+    auto* recorder = start ("take", "a;b;c;d;c");
+    ASSERT_NE (recorder, nullptr);
+    EXPECT_EQ (recorder->getQuality(), 3);
+    EXPECT_TRUE (recorder->getKeepAudio());
+    EXPECT_EQ (recorder->getAudioFile(), "c");
+    EXPECT_EQ (recorder->getInfoText(), "a;b;d");
+    EXPECT_EQ (recorder->getRequestedSize(), juce::Point<int> (1280, 720));
+    EXPECT_EQ (recorder->getVideoFile(), folder.getChildFile ("take Video.webm"));
+    EXPECT_FALSE (recorder->isRecording()) << "the recorder records nothing yet";
+
+    // Keep-audio changed during the recording reaches the recorder when it stops.
+    tree.setKeepAudio (false);
+    tree.processMessage ({ -1, ControlMessage::StopRecording });
+    EXPECT_TRUE (recorder->isStopRequested());
+    EXPECT_FALSE (recorder->getKeepAudio());
+
+    // Information with fewer than three elements: no audio file.
+    auto* second = start ("take", "a;b");
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getAudioFile(), "");
+    EXPECT_EQ (second->getInfoText(), "a;b");
+}
+
+TEST_F (RecordingStart, QualitiesMinusOneAndMinusTwoStartNothing)
+{
+    for (const int quality : { -1, -2 })
+    {
+        tree.setRecordingQuality (quality);
+        tree.processMessage ({ -1, ControlMessage::StartRecording });
+        EXPECT_EQ (tree.getRecorder(), nullptr) << quality;
+    }
+
+    EXPECT_EQ (video::Recorder::sizeOfQuality (0), juce::Point<int> (426, 240));
+    EXPECT_EQ (video::Recorder::sizeOfQuality (4), juce::Point<int> (1920, 1080));
+    EXPECT_EQ (video::Recorder::sizeOfQuality (5), juce::Point<int>());
+}
+
+TEST_F (RecordingStart, FileNamesLoseUnsafeCharactersStayWithin128AndDoNotOverwrite)
+{
+    auto* recorder = start ("a\"b#c@d,e;f:g<h>i*j^k|l?m\\n/o");
+    ASSERT_NE (recorder, nullptr);
+    EXPECT_EQ (recorder->getVideoFile(), folder.getChildFile ("abcdefghijklmno Video.webm"));
+
+    const auto longName = start (juce::String::repeatedString ("x", 300))->getVideoFile();
+    EXPECT_EQ (longName.getFileName().length(), 128);
+    EXPECT_EQ (longName.getFileExtension(), ".webm");
+    EXPECT_EQ (longName.getParentDirectory(), folder);
+
+    ASSERT_TRUE (folder.getChildFile ("set Video.webm").create());
+    EXPECT_EQ (start ("set")->getVideoFile(), folder.getChildFile ("set Video (2).webm"));
+
+    // A folder text that is no whole path leaves the folder as it was.
+    tree.processMessage ({ -1, ControlMessage::RecordFolder, "relative/../folder" });
+    tree.processMessage ({ -1, ControlMessage::StartRecording });
+    EXPECT_EQ (tree.getRecorder()->getVideoFile().getParentDirectory(), folder);
+}
+
+TEST (RecordingStartSettings, TheFileNameSettingsStartInTheTemporaryFolderWithTheDatePattern)
+{
+    CoreRenderTree tree { nullptr, nullptr };
+    EXPECT_EQ (tree.getFileNameSettings().folder, juce::File::getSpecialLocation (juce::File::tempDirectory));
+    EXPECT_EQ (tree.getFileNameSettings().pattern, "%Y %m %D - ");
+    EXPECT_EQ (tree.getRecordingQuality(), -1);
+
+    tree.setRecordingQuality (1);
+    tree.processMessage ({ -1, ControlMessage::StartRecording });
+    ASSERT_NE (tree.getRecorder(), nullptr);
+    const auto name = tree.getRecorder()->getVideoFile().getFileName();
+    EXPECT_TRUE (name.startsWith (juce::String (juce::Time::getCurrentTime().getYear()))) << name;
+    EXPECT_TRUE (name.endsWith (" Video.webm")) << name;
+}
+
+} // namespace
