@@ -77,6 +77,16 @@ pluginsdk::ByteText VideoPluginInterface::getVersion()
     return "0.1";
 }
 
+double VideoPluginInterface::getChannelMediaTime (int channel)
+{
+    return shell != nullptr ? shell->getChannelMediaTime (channel) : -1.0;
+}
+
+double VideoPluginInterface::getAudioEnvelopeLevel (int which)
+{
+    return shell != nullptr ? shell->getAudioEnvelopeLevel (which) : 0.0;
+}
+
 void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
 {
     pluginsdk::PluginInterface::setPluginShell (newShell);

@@ -96,6 +96,11 @@ public:
     pluginsdk::ByteText getStatusText() override;
     double getFrameRate() override;
     void displaysChanged() override;
+
+    /** The render thread's clock and levels, answered by the host's snapshot through the shell
+        (-1 and 0 before a shell is set). */
+    double getChannelMediaTime (int channel) override;
+    double getAudioEnvelopeLevel (int which) override;
     int getHotSamplingMode() override;
     juce::String* createString (juce::String* result, pluginsdk::WideText text) override;
     void setAutoCrossfadeTime (double milliseconds) override;
