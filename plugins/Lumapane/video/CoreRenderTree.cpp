@@ -516,6 +516,19 @@ bool CoreRenderTree::update (bool force)
         if (window.plane != nullptr)
             wanted = window.plane->updateBehaviour() || wanted;
 
+    // The selected transitions' routing variants are linked one a frame, off screen, so that a
+    // route change finds its variant ready instead of compiling it in its own frame.
+    for (const int index : { masterWindow, 2, 3 })
+    {
+        auto* mixer = dynamic_cast<MixerPlane*> (windows[(size_t) index].plane.get());
+
+        if (mixer != nullptr && mixer->getPendingVariantCount() > 0)
+        {
+            wanted = mixer->prepareNextVariant() || wanted;
+            break;
+        }
+    }
+
     for (int channel = 0; channel < channelCount; ++channel)
     {
         auto* source = channels[(size_t) channel].current;

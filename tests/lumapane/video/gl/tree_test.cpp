@@ -5,6 +5,7 @@
 #include "video/VideoTextureManager.h"
 
 #include <OgreHardwarePixelBuffer.h>
+#include <OgrePass.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
@@ -281,6 +282,8 @@ TEST_F (RenderTreePictures, AnIdleOutputKeepsItsPictureWithoutDrawingUntilAWindo
     addDeckWindows (false);
     startAndWaitUntilReady (*core);
     expectSoftwareRenderer();
+    auto* mixer = dynamic_cast<video::MixerPlane*> (tree().getPlane (video::CoreRenderTree::masterWindow));
+    ASSERT_NE (mixer, nullptr);
     DrawCounter masterDraws, previewDraws;
 
     onRenderThread ([&]
@@ -306,7 +309,11 @@ TEST_F (RenderTreePictures, AnIdleOutputKeepsItsPictureWithoutDrawingUntilAWindo
     };
     const auto isRed = [] (std::uint32_t pixel) { return ((pixel >> 16) & 0xff) > 200 && ((pixel >> 8) & 0xff) < 40 && (pixel & 0xff) < 40; };
 
-    // The job's batch is drawn in full; then nothing changes.
+    // Once the selected transition's variants are linked (each job's wake-up links one) and the
+    // last job's batch is drawn in full, nothing changes.
+    runMessageLoopFor (1500);
+    for (int pending = -1, iteration = 0; pending != 0 && iteration < 40; ++iteration)
+        onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
     runMessageLoopFor (700);
     EXPECT_TRUE (isRed (shownCentre())) << std::hex << shownCentre();
     const int drawn = masterDraws.draws, previewDrawn = previewDraws.draws;
@@ -339,6 +346,40 @@ TEST_F (RenderTreePictures, AnIdleOutputKeepsItsPictureWithoutDrawingUntilAWindo
     {
         tree().getRenderWindow (video::CoreRenderTree::masterWindow)->removeListener (&masterDraws);
         tree().getRenderWindow (video::CoreRenderTree::masterPreviewWindow)->removeListener (&previewDraws);
+    });
+}
+
+TEST_F (RenderTreeWindows, TheSelectedTransitionsVariantsAreLinkedOneAnIterationUntilNoneIsLeft)
+{
+    addDeckWindows (false);
+    startAndWaitUntilReady (*core);
+    auto* mixer = dynamic_cast<video::MixerPlane*> (tree().getPlane (video::CoreRenderTree::masterWindow));
+    ASSERT_NE (mixer, nullptr);
+
+    // Past the frames right after ready, each job's wake-up is one iteration of the loop, with
+    // the tree's update.
+    runMessageLoopFor (1500);
+    int pending = -1, before = -1;
+    onRenderThread ([&]
+    {
+        mixer->setShaderUri ("brelvox_transition_push/");
+        pending = mixer->getPendingVariantCount();
+    });
+    EXPECT_EQ (pending, 16);
+
+    for (int iteration = 0; iteration < 40 && pending > 0; ++iteration)
+    {
+        before = pending;
+        onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
+        EXPECT_GE (before - pending, 0);
+        EXPECT_LE (before - pending, 1) << "one variant an iteration";
+    }
+
+    EXPECT_EQ (pending, 0);
+    onRenderThread ([&]
+    {
+        EXPECT_EQ (juce::String (mixer->getPass()->getFragmentProgramName()), "brelvox_transition_push_AL_CL_BR_DR");
+        EXPECT_EQ (mixer->getShownMaterial(), "MixerPlane") << "the plane shows its own material again";
     });
 }
 
