@@ -3,7 +3,7 @@
 // prints the median frame time, unpaced:
 //   lumapane_gl_probe_bench [--width W] [--height H] [--windows N] [--passes P]
 //                           [--upload WxH] [--readback] [--offscreen] [--chain] [--border]
-//                           [--frames F]
+//                           [--frames F] [--compile N]
 // Each window gets F frames: the upload of one picture into a texture, P passes of a trivial
 // fragment program into a render texture of the window's size, one textured quad into the
 // window, the swap; with --readback the render texture is read back once per frame. With
@@ -12,6 +12,12 @@
 // each pass clears a render texture of its own and samples the one the pass before drew (the
 // first pass the upload), as a plane's effect stages do; --border samples with clamp-to-border
 // addressing, as the planes' units do.
+// With --compile, N programs nobody compiled before are then compiled, linked and drawn once
+// into a render texture of the window's size (what a program variant's first use costs GL: on
+// llvmpipe its compile to machine code comes with the first draw), each less a second draw of
+// it: one sampling one texture, one mixing four (like a transition's variant) with a vertex
+// program that hands the coordinates on. Mesa's disk cache of compiled programs is off unless
+// MESA_SHADER_CACHE_DISABLE is set already.
 // Runs on an X server (scripts/own-display.sh). ZINDO_BENCH_SMOKE=1 draws 3 frames.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -34,7 +41,7 @@ namespace
 
 struct Options
 {
-    int width = 1280, height = 720, windows = 1, passes = 1, frames = 300;
+    int width = 1280, height = 720, windows = 1, passes = 1, frames = 300, compiles = 0;
     int uploadWidth = 854, uploadHeight = 480;
     bool readback = false;
     bool offscreen = false;
@@ -54,6 +61,7 @@ Options parse (int argc, char** argv)
         else if (arg == "--windows") options.windows = std::max (1, std::atoi (next()));
         else if (arg == "--passes") options.passes = std::max (0, std::atoi (next()));
         else if (arg == "--frames") options.frames = std::max (1, std::atoi (next()));
+        else if (arg == "--compile") options.compiles = std::max (0, std::atoi (next()));
         else if (arg == "--readback") options.readback = true;
         else if (arg == "--offscreen") options.offscreen = true;
         else if (arg == "--chain") options.chain = true;
@@ -62,17 +70,25 @@ Options parse (int argc, char** argv)
     }
     const char* smoke = std::getenv ("ZINDO_BENCH_SMOKE");
     if (smoke != nullptr && std::strcmp (smoke, "1") == 0)
+    {
         options.frames = 3;
+        options.compiles = std::min (options.compiles, 2);
+    }
     return options;
 }
 
-GLuint program (const char* fragment)
+GLuint program (const char* fragment, const char* vertex = nullptr)
 {
-    const GLuint shader = glCreateShader (GL_FRAGMENT_SHADER);
-    glShaderSource (shader, 1, &fragment, nullptr);
-    glCompileShader (shader);
     const GLuint made = glCreateProgram();
-    glAttachShader (made, shader);
+    for (const auto& [type, text] : { std::pair { GL_FRAGMENT_SHADER, fragment }, std::pair { GL_VERTEX_SHADER, vertex } })
+    {
+        if (text == nullptr)
+            continue;
+        const GLuint shader = glCreateShader (type);
+        glShaderSource (shader, 1, &text, nullptr);
+        glCompileShader (shader);
+        glAttachShader (made, shader);
+    }
     glLinkProgram (made);
     return made;
 }
@@ -100,6 +116,7 @@ void quad()
 int main (int argc, char** argv)
 {
     const auto options = parse (argc, argv);
+    ::setenv ("MESA_SHADER_CACHE_DISABLE", "true", 0);
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
     {
@@ -213,6 +230,57 @@ int main (int argc, char** argv)
                  options.chain ? "yes" : "no", options.border ? "yes" : "no", options.frames);
     std::printf ("median_frame_ms %.3f\nframes_per_second %.1f\ncores %.2f\ncpu_ms_per_frame %.3f\n",
                  times[times.size() / 2], (double) times.size() / wall, cores, cores * wall * 1000.0 / (double) times.size());
+
+    if (options.compiles > 0)
+    {
+        // The four inputs: the source and the first render textures (or the source again).
+        for (int unit = 0; unit < 4; ++unit)
+        {
+            glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+            glBindTexture (GL_TEXTURE_2D, unit == 0 || (size_t) unit > targets.size() - 1 ? source : targets[(size_t) unit - 1]);
+        }
+        glActiveTexture (GL_TEXTURE0);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffers.back());
+        glViewport (0, 0, options.width, options.height);
+
+        const auto firstDraw = [&] (const std::string& fragment, const char* vertex)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const GLuint made = program (fragment.c_str(), vertex);
+            glUseProgram (made);
+            for (int unit = 0; unit < 4; ++unit)
+                glUniform1i (glGetUniformLocation (made, ("tex" + std::to_string (unit)).c_str()), unit);
+            quad();
+            glFinish();
+            const auto compiled = std::chrono::steady_clock::now();
+            quad();
+            glFinish();
+            const auto drawn = std::chrono::steady_clock::now();
+            glUseProgram (0);
+            glDeleteProgram (made);
+            return std::chrono::duration<double, std::milli> ((compiled - start) - (drawn - compiled)).count();
+        };
+
+        const char* passOn = "#version 120\nvoid main() { gl_Position = ftransform(); gl_TexCoord[0] = gl_MultiTexCoord0; }\n";
+        std::vector<double> single, mixed;
+        for (int i = 0; i < options.compiles; ++i)
+        {
+            // A constant of its own makes every program one nobody compiled before.
+            const auto mark = std::to_string (1.0 + i * 1e-4);
+            single.push_back (firstDraw ("#version 120\nuniform sampler2D tex0;\nvoid main() { gl_FragColor = texture2D(tex0, "
+                                         "gl_TexCoord[0].st).bgra * " + mark + "; }\n", nullptr));
+            mixed.push_back (firstDraw ("#version 120\nuniform sampler2D tex0, tex1, tex2, tex3;\nuniform float progress;\n"
+                                        "void main() { vec2 uv = gl_TexCoord[0].st;\n"
+                                        "  vec4 left = texture2D(tex0, uv) + texture2D(tex2, uv);\n"
+                                        "  vec4 right = texture2D(tex1, uv) + texture2D(tex3, uv);\n"
+                                        "  gl_FragColor = mix(left, right, clamp(progress * " + mark + ", 0.0, 1.0)); }\n", passOn));
+        }
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        std::sort (single.begin(), single.end());
+        std::sort (mixed.begin(), mixed.end());
+        std::printf ("compiles %d\nmedian_compile_one_texture_ms %.3f\nmedian_compile_four_inputs_ms %.3f\n",
+                     options.compiles, single[single.size() / 2], mixed[mixed.size() / 2]);
+    }
 
     glXMakeCurrent (display, None, nullptr);
     glXDestroyContext (display, context);

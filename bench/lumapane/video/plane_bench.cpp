@@ -11,7 +11,8 @@
 // - programCompile: the first frame of a transition variant nobody drew before (GLSL compile and
 //   link of one variant, at most 20 ms); the frames after a transition is selected, each linking
 //   at most one of its 16 variants; then the slowest frame right after a route change, which must
-//   stay within one period (16.7 ms).
+//   stay within one period (16.7 ms), with its processor time against a plain frame's: a compile
+//   there would add tens of ms, where a loaded machine's stall adds none.
 // Mesa's disk cache of compiled programs is off, so that every compile is a real one (unless
 // MESA_SHADER_CACHE_DISABLE is set already: "false", with MESA_SHADER_CACHE_DIR, measures a run
 // whose programs a run before it compiled).
@@ -279,6 +280,9 @@ void programCompile (benchmark::State& state)
 {
     auto& bench = sharedBench();
     double firstFrameMs = 0, plainFrameMs = 0, prepareMs = 0, worstPreparingFrameMs = 0, worstAfterRouteChangeMs = 0;
+    // Processor time (every thread) of a frame: a compile in a route change's frame shows there,
+    // where a loaded machine's stall does not.
+    double plainCpuMs = 0, worstCpuAfterRouteChangeMs = 0;
 
     for (auto _ : state)
     {
@@ -308,18 +312,23 @@ void programCompile (benchmark::State& state)
             } while (bench.plane->getPendingVariantCount() > 0);
 
             worstAfterRouteChangeMs = 0;
+            worstCpuAfterRouteChangeMs = 0;
+            plainCpuMs = cpuMs();
+            bench.frames (8);
+            plainCpuMs = (cpuMs() - plainCpuMs) / 8;
             for (int a : { -1, 0 })
                 for (int b : { 1, 0 })
                     for (int c : { -1, 0 })
                         for (int d : { 1, 0 })
                         {
-                            const double start = nowMs();
+                            const double start = nowMs(), cpuStart = cpuMs();
                             bench.plane->setParam ("routeA", (float) a, true, false);
                             bench.plane->setParam ("routeB", (float) b, true, false);
                             bench.plane->setParam ("routeC", (float) c, true, false);
                             bench.plane->setParam ("routeD", (float) d, true, false);
                             bench.frame();
                             worstAfterRouteChangeMs = std::max (worstAfterRouteChangeMs, nowMs() - start);
+                            worstCpuAfterRouteChangeMs = std::max (worstCpuAfterRouteChangeMs, cpuMs() - cpuStart);
                         }
         });
     }
@@ -329,6 +338,8 @@ void programCompile (benchmark::State& state)
     state.counters["select_transition_ms"] = prepareMs;
     state.counters["worst_frame_while_linking_variants_ms"] = worstPreparingFrameMs;
     state.counters["worst_frame_after_route_change_ms"] = worstAfterRouteChangeMs;
+    state.counters["plain_frame_cpu_ms"] = plainCpuMs;
+    state.counters["worst_route_change_frame_cpu_ms"] = worstCpuAfterRouteChangeMs;
 }
 
 } // namespace

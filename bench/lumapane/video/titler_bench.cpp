@@ -1,11 +1,13 @@
 // The render tree's costs against its targets: an idle output (master and preview, the tree's
-// own planes showing the placeholders) at most 2 % of one core, drawing only timer 0's two
-// frames a second; a scrolling title creates no texture and draws its text into one only when
-// it changes. Run on an X server (scripts/own-display.sh); GL is Mesa's llvmpipe there.
+// own planes showing the placeholders, the selected transition's variants linked) at most 2 % of
+// one core, with only timer 0's two frames a second, which draw nothing while nothing changed;
+// a scrolling title creates no texture and draws its text into one only when it changes. Run on
+// an X server (scripts/own-display.sh); GL is Mesa's llvmpipe there.
 #include "BenchSmoke.h"
 
 #include "video/Core.h"
 #include "video/CoreRenderTree.h"
+#include "video/Plane.h"
 #include "video/TextTitler.h"
 
 #include <OgreResourceGroupManager.h>
@@ -179,6 +181,13 @@ void idleOutput (benchmark::State& state)
 {
     juce::MessageManager::getInstance();
     RunningTree running;
+
+    // The selected transition's variants are linked first, one a frame (each job's wake-up makes
+    // one): a selection's work, not the idle output's.
+    auto* mixer = dynamic_cast<video::MixerPlane*> (running.tree->getPlane (video::CoreRenderTree::masterWindow));
+    for (int pending = -1, iteration = 0; mixer != nullptr && pending != 0 && iteration < 40; ++iteration)
+        running.tree->run (running.core, [&] { pending = mixer->getPendingVariantCount(); });
+    pump (1000);
     const int seconds = bench_support::isSmokeRun() ? 1 : 10;
     double percent = 0, pumpPercent = 0, framesPerSecond = 0, renderThreadPercent = 0, rasteriserPercent = 0;
 

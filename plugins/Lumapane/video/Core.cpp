@@ -557,7 +557,10 @@ void Core::renderLoop()
             const bool wasResized = resizedSinceFrame;
             VideoTextureManager::getInstance().releasePending();
             const bool onScreen = renderTree->updateWindows();
+            messagesCarriedOut = false;
             const bool changed = processMessages();
+            // A message may change the picture without saying so.
+            pictureChanged = pictureChanged || wasResized || changed || messagesCarriedOut;
 
             if (onScreen && (continuousRendering || wasResized || changed || renderTree->getRenderRequest()))
             {
@@ -568,15 +571,22 @@ void Core::renderLoop()
 
                 const bool audioDriven = syncAudio != nullptr && renderTree->applySyncAudio (syncAudio);
                 const bool due = renderTree->update (requested) || audioDriven;
+                pictureChanged = pictureChanged || due;
 
                 if ((due || wasResized || changed || renderTree->getRenderRequest()) && remaining <= 0.0)
                 {
                     try
                     {
-                        root->renderOneFrame();
+                        // A timer's frame while nothing changed since the last frame drawn in
+                        // full: the windows keep their picture.
+                        if (pictureChanged || ! renderTree->renderStillFrame())
+                            root->renderOneFrame();
+
+                        pictureChanged = false;
                     }
                     catch (const std::exception&)
                     {
+                        pictureChanged = true;
                     }
 
                     renderTree->setRenderRequest (false);
@@ -612,6 +622,8 @@ bool Core::processMessages()
     // message alone; let out, it would end the render thread with nothing shown or told.
     return messages.drain ([this] (const ControlMessage& message)
     {
+        messagesCarriedOut = true;
+
         try
         {
             return renderTree->processMessage (message);

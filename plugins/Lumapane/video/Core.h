@@ -191,6 +191,10 @@ private:
     std::atomic<bool> loopEntered { false };
     std::atomic<bool> renderOk { true };
     std::atomic<bool> continuousRendering { false };
+    /** Render thread: whether anything may have changed the picture since the last frame drawn
+        in full, and whether the iteration's batch held a message. */
+    bool pictureChanged = true;
+    bool messagesCarriedOut = false;
 
     JUCE_DECLARE_NON_COPYABLE (Core)
 };

@@ -16,14 +16,21 @@
 #include "vice/X11Windows.h"
 
 #include <OgreCamera.h>
+#include <OgrePass.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 #include <Overlay/OgreOverlaySystem.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace video
 {
@@ -55,10 +62,122 @@ juce::CriticalSection& fallbackLock()
     static juce::CriticalSection lock;
     return lock;
 }
+
+/** Whether what the pass draws changes with the engine's clock: a time constant of its program,
+    or a texture unit's animation. */
+bool runsOnClock (Ogre::Pass* pass)
+{
+    if (pass == nullptr)
+        return false;
+
+    for (unsigned short unit = 0; unit < pass->getNumTextureUnitStates(); ++unit)
+        if (! pass->getTextureUnitState (unit)->getEffects().empty())
+            return true;
+
+    if (! pass->hasFragmentProgram())
+        return false;
+
+    for (const auto& entry : pass->getFragmentProgramParameters()->getAutoConstantList())
+        if (entry.paramType >= Ogre::GpuProgramParameters::ACT_TIME && entry.paramType <= Ogre::GpuProgramParameters::ACT_FPS)
+            return true;
+
+    return false;
+}
 } // namespace
 
+class CoreRenderTree::DrawnWindows : public Ogre::RenderTargetListener
+{
+public:
+    /** The native window and the windows inside it (where GL may draw) report their exposures
+        on the display. */
+    void watch (int index, Ogre::RenderWindow* window, vice::NativeWindowHandle handle, ::Display* display)
+    {
+        auto& entry = entries[(size_t) index];
+        entry = { window };
+        window->addListener (this);
+
+        if (display == nullptr || handle == 0)
+            return;
+
+        entry.drawables.push_back ((unsigned long) handle);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (::XQueryTree (display, (::Window) handle, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            entry.drawables.insert (entry.drawables.end(), children, children + count);
+            ::XFree (children);
+        }
+
+        for (const auto drawable : entry.drawables)
+            ::XSelectInput (display, (::Window) drawable, ExposureMask);
+    }
+
+    void forget()
+    {
+        for (auto& entry : entries)
+        {
+            if (entry.window != nullptr)
+                entry.window->removeListener (this);
+
+            entry = {};
+        }
+    }
+
+    /** The window was switched on or off: what it shows may be old. */
+    void switched (int index) { entries[(size_t) index].drawn = false; }
+
+    /** Takes the display's exposures: an exposed window lost its picture. */
+    void takeExposures (::Display* display)
+    {
+        while (display != nullptr && ::XPending (display) > 0)
+        {
+            XEvent event {};
+            ::XNextEvent (display, &event);
+
+            if (event.type == Expose)
+                for (auto& entry : entries)
+                    if (std::find (entry.drawables.begin(), entry.drawables.end(), event.xexpose.window) != entry.drawables.end())
+                        entry.drawn = false;
+        }
+    }
+
+    /** Whether the window shows its last picture, drawn at its present size. */
+    bool showsItsPicture (int index) const
+    {
+        const auto& entry = entries[(size_t) index];
+        return entry.window != nullptr && entry.drawn && entry.width == entry.window->getWidth()
+            && entry.height == entry.window->getHeight();
+    }
+
+    void postRenderTargetUpdate (const Ogre::RenderTargetEvent& event) override
+    {
+        for (auto& entry : entries)
+        {
+            if (entry.window == event.source)
+            {
+                entry.drawn = true;
+                entry.width = entry.window->getWidth();
+                entry.height = entry.window->getHeight();
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        Ogre::RenderWindow* window = nullptr;
+        std::vector<unsigned long> drawables;
+        bool drawn = false;
+        unsigned int width = 0, height = 0;
+    };
+
+    std::array<Entry, windowCount> entries;
+};
+
 CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarToUse)
-    : core (coreToUse), registrar (registrarToUse), fxBox (std::make_unique<FxBox>())
+    : core (coreToUse), registrar (registrarToUse), fxBox (std::make_unique<FxBox>()),
+      drawnWindows (std::make_unique<DrawnWindows>())
 {
     for (auto& flag : visibleFlags)
         flag = true;
@@ -162,6 +281,7 @@ bool CoreRenderTree::createRenderWindows()
         window.renderWindow->setDeactivateOnFocusChange (false);
         window.renderWindow->setActive (true);
         window.renderWindow->windowMovedOrResized();
+        drawnWindows->watch (index, window.renderWindow, window.handle, static_cast<::Display*> (xDisplay));
         createdOrder.add (index);
     }
 
@@ -263,6 +383,7 @@ bool CoreRenderTree::updateWindows()
 {
     int outputWidth = 0, outputHeight = 0;
     bool anyShown = false;
+    drawnWindows->takeExposures (static_cast<::Display*> (xDisplay));
 
     for (int index = 0; index < windowCount; ++index)
     {
@@ -274,7 +395,10 @@ bool CoreRenderTree::updateWindows()
         if (isWindowOnScreen (index))
         {
             if (! window.renderWindow->isActive())
+            {
                 window.renderWindow->setActive (true);
+                drawnWindows->switched (index);
+            }
 
             if ((index == masterWindow || index == masterPreviewWindow) && window.backgroundViewport != nullptr)
             {
@@ -287,6 +411,7 @@ bool CoreRenderTree::updateWindows()
         else if (window.renderWindow->isActive())
         {
             window.renderWindow->setActive (false);
+            drawnWindows->switched (index);
         }
     }
 
@@ -432,6 +557,19 @@ bool CoreRenderTree::update (bool force)
         if (window.plane != nullptr)
             wanted = window.plane->updateBehaviour() || wanted;
 
+    // The selected transitions' routing variants are linked one a frame, off screen, so that a
+    // route change finds its variant ready instead of compiling it in its own frame.
+    for (const int index : { masterWindow, 2, 3 })
+    {
+        auto* mixer = dynamic_cast<MixerPlane*> (windows[(size_t) index].plane.get());
+
+        if (mixer != nullptr && mixer->getPendingVariantCount() > 0)
+        {
+            wanted = mixer->prepareNextVariant() || wanted;
+            break;
+        }
+    }
+
     for (int channel = 0; channel < channelCount; ++channel)
     {
         auto* source = channels[(size_t) channel].current;
@@ -440,7 +578,10 @@ bool CoreRenderTree::update (bool force)
             continue;
 
         if (source->takeTextureChanged())
+        {
             bindChannel (channel, true);
+            wanted = true;
+        }
 
         wanted = source->update (force) || wanted;
     }
@@ -465,6 +606,73 @@ bool CoreRenderTree::update (bool force)
         fxBox->stopTimer();
 
     return fxBox->push() || wanted;
+}
+
+bool CoreRenderTree::anyPlaneRunsOnClock() const
+{
+    for (const auto& window : windows)
+    {
+        auto* plane = window.plane.get();
+
+        if (plane == nullptr)
+            continue;
+
+        if (runsOnClock (plane->getPass()))
+            return true;
+
+        if (auto* staged = dynamic_cast<SourcePlane*> (plane))
+            for (int stage = 0; stage < SourcePlane::stageCount; ++stage)
+                if (staged->isStageActive (stage) && runsOnClock (staged->getStagePass (stage)))
+                    return true;
+    }
+
+    return false;
+}
+
+bool CoreRenderTree::renderStillFrame()
+{
+    auto* system = root != nullptr ? root->getRenderSystem() : nullptr;
+
+    if (system == nullptr || anyPlaneRunsOnClock())
+        return false;
+
+    const auto drawnAgain = [this] (Ogre::RenderTarget* target)
+    {
+        for (int index = 0; index < windowCount; ++index)
+            if (windows[(size_t) index].renderWindow == target)
+                return ! drawnWindows->showsItsPicture (index);
+
+        return false;
+    };
+
+    // The engine draws only the windows that lost their picture (exposed, or switched on), from
+    // the render textures, which keep theirs.
+    std::vector<Ogre::RenderTarget*> held;
+    auto targets = system->getRenderTargetIterator();
+
+    while (targets.hasMoreElements())
+    {
+        auto* target = targets.getNext();
+
+        if (target->isAutoUpdated() && ! drawnAgain (target))
+        {
+            target->setAutoUpdated (false);
+            held.push_back (target);
+        }
+    }
+
+    struct Restore
+    {
+        std::vector<Ogre::RenderTarget*>& targets;
+        ~Restore()
+        {
+            for (auto* target : targets)
+                target->setAutoUpdated (true);
+        }
+    } restore { held };
+
+    root->renderOneFrame();
+    return true;
 }
 
 void CoreRenderTree::frameStarted (const Ogre::FrameEvent& event)
@@ -833,6 +1041,8 @@ void CoreRenderTree::release()
         overlaySystem.reset();
         return;
     }
+
+    drawnWindows->forget();
 
     for (auto& window : windows)
     {

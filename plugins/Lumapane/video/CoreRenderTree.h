@@ -95,6 +95,12 @@ public:
     virtual bool updateWindows();
     /** Whether a frame must be rendered. */
     virtual bool update (bool force);
+    /** Renders a frame in which nothing changed since the last one drawn in full (a timer's
+        frame): its frame events run, the render textures keep their pictures and a window is
+        drawn only when it lost its own (exposed, switched on, or resized since). Answers false,
+        rendering nothing, when a plane's program or texture runs on the engine's clock: the
+        frame must then be drawn in full. */
+    virtual bool renderStillFrame();
     /** A native window moved, was resized or shown: the render windows take their new sizes. */
     virtual void layoutChanged();
     virtual void frameStarted (const Ogre::FrameEvent& event);
@@ -257,6 +263,11 @@ protected:
     /** The plane that mixes four inputs (the master's transition, a sampler's pads); the tests
         make one that records what it is told. */
     virtual std::unique_ptr<MixerPlane> makeMixerPlane (const juce::String& name, int window);
+    /** Notes, for each render window, whether it shows the picture it was last drawn with: it
+        was drawn at its present size, and neither exposed nor switched on or off since. */
+    class DrawnWindows;
+    /** Whether a plane's picture changes with the engine's clock alone. */
+    bool anyPlaneRunsOnClock() const;
 
     /** The plane the channel's texture goes to, and its route there. */
     Modifier* planeOfChannel (int channel, int& route) const;
@@ -308,6 +319,7 @@ protected:
     Ogre::TexturePtr recordingTexture;
     juce::String recordFolder, hostRecordingInformation;
     rec::NamingDescriptor fileNameSettings;
+    std::unique_ptr<DrawnWindows> drawnWindows;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (CoreRenderTree)

@@ -405,7 +405,8 @@ void TextTitler::scroll (double seconds)
 bool TextTitler::needsFrame()
 {
     const auto& shared = settings();
-    const bool wanted = changed || (shown && (shared.xSpeed != 0.5 || shared.ySpeed != 0.5));
+    // A title that scrolled until now still takes a frame to come back to rest.
+    const bool wanted = changed || (shown && (shared.xSpeed != 0.5 || shared.ySpeed != 0.5 || wasScrolling));
     changed = false;
     return wanted;
 }

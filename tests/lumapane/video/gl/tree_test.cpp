@@ -5,9 +5,14 @@
 #include "video/VideoTextureManager.h"
 
 #include <OgreHardwarePixelBuffer.h>
+#include <OgrePass.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreTextureManager.h>
+
+#include <atomic>
+#include <cstring>
 
 namespace zindo::test
 {
@@ -263,6 +268,119 @@ TEST_F (RenderTreePictures, PlaceholdersAreBlackForDecksAndClearForPadsAndTheMas
     EXPECT_GT ((centre >> 16) & 0xff, 200u) << std::hex << centre;
     EXPECT_LT ((centre >> 8) & 0xff, 40u) << std::hex << centre;
     EXPECT_LT (centre & 0xff, 40u) << std::hex << centre;
+}
+
+/** Counts the draws of one render target. */
+struct DrawCounter : Ogre::RenderTargetListener
+{
+    void postRenderTargetUpdate (const Ogre::RenderTargetEvent&) override { ++draws; }
+    std::atomic<int> draws { 0 };
+};
+
+TEST_F (RenderTreePictures, AnIdleOutputKeepsItsPictureWithoutDrawingUntilAWindowIsExposed)
+{
+    addDeckWindows (false);
+    startAndWaitUntilReady (*core);
+    expectSoftwareRenderer();
+    auto* mixer = dynamic_cast<video::MixerPlane*> (tree().getPlane (video::CoreRenderTree::masterWindow));
+    ASSERT_NE (mixer, nullptr);
+    DrawCounter masterDraws, previewDraws;
+
+    onRenderThread ([&]
+    {
+        tree().getPlaceholder (0)->handleEvent ("color", 255, 0, 0, 255);
+        tree().getPlane (4)->setParam ("progress", 0.0f, true, false);
+        tree().getRenderWindow (video::CoreRenderTree::masterWindow)->addListener (&masterDraws);
+        tree().getRenderWindow (video::CoreRenderTree::masterPreviewWindow)->addListener (&previewDraws);
+    });
+
+    // What the server shows of the master window (not the back buffer), at its centre.
+    const auto shownCentre = [&]
+    {
+        XWindowAttributes attributes {};
+        ::XGetWindowAttributes (display, master, &attributes);
+        auto* image = ::XGetImage (display, master, attributes.width / 2, attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+        std::uint32_t pixel = 0;
+        if (image != nullptr && image->bits_per_pixel == 32)
+            std::memcpy (&pixel, image->data, sizeof (pixel));
+        if (image != nullptr)
+            image->f.destroy_image (image);
+        return pixel;
+    };
+    const auto isRed = [] (std::uint32_t pixel) { return ((pixel >> 16) & 0xff) > 200 && ((pixel >> 8) & 0xff) < 40 && (pixel & 0xff) < 40; };
+
+    // Once the selected transition's variants are linked (each job's wake-up links one) and the
+    // last job's batch is drawn in full, nothing changes.
+    runMessageLoopFor (1500);
+    for (int pending = -1, iteration = 0; pending != 0 && iteration < 40; ++iteration)
+        onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
+    runMessageLoopFor (700);
+    EXPECT_TRUE (isRed (shownCentre())) << std::hex << shownCentre();
+    const int drawn = masterDraws.draws, previewDrawn = previewDraws.draws;
+    const auto framesBefore = tree().frameStarts().size();
+    runMessageLoopFor (1600);
+
+    EXPECT_GE (tree().frameStarts().size(), framesBefore + 2) << "timer 0's frames go on";
+    EXPECT_EQ (masterDraws.draws, drawn) << "an idle frame draws nothing";
+    EXPECT_EQ (previewDraws.draws, previewDrawn) << "an idle frame draws nothing";
+    EXPECT_TRUE (isRed (shownCentre())) << "the picture stays " << std::hex << shownCentre();
+
+    // A window over the master, gone again: the master lost its picture and is drawn again from
+    // what the render textures kept; the preview, not exposed, is not.
+    const auto cover = ::XCreateSimpleWindow (display, topLevel, 0, 0, 320, 180, 0, 0, 0x00ff00);
+    ::XMapRaised (display, cover);
+    ::XSync (display, False);
+    runMessageLoopFor (100);
+    ::XDestroyWindow (display, cover);
+    ::XSync (display, False);
+
+    for (int waited = 0; waited < 3000 && masterDraws.draws == drawn; waited += 50)
+        runMessageLoopFor (50);
+
+    runMessageLoopFor (100);
+    EXPECT_GT (masterDraws.draws, drawn) << "an exposed window is drawn again";
+    EXPECT_EQ (previewDraws.draws, previewDrawn);
+    EXPECT_TRUE (isRed (shownCentre())) << std::hex << shownCentre();
+
+    onRenderThread ([&]
+    {
+        tree().getRenderWindow (video::CoreRenderTree::masterWindow)->removeListener (&masterDraws);
+        tree().getRenderWindow (video::CoreRenderTree::masterPreviewWindow)->removeListener (&previewDraws);
+    });
+}
+
+TEST_F (RenderTreeWindows, TheSelectedTransitionsVariantsAreLinkedOneAnIterationUntilNoneIsLeft)
+{
+    addDeckWindows (false);
+    startAndWaitUntilReady (*core);
+    auto* mixer = dynamic_cast<video::MixerPlane*> (tree().getPlane (video::CoreRenderTree::masterWindow));
+    ASSERT_NE (mixer, nullptr);
+
+    // Past the frames right after ready, each job's wake-up is one iteration of the loop, with
+    // the tree's update.
+    runMessageLoopFor (1500);
+    int pending = -1, before = -1;
+    onRenderThread ([&]
+    {
+        mixer->setShaderUri ("brelvox_transition_push/");
+        pending = mixer->getPendingVariantCount();
+    });
+    EXPECT_EQ (pending, 16);
+
+    for (int iteration = 0; iteration < 40 && pending > 0; ++iteration)
+    {
+        before = pending;
+        onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
+        EXPECT_GE (before - pending, 0);
+        EXPECT_LE (before - pending, 1) << "one variant an iteration";
+    }
+
+    EXPECT_EQ (pending, 0);
+    onRenderThread ([&]
+    {
+        EXPECT_EQ (juce::String (mixer->getPass()->getFragmentProgramName()), "brelvox_transition_push_AL_CL_BR_DR");
+        EXPECT_EQ (mixer->getShownMaterial(), "MixerPlane") << "the plane shows its own material again";
+    });
 }
 
 TEST_F (RenderTreeWindows, TextureReleasesWaitForTheRenderThreadInOrderAndGoAtOnceThere)
