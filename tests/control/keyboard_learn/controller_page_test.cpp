@@ -154,6 +154,7 @@ TEST_F (ControllerPageTest, TheToolbarOffersWhatTheCurrentControllerAllows)
     {
         texts.add (toolbar.getButton (i)->getButtonText());
         tooltips.add (toolbar.getButton (i)->getTooltip());
+        EXPECT_TRUE (toolbar.getButton (i)->getTextFont().isBold()) << i;
     }
     EXPECT_EQ (texts, juce::StringArray ({ "+", "-", "i", "x2", "->[]", "[]->" }));
     EXPECT_EQ (tooltips, juce::StringArray ({ "Add Controller Mappings", "Remove Controller Mappings", "Edit Controller Info",
