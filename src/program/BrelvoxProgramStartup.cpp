@@ -91,6 +91,7 @@
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/settings/MidiControllerBindings.h"
+#include "velqa/ui/external_control/CdjModels.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
@@ -455,24 +456,9 @@ void BrelvoxProgram::createControllers()
                 if (auto* settings = program::getSettingsManager())
                     velqa::showHidTutorialIfEnabled (*settings, program::getControlCenter());
             });
-            velqa::registerCdj350();
-            velqa::registerCdj400();
-            velqa::registerCdj850();
-            velqa::registerCdj900();
-            velqa::registerCdj900Nexus();
-            velqa::registerCdj2000();
-            velqa::registerCdj2000Nexus();
+            velqa::registerCdjModels();
         },
-        [] {
-            velqa::unregisterCdj2000Nexus();
-            velqa::unregisterCdj2000();
-            velqa::unregisterCdj900Nexus();
-            velqa::unregisterCdj900();
-            velqa::unregisterCdj850();
-            velqa::unregisterCdj400();
-            velqa::unregisterCdj350();
-            hid_control::HIDListenerRegistry::deleteInstance();
-        });
+        [] { velqa::unregisterCdjModels(); });
 
     krelix::Module::getInstance();
 
