@@ -340,6 +340,11 @@ void BrelvoxProgram::registerSettings()
         velqa::restoreMidiControllerMappings (getSettingsManager());
         velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
     };
+    links.reattachControllerMappings = [this] {
+        velqa::reattachMidiControllerMappings (getSettingsManager());
+        velqa::reattachKeyboardController (getSettingsManager());
+        velqa::redetectMidiControllers();
+    };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
     links.stopTasks = [this] {
         if (taskManager != nullptr)
