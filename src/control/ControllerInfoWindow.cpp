@@ -44,6 +44,7 @@ ControllerInfoWindow::ControllerInfoWindow (const ControllerInfo& description)
 
 ControllerInfoWindow::~ControllerInfoWindow()
 {
+    stopTimer();
     // The editor is a member: take it out before it goes.
     while (getNumCustomComponents() > 0)
         removeCustomComponent (0);
@@ -59,6 +60,30 @@ void ControllerInfoWindow::lookAndFeelChanged()
 {
     juce::AlertWindow::lookAndFeelChanged();
     fitEditor();
+}
+
+void ControllerInfoWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+    focusAttempts = 0;
+    if (isVisible())
+        startTimer (50);
+    else
+        stopTimer();
+}
+
+void ControllerInfoWindow::timerCallback()
+{
+    auto* first = editor.getFieldEditor (0);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (first == nullptr || ++focusAttempts > 40 || (focused != nullptr && editor.isParentOf (focused)))
+    {
+        stopTimer();
+        return;
+    }
+
+    if (isShowing())
+        first->getTextEditor().grabKeyboardFocus();
 }
 
 void ControllerInfoWindow::fitEditor()
@@ -142,7 +167,9 @@ void ControllerPropertyEditor::resized()
 //==============================================================================
 ControllerInfoEditor::ControllerInfoEditor (const ControllerInfo& description) : info (description)
 {
-    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    // A focus container whose fields take part in the window's keyboard focus: the window gives
+    // the first one the focus when it opens.
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
 
     column = new vice::VerticalLayoutManager();
     column->setSpacing (0, 6);

@@ -101,8 +101,8 @@ private:
 };
 
 /** The contents of the info window: the four user fields in a column 250 pixels wide, then
-    the icon editor. It owns the description being edited. A keyboard focus container, so
-    that Tab goes round its fields only. Message thread only. */
+    the icon editor. It owns the description being edited. A focus container; Tab goes round
+    its fields only. Message thread only. */
 class ControllerInfoEditor final : public juce::Component
 {
 public:
@@ -138,7 +138,8 @@ private:
     fields (Model, Manufacturer, Version, Publisher), with OK and Cancel. It works on its own
     copy of the description, so nothing changes until the caller reads the edits back with
     getInfo after OK. Runs modally; message thread only. Not copyable. */
-class ControllerInfoWindow : public juce::AlertWindow
+class ControllerInfoWindow : public juce::AlertWindow,
+                             private juce::Timer
 {
 public:
     static constexpr int okResult = 1, cancelResult = 0;
@@ -168,9 +169,14 @@ protected:
     /** A new look and feel lays the window out again: the editor then takes the room between
         the title and the buttons. */
     void lookAndFeelChanged() override;
+    void visibilityChanged() override;
 
 private:
     void fitEditor();
+    /** A window just mapped may not have the system's keyboard focus yet, so the first field
+        asks for it again until the window has it. */
+    void timerCallback() override;
+    int focusAttempts = 0;
 
     ControllerInfoEditor editor;
 

@@ -118,7 +118,7 @@ TEST_F (ControllerInfoEditTest, TabGoesRoundTheFieldsAndReturnAndEscapeAreLeftTo
 
     auto& editor = window.getEditor();
     ASSERT_EQ (editor.getNumFieldEditors(), 4);
-    EXPECT_TRUE (editor.isKeyboardFocusContainer());
+    EXPECT_TRUE (editor.isFocusContainer());
     EXPECT_EQ (window.getBounds().withZeroOrigin(), juce::Rectangle<int> (400, 300));
     for (int i = 0; i < 4; ++i)
     {

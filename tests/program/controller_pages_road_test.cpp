@@ -1,5 +1,5 @@
 // The "Keyboard" and "MIDI" pages as a DJ reaches them in the shipped program: the keyboard page
-// shows the keyboard controllers with the toolbar; "+" and Return in the info window add a
+// shows the keyboard controllers with the toolbar; "+", Tab to a field and Return in the info window add a
 // controller of the user's, which becomes the keyboard's and has its own mapping file; the
 // binding is in the settings file and comes back at the next start. The MIDI page does the same
 // for a MIDI device the program knows from its settings: these machines have no MIDI sequencer,
@@ -37,9 +37,9 @@ protected:
     juce::File keyboardFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Keyboard"); }
     juce::File midiFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Midi"); }
 
-    /** "+" then Return in the info window, again when a busy program let the click or the key
-        pass; true once a row shows the new controller's default model "Model". */
-    bool addWithPlus()
+    /** "+", the keys, then Return in the info window, again when a busy program let the click
+        or a key pass; true once a row shows the new controller's default model "Model". */
+    bool addWithPlus (const juce::StringArray& keys = {})
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
@@ -49,6 +49,7 @@ protected:
             if (! click (placeOf (plus[0])))
                 continue;
             juce::Thread::sleep (1500);
+            pressKeys (keys);
             pressKeys ({ "Return" });
             if (waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 15))
                 return true;
@@ -69,8 +70,10 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     const auto builtIn = texts ("ControllerModel");
     ASSERT_FALSE (builtIn.isEmpty()) << "the keyboard controllers the program brings";
 
-    // "+" opens the info window with its defaults; Return is its OK.
-    ASSERT_TRUE (addWithPlus()) << texts ("ControllerModel").joinIntoString ("|");
+    // "+" opens the info window with its defaults, the Model field first; Tab goes to the
+    // Manufacturer, Return is the window's OK.
+    ASSERT_TRUE (addWithPlus ({ "Tab", "x" })) << texts ("ControllerModel").joinIntoString ("|");
+    EXPECT_TRUE (texts ("ControllerManufacturer").contains ("Manufacturerx")) << texts ("ControllerManufacturer").joinIntoString ("|");
     EXPECT_EQ (texts ("ControllerModel").size(), builtIn.size() + 1);
     EXPECT_TRUE (texts ("ControllerVersion").contains ("0.0"));
 
