@@ -23,7 +23,7 @@ void ControllerInfoWindow::setRunner (Runner replacement)
 
 int ControllerInfoWindow::run (ControllerInfoWindow& window)
 {
-    window.setBounds (100, 100, 400, 300);
+    window.setBounds (100, 100, width, height);
     if (runner())
         return runner() (window);
     return window.runModalLoop();
@@ -31,40 +31,186 @@ int ControllerInfoWindow::run (ControllerInfoWindow& window)
 
 ControllerInfoWindow::ControllerInfoWindow (const ControllerInfo& description)
     : juce::AlertWindow (juce::translate ("Controller Info"), {}, juce::MessageBoxIconType::NoIcon),
-      info (description)
+      editor (description)
 {
-    iconEditor.setSize (106, 86);
-    addCustomComponent (&iconEditor);
-
-    for (int i = 0; i < ControllerInfo::getNumFields (true); ++i)
-    {
-        const auto key = ControllerInfo::getFieldName (i);
-        addTextEditor (key, info.getField (i), juce::translate (key));
-    }
-
     addButton (juce::translate ("OK"), okResult, juce::KeyPress (juce::KeyPress::returnKey));
     addButton (juce::translate ("Cancel"), cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    setBounds (100, 100, width, height);
+    editor.setBounds (getLocalBounds());
+    addCustomComponent (&editor);
+    fitEditor();
 }
 
 ControllerInfoWindow::~ControllerInfoWindow()
 {
-    // The icon editor is a member: take it out before it goes.
+    stopTimer();
+    // The editor is a member: take it out before it goes.
     while (getNumCustomComponents() > 0)
         removeCustomComponent (0);
 }
 
-ControllerInfo ControllerInfoWindow::getInfo() const
+juce::TextEditor* ControllerInfoWindow::getFieldEditor (int field) const
+{
+    auto* fieldEditor = editor.getFieldEditor (field);
+    return fieldEditor != nullptr ? &fieldEditor->getTextEditor() : nullptr;
+}
+
+void ControllerInfoWindow::lookAndFeelChanged()
+{
+    juce::AlertWindow::lookAndFeelChanged();
+    fitEditor();
+}
+
+void ControllerInfoWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+    focusAttempts = 0;
+    if (isVisible())
+        startTimer (50);
+    else
+        stopTimer();
+}
+
+void ControllerInfoWindow::timerCallback()
+{
+    auto* first = editor.getFieldEditor (0);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (first == nullptr || ++focusAttempts > 40 || (focused != nullptr && editor.isParentOf (focused)))
+    {
+        stopTimer();
+        return;
+    }
+
+    if (isShowing())
+        first->getTextEditor().grabKeyboardFocus();
+}
+
+void ControllerInfoWindow::fitEditor()
+{
+    // The alert window sizes itself from its parts: with an editor of no height it tells how
+    // much the title and the buttons take, and the editor gets what is left of the window's
+    // height. It is laid out 80 % wide, then widened to the window's edges.
+    const int layoutWidth = width * 8 / 10;
+    editor.setSize (layoutWidth, 0);
+    juce::AlertWindow::lookAndFeelChanged();
+    const int editorHeight = juce::jmax (120, height - getHeight());
+    editor.setSize (layoutWidth, editorHeight);
+    juce::AlertWindow::lookAndFeelChanged();
+    editor.setBounds (10, editor.getY(), getWidth() - 20, editorHeight);
+}
+
+} // namespace control
+
+namespace control
+{
+
+ControllerPropertyEditor::PropertyTextEditor::PropertyTextEditor (ControllerInfo& description, int index)
+    : juce::TextEditor ("controllerPropertyEditor"), info (description), field (index)
+{
+    setText (info.getField (field), false);
+    // Return and Escape are the window's OK and Cancel.
+    setEscapeAndReturnKeysConsumed (false);
+    addListener (this);
+}
+
+ControllerPropertyEditor::PropertyTextEditor::~PropertyTextEditor()
+{
+    removeListener (this);
+}
+
+bool ControllerPropertyEditor::PropertyTextEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        if (auto* owner = findParentComponentOfClass<ControllerInfoEditor>())
+            owner->focusNextField (field, ! key.getModifiers().isShiftDown());
+        return true;
+    }
+
+    if (key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    return juce::TextEditor::keyPressed (key);
+}
+
+void ControllerPropertyEditor::PropertyTextEditor::lookAndFeelChanged()
+{
+    juce::TextEditor::lookAndFeelChanged();
+    applyFontToAllText (getFont());
+}
+
+void ControllerPropertyEditor::PropertyTextEditor::textEditorTextChanged (juce::TextEditor&)
+{
+    info.setField (field, getText());
+}
+
+ControllerPropertyEditor::ControllerPropertyEditor (ControllerInfo& description, int index)
+    : field (index), editor (description, index)
+{
+    addAndMakeVisible (editor);
+    addAndMakeVisible (label);
+    label.attachToComponent (&editor, true);
+    updateCaption();
+}
+
+void ControllerPropertyEditor::updateCaption()
+{
+    label.setText (juce::translate (ControllerInfo::getFieldName (field)) + juce::translate (":"), juce::dontSendNotification);
+}
+
+void ControllerPropertyEditor::resized()
+{
+    editor.setBounds (100, 0, juce::jmax (0, getWidth() - 100), getHeight());
+}
+
+//==============================================================================
+ControllerInfoEditor::ControllerInfoEditor (const ControllerInfo& description) : info (description)
+{
+    // A focus container whose fields take part in the window's keyboard focus: the window gives
+    // the first one the focus when it opens.
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+
+    column = new vice::VerticalLayoutManager();
+    column->setSpacing (0, 6);
+    for (int i = 0; i < ControllerInfo::getNumFields (true); ++i)
+    {
+        auto* fieldEditor = fields.add (new ControllerPropertyEditor (info, i));
+        addAndMakeVisible (fieldEditor);
+        column->addItem (fieldEditor, -1);
+    }
+
+    addAndMakeVisible (iconEditor);
+    layout.addLayout (column, 250);
+    layout.addItem (&iconEditor, -1);
+}
+
+ControllerInfo ControllerInfoEditor::getInfo() const
 {
     auto edited = info;
-    for (int i = 0; i < ControllerInfo::getNumFields (true); ++i)
-        edited.setField (i, getTextEditorContents (ControllerInfo::getFieldName (i)));
+    for (auto* fieldEditor : fields)
+        edited.setField (fieldEditor->getTextEditor().getField(), fieldEditor->getTextEditor().getText());
     return edited;
 }
 
-juce::TextEditor* ControllerInfoWindow::getFieldEditor (int field) const
+ControllerInfoEditor::~ControllerInfoEditor()
 {
-    // Only the user fields have editors; other indexes find none by their name.
-    return getTextEditor (ControllerInfo::getFieldName (field));
+    layout.clear();
+}
+
+void ControllerInfoEditor::focusNextField (int field, bool forwards)
+{
+    const int n = fields.size();
+    if (n == 0)
+        return;
+
+    const int next = ((field + (forwards ? 1 : -1)) % n + n) % n;
+    fields[next]->getTextEditor().grabKeyboardFocus();
+}
+
+void ControllerInfoEditor::resized()
+{
+    layout.layout (getLocalBounds());
 }
 
 } // namespace control

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControllerInfo.h"
+#include "vice/LayoutManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,25 +55,107 @@ private:
     ImageViewer viewer;
 };
 
+class ControllerInfoEditor;
+
+/** One user field of the info window: its caption ("Model:", translated) left of a one-line
+    text editor that writes every change straight into the description. Message thread only. */
+class ControllerPropertyEditor final : public juce::Component
+{
+public:
+    /** The field's text editor. Tab and Shift+Tab move to the next and the previous field of
+        the info editor; Return and Escape are left to the window (OK and Cancel). */
+    class PropertyTextEditor final : public juce::TextEditor,
+                                     private juce::TextEditor::Listener
+    {
+    public:
+        PropertyTextEditor (ControllerInfo& info, int field);
+        ~PropertyTextEditor() override;
+
+        int getField() const noexcept { return field; }
+
+        bool keyPressed (const juce::KeyPress& key) override;
+        void lookAndFeelChanged() override;
+
+    private:
+        void textEditorTextChanged (juce::TextEditor&) override;
+
+        ControllerInfo& info;
+        const int field;
+    };
+
+    /** Edits the field of the description (not owned; it outlives the editor). */
+    ControllerPropertyEditor (ControllerInfo& info, int field);
+
+    juce::Label& getLabel() noexcept { return label; }
+    PropertyTextEditor& getTextEditor() noexcept { return editor; }
+
+    /** Sets the caption again from the translated field name and ":". */
+    void updateCaption();
+
+    void resized() override;
+
+private:
+    const int field;
+    juce::Label label { "controllerPropertyLabel" };
+    PropertyTextEditor editor;
+};
+
+/** The contents of the info window: the four user fields in a column 250 pixels wide, then
+    the icon editor. It owns the description being edited. A focus container; Tab goes round
+    its fields only. Message thread only. */
+class ControllerInfoEditor final : public juce::Component
+{
+public:
+    explicit ControllerInfoEditor (const ControllerInfo& info);
+    ~ControllerInfoEditor() override;
+
+    /** The description with the fields as their editors show them (a change not yet told by
+        its editor's notification included). */
+    ControllerInfo getInfo() const;
+
+    int getNumFieldEditors() const noexcept { return fields.size(); }
+    /** The editor of a user field; null for any other index. */
+    ControllerPropertyEditor* getFieldEditor (int field) const noexcept { return fields[field]; }
+    ControllerIconEditor& getIconEditor() noexcept { return iconEditor; }
+
+    /** Gives the keyboard focus to the field after (or before) this one, going round. */
+    void focusNextField (int field, bool forwards);
+
+    void resized() override;
+
+private:
+    ControllerInfo info;
+    juce::OwnedArray<ControllerPropertyEditor> fields;
+    ControllerIconEditor iconEditor { info };
+    vice::HorizontalLayoutManager layout;
+    // Owned by the horizontal layout.
+    vice::VerticalLayoutManager* column = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerInfoEditor)
+};
+
 /** The window in which the user edits a controller's description: the icon editor and the four user
     fields (Model, Manufacturer, Version, Publisher), with OK and Cancel. It works on its own
     copy of the description, so nothing changes until the caller reads the edits back with
     getInfo after OK. Runs modally; message thread only. Not copyable. */
-class ControllerInfoWindow : public juce::AlertWindow
+class ControllerInfoWindow : public juce::AlertWindow,
+                             private juce::Timer
 {
 public:
     static constexpr int okResult = 1, cancelResult = 0;
+    static constexpr int width = 400, height = 300;
 
     explicit ControllerInfoWindow (const ControllerInfo& info);
     ~ControllerInfoWindow() override;
 
-    /** The description the window was made with, its user fields as the editors hold them. */
-    ControllerInfo getInfo() const;
+    /** The description as the window's editors hold it. */
+    ControllerInfo getInfo() const { return editor.getInfo(); }
 
-    /** The editor of a user field (named after the field's key); null for any other index. */
+    /** The text editor of a user field; null for any other index. */
     juce::TextEditor* getFieldEditor (int field) const;
 
-    ControllerIconEditor& getIconEditor() noexcept { return iconEditor; }
+    ControllerInfoEditor& getEditor() noexcept { return editor; }
+    ControllerIconEditor& getIconEditor() noexcept { return editor.getIconEditor(); }
 
     /** Shows the window at x 100, y 100, 400 by 300 and runs it modally (or through the
         installed runner); answers okResult or cancelResult. */
@@ -82,9 +165,20 @@ public:
     using Runner = std::function<int (ControllerInfoWindow&)>;
     static void setRunner (Runner runner);
 
+protected:
+    /** A new look and feel lays the window out again: the editor then takes the room between
+        the title and the buttons. */
+    void lookAndFeelChanged() override;
+    void visibilityChanged() override;
+
 private:
-    ControllerInfo info;
-    ControllerIconEditor iconEditor { info };
+    void fitEditor();
+    /** A window just mapped may not have the system's keyboard focus yet, so the first field
+        asks for it again until the window has it. */
+    void timerCallback() override;
+    int focusAttempts = 0;
+
+    ControllerInfoEditor editor;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerInfoWindow)
 };

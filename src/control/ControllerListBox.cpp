@@ -1,6 +1,7 @@
 #include "control/ControllerListBox.h"
 
 #include "control/ControllerToolbar.h"
+#include "vice/CopyableLookAndFeel.h"
 
 namespace control
 {
@@ -106,7 +107,19 @@ void ControllerListBoxModel::listBoxItemDoubleClicked (int row, const juce::Mous
 {
     auto* controller = juce::isPositiveAndBelow (row, getNumRows()) ? list.getController (row) : nullptr;
     if (controller != nullptr && ! controller->isBuiltin())
-        list.editInfo (controller, windowLookAndFeel);
+    {
+        const auto lookAndFeel = windowLookAndFeel;
+        list.editInfo (controller, lookAndFeel.get());
+    }
+}
+
+void ControllerListBoxModel::takeLookAndFeel (juce::LookAndFeel& lookAndFeel)
+{
+    if (&lookAndFeel == clonedFrom && windowLookAndFeel != nullptr)
+        return;
+
+    windowLookAndFeel = vice::copyLookAndFeel (lookAndFeel);
+    clonedFrom = &lookAndFeel;
 }
 
 void ControllerListBoxModel::selectedRowsChanged (int)
@@ -154,7 +167,7 @@ Controller* ControllerListBox::getSelectedController() const
 
 void ControllerListBox::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    model.setLookAndFeel (&getLookAndFeel());
+    model.takeLookAndFeel (getLookAndFeel());
     sendChangeMessage();
 }
 

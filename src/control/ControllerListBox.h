@@ -59,12 +59,17 @@ public:
 
     bool wasRowClicked() const noexcept { return rowClicked; }
 
-    /** The look and feel the info window opened by a double-click takes (the list box's). */
-    void setLookAndFeel (juce::LookAndFeel* lookAndFeel) noexcept { windowLookAndFeel = lookAndFeel; }
+    /** Keeps a copy of the list box's look and feel for the info windows a double-click opens;
+        a copy is made again only when the list box's look and feel is another one. */
+    void takeLookAndFeel (juce::LookAndFeel& lookAndFeel);
+    juce::LookAndFeel* getWindowLookAndFeel() const noexcept { return windowLookAndFeel.get(); }
 
 private:
     ControllerList& list;
-    juce::LookAndFeel* windowLookAndFeel = nullptr;
+    // Shared with an info window while it runs, which a new copy must not pull away.
+    std::shared_ptr<juce::LookAndFeel> windowLookAndFeel;
+    // Only compared, never used: that look may be gone.
+    const juce::LookAndFeel* clonedFrom = nullptr;
     bool rowClicked = false;
 };
 

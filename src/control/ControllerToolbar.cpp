@@ -3,6 +3,7 @@
 #include "control/ControllerFactory.h"
 #include "control/ControllerInfoWindow.h"
 #include "trace/Traces.h"
+#include "vice/LookAndFeelDrawing.h"
 
 namespace control
 {
@@ -121,6 +122,22 @@ void ControllerToolbarButton::refresh()
 
     const auto controller = mapping->getController();
     updateEnabled (controller.get(), controller != nullptr, controller != nullptr && ! controller->isBuiltin());
+}
+
+juce::Font ControllerToolbarButton::getTextFont()
+{
+    return getLookAndFeel().getTextButtonFont (*this, getHeight()).boldened();
+}
+
+void ControllerToolbarButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    auto& lookAndFeel = getLookAndFeel();
+    lookAndFeel.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId),
+                                      highlighted, down);
+
+    const auto colour = findColour (getToggleState() ? textColourOnId : textColourOffId)
+                            .withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f);
+    vice::drawing::drawButtonTextLayout (g, *this, getButtonText(), getTextFont(), colour);
 }
 
 int ControllerToolbarButton::getKind() const

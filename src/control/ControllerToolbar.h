@@ -51,9 +51,15 @@ public:
 
     void controllerChanged (ControllerMapping*, core::Ref<Controller>) override { refresh(); }
 
+    /** The look and feel's text-button font, in bold: the text the button shows in. */
+    juce::Font getTextFont();
+
     /** What a click does, with the mapping's current controller (may be null). */
     virtual void performAction (Controller* controller, ControllerList& list) = 0;
     virtual void updateEnabled (Controller* controller, bool hasController, bool isCustom) = 0;
+
+    /** The look and feel's background with the text in getTextFont. */
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 protected:
     void clicked() override;

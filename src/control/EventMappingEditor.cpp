@@ -3,6 +3,7 @@
 #include "control/ControlCenter.h"
 #include "control/EventMappingRows.h"
 #include "control/MappingSet.h"
+#include "vice/CopyableLookAndFeel.h"
 
 #include <algorithm>
 
@@ -90,6 +91,11 @@ EventMappingEditor::EventMappingEditor() : tree (std::make_unique<EventMappingEd
     addAndMakeVisible (searchField);
     setWantsKeyboardFocus (true);
     setEnabled (false);
+}
+
+std::unique_ptr<juce::LookAndFeel> EventMappingEditor::createLookAndFeel()
+{
+    return vice::copyLookAndFeel (getLookAndFeel());
 }
 
 EventMappingEditor::~EventMappingEditor()

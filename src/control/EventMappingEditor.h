@@ -3,6 +3,7 @@
 #include "babylon/Localisation.h"
 #include "control/ControlAddress.h"
 #include "control/ControllerMapping.h"
+#include "control/LiveMapping.h"
 #include "core/Ref.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,6 @@
 namespace control
 {
 
-class LookAndFeelSource;
 class EventMappingEditorTreeView;
 
 /** The editor of a controller mapping's input mappings, per control: a tree with one node per
@@ -31,6 +31,7 @@ class EventMappingEditorTreeView;
 class EventMappingEditor : public juce::Component,
                            public juce::TreeViewItem,
                            public EventMappingSetListener,
+                           public LookAndFeelSource,
                            private babylon::LocalisationListener,
                            private juce::TextEditor::Listener
 {
@@ -97,9 +98,13 @@ public:
         made; "Clear All" asks before it removes every mapping. */
     void showMappingsMenu();
 
-    /** Where the learn windows take their look and feel from (not owned; may be null). */
+    /** Where the learn windows take their look and feel from: the editor itself unless
+        another source is set (not owned; null goes back to the editor). */
     void setLookAndFeelSource (LookAndFeelSource* source) noexcept { lookAndFeelSource = source; }
-    LookAndFeelSource* getLookAndFeelSource() const noexcept { return lookAndFeelSource; }
+    LookAndFeelSource* getLookAndFeelSource() noexcept { return lookAndFeelSource != nullptr ? lookAndFeelSource : this; }
+
+    /** A copy of the editor's own look and feel (the page's), for a learn window. */
+    std::unique_ptr<juce::LookAndFeel> createLookAndFeel() override;
 
     juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
     juce::Colour getTextColour() const noexcept { return textColour; }

@@ -144,14 +144,24 @@ std::optional<juce::MemoryBlock> readFileBytes (const juce::File& file, std::siz
     if (stream.failedToOpen() || ! file.existsAsFile())
         return std::nullopt;
 
-    juce::MemoryBlock bytes;
-    char chunk[16384];
+    // A file that says it is too large is refused before any of it is read.
+    const auto reported = stream.getTotalLength();
+    if (reported > 0 && static_cast<std::uint64_t> (reported) > maximumBytes)
+        return std::nullopt;
 
     // The length the file system reports may change under us (a file still being written, a
-    // special file that claims 0): read in chunks and stop at the bound whatever it says.
+    // special file that claims 0): read in chunks and stop at the bound whatever it says. The
+    // block grows by doubling, so a large file is not copied again at every chunk.
+    juce::MemoryBlock bytes (static_cast<std::size_t> (juce::jlimit<juce::int64> (0, (juce::int64) maximumBytes, reported)));
+    std::size_t used = 0;
+    constexpr std::size_t chunk = 16384;
+
     for (;;)
     {
-        const auto got = stream.read (chunk, static_cast<int> (sizeof (chunk)));
+        if (bytes.getSize() < used + chunk)
+            bytes.setSize (juce::jmax (used + chunk, bytes.getSize() * 2));
+
+        const auto got = stream.read (static_cast<char*> (bytes.getData()) + used, static_cast<int> (chunk));
 
         if (got < 0)
             return std::nullopt;
@@ -159,12 +169,13 @@ std::optional<juce::MemoryBlock> readFileBytes (const juce::File& file, std::siz
         if (got == 0)
             break;
 
-        if (bytes.getSize() + static_cast<std::size_t> (got) > maximumBytes)
-            return std::nullopt;
+        used += static_cast<std::size_t> (got);
 
-        bytes.append (chunk, static_cast<std::size_t> (got));
+        if (used > maximumBytes)
+            return std::nullopt;
     }
 
+    bytes.setSize (used);
     return bytes;
 }
 

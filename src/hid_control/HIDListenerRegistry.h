@@ -47,6 +47,8 @@ public:
     void scanDevices();
 
     int getNumOpenDevices() const noexcept { return static_cast<int> (devices.size()); }
+    /** The wanted (vendor, product) pairs, in the order they were first registered. */
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>>& getWantedIds() const noexcept { return wantedIds; }
     HidBackend& getBackend() noexcept { return *backend; }
 
     /** The period of the re-enumeration. */

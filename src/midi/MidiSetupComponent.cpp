@@ -87,6 +87,7 @@ MidiSetupComponent::MidiSetupComponent()
     status.setName ("midiStatus");
     status.setJustificationType (juce::Justification::centred);
     status.setColour (juce::Label::textColourId, juce::Colours::darkred);
+    status.setInterceptsMouseClicks (false, false);
     addChildComponent (status);
 
     if (auto* inputs = MidiInputs::getInstanceIfExists())
@@ -304,9 +305,6 @@ void MidiSetupComponent::paint (juce::Graphics& g)
 
 void MidiSetupComponent::resized()
 {
-    // Above the two lines of an empty view, and below the tab bar of a full one.
-    status.setBounds (0, getTabbedComponent().getNumTabs() > 0 ? getHeight() - 24 : getHeight() / 2 - 30, getWidth(), 20);
-
     if (link != nullptr)
     {
         const int width = link->getWidth();
@@ -314,6 +312,13 @@ void MidiSetupComponent::resized()
     }
 
     vice::ExtendableTabbedComponent<MidiControllerMappingEditor>::resized();
+
+    // Above the two lines of an empty view; under the tabs of a full one, which give it its
+    // own line so that it never covers a page (the controller toolbar is at the bottom).
+    const bool hasTabs = getTabbedComponent().getNumTabs() > 0;
+    if (hasTabs && status.isVisible())
+        getTabbedComponent().setBounds (0, 0, getWidth(), juce::jmax (0, getHeight() - statusLineHeight));
+    status.setBounds (0, hasTabs ? getHeight() - statusLineHeight + 2 : getHeight() / 2 - 30, getWidth(), 20);
 }
 
 } // namespace midi

@@ -28,6 +28,8 @@ class MidiSetupComponent : public mapping::Chip,
 {
 public:
     static constexpr juce::uint32 activityColour = 0xff008000;
+    /** The line the missing-sequencer status takes under the tabs. */
+    static constexpr int statusLineHeight = 24;
     static juce::Colour restColour() { return juce::Colour (237, 237, 237); }
     static juce::Colour unpluggedColour() { return juce::Colour (200, 200, 200); }
     static constexpr int blinkMs = 100;

@@ -91,6 +91,7 @@
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/settings/MidiControllerBindings.h"
+#include "velqa/ui/external_control/CdjModels.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
@@ -339,6 +340,11 @@ void BrelvoxProgram::registerSettings()
         velqa::restoreMidiControllerMappings (getSettingsManager());
         velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
     };
+    links.reattachControllerMappings = [this] {
+        velqa::reattachMidiControllerMappings (getSettingsManager());
+        velqa::reattachKeyboardController (getSettingsManager());
+        velqa::redetectMidiControllers();
+    };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
     links.stopTasks = [this] {
         if (taskManager != nullptr)
@@ -455,24 +461,9 @@ void BrelvoxProgram::createControllers()
                 if (auto* settings = program::getSettingsManager())
                     velqa::showHidTutorialIfEnabled (*settings, program::getControlCenter());
             });
-            velqa::registerCdj350();
-            velqa::registerCdj400();
-            velqa::registerCdj850();
-            velqa::registerCdj900();
-            velqa::registerCdj900Nexus();
-            velqa::registerCdj2000();
-            velqa::registerCdj2000Nexus();
+            velqa::registerCdjModels();
         },
-        [] {
-            velqa::unregisterCdj2000Nexus();
-            velqa::unregisterCdj2000();
-            velqa::unregisterCdj900Nexus();
-            velqa::unregisterCdj900();
-            velqa::unregisterCdj850();
-            velqa::unregisterCdj400();
-            velqa::unregisterCdj350();
-            hid_control::HIDListenerRegistry::deleteInstance();
-        });
+        [] { velqa::unregisterCdjModels(); });
 
     krelix::Module::getInstance();
 

@@ -6,6 +6,7 @@
 #include "control/ControllerList.h"
 #include "support/FakeTimerSource.h"
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -106,6 +107,56 @@ TEST_F (ControllerInfoEditTest, WindowShowsTheUserFieldsAndTheIcon)
         EXPECT_EQ (window.getFieldEditor (other), nullptr) << other;
     EXPECT_EQ (window.getIconEditor().getViewer().getImage().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
     EXPECT_TRUE (window.getIconEditor().isVisible());
+}
+
+TEST_F (ControllerInfoEditTest, TabGoesRoundTheFieldsAndReturnAndEscapeAreLeftToTheWindow)
+{
+    ControllerInfoWindow window (info);
+    window.setVisible (true);
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.toFront (true);
+
+    auto& editor = window.getEditor();
+    ASSERT_EQ (editor.getNumFieldEditors(), 4);
+    EXPECT_TRUE (editor.isFocusContainer());
+    EXPECT_EQ (window.getBounds().withZeroOrigin(), juce::Rectangle<int> (400, 300));
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* field = editor.getFieldEditor (i);
+        EXPECT_EQ (field->getLabel().getName(), "controllerPropertyLabel");
+        EXPECT_EQ (field->getLabel().getText(), ControllerInfo::getFieldName (i) + ":");
+        EXPECT_EQ (field->getTextEditor().getName(), "controllerPropertyEditor");
+        EXPECT_EQ (field->getTextEditor().getX(), 100);
+        EXPECT_EQ (field->getWidth(), 250);
+        // The editor lies between the title and the buttons, wholly inside the window.
+        EXPECT_TRUE (window.getLocalBounds().contains (field->getTextEditor().getScreenBounds() - window.getScreenPosition()));
+    }
+
+    auto textEditor = [&] (int i) -> juce::TextEditor& { return editor.getFieldEditor (i)->getTextEditor(); };
+    textEditor (0).grabKeyboardFocus();
+    zindo::test::runMessageLoopUntil ([&] { return textEditor (0).hasKeyboardFocus (false); });
+    ASSERT_TRUE (textEditor (0).hasKeyboardFocus (false)) << "the window could not take the focus";
+
+    const juce::KeyPress tab (juce::KeyPress::tabKey), backTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    const std::pair<juce::KeyPress, int> steps[] = { { tab, 1 }, { tab, 2 }, { tab, 3 }, { tab, 0 }, { backTab, 3 }, { backTab, 2 } };
+    int at = 0;
+    for (const auto& [key, expected] : steps)
+    {
+        EXPECT_TRUE (textEditor (at).keyPressed (key));
+        EXPECT_TRUE (textEditor (expected).hasKeyboardFocus (false)) << "from field " << at;
+        at = expected;
+    }
+    EXPECT_EQ (textEditor (2).getText(), "1") << "Tab moves, it types nothing";
+
+    // OK and Cancel are the window's: the field lets their keys pass.
+    EXPECT_FALSE (textEditor (2).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (textEditor (2).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+    // Every change is in the window's copy at once; the other keys are the text editor's.
+    textEditor (2).setText ("2.5", juce::sendNotification);
+    zindo::test::runMessageLoopUntil ([&] { return window.getInfo().getField (ControllerInfo::version) == "2.5"; });
+    EXPECT_EQ (window.getInfo().getField (ControllerInfo::version), "2.5");
+    EXPECT_EQ (info.getField (ControllerInfo::version), "1") << "the caller's description is a copy";
 }
 
 TEST_F (ControllerInfoEditTest, OkGivesTheDocumentTheEditsAndSavesThem)

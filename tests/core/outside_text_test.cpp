@@ -99,6 +99,21 @@ TEST (OutsideText, FilesAreReadWithinTheirBound)
 
     ASSERT_TRUE (file.replaceWithData ("\xff\xfe", 2));
     EXPECT_FALSE (core::readTextFile (file, 100).has_value());
+
+    // Many chunks come back whole and in order; one byte over the bound is refused.
+    juce::MemoryBlock pattern (100003);
+    for (std::size_t i = 0; i < pattern.getSize(); ++i)
+        pattern[i] = static_cast<char> ((i * 7) % 251);
+    ASSERT_TRUE (file.replaceWithData (pattern.getData(), pattern.getSize()));
+    const auto read = core::readFileBytes (file, pattern.getSize());
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (*read, pattern);
+    EXPECT_FALSE (core::readFileBytes (file, pattern.getSize() - 1).has_value());
+
+    // A file that reports no length (as the kernel's do) is still read up to its end.
+    const auto status = core::readFileBytes (juce::File ("/proc/self/status"), 1 << 20);
+    ASSERT_TRUE (status.has_value());
+    EXPECT_TRUE (status->toString().startsWith ("Name:"));
 }
 
 TEST (OutsideText, NumbersReadLikeJuceButNeverOverflow)

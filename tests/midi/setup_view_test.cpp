@@ -232,4 +232,28 @@ TEST_F (MidiSetupViewTest, WithoutASequencerAStatusLineSaysSoUntilItComes)
     EXPECT_FALSE (view->getStatus().isVisible());
 }
 
+TEST_F (MidiSetupViewTest, TheStatusLineHasItsOwnLineUnderADevicesPage)
+{
+    zindo::test::SequencerFolder devices;
+    inputs().scanDevices();
+    addMapping ("Pad", false);
+    open();
+    runMessageLoopFor (20);
+
+    const auto& status = view->getStatus();
+    ASSERT_TRUE (status.isVisible());
+    auto& tabs = view->getTabbedComponent();
+    ASSERT_EQ (tabs.getNumTabs(), 1);
+    EXPECT_LE (tabs.getBottom(), status.getY()) << "the page, with its toolbar at the bottom, ends above the line";
+    EXPECT_EQ (status.getBottom(), 400 - 2);
+    bool self = true, children = true;
+    status.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+
+    // With MIDI the page takes the whole view again.
+    devices.appear();
+    inputs().scanDevices();
+    EXPECT_EQ (tabs.getBounds(), juce::Rectangle<int> (0, 0, 600, 400));
+}
+
 } // namespace

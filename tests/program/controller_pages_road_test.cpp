@@ -1,9 +1,13 @@
-// The "Keyboard" page as a DJ reaches it in the shipped program: the keyboard page
-// shows the keyboard controllers with the toolbar; "+" and Return in the info window add a
+// The "Keyboard" and "MIDI" pages as a DJ reaches them in the shipped program: the keyboard page
+// shows the keyboard controllers with the toolbar; "+", Tab to a field and Return in the info window add a
 // controller of the user's, which becomes the keyboard's and has its own mapping file; the
-// binding is in the settings file and comes back at the next start.
+// binding is in the settings file and comes back at the next start. The MIDI page does the same
+// for a MIDI device the program knows from its settings: these machines have no MIDI sequencer,
+// so the device is one that is not plugged in, whose page the program still shows.
 
 #include "RunningProgram.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -31,6 +35,27 @@ protected:
     }
 
     juce::File keyboardFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Keyboard"); }
+    juce::File midiFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Midi"); }
+
+    /** "+", the keys, then Return in the info window, again when a busy program let the click
+        or a key pass; true once a row shows the new controller's default model "Model". */
+    bool addWithPlus (const juce::StringArray& keys = {})
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto plus = lastBlockLines ("preferencesButton\t+\t");
+            if (plus.isEmpty())
+                return false;
+            if (! click (placeOf (plus[0])))
+                continue;
+            juce::Thread::sleep (1500);
+            pressKeys (keys);
+            pressKeys ({ "Return" });
+            if (waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 15))
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardAgainAfterARestart)
@@ -45,20 +70,10 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     const auto builtIn = texts ("ControllerModel");
     ASSERT_FALSE (builtIn.isEmpty()) << "the keyboard controllers the program brings";
 
-    // "+" opens the info window with its defaults; Return is its OK. A click or a key that a
-    // busy program let pass is made again.
-    bool added = false;
-    for (int attempt = 0; attempt < 3 && ! added; ++attempt)
-    {
-        const auto plus = lastBlockLines ("preferencesButton\t+\t");
-        ASSERT_FALSE (plus.isEmpty());
-        if (! click (placeOf (plus[0])))
-            continue;
-        juce::Thread::sleep (1500);
-        pressKeys ({ "Return" });
-        added = waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 15);
-    }
-    ASSERT_TRUE (added) << texts ("ControllerModel").joinIntoString ("|");
+    // "+" opens the info window with its defaults, the Model field first; Tab goes to the
+    // Manufacturer, Return is the window's OK.
+    ASSERT_TRUE (addWithPlus ({ "Tab", "x" })) << texts ("ControllerModel").joinIntoString ("|");
+    EXPECT_TRUE (texts ("ControllerManufacturer").contains ("Manufacturerx")) << texts ("ControllerManufacturer").joinIntoString ("|");
     EXPECT_EQ (texts ("ControllerModel").size(), builtIn.size() + 1);
     EXPECT_TRUE (texts ("ControllerVersion").contains ("0.0"));
 
@@ -76,6 +91,47 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedKeyboardId(), id) << storedValue ("keyboardControllerMapping");
+}
+
+TEST_F (ControllerPagesRoad, AControllerAddedOnAMidiDevicesPageIsItsBindingAgainAfterARestart)
+{
+    const juce::String device = "Road MIDI Pad";
+    const auto devices = home.getChildFile ("snd");
+    ASSERT_TRUE (devices.createDirectory());   // no sequencer: the device is not plugged in
+    juce::StringPairArray stored;
+    stored.set ("midiControllerMapping0", "in:" + device + " out:" + device + " useIn:1 useOut:1 forced:0 controllerId:0");
+    writeSettings (stored);
+    auto slotText = [&] { return storedValue ("midiControllerMapping0"); };
+    auto slotId = [&] { return slotText().fromLastOccurrenceOf ("controllerId:", false, false).getIntValue(); };
+
+    setenv ("ZINDO_SOUND_DEVICES", devices.getFullPathName().toRawUTF8(), 1);
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (clickUntil ("MIDI", [&] { return shows ("+"); })) << lastBlockLines ("preferences").joinIntoString ("\n");
+    for (const auto* button : { "-", "i", "x2", "->[]", "[]->" })
+        EXPECT_TRUE (shows (button)) << button;
+    EXPECT_FALSE (texts ("ControllerModel").isEmpty()) << "the MIDI controllers the program brings";
+
+    // The list scrolls to the new controller, now the device's.
+    ASSERT_TRUE (addWithPlus()) << texts ("ControllerModel").joinIntoString ("|");
+
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+    const int id = slotId();
+    EXPECT_NE (id, 0) << slotText();
+    EXPECT_TRUE (slotText().startsWith ("in:" + device + " out:" + device + " useIn:1 useOut:1")) << slotText();
+    EXPECT_TRUE (midiFolder().getChildFile (juce::String (id) + ".mappings").existsAsFile()) << id;
+
+    // The next start binds the device to that controller again.
+    startProgram (ZINDO_EXECUTABLE);
+    unsetenv ("ZINDO_SOUND_DEVICES");
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("MIDI", [&] { return texts ("ControllerModel").contains ("Model"); }));
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (slotId(), id) << slotText();
 }
 
 } // namespace

@@ -154,6 +154,7 @@ TEST_F (ControllerPageTest, TheToolbarOffersWhatTheCurrentControllerAllows)
     {
         texts.add (toolbar.getButton (i)->getButtonText());
         tooltips.add (toolbar.getButton (i)->getTooltip());
+        EXPECT_TRUE (toolbar.getButton (i)->getTextFont().isBold()) << i;
     }
     EXPECT_EQ (texts, juce::StringArray ({ "+", "-", "i", "x2", "->[]", "[]->" }));
     EXPECT_EQ (tooltips, juce::StringArray ({ "Add Controller Mappings", "Remove Controller Mappings", "Edit Controller Info",
@@ -215,8 +216,14 @@ TEST_F (ControllerPageTest, RowsShowTheDescriptionAndAClickMakesTheChoiceForced)
     // A double-click on a built-in controller's row opens nothing.
     box.getControllerModel().listBoxItemDoubleClicked (0, mouseClick (box, 2));
     EXPECT_TRUE (windows.isEmpty());
+    juce::LookAndFeel* windowLook = nullptr;
+    editWindow = [&] (ControllerInfoWindow& window) { windowLook = &window.getLookAndFeel(); };
     box.getControllerModel().listBoxItemDoubleClicked (1, mouseClick (box, 2));
     EXPECT_EQ (windows.size(), 1);
+    // The window takes the model's own copy of the list box's look and feel.
+    EXPECT_NE (windowLook, nullptr);
+    EXPECT_EQ (windowLook, box.getControllerModel().getWindowLookAndFeel());
+    EXPECT_NE (windowLook, &box.getLookAndFeel());
 }
 
 TEST_F (ControllerPageTest, AddOpensTheInfoWindowWithDefaultsAndOnlyOkWritesAFile)

@@ -135,6 +135,21 @@ TEST_F (MappingRowsTest, AControlWithoutMappingsShowsItsLabelAndTheAddButtonOnly
     ASSERT_EQ (mapping->learned.size(), 1u);
     EXPECT_EQ (mapping->learned[0], std::make_pair (play, -1)) << "a new mapping";
     EXPECT_EQ (mapping->sources[0], &source) << "with the editor's look and feel";
+
+    // Without a source of its own the editor gives a copy of the page's look and feel.
+    juce::LookAndFeel_V4 pageLook;
+    pageLook.setColour (juce::TextEditor::backgroundColourId, juce::Colours::orange);
+    editor.setLookAndFeel (&pageLook);
+    editor.setLookAndFeelSource (nullptr);
+    add->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (mapping->sources.size(), 2u);
+    ASSERT_EQ (mapping->sources[1], static_cast<LookAndFeelSource*> (&editor));
+    const auto copy = mapping->sources[1]->createLookAndFeel();
+    ASSERT_NE (copy, nullptr);
+    EXPECT_NE (copy.get(), &pageLook) << "a copy the learn window owns";
+    EXPECT_EQ (copy->findColour (juce::TextEditor::backgroundColourId), juce::Colour (juce::Colours::orange));
+    editor.setLookAndFeel (nullptr);
 }
 
 TEST_F (MappingRowsTest, ButtonsThatWouldCoverTheLabelHideAndTheEditMenuReachesThemAll)

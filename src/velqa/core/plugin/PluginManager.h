@@ -11,6 +11,11 @@
 #include <atomic>
 #include <memory>
 
+namespace control
+{
+class EventMappingSet;
+}
+
 namespace velqa
 {
 
@@ -134,6 +139,15 @@ public:
     virtual void setCrossfaderPosition (double position) { juce::ignoreUnused (position); }
     /** Tells every loaded plug-in that the mixer's layout changed. */
     virtual void mixerLayoutChanged (int decksCDVisible) { juce::ignoreUnused (decksCDVisible); }
+
+    /** A MIDI controller mapping's set, after its controller or its mappings changed: the
+        first loaded plug-in with a running instance looks for its own controls among the
+        mapped ones. Answers what that plug-in found (false without one). Message thread. */
+    virtual bool scanMidiMappings (control::EventMappingSet& set)
+    {
+        juce::ignoreUnused (set);
+        return false;
+    }
 
     /** Whether the audio format is one that a loaded plug-in offers (the media format manager
         streams such formats). None is loaded yet: false. Any thread. */

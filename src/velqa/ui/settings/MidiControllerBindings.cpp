@@ -5,6 +5,7 @@
 #include "midi/MidiSetup.h"
 #include "settings/ControllerMappingPropertyValue.h"
 #include "settings/SettingsManager.h"
+#include "velqa/core/plugin/PluginManager.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
 namespace velqa
@@ -95,14 +96,23 @@ void MidiControllerMapping::controllerChanging()
 {
     midi::MidiControllerMapping::controllerChanging();
     storeMidiControllerMappings (store);
-    if (isPlugged())
-        updateFxTweakDepthSetting (store, *this);
+    mappingsChangedWhilePlugged();
+}
+
+void MidiControllerMapping::mappingsChangedWhilePlugged()
+{
+    if (! isPlugged())
+        return;
+
+    updateFxTweakDepthSetting (store, *this);
+    // The video plug-in splits its own faders from the audio ones when a controller drives them.
+    if (auto* plugins = PluginManager::getInstanceWithoutCreating())
+        plugins->scanMidiMappings (getMidiEventSet());
 }
 
 void MidiControllerMapping::MappingsListener::mappingSetChanged (control::EventMappingSet*)
 {
-    if (owner.isPlugged())
-        updateFxTweakDepthSetting (owner.store, owner);
+    owner.mappingsChangedWhilePlugged();
 }
 
 void restoreMidiControllerMappings (settings::SettingsManager* store)

@@ -23,6 +23,8 @@ public:
 
 private:
     void controllerChanging() override;
+    /** While the device is plugged in: "fx tweak depth", then the set to the plug-in manager. */
+    void mappingsChangedWhilePlugged();
 
     struct MappingsListener final : control::EventMappingSetListener
     {

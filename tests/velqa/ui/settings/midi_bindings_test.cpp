@@ -12,6 +12,7 @@
 #include "settings/SettingsManager.h"
 #include "support/FakeTimerSource.h"
 #include "support/MidiPresets.h"
+#include "velqa/core/plugin/PluginManager.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/MidiControllerBindings.h"
 
@@ -167,6 +168,54 @@ TEST_F (MidiBindingsTest, DepthMappedOnceKeepsFxTweakDepthOnForTheRun)
     map (1, 4, 42);
     velqa::updateFxTweakDepthSetting (&store, *mapping);
     EXPECT_TRUE (fxTweakDepth()) << "for the rest of the run";
+}
+
+TEST_F (MidiBindingsTest, APluggedDevicesChangesAreHandedToTheVideoPluginManager)
+{
+    struct RecordingPlugins final : velqa::PluginManager
+    {
+        bool scanMidiMappings (control::EventMappingSet& set) override
+        {
+            scanned.push_back (&set);
+            return false;
+        }
+        std::vector<control::EventMappingSet*> scanned;
+    };
+    auto owned = std::make_unique<RecordingPlugins>();
+    auto& plugins = *owned;
+    velqa::PluginManager::setInstance (std::move (owned));
+
+    auto& presets = zindo::test::registerProgramMidiPresets();
+    const auto preset = presets.getByKey ("Holder Button");
+    ASSERT_NE (preset, nullptr);
+    mapping::PresetParameters parameters (preset.get());
+    preset->makePresetParameters (parameters);
+
+    core::Ref<velqa::MidiControllerMapping> mapping (new velqa::MidiControllerMapping (&centre, nullptr, &store));
+    auto* set = static_cast<control::EventMappingSet*> (&mapping->getMidiEventSet());
+    auto map = [&] (int note) {
+        control::EventMapping m;
+        m.addEvent (midi::MidiEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), midi::MidiEvent::Plain));
+        m.addCommand (control::ControlCommand (control::ControlAddress (control::ControlAddress::fx, 1, 4), control::ControlAction()));
+        mapping->getMidiEventSet().addMapping (m, parameters, -1);
+    };
+
+    map (40);
+    auto controller = midi::getControllerList()->getController (0);
+    mapping->setController (controller);
+    EXPECT_TRUE (plugins.scanned.empty()) << "a device that is not plugged in";
+
+    mapping->getPlugStatePin().setValue (true);
+    ASSERT_TRUE (mapping->isPlugged());
+    map (41);
+    ASSERT_EQ (plugins.scanned.size(), 1u) << "its mappings changed";
+    EXPECT_EQ (plugins.scanned[0], set);
+    // A new controller brings its own mappings into the set, and then its change is told.
+    mapping->setController (nullptr);
+    ASSERT_GE (plugins.scanned.size(), 2u) << "its controller changed";
+    EXPECT_EQ (plugins.scanned.back(), set);
+
+    velqa::PluginManager::setInstance (nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "velqa/core/plugin/host/PluginHostManager.h"
 
+#include "control/MappingSet.h"
+
 #include "core/StandInLog.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
@@ -452,7 +454,7 @@ void PluginHostManager::savePluginSettings (PluginShellHost& host)
 
 void PluginHostManager::rebuildAliases (bool refreshControllerMappings)
 {
-    auto* aliases = links.rebindAliases != nullptr ? links.rebindAliases() : nullptr;
+    aliases = links.rebindAliases != nullptr ? links.rebindAliases() : nullptr;
 
     if (refreshControllerMappings)
         request (refreshMappings);
@@ -665,7 +667,9 @@ void PluginHostManager::handleAsyncUpdate()
 
             if (pageExisted && links.performCommand != nullptr)
                 links.performCommand ("Plugin Preferences");
-            if (links.restoreControllerMappings != nullptr)
+            if (links.reattachControllerMappings != nullptr)
+                links.reattachControllerMappings();
+            else if (links.restoreControllerMappings != nullptr)
                 links.restoreControllerMappings();
             if (links.pluginLoadedChanged != nullptr)
                 links.pluginLoadedChanged (! loaders.empty());
@@ -812,6 +816,20 @@ void PluginHostManager::deckTrackInfo (int deckNumber, const juce::String& path,
         if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
             host->getPluginObject()->deckTrackInfo (deckNumber, reinterpret_cast<pluginsdk::WideText> (text.getAddress()),
                                                     static_cast<std::int64_t> (trackId), replaced, hasLink);
+}
+
+bool PluginHostManager::scanMidiMappings (control::EventMappingSet& set)
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+        {
+            if (aliases == nullptr)
+                return false;
+            return host->scanVideoOnlyControls (*aliases, [&set] (const control::ControlAddress& address) {
+                return set.countMappings (address) > 0;
+            });
+        }
+    return false;
 }
 
 void PluginHostManager::setCrossfaderPosition (double position)

@@ -54,8 +54,12 @@ public:
         std::function<void (PluginShellHost&)> registerPresets, unregisterPresets;
         /** The MIDI controller mappings resolve their presets again. */
         std::function<void()> reresolveMidiPresets;
-        /** The stored MIDI controller mappings and the keyboard mapping are restored. */
+        /** After a plug-in connected: the stored MIDI controller mappings and the keyboard
+            mapping are restored. */
         std::function<void()> restoreControllerMappings;
+        /** After a plug-in was unloaded: the controller bindings whose controller went with it
+            are attached again (empty: restored as after a load). */
+        std::function<void()> reattachControllerMappings;
         /** Every controller mapping learns that the plug-in's controls (its id) changed. */
         std::function<void (int pluginId)> pluginControlsChanged;
         std::function<void (PluginShellHost&)> addArtworkExtractor, removeArtworkExtractor;
@@ -169,6 +173,8 @@ public:
                         bool hasLink) override;
     void setCrossfaderPosition (double position) override;
     void mixerLayoutChanged (int decksCDVisible) override;
+    /** Asks the first loader with a host object, with the aliases last handed to the plug-ins. */
+    bool scanMidiMappings (control::EventMappingSet& set) override;
 
     /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
         displays (which X11 updates from XRandR) calls it when their areas change. */
@@ -204,6 +210,8 @@ private:
 
     settings::SettingsManager& store;
     ProgramLinks links;
+    // The registry rebuildAliases last bound; not owned (the program's).
+    control::AliasTranslator* aliases = nullptr;
     control::ControlCenter* controlCenter;
     maquillage::LayoutManager* layout;
 

@@ -159,26 +159,32 @@ void PluginShellHost::setConnected (bool shouldBeConnected, bool keepGates)
         unit.store (nullptr);
 }
 
-void PluginShellHost::scanVideoOnlyControls (const control::AliasTranslator& aliases,
+bool PluginShellHost::scanVideoOnlyControls (const control::AliasTranslator& aliases,
                                              const std::function<bool (const control::ControlAddress&)>& isBound)
 {
     if (plugin == nullptr || isBound == nullptr)
-        return;
+        return false;
 
     const auto mapped = [&] (const juce::String& alias) {
         control::ControlAddress address;
         return aliases.getAddressForAlias (alias, address) && isBound (address);
     };
 
+    bool told = false;
     if (mapped ("fam(Video)[0x1].VideoOnlyCrossFade"))
+    {
         plugin->videoCrossfaderMapped();
+        told = true;
+    }
 
     for (const char* side : { "A", "B", "C", "D" })
         if (mapped ("fam(Video)[0x1].VideoOnlyVolumeFade" + juce::String (side)))
         {
             plugin->videoVolumesMapped();
-            break;
+            return true;
         }
+
+    return told;
 }
 
 void PluginShellHost::setFxTweakDepth (bool enabled)

@@ -130,8 +130,9 @@ public:
         object, "fam(Video)[0x1].VideoOnlyCrossFade" translated and bound gives
         videoCrossfaderMapped; the first of "...VideoOnlyVolumeFadeA" to "...D" that translates
         and is bound gives videoVolumesMapped (the later ones are not tried). isBound answers
-        whether the mapping has an event bound to an address. Message thread. */
-    void scanVideoOnlyControls (const control::AliasTranslator& aliases,
+        whether the mapping has an event bound to an address. True when either was told.
+        Message thread. */
+    bool scanVideoOnlyControls (const control::AliasTranslator& aliases,
                                 const std::function<bool (const control::ControlAddress&)>& isBound);
 
     /** Takes the decks' and sampler slots' positions, lengths and time mappings into the

@@ -3,10 +3,15 @@
 #include "DeckEngines.h"
 #include "FakePluginLog.h"
 
+#include "control/AliasTranslator.h"
+#include "control/ControlCenter.h"
 #include "core/ProgramFile.h"
+#include "midi/MidiControllerMapping.h"
+#include "midi/MidiEvent.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
 #include "support/MessageLoop.h"
+#include "support/MidiPresets.h"
 #include "support/TestTrack.h"
 #include "tracks/TrackPropertyIds.h"
 #include "trace/Traces.h"
@@ -100,6 +105,7 @@ velqa::PluginHostManager::ProgramLinks loggingLinks()
     links.unregisterPresets = [] (velqa::PluginShellHost&) { fakeplugin::log ("> unregisterPresets"); };
     links.reresolveMidiPresets = [] { fakeplugin::log ("> reresolveMidiPresets"); };
     links.restoreControllerMappings = [] { fakeplugin::log ("> restoreControllerMappings"); };
+    links.reattachControllerMappings = [] { fakeplugin::log ("> reattachControllerMappings"); };
     links.pluginControlsChanged = [] (int) { fakeplugin::log ("> pluginControlsChanged"); };
     links.addArtworkExtractor = [] (velqa::PluginShellHost&) { fakeplugin::log ("> addArtworkExtractor"); };
     links.removeArtworkExtractor = [] (velqa::PluginShellHost&) { fakeplugin::log ("> removeArtworkExtractor"); };
@@ -281,7 +287,7 @@ TEST_F (PluginHostManagerTest, UnloadingWithoutVideoAsksNothingAndTakesThreePass
                                                        "usesModule Mixer", "getAudioFormats" });
     const Log expected { "stopLoading", "stopEngine", "> removeArtworkExtractor", "> saveSkinSettings",
                          "> unregisterControllable", "> unregisterPresets", "> removeGuiPatches", "destroyGates",
-                         "~object", "shutdownPlugin", "> restoreControllerMappings", "> pluginLoaded 0" };
+                         "~object", "shutdownPlugin", "> reattachControllerMappings", "> pluginLoaded 0" };
     EXPECT_EQ (log, expected);
 
     // The same road on the message loop itself.
@@ -571,4 +577,63 @@ TEST_F (PluginHostManagerTest, TheDecksMixerAndSkinNoticesReachEveryPluginAndOnl
     manager->mixerLayoutChanged (1);
     EXPECT_EQ (fakeplugin::takeLog(), (Log { "> applyGuiPatches", "mixerLayoutChanged 0", "> removeGuiPatches" }));
     fakeplugin::setAnswer ("hotSampling", 0);
+}
+
+namespace
+{
+/** The video-only crossfader's alias, at an address of the Video family. */
+struct VideoAliases final : control::AliasTranslator
+{
+    static inline const juce::String crossfade = "fam(Video)[0x1].VideoOnlyCrossFade";
+    static control::ControlAddress address() { return control::ControlAddress (control::ControlAddress::video, 1, 22); }
+
+    bool getAddressForAlias (const juce::String& alias, control::ControlAddress& out) const override
+    {
+        if (alias != crossfade)
+            return false;
+        out = address();
+        return true;
+    }
+    juce::String getAliasForAddress (const control::ControlAddress&) const override { return {}; }
+    void expandInstanceAliases (const control::Controllable&) override {}
+    void registerAlias (const juce::String&, const control::ControlAddress&) override {}
+    void registerLegacyAlias (const juce::String&, const juce::String&) override {}
+    void fillAliasTable() override {}
+    void clear() override {}
+};
+} // namespace
+
+TEST_F (PluginHostManagerTest, AMidiMappingSetIsHandedToTheConnectedPluginWithTheBoundAliases)
+{
+    VideoAliases aliases;
+    auto links = loggingLinks();
+    links.rebindAliases = [&aliases]() -> control::AliasTranslator* { return &aliases; };
+    auto local = std::make_unique<velqa::PluginHostManager> (program.store, links);
+
+    control::ControlCenter centre;
+    core::Ref<midi::MidiControllerMapping> mapping (new midi::MidiControllerMapping (&centre, nullptr));
+    auto& set = static_cast<control::EventMappingSet&> (mapping->getMidiEventSet());
+    EXPECT_FALSE (local->scanMidiMappings (set)) << "no plug-in";
+
+    local->loadPlugin (fakePath ("FakeHost"), false);
+    local->startPlugins();
+    settle();
+    fakeplugin::clearLog();
+    EXPECT_FALSE (local->scanMidiMappings (set)) << "the crossfader is not mapped";
+    EXPECT_TRUE (fakeplugin::takeLog().empty());
+
+    auto& presets = zindo::test::registerProgramMidiPresets();
+    const auto preset = presets.getByKey ("Holder Button");
+    ASSERT_NE (preset, nullptr);
+    mapping::PresetParameters parameters (preset.get());
+    preset->makePresetParameters (parameters);
+    control::EventMapping m;
+    m.addEvent (midi::MidiEvent (juce::MidiMessage::controllerEvent (1, 7, 0), midi::MidiEvent::Plain));
+    m.addCommand (control::ControlCommand (VideoAliases::address(), control::ControlAction()));
+    mapping->getMidiEventSet().addMapping (m, parameters, -1);
+    ASSERT_EQ (set.countMappings (VideoAliases::address()), 1);
+
+    EXPECT_TRUE (local->scanMidiMappings (set));
+    EXPECT_EQ (fakeplugin::takeLog(), (Log { "videoCrossfaderMapped" }));
+    local.reset();
 }
