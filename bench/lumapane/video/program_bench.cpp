@@ -259,7 +259,7 @@ struct Bench
                 for (int stage = 0; stage < video::SourcePlane::stageCount; ++stage)
                     if (staged->isStageActive (stage))
                         staged->getStageTarget (stage)->update (false);
-        for (int window = 0; window < tree->getRenderWindowCount(); ++window)
+        for (int window = 0; window < video::CoreRenderTree::windowCount; ++window)
             if (auto* target = tree->getRenderWindow (window); target != nullptr && target->isActive())
                 target->update (true);
         ::glFinish();
