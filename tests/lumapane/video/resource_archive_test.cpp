@@ -147,7 +147,7 @@ TEST (ResourceArchive, IncludesExpandNestedDisappearWhenUnknownAndAnOpenOneEndsT
     const auto source = read (archive.open ("brelvox_fx_identity.glsl"));
     EXPECT_FALSE (source.contains ("#pragma include")) << source;
     EXPECT_TRUE (source.contains ("// brelvox_include_fx"));
-    EXPECT_TRUE (source.contains ("vec4 brelvoxPixel"));
+    EXPECT_TRUE (source.contains ("vec4 brelvoxScreen"));
 }
 
 TEST (ResourceArchive, RoutingUnrollsIntoSixteenNamedBlocks)

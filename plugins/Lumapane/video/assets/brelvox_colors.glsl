@@ -1,4 +1,5 @@
 #version 120
+// A solid-colour test program: the colour "colour".
 uniform vec4 colour;
 void main()
 {

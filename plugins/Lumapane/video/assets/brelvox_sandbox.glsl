@@ -1,7 +1,7 @@
 #version 120
 #pragma include("brelvox_include_fx.glsl");
-uniform sampler2D tex0;
+// A test program: the input unchanged.
 void main()
 {
-    gl_FragColor = brelvoxPixel(tex0, gl_TexCoord[0].st);
+    gl_FragColor = brelvoxSample(gl_TexCoord[0].st);
 }

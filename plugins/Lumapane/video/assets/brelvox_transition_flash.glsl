@@ -1,10 +1,14 @@
 #version 120
 #pragma include("brelvox_include_transition_variables.glsl");
-uniform sampler2D tex0;
-uniform sampler2D tex1;
-uniform float progress;
-void main()
+uniform float flashR;
+uniform float flashG;
+uniform float flashB;
+uniform float flashA;
+vec4 brelvoxColourTransition(vec4 L, vec4 R, vec2 uv)
 {
-    vec2 uv = gl_TexCoord[0].st;
-    gl_FragColor = mix(brelvoxPixel(tex0, uv), brelvoxPixel(tex1, uv), progress);
+    vec4 flash = vec4(flashR, flashG, flashB, flashA);
+    if (progress < 0.5)
+        return mix(L, flash, progress / 0.5);
+    return mix(flash, R, (progress - 0.5) / 0.5);
 }
+#pragma include("brelvox_include_finish_transition_fade.glsl");

@@ -1,10 +1,8 @@
 #version 120
 #pragma include("brelvox_include_transition_variables.glsl");
-uniform sampler2D tex0;
-uniform sampler2D tex1;
-uniform float progress;
-void main()
+// Named by no catalogue entry: it mixes like brelvox_transition_fade.
+vec4 brelvoxColourTransition(vec4 L, vec4 R, vec2 uv)
 {
-    vec2 uv = gl_TexCoord[0].st;
-    gl_FragColor = mix(brelvoxPixel(tex0, uv), brelvoxPixel(tex1, uv), progress);
+    return mix(L, R, progress);
 }
+#pragma include("brelvox_include_finish_transition_fade.glsl");

@@ -1,10 +1,14 @@
 #version 120
 #pragma include("brelvox_include_transition_variables.glsl");
-uniform sampler2D tex0;
-uniform sampler2D tex1;
-uniform float progress;
-void main()
+uniform float direction;
+vec4 brelvoxTransition(vec2 uv)
 {
-    vec2 uv = gl_TexCoord[0].st;
-    gl_FragColor = mix(brelvoxPixel(tex0, uv), brelvoxPixel(tex1, uv), progress);
+    float p = progress;
+    vec2 o = direction < 0.25 ? vec2(p, 0.0)
+           : (direction < 0.5 ? vec2(0.0, p) : (direction < 0.75 ? vec2(-p, 0.0) : vec2(0.0, -p)));
+    vec2 q = uv + o;
+    if (q.x < 0.0 || q.y < 0.0 || q.x > 1.0 || q.y > 1.0)
+        return brelvoxRight(fract(q));
+    return brelvoxLeft(q);
 }
+#pragma include("brelvox_include_finish_transition_translate.glsl");
