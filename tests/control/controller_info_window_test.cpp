@@ -267,7 +267,9 @@ TEST_F (ControllerIconTest, PicturesBecomeA64SquareAndOutsizedOrUnreadableFilesC
         EXPECT_EQ (icon.getHeight(), 64);
         EXPECT_GT (icon.getPixelAt (c.opaque.x, c.opaque.y).getAlpha(), 0) << c.w << "x" << c.h;
         if (c.transparent.x >= 0)
+        {
             EXPECT_EQ (icon.getPixelAt (c.transparent.x, c.transparent.y).getAlpha(), 0) << c.w << "x" << c.h;
+        }
         EXPECT_EQ (editor.getViewer().getImage().getPixelAt (c.opaque.x, c.opaque.y), icon.getPixelAt (c.opaque.x, c.opaque.y));
     }
 
