@@ -22,7 +22,17 @@ public:
     /** Whether any window shows tips; on at first. */
     static void setTipsShown (bool shown) noexcept;
 
+    /** Whether the window watches the pointer now: only the newest live window does. An older
+        one, which would show nothing, waits without its timer (which asks the X server for the
+        pointer eight times a second) until the windows made after it are gone. */
+    bool isWatching() const noexcept;
+
+    /** The period of JUCE's own watch. */
+    static constexpr int watchIntervalMs = 123;
+
 private:
+    void setWatching (bool shouldWatch);
+
     JUCE_DECLARE_NON_COPYABLE (TranslatingTooltipWindow)
 };
 

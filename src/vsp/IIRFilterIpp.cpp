@@ -14,6 +14,19 @@ namespace
 {
 constexpr double inputFloor = 1e-25;
 
+/** Copies buffer[0] over the whole buffer by doubling copies: the library's vector copy does
+    the work, where a plain loop at this file's optimisation stays one sample at a time (the
+    idle engine fills a few hundred silent blocks a second this way). */
+inline void fillFromFirst (float* buffer, int count) noexcept
+{
+    for (int filled = 1; filled < count;)
+    {
+        const int step = std::min (filled, count - filled);
+        std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
+        filled += step;
+    }
+}
+
 inline double raiseTiny (float x) noexcept
 {
     const double v = x;
@@ -166,7 +179,7 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
 
         if (std::memcmp (before.data(), delay.data(), sizeof (delay)) == 0)
         {
-            std::fill (buffer + 1, buffer + count, buffer[0]);
+            fillFromFirst (buffer, count);
             return;
         }
 
@@ -182,6 +195,13 @@ bool IIRFilterIpp::isSteady (const float* buffer, int count) noexcept
     // Equal as floats is equal as filter inputs: only +0 and -0 differ in bits, and both enter
     // as +1e-25.
     const float first = buffer[0];
+
+    // Each sample the same bits as the next is the common case (silence) and the library's
+    // vector compare finds it; a NaN is never steady, and a block of mixed zeros goes on to
+    // the comparison as floats.
+    if (std::memcmp (buffer, buffer + 1, sizeof (float) * static_cast<std::size_t> (count - 1)) == 0)
+        return first == first;
+
     for (int i = 1; i < count; ++i)
         if (buffer[i] != first)
             return false;

@@ -356,3 +356,40 @@ TEST_F (AboutWindowTest, TheTooltipWindowShowsSettableTooltipsTranslated)
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
+
+TEST_F (AboutWindowTest, OnlyTheNewestTooltipWindowWatchesThePointerAndAnOlderOneTakesOverWhenItGoes)
+{
+    // Each watching window asks the X server for the pointer eight times a second: a window
+    // that would show nothing waits, and the next newest takes over when the newest goes.
+    juce::Label label;
+    label.setTooltip ("tip");
+    juce::Component host;
+    host.setBounds (100, 100, 200, 100);
+    host.setWantsKeyboardFocus (true);
+    host.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    host.setVisible (true);
+    host.addAndMakeVisible (label);
+    host.toFront (true);
+    host.grabKeyboardFocus();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+
+    auto first = std::make_unique<brelvox::TranslatingTooltipWindow>();
+    EXPECT_TRUE (first->isWatching());
+    EXPECT_EQ (first->getTipFor (label), "tip");
+    {
+        auto second = std::make_unique<brelvox::TranslatingTooltipWindow>();
+        auto third = std::make_unique<brelvox::TranslatingTooltipWindow>();
+        EXPECT_FALSE (first->isWatching());
+        EXPECT_FALSE (second->isWatching());
+        EXPECT_TRUE (third->isWatching());
+
+        // An older window going leaves the newest watching and the others waiting.
+        second.reset();
+        EXPECT_TRUE (third->isWatching());
+        EXPECT_FALSE (first->isWatching());
+        EXPECT_EQ (third->getTipFor (label), "tip");
+        EXPECT_EQ (first->getTipFor (label), "");
+    }
+    EXPECT_TRUE (first->isWatching());
+    EXPECT_EQ (first->getTipFor (label), "tip");
+}
