@@ -2087,7 +2087,13 @@ TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowThei
         // The collection's list shows while the library comes in; before the second, the user
         // has selected the track the first brought.
         const int held = &library == &libraries.front() ? 0 : 1;
-        ASSERT_TRUE (clickTreeItemUntil ("Music", [&] { return dump().rowCount == held; }, 20)) << describeRows();
+        const auto collectionShows = [&]
+        {
+            const auto shown = dump();
+            // A playlist's rows have a "#" column, the collection's none.
+            return shown.rowCount == held && (held == 0 || (shown.row ("groove120") != nullptr && shown.row ("groove120")->cells.count ("#") == 0));
+        };
+        ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
         if (held > 0)
         {
             const auto selects = [this] { return dump().selectedTitles() == juce::StringArray ("groove120"); };
