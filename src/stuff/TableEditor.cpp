@@ -175,6 +175,20 @@ void TableEditor::selectionRebuilt (lube::IndexSelection& rebuilt)
     rebuilt.setSize (table->getRowCount());
 }
 
+void TableEditor::selectNodeRows (const lube::IndexSelection& nodeIndexes)
+{
+    if (getRowsTable() == nullptr || getTable() == nullptr)
+        return;
+
+    // The view may still show the rows as they were: what it cannot show yet stays in the node
+    // selection, which every rebuild maps into the view (selectionRebuilt).
+    auto view = toViewSelection (nodeIndexes);
+    view.setSize (getTable()->getRowCount());
+    setSelection (view);
+    nodeSelection = nodeIndexes;
+    publish (selectedRowsPort, nodeSelection);
+}
+
 bool TableEditor::isContentPaintable() const
 {
     auto* table = getRowsTable();

@@ -96,6 +96,10 @@ public:
     void moveRows (const lube::IndexSelection& viewSelection, int insertionIndex);
 
     const lube::IndexSelection& getNodeSelection() const noexcept { return nodeSelection; }
+    /** Selects the rows at the node indexes (sized to the node's rows as they are now), in the
+        view as far as it shows them already; once the view is rebuilt for the node's new rows
+        (it follows a change of the members a loop turn later), it shows all of them. */
+    void selectNodeRows (const lube::IndexSelection& nodeIndexes);
     bool isDropLineShown() const noexcept { return dropLineShown; }
     juce::Line<float> getDropLine() const noexcept { return dropLine; }
     const juce::String& getTypedText() const noexcept { return typedText; }

@@ -555,6 +555,24 @@ void CollectionTrack::setBeatGrid (const tracks::BeatGridBase& grid, bool keepLo
     keepOrRelease();
 }
 
+bool CollectionTrack::writeFirstBeatGrid (NewAnalysisFiles& files, const tracks::BeatGridBase& grid)
+{
+    const juce::ScopedLock guard (analysisLock);
+
+    // A loaded analysis or a file of its own would be replaced: those go through the document.
+    if (analysisDocument != nullptr || analysis != nullptr)
+        return false;
+
+    const auto file = getAnalysisFile();
+    if (file == juce::File() || file.exists())
+        return false;
+
+    // What the document would write for a track that had none: the grid alone.
+    AnalysisResult result { AnalysisResult::Unobserved() };
+    result.setBeatGrid (grid);
+    return files.write (file, getValue (ids::fullpath).toString(), result);
+}
+
 void CollectionTrack::addAnalysisResultListener (AnalysisResultListener* listener)
 {
     getAnalysisResult (true)->addListener (listener);

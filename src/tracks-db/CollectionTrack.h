@@ -21,6 +21,7 @@ namespace tracks_db
 {
 
 class AnalysisDocument;
+class NewAnalysisFiles;
 class CollectionTracks;
 class RecordUpdateThread;
 class TrackUpdateSeveralColumnsRecord;
@@ -146,6 +147,10 @@ public:
     /** Stores a clone of the grid in the analysis; without keepLoaded the analysis is dropped
         when nobody listens to it. Any thread. */
     void setBeatGrid (const tracks::BeatGridBase& grid, bool keepLoaded);
+    /** For a track without an analysis, on disk or loaded: writes one holding the grid alone
+        through the bulk writer (durable once the writer finishes). False, writing nothing, for
+        any other track, or when the write failed: setBeatGrid is then the way. Any thread. */
+    bool writeFirstBeatGrid (NewAnalysisFiles& files, const tracks::BeatGridBase& grid);
 
     void addAnalysisResultListener (AnalysisResultListener* listener);
     void removeAnalysisResultListener (AnalysisResultListener* listener);

@@ -6,6 +6,7 @@
 #include "tracks/Track.h"
 #include "tracks/xmltracks/rekordbox/RkbExport.h"
 #include "tracks/xmltracks/LibraryImport.h"
+#include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/CollectionTrack.h"
 #include "core/OutsideXml.h"
 #include "tracks-db/AnalysisResult.h"
@@ -131,12 +132,17 @@ std::unique_ptr<tracks::BeatGridBase> readExportGrid (const core::Ref<tracks::Tr
 void registerRekordboxExports()
 {
     tracks::setRkbGridReader (readExportGrid);
-    // An imported library's grid goes into the track's analysis, as an edit would put it.
+    // An imported library's grid goes into the track's analysis, as an edit would put it. A
+    // track that had none gets its first through the bulk writer, which waits for the disk once
+    // per import rather than once per file.
+    static NewAnalysisFiles importedAnalyses;
     tracks::setImportedGridWriter ([] (stuff::Row& row, const tracks::BeatGridBase& grid)
                                    {
                                        if (auto* track = dynamic_cast<CollectionTrack*> (&row))
-                                           track->setBeatGrid (grid, false);
-                                   });
+                                           if (! track->writeFirstBeatGrid (importedAnalyses, grid))
+                                               track->setBeatGrid (grid, false);
+                                   },
+                                   [] { return importedAnalyses.finish(); });
 
     using Exporter = tracks::RkbPropertyExporter;
     auto& exporter = Exporter::getInstance();

@@ -187,6 +187,9 @@ struct Dump
     /** The uploads' lines ("uploadsButton", "uploadText", "uploadLink", "dialogButton") as written. */
     juce::StringArray uploadLines;
     int rowCount = -1;
+    /** How many rows the list selects, and which of the rows it shows are selected. */
+    int selectedCount = -1;
+    std::set<int> selectedShown;
 
     /** The place of the first upload line that begins with the text (tab-separated fields). */
     std::optional<juce::Rectangle<int>> uploadPlace (const juce::String& start) const
@@ -205,6 +208,17 @@ struct Dump
                 return &r;
 
         return nullptr;
+    }
+
+    /** The titles of the shown rows that are selected, sorted. */
+    juce::StringArray selectedTitles() const
+    {
+        juce::StringArray titles;
+        for (const auto& r : rows)
+            if (selectedShown.count (r.index) > 0)
+                titles.add (r["Title"]);
+        titles.sort (false);
+        return titles;
     }
 };
 
@@ -246,6 +260,14 @@ Dump readDump (const juce::File& file)
         else if (line.startsWith ("browserTrackRows "))
         {
             dump.rowCount = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        }
+        else if (line.startsWith ("browserTrackSelection "))
+        {
+            dump.selectedCount = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        }
+        else if (line.startsWith ("browserTrackSelectedRow\t"))
+        {
+            dump.selectedShown.insert (line.fromFirstOccurrenceOf ("\t", false, false).getIntValue());
         }
 
         else
@@ -2006,7 +2028,9 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
 }
 
 // A Traktor collection and a VirtualDJ database taken through Collection > Import Third Party
-// Database in one run: each library's folder shows under Playlists (the Traktor folder with its
+// Database in one run, while the collection's list shows: the library's new track becomes the
+// list's selection, in place of the row the user had selected, and the library's folder shows
+// under Playlists (the Traktor folder with its
 // nested playlist, the VirtualDJ one with its virtual folders and the playlists of the M3U files
 // beside the database), the playlist lists its track, and the track plays from a deck. The two
 // libraries hold different tracks, so that no duplicate question stops the second import.
@@ -2060,7 +2084,33 @@ TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowThei
     for (const auto& library : libraries)
     {
         SCOPED_TRACE (library.file.getFileName().toStdString());
+        // The collection's list shows while the library comes in; before the second, the user
+        // has selected the track the first brought.
+        const int held = &library == &libraries.front() ? 0 : 1;
+        const auto collectionShows = [&]
+        {
+            const auto shown = dump();
+            // A playlist's rows have a "#" column, the collection's none.
+            return shown.rowCount == held && (held == 0 || (shown.row ("groove120") != nullptr && shown.row ("groove120")->cells.count ("#") == 0));
+        };
+        ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
+        if (held > 0)
+        {
+            const auto selects = [this] { return dump().selectedTitles() == juce::StringArray ("groove120"); };
+            for (int attempt = 0; attempt < 3 && ! selects(); ++attempt)
+                if (const auto shown = settledDump(); shown.row ("groove120") != nullptr && click (shown.row ("groove120")->area.getCentre()))
+                    waitFor (selects, 5);
+            ASSERT_TRUE (selects()) << describeRows();
+        }
         ASSERT_NO_FATAL_FAILURE (importFromMenu (library.file));
+        // The new track is selected in the list, and it alone.
+        const auto selectsNew = [&]
+        {
+            const auto shown = dump();
+            return shown.rowCount == held + 1 && shown.selectedCount == 1 && shown.selectedTitles() == juce::StringArray (library.title);
+        };
+        EXPECT_TRUE (waitFor (selectsNew, 60)) << describeRows() << dump().selectedCount << " selected: "
+                                                << dump().selectedTitles().joinIntoString (",");
         ASSERT_NO_FATAL_FAILURE (openTreePath (library.treePath));
         if (library.shownToo.isNotEmpty())
             EXPECT_EQ (dump().treeItems.count (library.shownToo), 1u) << library.shownToo << " is not in the imported folder";
@@ -2076,14 +2126,16 @@ TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowThei
 }
 
 // A Traktor collection of 5,000 tracks with nested playlists taken through Collection > Import
-// Third Party Database: the tracks join the collection and its list, with their cue points and
-// their grids in their analyses, and "import-Traktor" shows under Playlists with the
+// Third Party Database: the tracks join the collection and its list, which selects them, with
+// their cue points and their grids in their analyses, and "import-Traktor" shows under Playlists
+// with the
 // library's folders. The same file again asks whether to replace the folder: "Add" makes
 // "import-Traktor (1)", and the duplicate question, answered "No" with "Don't ask me again."
 // ticked, asks once and adds no track. A file cut in the middle gives one alert and imports
-// nothing. zindo-library then imports the same files into a copy of the collection as it was
-// before: it prints the counts the program traced for each import, and the two collections hold
-// the same tracks, values, cue points, analyses and playlists.
+// nothing. A VirtualDJ database then brings its folder and the playlist of the M3U file beside
+// it. zindo-library imports the same files into a copy of the collection as it was before: it
+// prints the counts the program traced for each import, and the two collections hold the same
+// tracks, values, cue points, analyses and playlists.
 TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsTheCollectionAsTheLibraryToolImportsIt)
 {
     constexpr int count = 5000;
@@ -2112,6 +2164,21 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     const auto cut = home.getChildFile ("cut.nml");
     ASSERT_TRUE (cut.replaceWithText (text.substring (0, text.indexOf ("TITLE=\"Track 2500\"") + 30)));
 
+    // A VirtualDJ database of tracks that are not here either, with a virtual folder, and the
+    // folder of M3U playlists beside it.
+    constexpr int vdjCount = 40;
+    const auto vdjPath = [this] (int i) { return home.getChildFile ("lost-vdj").getChildFile ("song " + juce::String (i) + ".mp3").getFullPathName(); };
+    juce::String vdjText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VirtualDJ_Database Version=\"7\">\n";
+    for (int i = 0; i < vdjCount; ++i)
+        vdjText << "<Song FilePath=\"" << vdjPath (i) << "\"><Display Title=\"Song " << i << "\" Author=\"Crate " << (i % 5)
+                << "\"/><Infos SongLength=\"" << 240 * 44100 << "\"/><BPM Bpm=\"21000\"/><Cue Pos=\"" << (441000 + 100 * i) << "\"/></Song>\n";
+    vdjText << "<VirtualFolder Name=\"Crates\"><Song FilePath=\"" << vdjPath (3) << "\"/><Song FilePath=\"" << vdjPath (1)
+            << "\"/></VirtualFolder>\n</VirtualDJ_Database>\n";
+    const auto vdj = home.getChildFile ("vdj").getChildFile ("database.xml");
+    ASSERT_TRUE (vdj.getSiblingFile ("Playlists").createDirectory());
+    ASSERT_TRUE (vdj.replaceWithText (vdjText));
+    ASSERT_TRUE (vdj.getSiblingFile ("Playlists").getChildFile ("Late Night.m3u").replaceWithText ("#EXTM3U\n" + vdjPath (7) + "\n" + vdjPath (2) + "\n"));
+
     // The collection as the program made it at its first start, before any import: the tool's.
     const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
     const auto toolCollection = home.getChildFile ("tool.zindodb");
@@ -2126,8 +2193,9 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     juce::Thread::sleep (1000);
 
     ASSERT_NO_FATAL_FAILURE (importFromMenu (library));
-    // The list showing the collection holds the new tracks.
+    // The list showing the collection holds the new tracks, and selects them.
     EXPECT_TRUE (waitFor ([this] { return dump().rowCount == count; }, 120)) << "the list holds " << dump().rowCount << " rows";
+    EXPECT_TRUE (waitFor ([this] { return dump().selectedCount == count; }, 60)) << dump().selectedCount << " rows selected";
     ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Traktor", "Gigs", "Old", "2019" }));
     EXPECT_EQ (dump().treeItems.count ("Empty"), 1u);
 
@@ -2168,12 +2236,17 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     EXPECT_FALSE (dialogButton ("Traktor", "OK").has_value()) << "a second alert";
     EXPECT_FALSE (dialogButton (title, "Add").has_value()) << "the cut file asked about its folder";
 
+    // The VirtualDJ database brings its folder with the playlist of its M3U file.
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (vdj));
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-VirtualDJ", "Late Night" }));
+    juce::Thread::sleep (2000);
+
     ASSERT_EQ (kill (program.pid, SIGTERM), 0);
     ASSERT_TRUE (program.wait (60).has_value());
 
     const auto sql = [this] (const juce::File& file, const juce::String& statement)
     { return toolOutput ({ "sqlite3", file.getFullPathName().toStdString(), statement.toStdString() }).trim(); };
-    EXPECT_EQ (sql (collectionFile, "SELECT count(*) FROM Music;"), juce::String (count));
+    EXPECT_EQ (sql (collectionFile, "SELECT count(*) FROM Music;"), juce::String (count + vdjCount));
     EXPECT_EQ (sql (collectionFile, "SELECT count(*) FROM Music WHERE cueLoops IS NOT NULL AND bpm = 124;"), juce::String (count));
     const juce::String lists = "SELECT p.name || ':' || coalesce((SELECT group_concat(m.name, ',') FROM (SELECT m.name FROM PlaylistsTracks t "
                                "JOIN Music m ON m.id = t.trackID WHERE t.playlistID = p.id ORDER BY t.trackNo) m), '') FROM Playlists p "
@@ -2182,10 +2255,12 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     EXPECT_TRUE (shownLists.contains ("import-Traktor:\nGigs:\nFriday:Track 10,Track 3,Track 4999\nOld:\n2019:Track 0,Track 7,"))
         << shownLists;
     EXPECT_TRUE (shownLists.contains ("import-Traktor (1):\nGigs:\nFriday:Track 10,Track 3,Track 4999\n")) << shownLists;
+    EXPECT_TRUE (shownLists.contains ("import-VirtualDJ:\nVirtual-Folders:\nCrates:\nFolder-Tracks:Song 3,Song 1\nLate Night:Song 7,Song 2"))
+        << shownLists;
 
     // The grids are in the tracks' analyses.
     const auto analyses = home.findChildFiles (juce::File::findFiles, true, "*.analysis");
-    EXPECT_EQ (analyses.size(), count);
+    EXPECT_EQ (analyses.size(), count + vdjCount);
     ASSERT_FALSE (analyses.isEmpty());
     EXPECT_TRUE (analyses[0].loadFileAsString().contains ("BeatGrid")) << analyses[0].getFullPathName();
 
@@ -2195,7 +2270,7 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     for (const auto& line : juce::StringArray::fromLines (home.getChildFile ("trace.txt").loadFileAsString()))
         if (line.contains ("\tLibraryImport\t") && line.contains (" tracks added, "))
             traced.add (line.fromFirstOccurrenceOf ("\tLibraryImport\t", false, false).trim());
-    ASSERT_EQ (traced.size(), 2) << home.getChildFile ("trace.txt").loadFileAsString();
+    ASSERT_EQ (traced.size(), 3) << home.getChildFile ("trace.txt").loadFileAsString();
 
     // The tool's analyses go where the program's went: those are kept aside to compare.
     const auto programAnalyses = home.getChildFile ("program-analyses");
@@ -2225,6 +2300,9 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     EXPECT_EQ (second, traced[1]);
     runLibraryTool (cut, {}, status);
     EXPECT_EQ (status, 1);
+    const auto third = runLibraryTool (vdj, {}, status);
+    EXPECT_EQ (status, 0);
+    EXPECT_EQ (third, traced[2]);
 
     // Every value but the row's id, the time it was added and the mark the program's artwork
     // search left afterwards in the background (the tool runs no background work).
@@ -2240,7 +2318,7 @@ TEST_F (CollectionRoads, ATraktorCollectionOf5000TracksImportedFromTheMenuJoinsT
     for (const auto& file : home.findChildFiles (juce::File::findFiles, true, "*.analysis"))
         if (file.getParentDirectory() != programAnalyses)
             toolAnalyses.add (file);
-    EXPECT_EQ (toolAnalyses.size(), count);
+    EXPECT_EQ (toolAnalyses.size(), count + vdjCount);
     int differing = 0;
     for (const auto& file : toolAnalyses)
         if (file.loadFileAsString() != programAnalyses.getChildFile (file.getFileName()).loadFileAsString())

@@ -13,9 +13,11 @@
 #include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
+#include "stuff/SelectionAnnouncements.h"
 #include "task/TaskManager.h"
 #include "stuff/Row.h"
 #include "stuff/RowsListener.h"
+#include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionTrack.h"
@@ -135,10 +137,35 @@ TEST_F (LibraryImport, NewTracksArriveWithCuePointsAndTheFolderWithItsPlaylist)
         int announced = 0;
     } listener;
     collection->getMusicRows()->addListener (&listener);
+    struct ChosenListener : stuff::SelectionAnnouncements::Listener
+    {
+        void selectionAnnounced (stuff::NodeRows& rows, const lube::IdSelection& chosen) override
+        {
+            announcedFor = &rows;
+            ids = chosen;
+        }
+        stuff::NodeRows* announcedFor = nullptr;
+        lube::IdSelection ids;
+    } chosen;
+    stuff::SelectionAnnouncements::addListener (&chosen);
+
+    // "one.mp3" has an analysis already (its gain, from an earlier collection): it keeps it and
+    // takes the grid beside it; the others get their first.
+    const auto analyses = temp.file ("analyses");
+    {
+        tracks_db::AnalysisResult gain;
+        gain.setGainDb (-4.5f);
+        tracks_db::AnalysisDocument (tracks_db::analysisFileFor (analyses, temp.file ("one.mp3").getFullPathName()),
+                                     temp.file ("one.mp3").getFullPathName())
+            .setResult (gain, false);
+    }
 
     const auto outcome = import();
     collection->getMusicRows()->removeListener (&listener);
+    stuff::SelectionAnnouncements::removeListener (&chosen);
     EXPECT_EQ (listener.announced, 3);
+    EXPECT_EQ (chosen.announcedFor, collection->getMusicRows().get());
+    EXPECT_EQ (chosen.ids.size(), 3);
     EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::imported);
     EXPECT_EQ (outcome.counts.added, 3);
     EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");
@@ -165,6 +192,20 @@ TEST_F (LibraryImport, NewTracksArriveWithCuePointsAndTheFolderWithItsPlaylist)
     ASSERT_NE (grid, nullptr);
     EXPECT_NEAR (grid->getBpm (1000.0), 120.0, 1.0e-9);
     EXPECT_NEAR (grid->getFirstBeat (0.0), 100.0, 1.0e-6);
+    for (int i = 0; i < music->getSize(); ++i)
+    {
+        auto* each = dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (i));
+        ASSERT_NE (each, nullptr);
+        const auto path = each->getValue (ids::fullpath).toString();
+        SCOPED_TRACE (path.toStdString());
+        EXPECT_TRUE (each->getAnalysisFile().existsAsFile());
+        const auto analysis = each->getAnalysisResult (true);
+        EXPECT_TRUE (analysis->hasBeatGrid());
+        EXPECT_EQ (analysis->hasGain(), path.endsWith ("one.mp3"));
+        if (analysis->hasGain())
+            EXPECT_FLOAT_EQ (analysis->getGainDb(), -4.5f);
+    }
+    EXPECT_TRUE (analyses.findChildFiles (juce::File::findFiles, false, ".*").isEmpty()) << "a temporary file is left";
 
     const auto playlists = queryFile (temp.file ("c.zindodb"), "SELECT name FROM Playlists ORDER BY id");
     EXPECT_TRUE (playlists.contains ("import-Traktor")) << playlists.joinIntoString (",");

@@ -8,6 +8,7 @@
 #include "stuff/Browser.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeEditorFactory.h"
+#include "stuff/SelectionAnnouncements.h"
 #include "itracks/ITunesRepository.h"
 #include "lube/types/TimeTypes.h"
 #include "tracks-db/AlbumFilters.h"
@@ -401,4 +402,46 @@ TEST_F (TrackPane, ChangesOfTheListClearTheSelectionAndTheTextHeightReachesTheCo
 
     settings.setProperty (tracks::TracksSettingsProvider::textHeight, settings::PropertyValue (25));
     EXPECT_EQ (content->getColumnBrowser().getRowHeight(), 25);
+}
+
+TEST_F (TrackPane, RowsAnnouncedForTheShownListBecomeItsSelectionOnceTheListShowsThem)
+{
+    show ("Warmup");
+    auto& table = content->getTable();
+    lube::IndexSelection one (table.getTable()->getRowCount());
+    one.select (lube::Index (2));
+    table.setSelection (one);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return table.getNodeSelection().getCount() == 1; }));
+
+    // As an import brings tracks in: added quietly, then told, then announced, before the view
+    // has taken the new rows (it does so a loop turn later).
+    auto rows = playlist ("Warmup")->getRows();
+    lube::IdSelection added;
+    rows->beginInsert();
+    for (const int id : { 8, 9 })
+    {
+        const auto result = rows->insertRow ({ track (id), juce::Time::getCurrentTime() });
+        ASSERT_TRUE (result.created);
+        added.add (result.id);
+    }
+    rows->endInsert();
+    rows->notifyMembersChanged();
+    rows->notifyRowsAdded (added);
+    stuff::SelectionAnnouncements::announce (*rows, added);
+
+    const auto selectsNew = [&]
+    {
+        const auto& nodes = table.getNodeSelection();
+        return table.getTable()->getRowCount().getValue() == 14 && nodes.getCount() == 2 && nodes.contains (lube::Index (12))
+               && nodes.contains (lube::Index (13)) && table.getSelection().getCount() == 2 && table.getNumSelectedRows() == 2
+               && table.selectedRowsPort.getValue() == nodes;
+    };
+    EXPECT_TRUE (runMessageLoopUntil (selectsNew)) << "node selection " << table.getNodeSelection().getCount() << ", shown "
+                                                  << table.getSelection().getCount() << " of " << table.getTable()->getRowCount().getValue();
+
+    // Rows announced for a list that is not shown select nothing here.
+    const auto single = playlist ("Single")->getRows();
+    stuff::SelectionAnnouncements::announce (*single, lube::IdSelection { single->getRow (0)->getId() });
+    zindo::test::runMessageLoopFor (200);
+    EXPECT_TRUE (selectsNew());
 }

@@ -304,8 +304,8 @@ const char* argumentOf (juce::CommandID id)
     }
 }
 /** The browser's search field and the number of rows its track list shows (the showing list
-    box with the largest area), for the layout dump: "browserSearchField x y w h showing" and
-    "browserTrackRows n", then the list's columns and rows. */
+    box with the largest area), for the layout dump: "browserSearchField x y w h showing",
+    "browserTrackRows n" and "browserTrackSelection n", then the list's columns and rows. */
 void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::StringArray& lines)
 {
     stuff::AdvancedSpotlightEditor* spotlight = nullptr;
@@ -344,7 +344,11 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
     }
 
     if (list != nullptr && list->getModel() != nullptr)
+    {
         lines.add ("browserTrackRows " + juce::String (list->getModel()->getNumRows()));
+        // "browserTrackSelection n": the number of selected rows, shown or not.
+        lines.add ("browserTrackSelection " + juce::String (list->getNumSelectedRows()));
+    }
 
     const auto place = [] (juce::Rectangle<int> area)
     { return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()); };
@@ -386,6 +390,10 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
             }
 
             lines.add (line);
+
+            // "browserTrackSelectedRow<TAB>n" after the line of a shown row that is selected.
+            if (list->isRowSelected (row))
+                lines.add ("browserTrackSelectedRow\t" + juce::String (row));
         }
     }
 

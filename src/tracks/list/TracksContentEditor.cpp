@@ -174,10 +174,12 @@ TracksContentEditor::TracksContentEditor (settings::SettingsManager& manager, Al
 
     updateLayoutItems();
     settingsManager.addListener (this);
+    stuff::SelectionAnnouncements::addListener (this);
 }
 
 TracksContentEditor::~TracksContentEditor()
 {
+    stuff::SelectionAnnouncements::removeListener (this);
     settingsManager.removeListener (this);
     stopListening();
     removePort (pipeline->columnBrowserOpenInput);
@@ -350,6 +352,16 @@ void TracksContentEditor::clearSelections()
 {
     table->selectedRowsPort.setValue (lube::IndexSelection());
     table->cursorRowPort.setValue (lube::IndexSelection());
+}
+
+void TracksContentEditor::selectionAnnounced (stuff::NodeRows& rows, const lube::IdSelection& chosen)
+{
+    if (&rows != listenedTo)
+        return;
+
+    lube::IndexSelection nodeIndexes;
+    rows.getIndexes (chosen, nodeIndexes);
+    table->selectNodeRows (nodeIndexes);
 }
 
 void TracksContentEditor::addTableTo (vice::BrowsableContainer& container)

@@ -12,6 +12,7 @@
 #include "stuff/RepositoryLookAndFeel.h"
 #include "stuff/RowsListener.h"
 #include "stuff/RowsTable.h"
+#include "stuff/SelectionAnnouncements.h"
 #include "stuff/SeparatorBar.h"
 #include "stuff/TableEditor.h"
 #include "stuff/TableHeaderColumnsView.h"
@@ -103,10 +104,12 @@ public:
     browser above it (with a resizer bar under it) and the album browser strip, each shown as
     the pipeline's inputs say. The split position is stored per profile while the column
     browser is open and restored on the first layout after a node is taken. Adding or
-    removing rows of the shown list clears the table's selection. Message thread only. */
+    removing rows of the shown list clears the table's selection; rows announced for the
+    shown list (an import's new tracks) become the selection. Message thread only. */
 class TracksContentEditor : public FilteredTracksEditor,
                             public pipes::ComponentPortHolder,
                             public stuff::RowsListener,
+                            public stuff::SelectionAnnouncements::Listener,
                             public settings::SettingsListener
 {
 public:
@@ -143,6 +146,7 @@ public:
     void rowsChanged (stuff::Rows*) override {}
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override { clearSelections(); }
     void rowsAdded (stuff::Rows*, const lube::IdSelection&) override { clearSelections(); }
+    void selectionAnnounced (stuff::NodeRows& rows, const lube::IdSelection& chosen) override;
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
 protected:

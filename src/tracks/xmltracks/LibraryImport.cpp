@@ -15,6 +15,7 @@
 #include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
+#include "stuff/SelectionAnnouncements.h"
 #include "trace/Traces.h"
 
 #include <juce_events/juce_events.h>
@@ -33,6 +34,12 @@ ImportedGridWriter& gridWriter()
 {
     static ImportedGridWriter writer;
     return writer;
+}
+
+std::function<bool()>& gridsFinish()
+{
+    static std::function<bool()> finish;
+    return finish;
 }
 
 /** The imported track's grid, from whichever family's row it is. */
@@ -87,7 +94,11 @@ bool createChild (const stuff::Uri& parentUri, const juce::String& name, bool fo
 }
 } // namespace
 
-void setImportedGridWriter (ImportedGridWriter writer) { gridWriter() = std::move (writer); }
+void setImportedGridWriter (ImportedGridWriter writer, std::function<bool()> finish)
+{
+    gridWriter() = std::move (writer);
+    gridsFinish() = std::move (finish);
+}
 
 juce::String LibraryImportCounts::describe() const
 {
@@ -248,6 +259,16 @@ void XmlImportProgressWindow::run()
 
 void XmlImportProgressWindow::importTracks()
 {
+    // The grids written reach the disk together, once, however the import of the tracks ends.
+    struct GridsFinish
+    {
+        ~GridsFinish()
+        {
+            if (gridsFinish() && ! gridsFinish()())
+                trace::trace ("LibraryImport", "the imported grids could not be synced to the disk");
+        }
+    } grids;
+
     setStatusMessage (juce::translate ("Importing tracks..."));
     questionFlags = 1;
 
@@ -345,6 +366,7 @@ void XmlImportProgressWindow::announceTracks()
         for (const auto id : newTracks)
             added.add (id);
         collectionRows->notifyRowsAdded (added);
+        stuff::SelectionAnnouncements::announce (*collectionRows, added);
     }
 }
 

@@ -20,9 +20,11 @@ namespace tracks
 class BeatGridBase;
 
 /** Stores an imported grid in a collection track; the collection module installs it (it owns
-    the tracks' analyses). Without one, grids are not copied. */
+    the tracks' analyses), with finish, which makes the grids stored so far durable: a grid need
+    not reach the disk on its own, finish runs once on every way out of an import's tracks.
+    Without a writer, grids are not copied. */
 using ImportedGridWriter = std::function<void (stuff::Row& collectionTrack, const BeatGridBase& grid)>;
-void setImportedGridWriter (ImportedGridWriter writer);
+void setImportedGridWriter (ImportedGridWriter writer, std::function<bool()> finish = {});
 
 /** What an import did. */
 struct LibraryImportCounts
