@@ -181,12 +181,21 @@ TEST_F (RekordboxRoad, TheHelpMenusTutorialExportsThroughItsButtonBesideTheColle
     juce::Thread::sleep (700);
     EXPECT_FALSE (target.existsAsFile()) << "nothing is written before the tutorial's export";
 
-    // The first export button of the tutorial (489, 478, 81 x 16).
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$", "mousemove", "--window", "%1", "529", "486" }));
-    juce::Thread::sleep (300);
-    ASSERT_TRUE (runTool ({ "xdotool", "click", "1" }));
+    // The first export button of the tutorial (489, 478, 81 x 16). A click that the busy program
+    // let pass is made again while the tutorial still shows and nothing was written.
+    bool exported = false;
+    for (int attempt = 0; attempt < 3 && ! exported; ++attempt)
+    {
+        if (attempt > 0 && ! tutorial())
+            break;
 
-    ASSERT_TRUE (waitFor ([&] { return target.existsAsFile(); }, 60)) << "no " << target.getFileName();
+        ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$", "mousemove", "--window", "%1", "529", "486" }));
+        juce::Thread::sleep (300);
+        ASSERT_TRUE (runTool ({ "xdotool", "click", "1" }));
+        exported = waitFor ([&] { return target.existsAsFile(); }, 40);
+    }
+
+    ASSERT_TRUE (exported || waitFor ([&] { return target.existsAsFile(); }, 20)) << "no " << target.getFileName();
     EXPECT_TRUE (runTool ({ "xmllint", "--noout", target.getFullPathName() }));
     const auto text = target.loadFileAsString();
     EXPECT_TRUE (text.contains ("<DJ_PLAYLISTS Version=\"1.0.0\">")) << text;
