@@ -187,6 +187,8 @@ struct Dump
     /** The uploads' lines ("uploadsButton", "uploadText", "uploadLink", "dialogButton") as written. */
     juce::StringArray uploadLines;
     int rowCount = -1;
+    /** The text field that has the keyboard, if one has it. */
+    std::optional<juce::Rectangle<int>> focusedTextEditor;
     /** How many rows the list selects, and which of the rows it shows are selected. */
     int selectedCount = -1;
     std::set<int> selectedShown;
@@ -252,6 +254,10 @@ Dump readDump (const juce::File& file)
         {
             const auto fields = juce::StringArray::fromTokens (line, "\t", {});
             (line.startsWith ("menuItem") ? dump.menuItems : dump.treeItems)[fields[1]] = rectangleOf (fields[2]);
+        }
+        else if (line.startsWith ("focusedTextEditor\t"))
+        {
+            dump.focusedTextEditor = rectangleOf (line.fromLastOccurrenceOf ("\t", false, false));
         }
         else if (line.startsWith ("upload") || line.startsWith ("dialogButton\t"))
         {
@@ -503,6 +509,14 @@ protected:
     juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
     Dump dump() const { return readDump (layoutDump()); }
 
+    /** Whether the text field that has the keyboard lies on the tree's row of that name. */
+    bool nameFieldHasTheKeyboard (const juce::String& item) const
+    {
+        const auto shown = dump();
+        const auto row = shown.treeItems.find (item);
+        return shown.focusedTextEditor.has_value() && row != shown.treeItems.end() && shown.focusedTextEditor->intersects (row->second);
+    }
+
     /** The dump once the list's rows and the tree stand still (two reads 400 ms apart show the
         same rows in the same places), so that a click lands on the row it was meant for while
         a list still lays itself out after a change. */
@@ -668,6 +682,19 @@ protected:
         const auto shown = settledDump();
         const auto found = shown.treeItems.find (name);
         return found != shown.treeItems.end() && chooseFromMenuAt ({ found->second.getX() + 40, found->second.getCentreY() }, items);
+    }
+
+    /** Chooses the tree row's menu item until the tree shows the row it makes: a choice that
+        the busy program let pass is made again, after long enough that a late one has come. */
+    bool chooseFromTreeMenuUntilShown (const juce::String& name, const juce::StringArray& items, const juce::String& made) const
+    {
+        const auto shown = [&] { return dump().treeItems.count (made) > 0; };
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if ((chooseFromTreeMenu (name, items) && waitFor (shown, 30)) || shown())
+                return true;
+
+        return false;
     }
 
     /** Opens the context menu at the point (or, with button 1, the menu of what is there) and
@@ -1530,9 +1557,9 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     // "Create New Playlist" on Playlists: the new list shows open in the tree with its name
     // editor, which takes the typed name; Return keeps it.
     const auto before = deckLines();
-    ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Create New Playlist" }));
-    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Untitled Playlist") > 0; }, 20)) << "no new playlist in the tree";
-    juce::Thread::sleep (800);
+    ASSERT_TRUE (chooseFromTreeMenuUntilShown ("Playlists", { "Create New Playlist" }, "Untitled Playlist")) << "no new playlist in the tree";
+    // A user types once the name's field shows with its caret.
+    ASSERT_TRUE (waitFor ([this] { return nameFieldHasTheKeyboard ("Untitled Playlist"); }, 20)) << "the new playlist's name field has not the keyboard";
     ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "80", "warmup" }));
     ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
     EXPECT_TRUE (waitFor ([this] { return dump().treeItems.count ("warmup") > 0; }, 20)) << "the typed name did not name the list";
@@ -1541,9 +1568,8 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
 
     // "Create New Smartlist" on Smartlists: the same editor; Escape leaves it with the name
     // unchanged, and the next letter is a deck key again (A: deck A's headphone cue).
-    ASSERT_TRUE (chooseFromTreeMenu ("Smartlists", { "Create New Smartlist" }));
-    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Untitled Smartlist") > 0; }, 20)) << "no new smart list in the tree";
-    juce::Thread::sleep (800);
+    ASSERT_TRUE (chooseFromTreeMenuUntilShown ("Smartlists", { "Create New Smartlist" }, "Untitled Smartlist")) << "no new smart list in the tree";
+    ASSERT_TRUE (waitFor ([this] { return nameFieldHasTheKeyboard ("Untitled Smartlist"); }, 20)) << "the new smart list's name field has not the keyboard";
     ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "80", "deep" }));
     juce::Thread::sleep (300);
     EXPECT_EQ (deckLines(), before) << "the name's letters reached the decks";

@@ -397,6 +397,10 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         }
     }
 
+    // A text field that has the keyboard, where typed letters go: "focusedTextEditor<TAB>x y w h".
+    if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
+        lines.add ("focusedTextEditor\t" + place (focused->getScreenBounds()));
+
     // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h".
     std::function<void (juce::Component&)> visitTrees = [&] (juce::Component& component) {
         for (int i = 0; i < component.getNumChildComponents(); ++i)
