@@ -111,6 +111,21 @@ PluginShellHost::~PluginShellHost()
 }
 
 //==============================================================================
+control::Controllable* PluginShellHost::getControlDevice()
+{
+    return plugin.get();
+}
+
+std::uint8_t PluginShellHost::getControlDeviceInstance() const
+{
+    std::uint8_t family = 0, instance = 0;
+    juce::String name;
+    if (plugin != nullptr)
+        plugin->getOwnerInfo (family, instance, name);
+    return instance != 0 ? instance : 1;
+}
+
+//==============================================================================
 juce::Array<juce::AudioFormat*> PluginShellHost::getAudioFormats()
 {
     juce::Array<juce::AudioFormat*> formats;

@@ -86,6 +86,11 @@ public:
 
     pluginsdk::PluginInterface* getPluginObject() const noexcept { return plugin.get(); }
 
+    /** The plug-in object, registered with the session's control devices under its own
+        instance; null without one. */
+    control::Controllable* getControlDevice() override;
+    std::uint8_t getControlDeviceInstance() const override;
+
     /** The program's settings store ("recAudioFormat...", "Activate Video", "Security Mode");
         not owned, null without one. */
     void setProgramSettings (settings::SettingsManager* store) noexcept { programSettings = store; }

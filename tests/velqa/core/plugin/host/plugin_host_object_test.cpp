@@ -1,5 +1,8 @@
 #include "velqa/core/plugin/host/PluginShellHost.h"
 
+#include "control/Control.h"
+#include "control/Modifiers.h"
+#include "velqa/core/audio/DeviceMapper.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
 #include "settings/VideoPropertyEditors.h"
@@ -85,6 +88,13 @@ public:
                   + " " + juce::String (second, 2));
     }
     void mainWindowActivated() override { told.add ("activated"); }
+
+    void giveControl()
+    {
+        setOwnerInfo (9, 2, "Video");
+        addControl (5, "VideoFader", "Video Fader", new control::TriggerMethodInputControl<RecordingPlugin> (*this, &RecordingPlugin::fire));
+    }
+    void fire() { told.add ("fired"); }
 
     std::map<int, Declaration> declarations;
     velqa::PluginSettingsManager* settingsManager = nullptr;
@@ -288,4 +298,27 @@ TEST_F (HostObjectTest, AWindowTakingTheFocusTellsThePlugin)
         },
         10000);
     EXPECT_TRUE (told);
+}
+
+TEST_F (HostObjectTest, ThePluginObjectAnswersInTheDeviceTableUnderItsInstanceWhileRegistered)
+{
+    plugin->giveControl();
+    velqa::PluginShellHost host (plugin, nullptr);
+    velqa::DeviceMapper table;
+    const control::ControlAddress fader (9, 2, 5);
+    control::ControlDescription description;
+
+    host.registerDevice (table);
+    ASSERT_TRUE (table.describe (fader, description));
+    EXPECT_EQ (description.name, "VideoFader");
+    EXPECT_TRUE (table.perform (control::ControlCommand (fader, control::ControlAction::getTrigger()), control::Modifiers()));
+    EXPECT_TRUE (plugin->told.contains ("fired"));
+
+    host.unregisterDevice (table);
+    EXPECT_FALSE (table.describe (fader, description));
+
+    // A host object without a plug-in object registers nothing.
+    velqa::PluginShellHost empty (nullptr, nullptr);
+    empty.registerDevice (table);
+    EXPECT_FALSE (table.describe (control::ControlAddress (9, 1, 5), description));
 }
