@@ -11,6 +11,7 @@
 #include "settings/VideoPropertyEditors.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
+#include "task/Task.h"
 #include "task/TaskManager.h"
 #include "tracks/VideoTrackLink.h"
 #include "velqa/engine/main/Recorder.h"
@@ -390,6 +391,33 @@ bool PluginShellHost::usesModule (const juce::String& name)
 bool PluginShellHost::ownsAudioFormat (juce::AudioFormat* format)
 {
     return plugin != nullptr && plugin->ownsAudioFormat (format);
+}
+
+bool PluginShellHost::acceptsAnalysis (const juce::String& path)
+{
+    return plugin != nullptr && plugin->acceptsAnalysis (&path);
+}
+
+void PluginShellHost::analyse (const juce::String& path, task::Task* task, std::intptr_t word, float progress)
+{
+    if (plugin == nullptr)
+        return;
+
+    struct TaskProgress : pluginsdk::AnalysisProgress
+    {
+        explicit TaskProgress (task::Task& analysis) : target (analysis) {}
+        void setProgress (float percent, bool notify) override { target.setProgress (percent, notify); }
+        task::Task& target;
+    };
+
+    if (task == nullptr)
+    {
+        plugin->analyse (path, nullptr, word, progress);
+        return;
+    }
+
+    TaskProgress wrapped (*task);
+    plugin->analyse (path, &wrapped, word, progress);
 }
 
 int PluginShellHost::getNumProperties()

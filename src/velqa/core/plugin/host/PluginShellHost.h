@@ -35,6 +35,11 @@ namespace tracks
 class Track;
 }
 
+namespace task
+{
+class Task;
+}
+
 namespace velqa
 {
 class ChannelFaderWithVuMeterAudioProcessor;
@@ -170,6 +175,9 @@ public:
         "SamplePlayer", "Recorder"). */
     bool usesModule (const juce::String& name);
     bool ownsAudioFormat (juce::AudioFormat* format);
+    /** Whether the plug-in analyses the file, and a step of its analysis within the task. */
+    bool acceptsAnalysis (const juce::String& path);
+    void analyse (const juce::String& path, task::Task* task, std::intptr_t word, float progress);
 
     /** Declares the plug-in's settings (its ids, names, defaults, groups) into the plug-in
         settings manager, once. */

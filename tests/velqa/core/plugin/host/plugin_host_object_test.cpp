@@ -8,6 +8,8 @@
 #include "settings/VideoPropertyEditors.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
+#include "task/Task.h"
+#include "task/TaskListener.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
@@ -88,6 +90,11 @@ public:
                   + " " + juce::String (second, 2));
     }
     void mainWindowActivated() override { told.add ("activated"); }
+    void analyse (juce::String, pluginsdk::AnalysisProgress* task, std::intptr_t, float progress) override
+    {
+        if (task != nullptr)
+            task->setProgress (progress, true);
+    }
 
     void giveControl()
     {
@@ -321,4 +328,35 @@ TEST_F (HostObjectTest, ThePluginObjectAnswersInTheDeviceTableUnderItsInstanceWh
     velqa::PluginShellHost empty (nullptr, nullptr);
     empty.registerDevice (table);
     EXPECT_FALSE (table.describe (control::ControlAddress (9, 1, 5), description));
+}
+
+TEST_F (HostObjectTest, TheAnalysisProgressThePluginReportsReachesTheTasksListeners)
+{
+    struct Analysis : task::Task
+    {
+        Analysis() : Task ("Video analysis") {}
+        bool launch() override { return true; }
+    };
+    struct Progress : task::TaskListener
+    {
+        void taskAborted (task::Task*) override {}
+        void taskFinished (task::Task*) override {}
+        void taskProgressChanged (task::Task*, float progress) override { heard.push_back (progress); }
+        std::vector<float> heard;
+    };
+
+    velqa::PluginShellHost host (plugin, nullptr);
+    core::Ref<Analysis> analysis (new Analysis());
+    Progress progress;
+    analysis->addListener (&progress);
+
+    host.analyse ("/music/clip.mp4", analysis.get(), 3, 40.0f);
+    host.analyse ("/music/clip.mp4", nullptr, 3, 60.0f);
+    EXPECT_FLOAT_EQ (analysis->getProgress(), 40.0f);
+    EXPECT_EQ (progress.heard, std::vector<float> { 40.0f });
+    analysis->removeListener (&progress);
+
+    // Without a plug-in object nothing is analysed.
+    velqa::PluginShellHost empty (nullptr, nullptr);
+    EXPECT_FALSE (empty.acceptsAnalysis ("/music/clip.mp4"));
 }
