@@ -230,6 +230,12 @@ bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
     return true;
 }
 
+void VideoPluginInterface::analyse (juce::String, pluginsdk::AnalysisProgress* task, std::intptr_t, float progress)
+{
+    if (task != nullptr)
+        task->setProgress (progress, true);
+}
+
 juce::Array<pluginsdk::MappingPresetText> VideoPluginInterface::getMidiMappingPresets()
 {
     return midiPresets;

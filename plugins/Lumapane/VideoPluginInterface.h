@@ -113,6 +113,8 @@ public:
     /** Asks the load thread to stop, wakes it and waits until it has ended (never kills it). */
     void stopLoading() override;
     bool acceptsAnalysis (const juce::String* path) override;
+    /** Only reports the progress to the task, with notification. */
+    void analyse (juce::String path, pluginsdk::AnalysisProgress* task, std::intptr_t word, float progress) override;
     void activate() override;
     void deactivate() override;
     juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override;

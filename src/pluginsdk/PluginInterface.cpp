@@ -241,9 +241,9 @@ bool PluginInterface::acceptsAnalysis (const juce::String* path)
     return false;
 }
 
-void PluginInterface::analyse (juce::String path, int first, int second, int third)
+void PluginInterface::analyse (juce::String path, AnalysisProgress* task, std::intptr_t word, float progress)
 {
-    juce::ignoreUnused (path, first, second, third);
+    juce::ignoreUnused (path, task, word, progress);
 }
 
 juce::Image* PluginInterface::extractArtwork (juce::Image* result, int a, double position)

@@ -66,6 +66,16 @@ public:
     int kind = -1;
 };
 
+/** The host's analysis task as the plug-in reaches it: the host wraps its task in one for the
+    length of an analyse call (the plug-in links none of the host's task code). */
+class AnalysisProgress
+{
+public:
+    virtual ~AnalysisProgress() = default;
+    /** Percent from 0 to 100; with notify the task's listeners are told of a change. */
+    virtual void setProgress (float percent, bool notify) = 0;
+};
+
 /** The video plug-in's object as the program sees it: the plug-in library's initPluginInstance
     creates one, and the host drives it through these operations only, from the message thread.
 
@@ -139,7 +149,9 @@ public:
     virtual bool setPlayerDisplayStateValue (int value);
     virtual bool isPlayerDisplayState (int value);
     virtual bool acceptsAnalysis (const juce::String* path);
-    virtual void analyse (juce::String path, int first, int second, int third);
+    /** A step of the analysis task for a file the plug-in accepted: the task, a word of the
+        task's and the progress (percent) the plug-in reports to the task. */
+    virtual void analyse (juce::String path, AnalysisProgress* task, std::intptr_t word, float progress);
     /** The default answers an empty image in result. */
     virtual juce::Image* extractArtwork (juce::Image* result, int a, double position);
     virtual void applyGuiPatches();

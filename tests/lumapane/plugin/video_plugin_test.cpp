@@ -396,6 +396,16 @@ TEST_F (VideoPluginTest, FixedAnswers)
     const juce::String anyFile ("/music/anything.flac");
     EXPECT_TRUE (plugin->acceptsAnalysis (&anyFile));
     EXPECT_TRUE (plugin->acceptsAnalysis (nullptr));
+
+    // A step of the analysis reports its progress to the task, with notification.
+    struct Progress : pluginsdk::AnalysisProgress
+    {
+        void setProgress (float percent, bool notify) override { told.push_back ({ percent, notify }); }
+        std::vector<std::pair<float, bool>> told;
+    } progress;
+    plugin->analyse (anyFile, &progress, 7, 40.0f);
+    plugin->analyse (anyFile, nullptr, 7, 50.0f);
+    EXPECT_EQ (progress.told, (std::vector<std::pair<float, bool>> { { 40.0f, true } }));
 }
 
 TEST_F (VideoPluginTest, TheCompiledInPresetsAreNineMidiThenTwoKeyboardDocuments)

@@ -1,6 +1,7 @@
 #include "velqa/core/plugin/PluginInterface.h"
 
 #include "maquillage/LayoutManager.h"
+#include "velqa/core/audio/DeviceMapper.h"
 
 #include <atomic>
 
@@ -20,6 +21,19 @@ void setAutomaticPlaybackActive (bool active) noexcept
 bool isAutomaticPlaybackActive() noexcept
 {
     return automaticPlayback.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+void PluginInterface::registerDevice (DeviceMapper& table)
+{
+    if (auto* device = getControlDevice())
+        table.addDevice (device, videoFamily, getControlDeviceInstance());
+}
+
+void PluginInterface::unregisterDevice (DeviceMapper& table)
+{
+    if (auto* device = getControlDevice())
+        table.removeDevice (device, videoFamily);
 }
 
 //==============================================================================

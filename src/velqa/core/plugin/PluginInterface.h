@@ -3,6 +3,7 @@
 #include "maquillage/Request.h"
 #include "velqa/core/plugin/PluginSettingsManager.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace maquillage
@@ -17,6 +18,8 @@ class Controllable;
 
 namespace velqa
 {
+
+class DeviceMapper;
 
 /** Whether the auto-play controller is playing the collection on its own: while it is, the
     skin may not drop media on the decks. The collection modules keep the flag; any thread. */
@@ -42,6 +45,16 @@ public:
     /** The plug-in's control device (family Video, instance 1), which the session desk maps
         while the plug-in is loaded; null when it has none. */
     virtual control::Controllable* getControlDevice() { return nullptr; }
+    /** The instance byte the control device answers under. */
+    virtual std::uint8_t getControlDeviceInstance() const { return 1; }
+
+    /** Adds the control device to the session's table of control devices under the Video
+        family and the device's instance, or takes it out again; nothing without a device. */
+    void registerDevice (DeviceMapper& table);
+    void unregisterDevice (DeviceMapper& table);
+
+    /** The control family of the video plug-in's controls. */
+    static constexpr std::uint8_t videoFamily = 9;
 
     /** Whether the plug-in takes a dropped file of the kind on deck A (0) or deck B (1). */
     virtual bool acceptsMedia (int deck, int kind) const;

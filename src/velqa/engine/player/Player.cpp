@@ -494,6 +494,10 @@ void Player::deliver (Kind kind, const Arguments& a)
         {
             const double position = getPosition();
             each ([&] (PlayerListener& l) { l.positionChanged (this, position); });
+            // The deck's beat clock moves with it: its listeners hear it under the deck's bit.
+            if (processor != nullptr)
+                if (auto* clock = processor->getBeatClock())
+                    clock->notifyPositionChanged (getDeckBit(), position, 0.0);
             // The collection side (the automatic playback) watches the time left from here.
             notifyPositionChanged (nullptr);
             sendDeckData (1);

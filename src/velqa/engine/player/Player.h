@@ -255,6 +255,8 @@ public:
         (ms); the views that draw the file's analysis show only that part. */
     bool isSegmentOfFile() const noexcept { return isVirtualTrack; }
     double getSegmentStart() const noexcept { return segmentStart; }
+    /** The virtual track's start offset (ms) while the deck plays a segment of a file, else 0. */
+    double getSegmentStartOffset() const noexcept { return isVirtualTrack ? beatDiffStartOffset : 0.0; }
     double getSegmentLength() const noexcept { return segmentLength; }
     bool isLoaded() const noexcept { return loaded; }
     bool isLoading() const noexcept { return loading; }

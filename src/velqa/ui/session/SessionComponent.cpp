@@ -11,7 +11,6 @@
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/Syncer.h"
-#include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/SamplerAudioProcessor.h"
@@ -821,18 +820,6 @@ bool SessionComponent::confirmDualDecksMode()
 }
 
 //==============================================================================
-void SessionComponent::addPluginDevice (PluginInterface& host)
-{
-    if (auto* device = host.getControlDevice())
-        deviceMapper.addDevice (device, videoFamily, 1);
-}
-
-void SessionComponent::removePluginDevice (PluginInterface& host)
-{
-    if (auto* device = host.getControlDevice())
-        deviceMapper.removeDevice (device, videoFamily);
-}
-
 PlayerComponent* SessionComponent::getDeckView (int index) const
 {
     return index >= 0 && index < static_cast<int> (deckViews.size()) ? deckViews[static_cast<std::size_t> (index)].get() : nullptr;

@@ -38,7 +38,6 @@ class ExternalControlHud;
 class FxComponent;
 class MixerComponent;
 class PlayerComponent;
-class PluginInterface;
 class PreviewPlayer;
 class QuantizeWrapper;
 class RecorderControllable;
@@ -172,12 +171,6 @@ public:
         answers through this query. */
     using BankQuery = std::function<bool (int sampler)>;
     void setUnsavedBankQuery (BankQuery query) { unsavedBank = std::move (query); }
-
-    //==============================================================================================
-    // The video plug-in host's control device (family Video, instance 1)
-
-    void addPluginDevice (PluginInterface& host);
-    void removePluginDevice (PluginInterface& host);
 
     //==============================================================================================
     // Parts

@@ -607,19 +607,19 @@ TEST_F (Desk, TheVideoHostsDeviceAnswersAsVideoOneWhileItIsMapped)
     control::ControlDescription description;
     EXPECT_FALSE (mapper.describe (fader, description));
 
-    desk.addPluginDevice (host);
+    host.registerDevice (desk.getDeviceMapper());
     ASSERT_TRUE (mapper.describe (fader, description));
     EXPECT_EQ (description.name, "VideoFader");
     const control::Modifiers none;
     EXPECT_TRUE (mapper.perform (control::ControlCommand (fader, control::ControlAction::getTrigger()), none));
     EXPECT_EQ (host.device.fired, 1);
 
-    desk.removePluginDevice (host);
+    host.unregisterDevice (desk.getDeviceMapper());
     EXPECT_FALSE (mapper.describe (fader, description));
 
     // A host without a device maps nothing.
     host.withDevice = false;
-    desk.addPluginDevice (host);
+    host.registerDevice (desk.getDeviceMapper());
     EXPECT_FALSE (mapper.describe (fader, description));
 }
 

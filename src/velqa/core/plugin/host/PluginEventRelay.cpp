@@ -330,9 +330,9 @@ PluginEventRelay::TimeMapping ProgramRelaySources::getTimeMapping (Player* deck)
     return { scale, std::max (0.0, deck->getVideoOffset (mode, scale)) };
 }
 
-double ProgramRelaySources::getCueLoopOutOffset (Player*)
+double ProgramRelaySources::getCueLoopOutOffset (Player* deck)
 {
-    return 0.0;
+    return deck != nullptr ? deck->getSegmentStartOffset() : 0.0;
 }
 
 Loop ProgramRelaySources::getLoop (Player* deck)
@@ -379,9 +379,14 @@ std::optional<juce::String> ProgramRelaySources::getSlotTrackFile (SamplePlayer*
     return trackFilePath (*slot->getLoadedTrack());
 }
 
-juce::String ProgramRelaySources::getSlotOwnMediaFile (SamplePlayer*)
+juce::String ProgramRelaySources::getSlotOwnMediaFile (SamplePlayer* slot)
 {
-    return {};
+    // A slot captured from a deck's segment plays a part of the deck's track, whose video it
+    // keeps.
+    if (slot == nullptr || ! slot->isSegment() || ! slot->hasCaptureVideoTrack())
+        return {};
+
+    return trackFilePath (*slot->getCaptureVideoTrack());
 }
 
 } // namespace velqa

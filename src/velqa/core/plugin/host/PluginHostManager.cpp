@@ -8,6 +8,7 @@
 #include "trace/Traces.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
+#include "velqa/engine/main/SamplerAudioProcessor.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/media/CachedAudioReader.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
@@ -15,6 +16,7 @@
 #include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
@@ -24,6 +26,22 @@
 
 namespace velqa
 {
+
+namespace
+{
+/** The beat clock of a deck's or a sampler's engine, or null. */
+BeatClock* deckClock (Player& player)
+{
+    auto* engine = player.getAudioProcessor();
+    return engine != nullptr ? engine->getBeatClock() : nullptr;
+}
+
+BeatClock* samplerClock (int sampler)
+{
+    auto* engine = getSamplerAudioProcessor (sampler);
+    return engine != nullptr ? engine->getBeatClock() : nullptr;
+}
+} // namespace
 
 namespace
 {
@@ -354,10 +372,22 @@ void PluginHostManager::connectModules (PluginShellHost& host)
             {
                 player->removeListener (&relay);
                 player->addListener (&relay);
+                if (auto* clock = deckClock (*player))
+                {
+                    clock->removeListener (&relay);
+                    clock->addListener (&relay);
+                }
             }
 
     if (host.usesModule ("SamplePlayer"))
     {
+        for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
+            if (auto* clock = samplerClock (sampler))
+            {
+                clock->removeListener (&relay);
+                clock->addListener (&relay);
+            }
+
         for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
             for (int slot = 0; slot < getSamplerSlotCount (sampler); ++slot)
                 if (auto* pad = getSamplePlayer (sampler, slot))
@@ -385,7 +415,15 @@ void PluginHostManager::disconnectModules (PluginShellHost& host)
 
     for (int deck = 0; deck < getPlayerCount(); ++deck)
         if (auto* player = getPlayer (deck))
+        {
             player->removeListener (&relay);
+            if (auto* clock = deckClock (*player))
+                clock->removeListener (&relay);
+        }
+
+    for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
+        if (auto* clock = samplerClock (sampler))
+            clock->removeListener (&relay);
 
     for (int sampler = 0; sampler < getSamplerCount(); ++sampler)
         for (int slot = 0; slot < getSamplerSlotCount (sampler); ++slot)

@@ -7,8 +7,11 @@
 #include "core/PrivateFolder.h"
 #include "maquillage/DataSourceRegistry.h"
 #include "settings/PropertyEditor.h"
+#include "settings/SettingDescriptor.h"
+#include "settings/VideoPropertyEditors.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
+#include "task/Task.h"
 #include "task/TaskManager.h"
 #include "tracks/VideoTrackLink.h"
 #include "velqa/engine/main/Recorder.h"
@@ -82,19 +85,45 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
     {
         plugin->setPluginShell (this);
         plugin->setControlCenter (controlCenter);
+        getSettingsManager().addListener (this);
+        plugin->setPluginSettingsManager (&getSettingsManager());
     }
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 PluginShellHost::~PluginShellHost()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     mediaTimeRefresh.follow (false);
+    stopListeningToMixer();
+    for (int unit = 0; unit < (int) miniFxUnits.size(); ++unit)
+        if (auto* fx = miniFxUnits[(size_t) unit].exchange (nullptr))
+            fx->removeListener (this);
 
     // A plug-in that took the recording format away from the user gives it back when it goes.
     if (programSettings != nullptr)
         programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser, settings::PropertyValue (true));
 
+    getSettingsManager().removeListener (this);
+
     // The plug-in may still reach its shell while it goes.
     plugin.reset();
+}
+
+//==============================================================================
+control::Controllable* PluginShellHost::getControlDevice()
+{
+    return plugin.get();
+}
+
+std::uint8_t PluginShellHost::getControlDeviceInstance() const
+{
+    std::uint8_t family = 0, instance = 0;
+    juce::String name;
+    if (plugin != nullptr)
+        plugin->getOwnerInfo (family, instance, name);
+    return instance != 0 ? instance : 1;
 }
 
 //==============================================================================
@@ -152,11 +181,74 @@ void PluginShellHost::setConnected (bool shouldBeConnected, bool keepGates)
     if (! keepGates)
         plugin->destroyGates();
 
+    stopListeningToMixer();
     djMixer.store (nullptr);
     for (auto& fader : channelFaders)
         fader.store (nullptr);
-    for (auto& unit : miniFxUnits)
-        unit.store (nullptr);
+    for (int unit = 0; unit < (int) miniFxUnits.size(); ++unit)
+        setMiniFxUnit (unit, nullptr);
+}
+
+void PluginShellHost::stopListeningToMixer()
+{
+    if (auto* mixer = djMixer.load())
+        mixer->getCrossfaderProcessor().removeChangeListener (this);
+    for (auto& fader : channelFaders)
+        if (auto* processor = fader.load())
+            processor->removeChangeListener (this);
+}
+
+void PluginShellHost::setMixer (DJMixerAudioProcessor* mixer)
+{
+    if (auto* previous = djMixer.load(); previous != nullptr && previous != mixer)
+        previous->getCrossfaderProcessor().removeChangeListener (this);
+
+    djMixer.store (mixer);
+    if (mixer != nullptr)
+        mixer->getCrossfaderProcessor().addChangeListener (this);
+}
+
+void PluginShellHost::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (plugin == nullptr || source == nullptr)
+        return;
+
+    if (auto* mixer = djMixer.load(); mixer != nullptr && source == &mixer->getCrossfaderProcessor())
+    {
+        plugin->crossfaderChanged (mixer->getCrossfaderProcessor().getPosition());
+        return;
+    }
+
+    for (size_t channel = 0; channel < channelFaders.size(); ++channel)
+        if (auto* fader = channelFaders[channel].load(); fader != nullptr && source == fader)
+        {
+            plugin->channelFaderChanged ((int) channel, fader->getLevel (true));
+            return;
+        }
+}
+
+void PluginShellHost::tweaksChanged (fx::Tweakable* tweakable)
+{
+    if (plugin == nullptr || tweakable == nullptr)
+        return;
+
+    for (size_t index = 0; index < miniFxUnits.size(); ++index)
+        if (auto* unit = miniFxUnits[index].load(); unit != nullptr && static_cast<fx::Tweakable*> (unit) == tweakable)
+        {
+            plugin->miniFxChanged ((int) index, unit->getSelectedEffect(), unit->isActive(), unit->getValueX(), unit->getValueY());
+            return;
+        }
+}
+
+void PluginShellHost::globalFocusChanged (juce::Component* focused)
+{
+    if (plugin == nullptr || focused == nullptr)
+        return;
+
+    // The window the focus moved into is active when its peer holds the X input focus.
+    auto* window = focused->getTopLevelComponent();
+    if (auto* peer = window->getPeer(); peer != nullptr && window->isShowing() && peer->isFocused())
+        plugin->mainWindowActivated();
 }
 
 bool PluginShellHost::scanVideoOnlyControls (const control::AliasTranslator& aliases,
@@ -194,10 +286,15 @@ void PluginShellHost::setFxTweakDepth (bool enabled)
         plugin->setFxTweakDepth (enabled);
 }
 
-void PluginShellHost::setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader) noexcept
+void PluginShellHost::setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader)
 {
-    if (channel >= 0 && channel < (int) channelFaders.size())
-        channelFaders[(size_t) channel].store (fader);
+    if (channel < 0 || channel >= (int) channelFaders.size())
+        return;
+
+    if (auto* previous = channelFaders[(size_t) channel].exchange (fader); previous != nullptr && previous != fader)
+        previous->removeChangeListener (this);
+    if (fader != nullptr)
+        fader->addChangeListener (this);
 }
 
 ChannelFaderWithVuMeterAudioProcessor* PluginShellHost::getChannelFader (int channel) const noexcept
@@ -236,11 +333,14 @@ void PluginShellHost::setMiniFxUnit (int index, MiniFx* unit)
     if (index < 0 || index >= (int) miniFxUnits.size())
         return;
 
-    miniFxUnits[(size_t) index].store (unit);
-    const int count = unit != nullptr ? unit->getNumEffects() : 0;
+    if (auto* previous = miniFxUnits[(size_t) index].exchange (unit); previous != nullptr)
+        previous->removeListener (this);
 
+    const int count = unit != nullptr ? unit->getNumEffects() : 0;
     if (plugin == nullptr || count <= 0)
         return;
+
+    unit->addListener (this);
 
     // The unit's stored selection is the FX panel's number: the plug-in takes it wrapped into the
     // unit's effects, so that 0 is the last one.
@@ -253,6 +353,7 @@ void PluginShellHost::setMiniFxUnit (int index, MiniFx* unit)
 
     const int wrapped = ((stored - 1) % count + count) % count;
     setFxGateEffectFromPanel (index, wrapped + 1);
+    unit->notifyListeners();
 }
 
 MiniFx* PluginShellHost::getMiniFxUnit (int index) const noexcept
@@ -292,26 +393,127 @@ bool PluginShellHost::ownsAudioFormat (juce::AudioFormat* format)
     return plugin != nullptr && plugin->ownsAudioFormat (format);
 }
 
-bool PluginShellHost::declareSetting (int id)
+bool PluginShellHost::acceptsAnalysis (const juce::String& path)
 {
+    return plugin != nullptr && plugin->acceptsAnalysis (&path);
+}
+
+void PluginShellHost::analyse (const juce::String& path, task::Task* task, std::intptr_t word, float progress)
+{
+    if (plugin == nullptr)
+        return;
+
+    struct TaskProgress : pluginsdk::AnalysisProgress
+    {
+        explicit TaskProgress (task::Task& analysis) : target (analysis) {}
+        void setProgress (float percent, bool notify) override { target.setProgress (percent, notify); }
+        task::Task& target;
+    };
+
+    if (task == nullptr)
+    {
+        plugin->analyse (path, nullptr, word, progress);
+        return;
+    }
+
+    TaskProgress wrapped (*task);
+    plugin->analyse (path, &wrapped, word, progress);
+}
+
+int PluginShellHost::getNumProperties()
+{
+    return plugin != nullptr ? plugin->getSettingCount() : 0;
+}
+
+void PluginShellHost::getPropertyIds (juce::Array<int>& ids)
+{
+    if (plugin != nullptr)
+        plugin->getSettingIds (&ids);
+}
+
+int PluginShellHost::getProperty (int key, settings::SettingDescriptor& descriptor)
+{
+    return declareSetting (key, descriptor) ? 1 : 0;
+}
+
+bool PluginShellHost::declareSetting (int id, settings::SettingDescriptor& descriptor)
+{
+    if (plugin == nullptr)
+        return false;
+
     juce::String name, description, group;
     juce::var value;
     plugin->declareSettings (id, &name, &value, &description, &group);
 
+    const bool hidden = description == "hidden";
     std::optional<settings::PropertyValue> defaultValue;
+    std::unique_ptr<settings::PropertyEditor> editor;
+
     if (value.isBool())
+    {
         defaultValue.emplace (static_cast<bool> (value));
+        if (! hidden)
+            editor = std::make_unique<settings::BoolPropertyEditor>();
+    }
     else if (value.isInt() || value.isInt64())
+    {
         defaultValue.emplace (static_cast<int> (value));
-    else if (value.isDouble())
-        defaultValue.emplace (static_cast<double> (value));
-    else if (value.isString())
-        defaultValue.emplace (value.toString());
-    else
+        if (! hidden)
+        {
+            if (plugin->hasSettingChoices (id))
+            {
+                juce::StringArray choices;
+                for (const auto& choice : plugin->getSettingChoices (id))
+                    choices.add (juce::translate (choice));
+                editor = std::make_unique<settings::ListPropertyEditor> (choices);
+            }
+            else
+            {
+                int minimum = 0, maximum = 0;
+                plugin->getSettingRange (id, &minimum, &maximum);
+                editor = std::make_unique<settings::IntPropertyEditor> (minimum, maximum);
+            }
+        }
+    }
+    else if (auto* custom = dynamic_cast<pluginsdk::CustomSettingComponentDescription*> (value.getObject()))
+    {
+        if (custom->kind == 0)
+            defaultValue.emplace (static_cast<int> (custom->value));
+        else if (custom->kind >= 1 && custom->kind <= 3)
+            defaultValue.emplace (custom->value.toString());
+
+        if (defaultValue.has_value() && ! hidden)
+        {
+            switch (custom->kind)
+            {
+                case 0: editor = std::make_unique<settings::CameraPropertyEditor>(); break;
+                case 1: editor = std::make_unique<settings::FilterMaskListPropertyEditor>(); break;
+                case 2: editor = std::make_unique<settings::CorrespondanceListPropertyEditor>(); break;
+                default: editor = std::make_unique<settings::PlaneTransformPropertyEditor>(); break;
+            }
+        }
+    }
+
+    if (name.isEmpty() || ! defaultValue.has_value() || (editor == nullptr && ! hidden))
         return false;
 
+    if (hidden)
+    {
+        descriptor.declareSimple (name, *defaultValue);
+        return true;
+    }
+
+    const int height = editor->hasOwnHeight() ? editor->getPreferredHeight() : settingEditorHeight;
+    descriptor.declare (name, *defaultValue, description, settingCategory, std::move (editor), height, group);
+    return true;
+}
+
+bool PluginShellHost::declareSettingInto (int id)
+{
     settings::SettingDescriptor descriptor (id);
-    descriptor.declareSimple (name, *defaultValue);
+    if (! declareSetting (id, descriptor))
+        return false;
+
     getSettingsManager().addDescriptor (descriptor);
     return true;
 }
@@ -323,10 +525,20 @@ void PluginShellHost::declarePluginSettings()
 
     settingsDeclared = true;
     juce::Array<int> ids;
-    plugin->getSettingIds (&ids);
+    getPropertyIds (ids);
 
+    // Only the settings the plug-in declares get an entry (registerProvider would keep an empty
+    // one for every other id).
     for (const int id : ids)
-        declareSetting (id);
+        declareSettingInto (id);
+
+    setManager (&getSettingsManager());
+}
+
+void PluginShellHost::settingChanged (settings::SettingsManager* changed, int key)
+{
+    if (plugin != nullptr && changed == &getSettingsManager())
+        plugin->settingChanged (changed, key);
 }
 
 void PluginShellHost::sendCommand (int commandId)
@@ -354,7 +566,7 @@ void PluginShellHost::rebuildSettings (int id)
             kept.emplace (manager.getProperty (id));
 
         manager.removeProperty (id);
-        if (declareSetting (id) && kept.has_value() && kept->getKind() == manager.getProperty (id).getKind())
+        if (declareSettingInto (id) && kept.has_value() && kept->getKind() == manager.getProperty (id).getKind())
             manager.setProperty (id, *kept);
     }
 

@@ -7,6 +7,9 @@
 #include "pluginsdk/PluginShell.h"
 #include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/ui/widgets/RefreshManager.h"
+#include "fx/Tweakable.h"
+#include "settings/SettingsListener.h"
+#include "settings/SettingsProvider.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -30,6 +33,11 @@ class Collection;
 namespace tracks
 {
 class Track;
+}
+
+namespace task
+{
+class Task;
 }
 
 namespace velqa
@@ -62,8 +70,18 @@ juce::String makeDeckVideoLink (const tracks::Track& videoTrack, const juce::Str
     object goes. The relays below call the plug-in only when there is one and answer the
     interface's defaults otherwise. The shell's services answer their defaults for now, except
     the texts, which go through pluginsdk::boundaryText. Message thread, apart from the two shell
-    operations the plug-in's video engine calls. */
-class PluginShellHost : public PluginInterface, public pluginsdk::PluginShell
+    operations the plug-in's video engine calls.
+
+    It also declares the plug-in's settings into the plug-in settings manager (as its provider)
+    and hands the plug-in every change of them, and relays the crossfader's and channel faders'
+    change messages, the mini-effect units' tweaks and the activation of a top-level window. */
+class PluginShellHost : public PluginInterface,
+                        public pluginsdk::PluginShell,
+                        public settings::SettingsProvider,
+                        public settings::SettingsListener,
+                        public juce::ChangeListener,
+                        public fx::TweakableListener,
+                        public juce::FocusChangeListener
 {
 public:
     /** Takes ownership of the plug-in object (which may be null). */
@@ -72,6 +90,11 @@ public:
     ~PluginShellHost() override;
 
     pluginsdk::PluginInterface* getPluginObject() const noexcept { return plugin.get(); }
+
+    /** The plug-in object, registered with the session's control devices under its own
+        instance; null without one. */
+    control::Controllable* getControlDevice() override;
+    std::uint8_t getControlDeviceInstance() const override;
 
     /** The program's settings store ("recAudioFormat...", "Activate Video", "Security Mode");
         not owned, null without one. */
@@ -95,16 +118,20 @@ public:
 
     /** The DJ mixer, and its channel faders as channels 0 to 3 (null forgets one), whose gates
         the plug-in may take. Set on the message thread while the audio thread cannot reach this
-        object (the manager publishes it to the audio path only once connected). */
-    void setMixer (DJMixerAudioProcessor* mixer) noexcept { djMixer.store (mixer); }
+        object (the manager publishes it to the audio path only once connected). The host object
+        listens to the crossfader stage's and each fader's change messages until it is
+        disconnected (or handed another). */
+    void setMixer (DJMixerAudioProcessor* mixer);
     DJMixerAudioProcessor* getMixer() const noexcept { return djMixer.load(); }
-    void setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader) noexcept;
+    void setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader);
     ChannelFaderWithVuMeterAudioProcessor* getChannelFader (int channel) const noexcept;
     /** The channel (0 to 3) of a fader handed in, -1 for another. */
     int findChannel (const ChannelFaderWithVuMeterAudioProcessor* fader) const noexcept ZINDO_REALTIME;
 
-    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. Stores the unit; with a plug-in object, hands it the unit's stored selection ("fx1
-        selection" or "fx2 selection", an FX panel number: 0 is the last effect). Message thread. */
+    /** A mini-effect unit (0 or 1) of the DJ mixer, or null to forget it. Stops listening to
+        the unit stored before and stores this one; with a plug-in object, listens to its tweaks,
+        hands the plug-in the unit's stored selection ("fx1 selection" or "fx2 selection", an FX
+        panel number: 0 is the last effect) and announces the unit's tweaks once. Message thread. */
     void setMiniFxUnit (int index, MiniFx* unit);
     MiniFx* getMiniFxUnit (int index) const noexcept;
 
@@ -148,6 +175,9 @@ public:
         "SamplePlayer", "Recorder"). */
     bool usesModule (const juce::String& name);
     bool ownsAudioFormat (juce::AudioFormat* format);
+    /** Whether the plug-in analyses the file, and a step of its analysis within the task. */
+    bool acceptsAnalysis (const juce::String& path);
+    void analyse (const juce::String& path, task::Task* task, std::intptr_t word, float progress);
 
     /** Declares the plug-in's settings (its ids, names, defaults, groups) into the plug-in
         settings manager, once. */
@@ -157,6 +187,30 @@ public:
     /** The control commands the settings page hears around a setting's rebuild. */
     static constexpr int settingsRebuildStarts = 0x20042;
     static constexpr int settingsRebuildEnds = 0x20041;
+
+    //==============================================================================
+    // settings::SettingsProvider: the plug-in's settings. A setting whose declaration has no
+    // name, or whose default is of no kind an editor exists for (unless it is hidden), is left
+    // undeclared.
+    int getNumProperties() override;
+    void getPropertyIds (juce::Array<int>& ids) override;
+    int getProperty (int key, settings::SettingDescriptor& descriptor) override;
+    /** Declares the setting into the descriptor; answers whether it did. */
+    bool declareSetting (int id, settings::SettingDescriptor& descriptor);
+
+    /** The row height (type number) of a plug-in setting's editor when it states none. */
+    static constexpr int settingEditorHeight = 20;
+    /** The settings page's category of every plug-in setting. */
+    static constexpr const char* settingCategory = "Video";
+
+    // settings::SettingsListener: a change of a plug-in setting, handed to the plug-in.
+    void settingChanged (settings::SettingsManager* manager, int key) override;
+    // juce::ChangeListener: the crossfader stage's and the channel faders' change messages.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // fx::TweakableListener: a mini-effect unit's tweaks, handed to the plug-in as miniFxChanged.
+    void tweaksChanged (fx::Tweakable* tweakable) override;
+    // juce::FocusChangeListener: a top-level window that becomes active tells the plug-in.
+    void globalFocusChanged (juce::Component* focused) override;
 
     /** Restores the plug-in settings from the stored text (see PluginSettingsManager::readText;
         integer ranges are the plug-in's); answers whether the text was in the older form. */
@@ -248,7 +302,9 @@ private:
     core::Ref<tracks::Track> dropOnCollection (const juce::String& uri);
     Player* findPlayer (int deck) const;
     void tellDeckTracks (int deck, Player& player);
-    bool declareSetting (int id);
+    /** Declares the setting into the plug-in settings manager; answers whether it did. */
+    bool declareSettingInto (int id);
+    void stopListeningToMixer();
     /** An application command to the control centre, as a controller's trigger would send it. */
     void sendCommand (int commandId);
     juce::Component* findSkinComponent (pluginsdk::ByteText id) const;

@@ -54,6 +54,39 @@ TEST_F (DeckForwarding, AQueuedPositionIsReadAtDelivery)
     EXPECT_NEAR (events.positions[0], 1500.0, 20.0);
 }
 
+TEST_F (DeckForwarding, ThePositionAlsoMovesTheDecksBeatClockUnderTheDecksBit)
+{
+    struct ClockPositions : velqa::BeatClockListener
+    {
+        void tempoChanged (velqa::BeatClock*, int) override {}
+        void positionChanged (velqa::BeatClock* clock, int owner, double position, double) override
+        {
+            heard.push_back ({ clock, owner, position });
+        }
+        struct Heard
+        {
+            velqa::BeatClock* clock;
+            int owner;
+            double position;
+        };
+        std::vector<Heard> heard;
+    } listener;
+
+    ASSERT_TRUE (loadThroughPort (track ("a.wav")));
+    auto* clock = engine.getBeatClock();
+    clock->addListener (&listener);
+
+    deck->seek (1500.0, false, false, false, false);
+    render();
+    deck->forward (velqa::Player::Kind::positionChanged);
+    clock->removeListener (&listener);
+
+    ASSERT_FALSE (listener.heard.empty());
+    EXPECT_EQ (listener.heard.back().clock, clock);
+    EXPECT_EQ (listener.heard.back().owner, deck->getDeckBit());
+    EXPECT_NEAR (listener.heard.back().position, events.positions.back(), 0.001);
+}
+
 TEST_F (DeckForwarding, CloneCompletedFromAnotherThreadNamesTheSource)
 {
     struct Clones : Events

@@ -242,8 +242,8 @@ public:
             *defaultValue = false;
         else if (i % 3 == 1)
             *defaultValue = 50;
-        else
-            *defaultValue = juce::String ("text");
+        else // a text setting: the plug-in's text kinds come with an editor of their own
+            *defaultValue = new pluginsdk::CustomSettingComponentDescription (juce::String ("text"), 1);
     }
     void getSettingRange (int id, int* minimum, int* maximum) override
     {

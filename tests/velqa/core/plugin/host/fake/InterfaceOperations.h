@@ -58,7 +58,7 @@
     OPERATION (bool, setPlayerDisplayStateValue, (int value)) \
     OPERATION (bool, isPlayerDisplayState, (int value)) \
     OPERATION (bool, acceptsAnalysis, (const juce::String* path)) \
-    OPERATION (void, analyse, (juce::String path, int first, int second, int third)) \
+    OPERATION (void, analyse, (juce::String path, pluginsdk::AnalysisProgress* task, std::intptr_t word, float progress)) \
     OPERATION (juce::Image*, extractArtwork, (juce::Image* result, int a, double position)) \
     OPERATION (void, applyGuiPatches, ()) \
     OPERATION (void, removeGuiPatches, ()) \
