@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace fx
@@ -41,6 +42,8 @@ void W1Limiter::reset() noexcept
 
     for (int i = 0; i < lookAhead; ++i)
         firstHistory[i] = secondHistory[i] = delayLeft[i] = delayRight[i] = 0.0;
+    delayHoldsPositiveZeros = true;
+    restStateChecked = false;
 
     heldPeak = 1.0;
     for (auto& v : stage2)
@@ -73,8 +76,15 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     const double release = releaseCoefficient.load (std::memory_order_relaxed);
 
     if (frames >= lookAhead && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
+    {
+        if (delayHoldsPositiveZeros && areAllPositiveZeros (inLeft, inRight, frames, stride))
+            if (const double w = smoothedOutputScale * secondSum; std::isfinite (w) && w >= 0.0)
+                return processSilenceAtRest (outLeft, outRight, frames, stride);
         return processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
+    }
 
+    restStateChecked = false;
+    delayHoldsPositiveZeros = false;
     double amount = 1.0;
     bool any = false;
 
@@ -101,7 +111,17 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
         h = passStage (stage32, position & 31, h);
 
         const double target = 1.0 / h;
-        gain = target > gain ? target + release * (gain - target) : target;
+        if (target > gain)
+        {
+            // Near the target a release step rounds back onto the gain it started from (one
+            // below 1 stays there for good): the gain has then landed on the target.
+            const double released = target + release * (gain - target);
+            gain = released == gain ? target : released;
+        }
+        else
+        {
+            gain = target;
+        }
 
         if (position == 0)
             firstAccumulator = secondAccumulator = 0.0;
@@ -148,7 +168,10 @@ bool W1Limiter::isAtRestFor (const float* inLeft, const float* inRight, int fram
 
     // No gain reduction anywhere in the look-ahead: every peak held is 1, the gain is 1 and has
     // been for the whole history, so the moving sums hold exact whole numbers (38 gains of 1,
-    // 27 first sums of 38), as do the accumulators of this cycle so far.
+    // 27 first sums of 38), as do the accumulators of this cycle so far. A block taken at rest
+    // leaves all of it so, which spares the scan of the histories on the next one.
+    if (restStateChecked)
+        return arePeaksBelowThreshold (inLeft, inRight, frames, stride);
     if (gain != 1.0 || heldPeak != 1.0 || firstSum != firstSumLength || secondSum != firstSumLength * secondSumLength)
         return false;
     const auto allOne = [] (const auto& slots) { return std::all_of (std::begin (slots), std::end (slots), [] (double v) { return v == 1.0; }); };
@@ -160,7 +183,12 @@ bool W1Limiter::isAtRestFor (const float* inLeft, const float* inRight, int fram
     if (position != 0 && (firstAccumulator != position || secondAccumulator != static_cast<double> (firstSumLength) * position))
         return false;
 
-    // And no sample of the block raises a peak above 1, computed as the full loop does.
+    return arePeaksBelowThreshold (inLeft, inRight, frames, stride);
+}
+
+bool W1Limiter::arePeaksBelowThreshold (const float* inLeft, const float* inRight, int frames, int stride) const noexcept ZINDO_REALTIME
+{
+    // No sample of the block raises a peak above 1, computed as the full loop does.
     for (int n = 0; n < frames; ++n)
     {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
@@ -169,6 +197,21 @@ bool W1Limiter::isAtRestFor (const float* inLeft, const float* inRight, int fram
             return false;
     }
     return true;
+}
+
+bool W1Limiter::areAllPositiveZeros (const float* inLeft, const float* inRight, int frames, int stride) noexcept ZINDO_REALTIME
+{
+    // By bit pattern: a -0.0 would come out of the delay with its sign.
+    std::uint32_t any = 0;
+    for (int n = 0; n < frames; ++n)
+    {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
+        std::uint32_t l, r;
+        std::memcpy (&l, inLeft + at, sizeof l);
+        std::memcpy (&r, inRight + at, sizeof r);
+        any |= l | r;
+    }
+    return any == 0;
 }
 
 void W1Limiter::passThroughDelay (float left, float right, double scale, float& outLeft, float& outRight) noexcept ZINDO_REALTIME
@@ -194,6 +237,11 @@ float W1Limiter::processAtRest (const float* inLeft, const float* inRight, float
     const double w = smoothedOutputScale * secondSum;
     const double sumOfFirstSums = firstSum;
 
+    // The block fills the whole delay (it is at least as long), which then holds the block's
+    // tail; read before the loop, which may write the outputs over the inputs.
+    const std::ptrdiff_t tail = static_cast<std::ptrdiff_t> (frames - lookAhead) * stride;
+    delayHoldsPositiveZeros = areAllPositiveZeros (inLeft + tail, inRight + tail, lookAhead, stride);
+
     for (int n = 0; n < frames; ++n)
     {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
@@ -208,6 +256,27 @@ float W1Limiter::processAtRest (const float* inLeft, const float* inRight, float
         passThroughDelay (left, right, w, outLeft[at], outRight[at]);
     }
 
+    restStateChecked = true;
+    return static_cast<float> (secondSum * amountScale);
+}
+
+float W1Limiter::processSilenceAtRest (float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME
+{
+    // processAtRest on a block of +0.0 with a delay of +0.0: every frame goes out as +0.0 (a
+    // zero at a finite scale of positive sign, within the clamp) and the delay keeps its zeros.
+    // The block passes the cycle's start at least once; the accumulators then hold the frames
+    // since the last start, each a whole number summed exactly (gains of 1, first sums of 38).
+    for (int n = 0; n < frames; ++n)
+    {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
+        outLeft[at] = 0.0f;
+        outRight[at] = 0.0f;
+    }
+    position = (position + frames) & mask;
+    const int sinceStart = position == 0 ? lookAhead : position;
+    firstAccumulator = gain * sinceStart;
+    secondAccumulator = firstSum * sinceStart;
+    restStateChecked = true;
     return static_cast<float> (secondSum * amountScale);
 }
 

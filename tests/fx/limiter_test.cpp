@@ -336,7 +336,8 @@ namespace
 TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
 {
     // Silence, a quiet passage below the threshold, silence of both signs of zero, loud noise
-    // (gain reduction), a long silence, quiet again, a settings change, loud again: in blocks of
+    // (gain reduction), a long silence with a lone subnormal and a lone -0.0 in it, loud onsets after
+    // silence, quiet again, a settings change, loud again: in blocks of
     // 512 and 300 (which the limiter may take at rest) and sample by sample (which it never does), the
     // outputs must agree to the bit.
     std::vector<float> left, right;
@@ -359,7 +360,28 @@ TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
     steady (3000, 0.0f);
     noise (4096, 1.5f);
     steady (60000, 0.0f);
+    // Within a long silence: a lone subnormal and a lone -0.0, each the last sample of its block
+    // (blocks alternate 512 and 300 below), which the delay must carry out in the next block.
+    const auto lastOfABlock = [&] (float l, float r) {
+        while ((left.size() + 1) % 812 != 0 && (left.size() + 1) % 812 != 512)
+            steady (1, 0.0f);
+        left.push_back (l);
+        right.push_back (r);
+        steady (5000, 0.0f);
+    };
+    lastOfABlock (1.0e-40f, 0.0f);
+    lastOfABlock (0.0f, -0.0f);
     noise (4096, 0.2f);
+    // Loud onsets after silences long enough to come back to rest, each the first sample of its
+    // block and so at another place in the 64-sample cycle: the loop that takes over mid-cycle
+    // reads what the silence left it, and the onset comes out while it does.
+    for (int round = 0; round < 6; ++round)
+    {
+        steady (40000, 0.0f);
+        while (left.size() % 812 != 0 && left.size() % 812 != 512)
+            steady (1, 0.0f);
+        noise (64, 1.5f);
+    }
     const std::size_t settingsChange = left.size();
     steady (20000, 0.0f);
     noise (4096, 1.5f);
@@ -388,6 +410,33 @@ TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
     for (std::size_t i = 0; i < left.size() && firstDifference == left.size(); ++i)
         if (std::memcmp (&blockLeft[i], &sampleLeft[i], sizeof (float)) != 0 || std::memcmp (&blockRight[i], &sampleRight[i], sizeof (float)) != 0)
             firstDifference = i;
-    EXPECT_EQ (firstDifference, left.size());
+    EXPECT_EQ (firstDifference, left.size()) << (firstDifference < left.size() ? testing::PrintToString (std::vector<float> { left[firstDifference], right[firstDifference], blockLeft[firstDifference], sampleLeft[firstDifference], blockRight[firstDifference], sampleRight[firstDifference] }) : "");
+}
+} // namespace
+
+namespace
+{
+TEST (LimiterCore, AfterLimitingTheGainReturnsToExactlyOneInSilence)
+{
+    // A release rounds onto a gain just below 1 that its next step gives back unchanged; the gain
+    // must still land on 1, or the limiter never comes back to rest and silence costs it forever.
+    for (const double releaseSeconds : { 0.01, 0.05, 1.0 })
+    {
+        fx::W1Limiter core;
+        core.configure (0.5, 0.5, releaseSeconds, 44100.0);
+        core.reset();
+        std::vector<float> left (4096), right (4096);
+        for (std::size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = (i % 2 == 0 ? 1.0f : -1.0f);
+        core.process (left.data(), right.data(), left.data(), right.data(), 4096, 1);
+        ASSERT_LT (core.getGain(), 0.6) << releaseSeconds;
+
+        // 0.1 per release time: 1e-17 of the reduction is left after 17 of them.
+        std::vector<float> silence (512, 0.0f);
+        for (int done = 0; done < static_cast<int> ((17.0 * releaseSeconds + 0.1) * 44100.0); done += 512)
+            core.process (silence.data(), silence.data(), silence.data(), silence.data(), 512, 1);
+        EXPECT_EQ (core.getGain(), 1.0) << releaseSeconds;
+        EXPECT_EQ (core.process (silence.data(), silence.data(), silence.data(), silence.data(), 512, 1), 1.0f) << releaseSeconds;
+    }
 }
 } // namespace
