@@ -216,11 +216,6 @@ bool VideoPluginInterface::isCrossfaderLinked()
     return crossfadersLinked;
 }
 
-bool VideoPluginInterface::isVideoRecordingEnabled()
-{
-    return false;
-}
-
 void VideoPluginInterface::leaveFullscreen() {}
 
 void VideoPluginInterface::setSamplersShown (bool, bool) {}
@@ -263,6 +258,7 @@ void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
 void VideoPluginInterface::activate()
 {
     guiReady = true;
+    runPendingHooks();
     configureAndStartCore();
 }
 
@@ -274,8 +270,8 @@ void VideoPluginInterface::configureAndStartCore()
     core->setHostPeer (shell->getFocusedPeer());
     core->settingChanged ("VSync", "Yes");
     core->settingChanged ("RenderSystem", renderSystem);
-    core->settingChanged ("RatioMode", juce::String (outputRatioMode));
-    core->settingChanged ("SamplerRatioMode", juce::String (samplerRatioMode));
+    core->settingChanged ("RatioMode", juce::String (getOutputRatioMode()));
+    core->settingChanged ("SamplerRatioMode", juce::String (getSamplerRatioMode()));
 
     // The windows tell the core of their moves and resizes, under its lock.
     void* const windowListener = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (core.get());
