@@ -67,11 +67,6 @@ VideoPluginInterface::~VideoPluginInterface()
 }
 
 //==============================================================================
-bool VideoPluginInterface::getValue (const control::ControlAddress&, control::ControlValue&) const
-{
-    return false;
-}
-
 pluginsdk::ByteText VideoPluginInterface::getVersion()
 {
     return "0.1";
@@ -217,8 +212,6 @@ bool VideoPluginInterface::isCrossfaderLinked()
 }
 
 void VideoPluginInterface::leaveFullscreen() {}
-
-void VideoPluginInterface::setSamplersShown (bool, bool) {}
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
 {

@@ -3,6 +3,7 @@
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
+#include "core/MemoryDirector.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 
 namespace lumapanecore
@@ -125,6 +127,10 @@ public:
     void miniFxChanged (int unit, int effect, bool on, double first, double second) override;
     void mainWindowActivated() override;
     void deckTrackLoaded (int deckIndex, std::int64_t trackId) override;
+
+    /** Registers the Video family's controls (VideoPluginControls.cpp). */
+    void registerControls (std::uint8_t family) override;
+    void deckMediaChanged (int deckBit) override;
 
     // The plug-in's settings, kept in the host's plug-in settings store (VideoPluginSettings.cpp).
     int getSettingCount() override;
@@ -257,6 +263,51 @@ public:
     };
 
     //==============================================================================
+    // The Video controls. Each control is bound to an instance of one of these member
+    // templates, which hand its id to the dispatcher of its kind.
+    enum class ControlKind
+    {
+        trigger,
+        logicOutput,
+        stringInput,
+        stringOutput,
+        integer,
+        normal,
+        logic,
+        string
+    };
+
+    struct ControlEntry
+    {
+        int id;
+        const char* name;
+        const char* displayName;
+        ControlKind kind;
+        bool flag;
+    };
+
+    /** The controls in the order they are registered. */
+    static const ControlEntry controlEntries[88];
+
+    /** Alignment flags of the titlers' placement grid, cells 0 to 8 row by row from the top left;
+        flags that match no cell read as cell 0. */
+    static int placementFlags (int cell) noexcept;
+    static int placementCell (int flags) noexcept;
+
+    /** The decks each trigger of controls 4 and 5 reported as changed (deck bits). */
+    const juce::Array<int>& getChangedDeckMedia() const noexcept { return changedDeckMedia; }
+
+    template <int id> void triggerMethod() { triggerControl (id); }
+    template <int id> void integerSetter (std::int32_t value) { setIntegerControl (id, value); }
+    template <int id> std::int32_t integerGetter() const { return getIntegerControl (id); }
+    template <int id> void normalSetter (double value) { setNormalControl (id, value); }
+    template <int id> double normalGetter() const { return getNormalControl (id); }
+    template <int id> void logicSetter (bool value) { setLogicControl (id, value); }
+    template <int id> bool logicGetter() const { return getLogicControl (id); }
+    template <int id> void stringSetter (const juce::String& value) { setStringControl (id, value); }
+    template <int id> juce::String stringGetter() const { return getStringControl (id); }
+
+    //==============================================================================
     /** The video recorder's reports, from the recorder's thread: each only posts its message. */
     void recordingStarted();
     void recordingStopped();
@@ -332,6 +383,35 @@ private:
         slot this plug-in does not show. */
     static bool samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind);
 
+    void triggerControl (int id);
+    void setIntegerControl (int id, int value);
+    int getIntegerControl (int id) const;
+    void setNormalControl (int id, double value);
+    double getNormalControl (int id) const;
+    void setLogicControl (int id, bool value);
+    bool getLogicControl (int id) const;
+    void setStringControl (int id, const juce::String& value);
+    juce::String getStringControl (int id) const;
+    void publishLogic (int control, bool value);
+    void publishString (int control, const juce::String& value);
+    /** Performs a trigger on another family's control named by its alias. */
+    void triggerAlias (const juce::String& alias);
+    void setAudioVideoSwitch (int key, int value);
+    void videoCrossfaderMapped();
+    void videoVolumesMapped();
+    template <std::size_t... index> void registerEntries (std::index_sequence<index...>);
+    template <std::size_t index> void registerEntry();
+
+    /** The titlers' values that their own drivers keep once they are built. */
+    std::map<int, double> titlerNormals;
+    std::map<int, juce::String> titlerTexts;
+    int titlerPlacements[2] { -1, -1 };
+    bool samplersShown[2] { false, false };
+    juce::String deckArtists[2], deckTitles[2];
+    bool deckDifferentVideo[2] { false, false };
+    juce::Array<int> changedDeckMedia;
+    std::shared_ptr<sys::Allocator> textAllocator;
+
     /** The stored integer of a setting: its value when it holds an integer (or a boolean),
         else the fallback. */
     int storedInteger (int id, int fallback) const;
@@ -356,7 +436,7 @@ private:
     bool oneScreenFullscreen = true;
     bool hardwareAcceleration = false;
     int appliedRecordingQuality = -1;
-    int defaultVideoSyncMode = 1;
+    int defaultVideoSyncMode = 0;
     int deviceWord = 0;
     juce::StringArray deviceChoices;
     int pendingVideoOnlyLoading = -1;

@@ -543,8 +543,8 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
             break;
 
         case oneScreenFullscreenSetting:
-            // The skin's fullscreen scripts always allow one screen, whatever the stored value.
-            oneScreenFullscreen = true;
+            // The flag picks the fullscreen mode; the skin's own scripts always allow one screen.
+            oneScreenFullscreen = asBool (true);
             runScript ("var isOneScreenFullscreenEnabled = true;");
             break;
 

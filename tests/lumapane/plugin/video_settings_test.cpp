@@ -441,7 +441,7 @@ TEST_F (VideoSettingsTest, SplitCrossfadersDeferTheirScriptUntilActivation)
 TEST_F (VideoSettingsTest, ScriptReactions)
 {
     change (0x200E, false);
-    EXPECT_TRUE (plugin.isOneScreenFullscreenEnabled());
+    EXPECT_FALSE (plugin.isOneScreenFullscreenEnabled());
     change (0x2009, true);
     change (0x2009, false);
     EXPECT_EQ (shell.scripts, juce::StringArray ({ "var isOneScreenFullscreenEnabled = true;",
