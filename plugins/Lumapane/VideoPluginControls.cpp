@@ -139,8 +139,6 @@ enum ControlId
     hideVideo = 20,
     audioCrossFade = 21,
     videoCrossFade = 22,
-    videoAutoFadeLeft = 25,
-    videoAutoFadeRight = 26,
     firstChannelVolume = 27,
     lastChannelVolume = 34,
     enableTitlerImage = 35,
@@ -257,6 +255,9 @@ void VideoPluginInterface::registerControls (std::uint8_t family)
 
     if (shell != nullptr)
         shell->controlsReady = true;
+
+    juce::String owner;
+    getOwnerInfo (ownFamily, ownInstance, owner);
 }
 
 bool VideoPluginInterface::getValue (const control::ControlAddress& address, control::ControlValue& value) const
@@ -266,12 +267,7 @@ bool VideoPluginInterface::getValue (const control::ControlAddress& address, con
 
     // The host drops the value: its text goes back through the plug-in's allocator.
     if (value.getType() == control::ControlValue::stringType)
-    {
-        if (textAllocator == nullptr)
-            const_cast<VideoPluginInterface*> (this)->textAllocator = std::make_shared<sys::Allocator>();
-
         value.setMemoryDirector (std::make_shared<const sys::MemoryDirector> (textAllocator));
-    }
 
     return true;
 }
@@ -280,13 +276,13 @@ bool VideoPluginInterface::getValue (const control::ControlAddress& address, con
 void VideoPluginInterface::publishLogic (int control, bool value)
 {
     if (shell != nullptr)
-        shell->publishControlLogic (videoFamily, videoInstance, control, value);
+        shell->publishControlLogic (ownFamily, ownInstance, control, value);
 }
 
 void VideoPluginInterface::publishString (int control, const juce::String& value)
 {
     if (shell != nullptr)
-        shell->publishControlString (videoFamily, videoInstance, control, value.toRawUTF8());
+        shell->publishControlString (ownFamily, ownInstance, control, value.toRawUTF8());
 }
 
 void VideoPluginInterface::triggerAlias (const juce::String& alias)
@@ -383,15 +379,9 @@ void VideoPluginInterface::triggerControl (int id)
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
             break;
-        case videoAutoFadeLeft:
-        case videoAutoFadeRight:
-            if (shell != nullptr && shell->isAutoPlayActive())
-                break;
-
-            break;
         default:
             // The crossfade automation, preset, reload and clone triggers act on the gates, the
-            // titler presets and the deck coupling.
+            // titler presets and the deck coupling, which are not part of this object yet.
             break;
     }
 }

@@ -321,7 +321,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
 void VideoPluginInterface::publishEngineStarted (bool started)
 {
     if (shell != nullptr)
-        shell->publishControlLogic (videoFamily, videoInstance, videoEngineStartedControl, started);
+        shell->publishControlLogic (ownFamily, ownInstance, videoEngineStartedControl, started);
 }
 
 void VideoPluginInterface::coreReady()

@@ -410,7 +410,7 @@ private:
     juce::String deckArtists[2], deckTitles[2];
     bool deckDifferentVideo[2] { false, false };
     juce::Array<int> changedDeckMedia;
-    std::shared_ptr<sys::Allocator> textAllocator;
+    std::shared_ptr<sys::Allocator> textAllocator = std::make_shared<sys::Allocator>();
 
     /** The stored integer of a setting: its value when it holds an integer (or a boolean),
         else the fallback. */
@@ -425,6 +425,9 @@ private:
     void publishInteger (int control, int value);
     void publishNormal (int control, double value);
 
+    /** The family and instance the publications use: the owner information once registered. */
+    std::uint8_t ownFamily = videoFamily;
+    std::uint8_t ownInstance = videoInstance;
     velqa::PluginSettingsManager* settingsManager = nullptr;
     MixerGate mixerGate;
     VolumeGate volumeGate;

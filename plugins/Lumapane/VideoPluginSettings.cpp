@@ -434,13 +434,13 @@ void VideoPluginInterface::showVideoPreviews (int state)
 void VideoPluginInterface::publishInteger (int control, int value)
 {
     if (shell != nullptr)
-        shell->publishControlInteger (videoFamily, videoInstance, control, value);
+        shell->publishControlInteger (ownFamily, ownInstance, control, value);
 }
 
 void VideoPluginInterface::publishNormal (int control, double value)
 {
     if (shell != nullptr)
-        shell->publishControlNormal (videoFamily, videoInstance, control, value);
+        shell->publishControlNormal (ownFamily, ownInstance, control, value);
 }
 
 void VideoPluginInterface::reloadCatalogue (Catalogue) {}
