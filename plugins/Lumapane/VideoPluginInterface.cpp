@@ -67,11 +67,6 @@ VideoPluginInterface::~VideoPluginInterface()
 }
 
 //==============================================================================
-bool VideoPluginInterface::getValue (const control::ControlAddress&, control::ControlValue&) const
-{
-    return false;
-}
-
 pluginsdk::ByteText VideoPluginInterface::getVersion()
 {
     return "0.1";
@@ -216,14 +211,7 @@ bool VideoPluginInterface::isCrossfaderLinked()
     return crossfadersLinked;
 }
 
-bool VideoPluginInterface::isVideoRecordingEnabled()
-{
-    return false;
-}
-
 void VideoPluginInterface::leaveFullscreen() {}
-
-void VideoPluginInterface::setSamplersShown (bool, bool) {}
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
 {
@@ -269,6 +257,7 @@ void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
 void VideoPluginInterface::activate()
 {
     guiReady = true;
+    runPendingHooks();
     configureAndStartCore();
 }
 
@@ -280,8 +269,8 @@ void VideoPluginInterface::configureAndStartCore()
     core->setHostPeer (shell->getFocusedPeer());
     core->settingChanged ("VSync", "Yes");
     core->settingChanged ("RenderSystem", renderSystem);
-    core->settingChanged ("RatioMode", juce::String (outputRatioMode));
-    core->settingChanged ("SamplerRatioMode", juce::String (samplerRatioMode));
+    core->settingChanged ("RatioMode", juce::String (getOutputRatioMode()));
+    core->settingChanged ("SamplerRatioMode", juce::String (getSamplerRatioMode()));
 
     // The windows tell the core of their moves and resizes, under its lock.
     void* const windowListener = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (core.get());
@@ -338,7 +327,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
 void VideoPluginInterface::publishEngineStarted (bool started)
 {
     if (shell != nullptr)
-        shell->publishControlLogic (videoFamily, videoInstance, videoEngineStartedControl, started);
+        shell->publishControlLogic (ownFamily, ownInstance, videoEngineStartedControl, started);
 }
 
 void VideoPluginInterface::coreReady()

@@ -3,12 +3,15 @@
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
+#include "core/MemoryDirector.h"
 
 #include <juce_events/juce_events.h>
 
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
+#include <utility>
 #include <memory>
 
 namespace lumapanecore
@@ -127,6 +130,27 @@ public:
     void mainWindowActivated() override;
     void deckTrackLoaded (int deckIndex, std::int64_t trackId) override;
 
+    /** Registers the Video family's controls (VideoPluginControls.cpp). */
+    void registerControls (std::uint8_t family) override;
+    void deckMediaChanged (int deckBit) override;
+
+    // The plug-in's settings, kept in the host's plug-in settings store (VideoPluginSettings.cpp).
+    int getSettingCount() override;
+    void getSettingIds (juce::Array<int>* ids) override;
+    void declareSettings (int id, juce::String* name, juce::var* defaultValue, juce::String* description,
+                          juce::String* group) override;
+    bool hasSettingChoices (int id) override;
+    const juce::StringArray& getSettingChoices (int id) override;
+    void getSettingRange (int id, int* minimum, int* maximum) override;
+    void setPluginSettingsManager (velqa::PluginSettingsManager* manager) override;
+    void resetWindowSettings() override;
+    void settingChanged (settings::SettingsManager* manager, int id) override;
+    bool setPlayerDisplayState (int index) override;
+    bool getPlayerDisplayState (int* index) override;
+    bool setPlayerDisplayStateValue (int value) override;
+    bool isPlayerDisplayState (int value) override;
+    int getDefaultVideoSyncMode() override;
+
     // The relayed events this plug-in reacts to.
     void onDeckCuePointChanged (int deckBit, double time, bool flag) override;
     void onDeckCueLoopChanged (int deckBit, int index, double inTime, double outTime, bool flag) override;
@@ -147,6 +171,143 @@ public:
     void onRecordFolderChanged (juce::String folder) override;
     void onRecordFileNameChanged (juce::String name) override;
     void onRecordInfoChanged (juce::String info) override;
+
+    //==============================================================================
+    /** The settings' identifiers. */
+    enum SettingId
+    {
+        renderModeSetting = 0x2000,
+        videobarPositionSetting = 0x2001,
+        vsyncSetting = 0x2002,
+        outputRatioModeSetting = 0x2003,
+        samplerRatioModeSetting = 0x2004,
+        fx1AudioVideoSetting = 0x2005,
+        fx2AudioVideoSetting = 0x2006,
+        mixerAudioVideoSetting = 0x2007,
+        separateLoadingSetting = 0x2008,
+        fxPadSetting = 0x2009,
+        advancedFxSetting = 0x200A,
+        splitCrossfadersSetting = 0x200B,
+        linkVolumeFadersSetting = 0x200C,
+        hideVideoSetting = 0x200D,
+        oneScreenFullscreenSetting = 0x200E,
+        playerDisplayStateSetting = 0x200F,
+        hardwareAccelerationSetting = 0x2010,
+        recordVideoSetting = 0x2011,
+        keepAudioRecordingSetting = 0x2012,
+        hotSamplingSetting = 0x2013,
+        captureQualitySetting = 0x2014,
+        videoSyncModeSetting = 0x2015,
+        blendModeASetting = 0x2016,
+        previewDeviceSetting = 0x201A,
+        liveCameraSetting = 0x201B,
+        transitionsSetting = 0x201C,
+        effectsSetting = 0x201D
+    };
+
+    static constexpr int firstSetting = renderModeSetting;
+    static constexpr int lastSetting = effectsSetting;
+
+    /** The player display states kept in playerDisplayStateSetting. */
+    static constexpr int displayNone = 0x20100;
+    static constexpr int displayCover = 0x20101;
+    static constexpr int displayVideo = 0x20102;
+
+    /** Readers of the kept settings; each answers its fallback without a settings manager. */
+    int getOutputRatioMode() const;
+    int getSamplerRatioMode() const;
+    /** 0 to 4, or -1 while video recording is off. */
+    int getRecordingQuality() const;
+    /** 0 to 3 as stored, 4 for anything else. */
+    int getCaptureQuality() const;
+    /** Channel t (0 to 3): 0 layered, 1 blended. */
+    int getBlendMode (int channel) const;
+
+    /** The audio/video modes (1 audio, 2 video, 3 both) of FX unit 1 (key 0), FX unit 2 (key 1)
+        and the mixer (key 2); 3 for a key never set. */
+    int getAudioVideoMode (int key) const;
+
+    /** The crossfader and volume gates' state, as the settings leave it. Mode 3 is linked, 1
+        split. */
+    struct MixerGate
+    {
+        int mode = 3;
+        double audioPosition = 0.5;
+        double videoPosition = 0.5;
+    };
+
+    struct VolumeGate
+    {
+        int mode = 3;
+        std::array<double, 4> audioVolumes { 1.0, 1.0, 1.0, 1.0 };
+        std::array<double, 4> videoVolumes { 1.0, 1.0, 1.0, 1.0 };
+    };
+
+    MixerGate& getMixerGate() noexcept { return mixerGate; }
+    VolumeGate& getVolumeGate() noexcept { return volumeGate; }
+    bool isSeparateLoadingEnabled() const noexcept { return separateLoading; }
+    bool isFxPadEnabled() const noexcept { return fxPadEnabled; }
+    bool isAdvancedFxEnabled() const noexcept { return advancedFx; }
+    bool isOneScreenFullscreenEnabled() const noexcept { return oneScreenFullscreen; }
+    bool isHardwareAccelerationEnabled() const noexcept { return hardwareAcceleration; }
+    int getAppliedRecordingQuality() const noexcept { return appliedRecordingQuality; }
+    int getDeviceWord() const noexcept { return deviceWord; }
+    const pluginsdk::CustomSettingComponentDescription* getLiveCameraDescription() const noexcept
+    {
+        return customSettings[0].get();
+    }
+
+    /** The two catalogues the 0x201C and 0x201D settings keep: 0 transitions, 1 effects. */
+    enum Catalogue
+    {
+        transitionCatalogue = 0,
+        effectCatalogue = 1
+    };
+
+    //==============================================================================
+    // The Video controls. Each control is bound to an instance of one of these member
+    // templates, which hand its id to the dispatcher of its kind.
+    enum class ControlKind
+    {
+        trigger,
+        logicOutput,
+        stringInput,
+        stringOutput,
+        integer,
+        normal,
+        logic,
+        string
+    };
+
+    struct ControlEntry
+    {
+        int id;
+        const char* name;
+        const char* displayName;
+        ControlKind kind;
+        bool flag;
+    };
+
+    /** The controls in the order they are registered. */
+    static const ControlEntry controlEntries[88];
+
+    /** Alignment flags of the titlers' placement grid, cells 0 to 8 row by row from the top left;
+        flags that match no cell read as cell 0. */
+    static int placementFlags (int cell) noexcept;
+    static int placementCell (int flags) noexcept;
+
+    /** The decks each trigger of controls 4 and 5 reported as changed (deck bits). */
+    const juce::Array<int>& getChangedDeckMedia() const noexcept { return changedDeckMedia; }
+
+    template <int id> void triggerMethod() { triggerControl (id); }
+    template <int id> void integerSetter (std::int32_t value) { setIntegerControl (id, value); }
+    template <int id> std::int32_t integerGetter() const { return getIntegerControl (id); }
+    template <int id> void normalSetter (double value) { setNormalControl (id, value); }
+    template <int id> double normalGetter() const { return getNormalControl (id); }
+    template <int id> void logicSetter (bool value) { setLogicControl (id, value); }
+    template <int id> bool logicGetter() const { return getLogicControl (id); }
+    template <int id> void stringSetter (const juce::String& value) { setStringControl (id, value); }
+    template <int id> juce::String stringGetter() const { return getStringControl (id); }
 
     //==============================================================================
     /** The video recorder's reports, from the recorder's thread: each only posts its message. */
@@ -192,6 +353,16 @@ protected:
     virtual void stopListeningToDataSources();
     virtual void removeDataSourceEntry (const juce::String& uri, int index);
 
+    /** The capture devices' names, in the capture layer's order. */
+    virtual juce::StringArray getCaptureDeviceNames();
+
+    /** The transition and effect catalogues as the settings reach them: a reload gives the
+        default document, apply hands over a stored document, and the selection text is the
+        document of the current choice (empty when there is nothing to store). */
+    virtual void reloadCatalogue (Catalogue which);
+    virtual void applyCatalogue (Catalogue which, const juce::String& document);
+    virtual juce::String getCatalogueSelectionText (Catalogue which);
+
     void timerCallback (int timerId) override;
     void handleMessage (const juce::Message& message) override;
     void run() override;
@@ -214,6 +385,70 @@ private:
         slot this plug-in does not show. */
     static bool samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind);
 
+    void triggerControl (int id);
+    void setIntegerControl (int id, int value);
+    int getIntegerControl (int id) const;
+    void setNormalControl (int id, double value);
+    double getNormalControl (int id) const;
+    void setLogicControl (int id, bool value);
+    bool getLogicControl (int id) const;
+    void setStringControl (int id, const juce::String& value);
+    juce::String getStringControl (int id) const;
+    void publishLogic (int control, bool value);
+    void publishString (int control, const juce::String& value);
+    /** Performs a trigger on another family's control named by its alias. */
+    void triggerAlias (const juce::String& alias);
+    void setAudioVideoSwitch (int key, int value);
+    void videoCrossfaderMapped();
+    void videoVolumesMapped();
+    template <std::size_t... index> void registerEntries (std::index_sequence<index...>);
+    template <std::size_t index> void registerEntry();
+
+    /** The titlers' values that their own drivers keep once they are built. */
+    std::map<int, double> titlerNormals;
+    std::map<int, juce::String> titlerTexts;
+    int titlerPlacements[2] { -1, -1 };
+    bool samplersShown[2] { false, false };
+    juce::String deckArtists[2], deckTitles[2];
+    bool deckDifferentVideo[2] { false, false };
+    juce::Array<int> changedDeckMedia;
+    std::shared_ptr<sys::Allocator> textAllocator = std::make_shared<sys::Allocator>();
+
+    /** The stored integer of a setting: its value when it holds an integer (or a boolean),
+        else the fallback. */
+    int storedInteger (int id, int fallback) const;
+    bool storedBool (int id, bool fallback) const;
+    void setCoreOption (const char* key, int value);
+    void runScript (const juce::String& script);
+    /** Runs a script that needs the GUI, or keeps its state for activate. */
+    void runDeferredHook (int& pending, const char* function, bool state);
+    void runPendingHooks();
+    void showVideoPreviews (int state);
+    void publishInteger (int control, int value);
+    void publishNormal (int control, double value);
+
+    /** The family and instance the publications use: the owner information once registered. */
+    std::uint8_t ownFamily = videoFamily;
+    std::uint8_t ownInstance = videoInstance;
+    velqa::PluginSettingsManager* settingsManager = nullptr;
+    MixerGate mixerGate;
+    VolumeGate volumeGate;
+    std::map<int, int> audioVideoModes;
+    bool separateLoading = false;
+    bool fxPadEnabled = false;
+    bool advancedFx = false;
+    bool fxGatesEnabled = false;
+    bool oneScreenFullscreen = true;
+    bool hardwareAcceleration = false;
+    int appliedRecordingQuality = -1;
+    int defaultVideoSyncMode = 0;
+    int deviceWord = 0;
+    juce::StringArray deviceChoices;
+    int pendingVideoOnlyLoading = -1;
+    int pendingVideoBar = -1;
+    int pendingDualCrossfader = -1;
+    int pendingCouplingSelectors = -1;
+
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
     pluginsdk::PluginShell* shell = nullptr;
@@ -229,8 +464,6 @@ private:
     bool guiReady = false;
     bool crossfadersLinked = true;
     bool volumeFadersLinked = true;
-    int outputRatioMode = 0;
-    int samplerRatioMode = 0;
     double autoCrossfadeTime = 3000.0;
     double masterVolume = 1.0;
     int hotSamplingMode = 3;

@@ -230,6 +230,8 @@ template<class Owner> using PolarMethodInputControl = detail::MethodInputControl
 template<class Owner> using PolarMethodOutputControl = detail::MethodOutputControl<Owner, detail::PolarKind>;
 template<class Owner> using PolarMethodValueControl = detail::MethodValueControl<Owner, detail::PolarKind>;
 template<class Owner> using StringMethodInputControl = detail::MethodInputControl<Owner, detail::StringKind>;
+template<class Owner> using StringMethodOutputControl = detail::MethodOutputControl<Owner, detail::StringKind>;
+template<class Owner> using StringMethodValueControl = detail::MethodValueControl<Owner, detail::StringKind>;
 
 /** Calls a member function of its owner when triggered. */
 template<class Owner> class TriggerMethodInputControl final : public TriggerInputControl

@@ -1,0 +1,530 @@
+#include "VideoPluginInterface.h"
+
+#include "InterfaceOperations.h"
+#include "support/GuiTest.h"
+
+#include "pluginsdk/PluginShell.h"
+#include "settings/SettingDescriptor.h"
+#include "velqa/core/plugin/PluginSettingsManager.h"
+#include "video/ControlMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using lumapanecore::VideoPluginInterface;
+using video::ControlMessage;
+
+template <typename Result>
+Result defaultAnswer()
+{
+    if constexpr (std::is_reference_v<Result>)
+    {
+        static std::remove_reference_t<Result> kept {};
+        return kept;
+    }
+    else if constexpr (! std::is_void_v<Result>)
+    {
+        return Result {};
+    }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+class BaseShell : public pluginsdk::PluginShell
+{
+public:
+#define SHELL_DEFAULT(result, name, parameters) \
+    result name parameters override { return defaultAnswer<result>(); }
+    ZINDO_PLUGIN_SHELL_OPERATIONS (SHELL_DEFAULT)
+#undef SHELL_DEFAULT
+};
+#pragma GCC diagnostic pop
+
+/** A shell over a real plug-in settings manager: the settings writes land in the manager (and
+    are logged), scripts and publications are logged. Translated texts come back in brackets. */
+class SettingsShell : public BaseShell
+{
+public:
+    juce::String* makeString (juce::String* result, pluginsdk::ByteText text, bool translate) override
+    {
+        *result = translate ? "[" + juce::String::fromUTF8 (text) + "]" : juce::String::fromUTF8 (text);
+        return result;
+    }
+
+    void setSettingBool (int id, bool value) override
+    {
+        writes.add (juce::String::toHexString (id) + "=" + (value ? "true" : "false"));
+        manager.setProperty (id, settings::PropertyValue (value));
+    }
+
+    void setSettingInteger (int id, int value) override
+    {
+        writes.add (juce::String::toHexString (id) + "=" + juce::String::toHexString (value));
+        manager.setProperty (id, settings::PropertyValue (value));
+    }
+
+    void setSettingString (int id, juce::String value) override
+    {
+        writes.add (juce::String::toHexString (id) + "=" + value);
+        manager.setProperty (id, settings::PropertyValue (value));
+    }
+
+    pluginsdk::ByteText runScript (pluginsdk::ByteText script, juce::String*) override
+    {
+        scripts.add (script);
+        return "";
+    }
+
+    void publishControlInteger (std::uint8_t, std::uint8_t, int control, int value) override
+    {
+        published.add (juce::String (control) + "=" + juce::String (value));
+    }
+
+    void publishControlNormal (std::uint8_t, std::uint8_t, int control, double value) override
+    {
+        published.add (juce::String (control) + "=" + juce::String (value));
+    }
+
+    void refreshModuleConnections() override { ++connectionRefreshes; }
+    void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
+
+    velqa::PluginSettingsManager manager;
+    juce::StringArray writes, scripts, published, layouts;
+    int connectionRefreshes = 0;
+};
+
+/** A core that keeps the control messages posted to it and whose render thread only waits to
+    be stopped. */
+class RecordingCore : public video::Core
+{
+public:
+    void postMessage (const ControlMessage& message) override { messages.push_back (message); }
+
+    bool setWindowHandles (vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle,
+                           vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle) override
+    {
+        return true;
+    }
+
+    std::vector<ControlMessage> messages;
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+            wait (50);
+    }
+};
+
+/** The plug-in with a scripted camera list and catalogues that log what reaches them. */
+class TestPlugin : public VideoPluginInterface
+{
+public:
+    explicit TestPlugin (RecordingCore*& made)
+        : VideoPluginInterface ([&made]
+                                {
+                                    auto core = std::make_unique<RecordingCore>();
+                                    made = core.get();
+                                    return core;
+                                })
+    {
+    }
+
+    juce::StringArray cameras { "Player", "USB Camera" };
+    juce::StringArray catalogueCalls;
+    juce::String selection;
+
+protected:
+    juce::StringArray getCaptureDeviceNames() override { return cameras; }
+
+    void reloadCatalogue (Catalogue which) override { catalogueCalls.add ("reload " + juce::String ((int) which)); }
+
+    void applyCatalogue (Catalogue which, const juce::String& document) override
+    {
+        catalogueCalls.add ("apply " + juce::String ((int) which) + " " + document);
+    }
+
+    juce::String getCatalogueSelectionText (Catalogue) override { return selection; }
+};
+
+class VideoSettingsTest : public zindo::test::GuiTest
+{
+protected:
+    VideoSettingsTest()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        plugin.setPluginShell (&shell);
+
+        // The host declares what the plug-in declares with a plain default.
+        juce::Array<int> ids;
+        plugin.getSettingIds (&ids);
+
+        for (const auto id : ids)
+        {
+            juce::String name, description, group;
+            juce::var value;
+            plugin.declareSettings (id, &name, &value, &description, &group);
+            settings::SettingDescriptor descriptor (id);
+
+            if (value.isBool())
+                descriptor.declareSimple (name, settings::PropertyValue ((bool) value));
+            else if (value.isInt())
+                descriptor.declareSimple (name, settings::PropertyValue ((int) value));
+            else
+                descriptor.declareSimple (name, settings::PropertyValue (juce::String()));
+
+            shell.manager.addDescriptor (descriptor);
+        }
+
+        plugin.setPluginSettingsManager (&shell.manager);
+        shell.writes.clear();
+    }
+
+    /** Stores the value as the host would and reports the change. */
+    template <typename Value>
+    void change (int id, Value value)
+    {
+        shell.manager.setProperty (id, settings::PropertyValue (value));
+        plugin.settingChanged (&shell.manager, id);
+    }
+
+    SettingsShell shell;
+    RecordingCore* core = nullptr;
+    TestPlugin plugin { core };
+};
+} // namespace
+
+//==============================================================================
+TEST_F (VideoSettingsTest, DeclarationsGiveTheirNamesDefaultsDescriptionsAndGroups)
+{
+    EXPECT_EQ (plugin.getSettingCount(), 30);
+    juce::Array<int> ids;
+    plugin.getSettingIds (&ids);
+    ASSERT_EQ (ids.size(), 30);
+
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (ids[i], 0x2000 + i);
+
+    struct Case
+    {
+        int id;
+        const char* name;
+        juce::var defaultValue;
+        const char* description;
+        const char* group;
+    };
+
+    const Case cases[] = {
+        { 0x2000, "Render mode", 1, "hidden", "General" },
+        { 0x2002, "Use VSync (Vertical Synchronization)", true, "hidden", "General" },
+        { 0x200C, "Link Audio/Video Volume Faders", true, "Link Audio/Video Volume Faders", "General" },
+        { 0x200F, "playerDisplayState", 0x20102, "hidden", "General" },
+        { 0x2011, "Record video output", 0, "[Enable video recording, and set video quality]", "General" },
+        { 0x2014, "Maximum capture device quality (if supported)", 4, "[Set video capture quality (if supported)]",
+          "Video devices" },
+        { 0x2015, "Default video track Sync Mode", 1,
+          "[Sync Mode for coupled Audio/Video tracks (created enabling \"Separate Audio/Video loading\" option).]",
+          "General" },
+        { 0x2017, "Channel B blend mode", 1, "[Channel B blend mode]", "Blend mode" },
+        { 0x2018, "Channel C blend mode", 0, "[Channel C blend mode]", "Blend mode" },
+        { 0x201A, "Preview video device", 0, "[Currently previewed video device]", "Video devices" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String name, description, group;
+        juce::var value;
+        plugin.declareSettings (c.id, &name, &value, &description, &group);
+        EXPECT_EQ (name, c.name) << c.id;
+        EXPECT_EQ (value.isBool(), c.defaultValue.isBool()) << c.id;
+        EXPECT_EQ ((int) value, (int) c.defaultValue) << c.id;
+        EXPECT_EQ (description, c.description) << c.id;
+        EXPECT_EQ (group, c.group) << c.id;
+    }
+
+    // The three custom editors: kind and value of the record each default holds.
+    struct Component
+    {
+        int id;
+        const char* name;
+        int kind;
+        const char* description;
+        const char* group;
+    };
+
+    const Component components[] = {
+        { 0x201B, "---Live Camera preview---", 0, "[]", "Video devices" },
+        { 0x201C, "[---Active Transitions---]", 1, "[Mark the transitions to be available in the mixer.]",
+          "Transitions" },
+        { 0x201D, "[---Video Effects--- ]", 2, "[Select a video effect for each audio effect.]", "Effects" },
+    };
+
+    for (const auto& c : components)
+    {
+        juce::String name, description, group;
+        juce::var value;
+        plugin.declareSettings (c.id, &name, &value, &description, &group);
+        EXPECT_EQ (name, c.name);
+        EXPECT_EQ (description, c.description);
+        EXPECT_EQ (group, c.group);
+        auto* record = dynamic_cast<pluginsdk::CustomSettingComponentDescription*> (value.getObject());
+        ASSERT_NE (record, nullptr) << c.id;
+        EXPECT_EQ (record->kind, c.kind);
+
+        if (c.kind == 0)
+            EXPECT_EQ (record->value, juce::var (0));
+        else
+            EXPECT_EQ (record->value.toString(), "");
+    }
+
+    for (const auto id : { 0x1FFF, 0x201E, 0 })
+    {
+        juce::String name ("x"), description ("x"), group;
+        juce::var value ("x");
+        plugin.declareSettings (id, &name, &value, &description, &group);
+        EXPECT_EQ (name, "x");
+        EXPECT_EQ (description, "x");
+        EXPECT_EQ (value.toString(), "x");
+        EXPECT_EQ (group, "General");
+    }
+}
+
+TEST_F (VideoSettingsTest, ChoicesAndRanges)
+{
+    EXPECT_EQ (plugin.getSettingChoices (0x2011),
+               juce::StringArray ({ "Disabled", "Very Low-quality (240p)", "Low quality (360p)", "Medium quality (480p)",
+                                    "High quality (720p)", "Very High quality (1080p)" }));
+    EXPECT_EQ (plugin.getSettingChoices (0x2014).size(), 5);
+    EXPECT_EQ (plugin.getSettingChoices (0x2014)[0], "Very Low-quality (240p)");
+    EXPECT_EQ (plugin.getSettingChoices (0x2000), juce::StringArray ({ "OpenGL", "DirectX (Default)" }));
+    EXPECT_EQ (plugin.getSettingChoices (0x2004), juce::StringArray ({ "Preserve", "Crop", "Stretch" }));
+    EXPECT_EQ (plugin.getSettingChoices (0x2015), juce::StringArray ({ "None", "Beat", "Bar", "Cycle" }));
+    EXPECT_EQ (plugin.getSettingChoices (0x2019), juce::StringArray ({ "Layered", "Blended" }));
+    EXPECT_TRUE (plugin.getSettingChoices (0x2002).isEmpty());
+    EXPECT_TRUE (plugin.getSettingChoices (0x201B).isEmpty());
+
+    // The device list follows the capture layer when its count changes.
+    EXPECT_EQ (plugin.getSettingChoices (0x201A), juce::StringArray ({ "Player", "USB Camera" }));
+    plugin.cameras.add ("Second Camera");
+    EXPECT_EQ (plugin.getSettingChoices (0x201A).size(), 3);
+
+    for (int id = 0x2000; id <= 0x201D; ++id)
+    {
+        const bool listed = id == 0x2000 || id == 0x2001 || id == 0x2003 || id == 0x2004 || id == 0x2011
+                            || (id >= 0x2013 && id <= 0x201A);
+        EXPECT_EQ (plugin.hasSettingChoices (id), listed) << juce::String::toHexString (id);
+    }
+
+    struct Range
+    {
+        int id, minimum, maximum;
+    };
+
+    for (const auto& r : { Range { 0x2002, 0, 5 }, Range { 0x200F, 0x20100, 0x20102 }, Range { 0x2001, 0, 1 },
+                           Range { 0x2006, 1, 3 }, Range { 0x3000, 0, 5 } })
+    {
+        int minimum = -9, maximum = -9;
+        plugin.getSettingRange (r.id, &minimum, &maximum);
+        EXPECT_EQ (minimum, r.minimum) << r.id;
+        EXPECT_EQ (maximum, r.maximum) << r.id;
+    }
+}
+
+TEST_F (VideoSettingsTest, TheManagerResetsThePreviewDeviceAndCamera)
+{
+    plugin.setPluginSettingsManager (&shell.manager);
+    EXPECT_EQ (shell.writes, juce::StringArray ({ "201a=0", "201b=0" }));
+}
+
+TEST_F (VideoSettingsTest, ReadersAndWritersOfTheStoredValues)
+{
+    struct Display
+    {
+        int index;
+        const char* stored;
+    };
+
+    for (const auto& d : { Display { -1, "200f=20102" }, Display { 4, "200f=20101" }, Display { 0, "200f=20100" },
+                           Display { -4, nullptr }, Display { -6, "200f=20100" } })
+    {
+        shell.writes.clear();
+        EXPECT_TRUE (plugin.setPlayerDisplayState (d.index));
+        EXPECT_EQ (shell.writes, d.stored != nullptr ? juce::StringArray (d.stored) : juce::StringArray()) << d.index;
+    }
+
+    plugin.setPlayerDisplayState (1);
+    int index = -1;
+    EXPECT_TRUE (plugin.getPlayerDisplayState (&index));
+    EXPECT_EQ (index, 1);
+    EXPECT_TRUE (plugin.isPlayerDisplayState (0x20101));
+    shell.manager.setProperty (0x200F, settings::PropertyValue (12));
+    index = 7;
+    EXPECT_TRUE (plugin.getPlayerDisplayState (&index));
+    EXPECT_EQ (index, 7);
+
+    EXPECT_FALSE (plugin.setPlayerDisplayStateValue (0x20103));
+    EXPECT_TRUE (plugin.setPlayerDisplayStateValue (0x20100));
+    EXPECT_TRUE (shell.layouts.isEmpty());
+    EXPECT_TRUE (plugin.setPlayerDisplayStateValue (0x20101));
+    EXPECT_EQ (shell.layouts, juce::StringArray ("forced"));
+
+    struct HotSampling
+    {
+        int stored, mode;
+    };
+
+    for (const auto& h : { HotSampling { 7, 3 }, HotSampling { 0, 1 }, HotSampling { 1, 2 }, HotSampling { -5, 3 } })
+    {
+        change (0x2013, h.stored);
+        EXPECT_EQ (plugin.getHotSamplingMode(), h.mode) << h.stored;
+    }
+
+    for (const auto& [stored, quality] : std::vector<std::pair<int, int>> { { 9, 4 }, { 3, 3 }, { 0, 0 }, { -1, 4 } })
+    {
+        shell.manager.setProperty (0x2014, settings::PropertyValue (stored));
+        EXPECT_EQ (plugin.getCaptureQuality(), quality) << stored;
+    }
+
+    for (const auto& [stored, quality] : std::vector<std::pair<int, int>> { { 0, -1 }, { 1, 0 }, { 5, 4 }, { 6, -1 } })
+    {
+        shell.manager.setProperty (0x2011, settings::PropertyValue (stored));
+        EXPECT_EQ (plugin.getRecordingQuality(), quality) << stored;
+        EXPECT_EQ (plugin.isVideoRecordingEnabled(), quality >= 0);
+    }
+
+    // Unset blend modes: A and B blended, C and D layered; a stored one wins.
+    shell.manager.removeProperty (0x2016);
+    shell.manager.removeProperty (0x2019);
+    EXPECT_EQ (plugin.getBlendMode (0), 1);
+    EXPECT_EQ (plugin.getBlendMode (1), 1);
+    EXPECT_EQ (plugin.getBlendMode (2), 0);
+    EXPECT_EQ (plugin.getBlendMode (3), 0);
+    shell.manager.setProperty (0x2017, settings::PropertyValue (0));
+    EXPECT_EQ (plugin.getBlendMode (1), 0);
+
+    // Without a manager every reader gives its fallback.
+    TestPlugin unbound { core };
+    EXPECT_EQ (unbound.getOutputRatioMode(), 1);
+    EXPECT_EQ (unbound.getCaptureQuality(), 4);
+    EXPECT_EQ (unbound.getBlendMode (2), 0);
+    EXPECT_FALSE (unbound.isVideoRecordingEnabled());
+}
+
+TEST_F (VideoSettingsTest, SplitCrossfadersDeferTheirScriptUntilActivation)
+{
+    plugin.getMixerGate().audioPosition = 0.25;
+    change (0x200B, true);
+    EXPECT_EQ (plugin.getMixerGate().mode, 1);
+    EXPECT_FALSE (plugin.isCrossfaderLinked());
+    EXPECT_TRUE (shell.scripts.isEmpty());
+
+    plugin.activate();
+    EXPECT_EQ (shell.scripts, juce::StringArray ("showDualCrossfader(true);"));
+    plugin.deactivate();
+    shell.scripts.clear();
+
+    // Linked again while the GUI is up: the video crossfader joins the audio one at once.
+    plugin.activate();
+    shell.scripts.clear();
+    change (0x200B, false);
+    EXPECT_EQ (plugin.getMixerGate().mode, 3);
+    EXPECT_DOUBLE_EQ (plugin.getMixerGate().videoPosition, 0.25);
+    EXPECT_TRUE (plugin.isCrossfaderLinked());
+    EXPECT_EQ (shell.published, juce::StringArray ("22=0.25"));
+    EXPECT_EQ (shell.scripts, juce::StringArray ("showDualCrossfader(false);"));
+    plugin.deactivate();
+}
+
+TEST_F (VideoSettingsTest, ScriptReactions)
+{
+    change (0x200E, false);
+    EXPECT_FALSE (plugin.isOneScreenFullscreenEnabled());
+    change (0x2009, true);
+    change (0x2009, false);
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "var isOneScreenFullscreenEnabled = true;",
+                                                   "var isVideoFxPadEnabled = true;",
+                                                   "var isVideoFxPadEnabled = false;" }));
+    shell.scripts.clear();
+
+    // Only the last state of each deferred hook runs at activation, in a fixed order.
+    change (0x2008, true);
+    change (0x2008, false);
+    change (0x200D, true);
+    change (0x200A, false);
+    EXPECT_EQ (shell.writes, juce::StringArray ({ "2005=3", "2006=3" }));
+    EXPECT_EQ (shell.published, juce::StringArray ({ "12=3", "13=3" }));
+    EXPECT_TRUE (shell.scripts.isEmpty());
+    plugin.activate();
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "setVideoOnlyLoading('false');", "showVideoBar(false);",
+                                                   "showAVCouplingComboboxes(false);" }));
+    shell.scripts.clear();
+
+    change (0x200F, 0x20101);
+    change (0x2003, 2);
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "showVideoPreviewA('cover');", "showVideoPreviewB('cover');" }));
+    EXPECT_EQ (shell.connectionRefreshes, 1);
+    plugin.deactivate();
+}
+
+TEST_F (VideoSettingsTest, BlendModesBecomeControlMessagesToTheCore)
+{
+    ASSERT_NE (core, nullptr);
+    change (0x2016, 0);
+    change (0x2019, 1);
+    ASSERT_EQ (core->messages.size(), 2u);
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto& message = core->messages[i];
+        EXPECT_EQ (message.getKind(), ControlMessage::InputBlendMode);
+        EXPECT_EQ (message.getTarget(), -1);
+        ASSERT_EQ (message.getArgumentCount(), 2);
+        EXPECT_EQ ((int) message.getArgument (1), i == 0 ? 0 : 3);
+        EXPECT_EQ ((int) message.getArgument (2), i == 0 ? 0 : 1);
+    }
+}
+
+TEST_F (VideoSettingsTest, DeviceAndFaderReactions)
+{
+    change (0x201A, 2);
+    EXPECT_EQ (plugin.getDeviceWord() & 0xff, 2);
+    EXPECT_EQ (shell.writes, juce::StringArray ("201b=2"));
+    EXPECT_EQ (plugin.getLiveCameraDescription()->value, juce::var (2));
+
+    plugin.getVolumeGate().audioVolumes = { 0.5, 0.25, 0.75, 1.0 };
+    change (0x200C, false);
+    EXPECT_EQ (plugin.getVolumeGate().mode, 1);
+    EXPECT_DOUBLE_EQ (plugin.getVolumeGate().videoVolumes[1], 1.0);
+    change (0x200C, true);
+    EXPECT_EQ (plugin.getVolumeGate().mode, 3);
+    EXPECT_DOUBLE_EQ (plugin.getVolumeGate().videoVolumes[1], 0.25);
+    EXPECT_TRUE (plugin.areVolumeFadersLinked());
+
+    change (0x2005, 2);
+    EXPECT_EQ (plugin.getAudioVideoMode (0), 2);
+    EXPECT_EQ (plugin.getAudioVideoMode (1), 3);
+    change (0x2015, 3);
+    EXPECT_EQ (plugin.getDefaultVideoSyncMode(), 3);
+}
+
+TEST_F (VideoSettingsTest, CatalogueSettingsReloadOrApplyAndStoreTheSelectionBack)
+{
+    change (0x201C, juce::String ("reload"));
+    change (0x201D, juce::String ("reload"));
+    EXPECT_EQ (plugin.catalogueCalls, juce::StringArray ({ "reload 0", "reload 1" }));
+    EXPECT_TRUE (shell.writes.isEmpty());
+    plugin.catalogueCalls.clear();
+
+    // Nothing to store: the stored text stays.
+    change (0x201C, juce::String ("<transitions/>"));
+    EXPECT_EQ (plugin.catalogueCalls, juce::StringArray ("apply 0 <transitions/>"));
+    EXPECT_TRUE (shell.writes.isEmpty());
+
+    plugin.selection = "<effects a=\"1\"/>";
+    change (0x201D, juce::String ("<effects/>"));
+    EXPECT_EQ (shell.writes, juce::StringArray ("201d=<effects a=\"1\"/>"));
+    EXPECT_EQ (shell.manager.getProperty (0x201D).getString(), "<effects a=\"1\"/>");
+}
