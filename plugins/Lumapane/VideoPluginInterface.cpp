@@ -101,7 +101,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
 
     if (core == nullptr)
     {
-        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core>();
+        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core> (shell->getDataSourceRegistry());
 
         if (core != nullptr)
         {
