@@ -115,6 +115,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
             listenToDataSource ("data://video/titler/text/fontFamily", false);
             listenToDataSource ("data://video/titler/text/fontStyle", false);
             listenToDataSource ("data://video/fx", true);
+            catalogues = std::make_unique<VideoCatalogues> (core->getRegistrar(), VideoCatalogues::Host::of (*shell));
         }
     }
 
@@ -322,6 +323,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
     if (destroy)
     {
         stopListeningToDataSources();
+        catalogues.reset();
         core.reset();
     }
 
