@@ -1,6 +1,5 @@
 #pragma once
 
-#include "VideoCatalogues.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
@@ -336,8 +335,6 @@ public:
 
     ChannelRecord& getChannelRecord (int channel) { return channels[(size_t) channel]; }
     video::Core* getCore() const noexcept { return core.get(); }
-    /** The transition and effect documents of settings 0x201C and 0x201D, while a core exists. */
-    VideoCatalogues* getCatalogues() const noexcept { return catalogues.get(); }
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
@@ -454,7 +451,6 @@ private:
 
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
-    std::unique_ptr<VideoCatalogues> catalogues;
     pluginsdk::PluginShell* shell = nullptr;
 
     juce::ReferenceCountedObjectPtr<pluginsdk::CustomSettingComponentDescription> customSettings[3];

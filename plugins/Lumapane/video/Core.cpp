@@ -44,15 +44,15 @@ FILE* openWithoutLinks (const juce::File& file, bool forWriting)
 }
 } // namespace
 
-Core::Core (maquillage::DataSourceRegistry* registry)
+Core::Core()
     : Core ([] (Core& core, DataSourceRegistrar& registrar)
-            { return std::make_unique<CoreRenderTree> (&core, &registrar); }, registry)
+            { return std::make_unique<CoreRenderTree> (&core, &registrar); })
 {
 }
 
-Core::Core (const TreeMaker& makeTree, maquillage::DataSourceRegistry* registry)
+Core::Core (const TreeMaker& makeTree)
     : juce::Thread ("video::Core"),
-      registrar (std::make_unique<DataSourceRegistrar> (*this, registry))
+      registrar (std::make_unique<DataSourceRegistrar> (*this))
 {
     renderTree = makeTree (*this, *registrar);
 }
@@ -244,7 +244,7 @@ juce::String Core::getRecordingAudioFormat() const
 int Core::getTransitionIndex() const
 {
     // Nothing selected means the first entry.
-    return juce::jmax (0, registrar->getSelectedTransitionIndex());
+    return juce::jmax (0, registrar->getSelectedIndex ("data://video/transitions"));
 }
 
 int Core::getSamplerMixerTypeIndex (int sampler) const

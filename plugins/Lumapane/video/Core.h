@@ -50,10 +50,9 @@ public:
     static constexpr int slotCount = 10;
     static constexpr int stopTimeoutMs = 10000;
 
-    /** A core whose registrar registers its lists in `registry` (none when null). */
-    explicit Core (maquillage::DataSourceRegistry* registry = nullptr);
+    Core();
     /** A core whose render tree is made by `makeTree`. */
-    explicit Core (const TreeMaker& makeTree, maquillage::DataSourceRegistry* registry = nullptr);
+    explicit Core (const TreeMaker& makeTree);
     ~Core() override;
 
     void addListener (CoreListener* listener);
