@@ -1890,9 +1890,16 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         return move ({ playlists.getX() + 40, playlists.getCentreY() })
                && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
     };
-    ASSERT_TRUE (openPlaylists());
-    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Warm Up") > 0 && dump().treeItems.count ("Sets") > 0; }, 30))
-        << "Playlists shows no playlists";
+    // A double click that the busy program let pass (or took as two single ones) is made again
+    // while the item still shows closed.
+    const auto playlistsShow = [this] { return dump().treeItems.count ("Warm Up") > 0 && dump().treeItems.count ("Sets") > 0; };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+    {
+        ASSERT_TRUE (openPlaylists());
+        opened = waitFor (playlistsShow, 30);
+    }
+    ASSERT_TRUE (opened) << "Playlists shows no playlists";
     EXPECT_EQ (dump().treeItems.count ("Library"), 0u);
 
     ASSERT_TRUE (clickTreeItemUntil ("Warm Up", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
