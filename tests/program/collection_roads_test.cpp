@@ -958,8 +958,17 @@ protected:
     Audio playAndCapture (int deckIndex, const juce::String& name)
     {
         const auto slot = juce::String ("playPauseSlot") + (deckIndex == 0 ? "A" : "B");
-        click (dump().places.at (slot).getCentre());
-        waitFor ([&] { return latest (deck (deckIndex) + "PlayPause") == "true"; }, 30);
+        const auto playing = [&] { return latest (deck (deckIndex) + "PlayPause") == "true"; };
+
+        // A click that the busy program let pass is made again while the deck has not started.
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || ! playing()); ++attempt)
+        {
+            click (dump().places.at (slot).getCentre());
+
+            if (waitFor (playing, 30))
+                break;
+        }
+
         juce::Thread::sleep (500);
         return capture (name, 3);
     }
