@@ -16,7 +16,7 @@
 namespace lumapanecore
 {
 
-const VideoPluginInterface::ControlEntry VideoPluginInterface::controlEntries[88] = {
+constexpr VideoPluginInterface::ControlEntry VideoPluginInterface::controlEntries[88] = {
     { 1, "TransitionType", "Video Transition Type", ControlKind::integer, false },
     { 2, "VideoEngineStarted", "Video Engine Started", ControlKind::logicOutput, true },
     { 3, "MasterVolume", "Master Volume", ControlKind::normal, false },
