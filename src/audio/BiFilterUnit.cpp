@@ -86,6 +86,14 @@ void BiFilterUnit::design (Filter& filter, int kind) noexcept ZINDO_REALTIME
     // design after prepare has nothing to glide from.
     const double highest = std::max (1.0, std::floor (sampleRate / 2.0) - 1.0);
     const double target = std::clamp (filter.cutoff.load (std::memory_order_relaxed), 1.0, highest);
+    // A cutoff stored while a glide runs can be read here before its flag is raised: it starts
+    // the glide again rather than taking the few steps left (a jump of a resonant filter rings).
+    if (target != filter.glideTarget)
+    {
+        if (filter.glideStepsLeft > 0)
+            filter.glideStepsLeft = glideSteps;
+        filter.glideTarget = target;
+    }
     if (filter.designedCutoff <= 0.0)
     {
         filter.designedCutoff = target;

@@ -87,6 +87,8 @@ private:
         // in a glide and the filter's share of the output.
         double designedCutoff = 0.0;
         int glideStepsLeft = 0;
+        // The cutoff the running glide heads for.
+        double glideTarget = 0.0;
         // What the filters hold now (a rate of 0: nothing yet): the same cutoff and resonance
         // again would give the same coefficients, so they are not designed again.
         double heldCutoff = 0.0;

@@ -147,10 +147,16 @@ void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
     // it had until it has faded out (the next one takes the value when it starts). A preset that
     // is just starting, in silence, takes the value as it is.
     const auto packed = values[band].load (std::memory_order_relaxed);
+    const float previousValue = glide.value;
     if (glide.snap || ! isLater (presetNumberOf (packed), presets.current()->number))
         glide.value = valueOf (packed);
     const float value = glide.value;
     const bool kill = kills[band].load (std::memory_order_relaxed);
+    // The flag only wakes a band at rest: a knob that moves while the band glides can be read
+    // here before its flag is raised, and must restart the glide all the same (gliding the few
+    // steps left onto the new gain is a jump of the coefficients).
+    const bool moved = changedNow || value != previousValue || kill != glide.kill;
+    glide.kill = kill;
     const float floor = preset->getKillGain (band);
     const float target = kill || value <= floor ? floor : value;
 
@@ -164,7 +170,7 @@ void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
         return;
     }
 
-    if (changedNow)
+    if (moved)
         glide.stepsLeft = glideSteps;
     if (glide.stepsLeft <= 0)
         return;

@@ -125,6 +125,7 @@ private:
         int stepsLeft = 0;
         bool snap = true;
         float value = 1.0f; // the band value this preset took last
+        bool kill = false;  // the kill this preset took last
     };
     Glide glides[bandCount];
     int glideSteps = 1;
