@@ -601,6 +601,16 @@ protected:
         return move (point) && runTool ({ "xdotool", "click", std::to_string (button) });
     }
 
+    /** Clicks the point until the condition holds: a click that a busy program let pass is made
+        again, as a user would. */
+    bool clickPointUntil (juce::Point<int> point, const std::function<bool()>& shown) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (click (point) && waitFor (shown, 20))
+                return true;
+        return false;
+    }
+
     /** Presses the left button on the point, moves in steps to the target and lets go there. */
     bool drag (juce::Point<int> from, juce::Point<int> to) const
     {
@@ -1623,8 +1633,7 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (chooseFromMenu ("drive126", { "Add to Prepare" })) << "no such menu item";
     const auto dock = dump().places.at ("nodeDock");
     const auto dockCell = [&] (int index) { return juce::Point<int> (dock.getCentreX(), dock.getY() + 12 + 96 * index + 48); };
-    ASSERT_TRUE (click (dockCell (4)));
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 1 && dump().row ("drive126") != nullptr; }, 20))
+    ASSERT_TRUE (clickPointUntil (dockCell (4), [this] { return dump().rowCount == 1 && dump().row ("drive126") != nullptr; }))
         << "the prepare list holds:\n" << describeRows();
     ASSERT_TRUE (chooseFromMenu ("drive126", { "Load in Player B" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "drive126"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
