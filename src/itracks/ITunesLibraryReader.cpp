@@ -568,7 +568,9 @@ private:
             {
                 const auto parentId = itunes_text::persistentId (text);
                 auto* parent = owner.library.findPlaylist (parentId);
-                if (parent == nullptr)
+                // A playlist that names itself as its parent is damaged like one whose parent is
+                // missing (kept as its own child, it would hold itself and never be freed).
+                if (parent == nullptr || parent == playlist.get())
                 {
                     refused = true;
                     break;

@@ -244,6 +244,7 @@ TEST (ITunesReader, KindsDroppedTracksIdsAndOrder)
             + playlistEntry (12, "Folder", "<key>Folder</key><true/>", {})
             + playlistEntry (13, "Child", "<key>Parent Persistent ID</key><string>C</string>", { 2 })
             + playlistEntry (14, "Hidden", "<key>Visible</key><false/>", { 2 })
+            + playlistEntry (15, "Own parent", "<key>Parent Persistent ID</key><string>f</string>", { 1 })
             + playlistEntry (10, "Same persistent id", "", { 2 }));
 
     Read read;
@@ -270,6 +271,9 @@ TEST (ITunesReader, KindsDroppedTracksIdsAndOrder)
     ASSERT_EQ (entriesOf (*list), (std::vector<std::int64_t> { 5, 1, 2 }));
     EXPECT_EQ (list->tracks[0]->title, "second");
     EXPECT_EQ (namesOf (named (roots, "Folder")->getChildren (false)), (std::vector<std::string> { "Child" }));
+    const auto* ownParent = read.library.findPlaylist (15);
+    ASSERT_NE (ownParent, nullptr);
+    EXPECT_TRUE (ownParent->getChildren (true).empty());
     EXPECT_EQ (namesOf (read.library.getRootPlaylists (true)), (std::vector<std::string> { "List", "Folder", "Hidden" }));
 }
 
