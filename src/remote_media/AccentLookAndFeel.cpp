@@ -1,5 +1,7 @@
 #include "remote_media/AccentLookAndFeel.h"
 
+#include "vice/FocusedCaret.h"
+
 namespace remote_media
 {
 
@@ -78,6 +80,11 @@ StrongAccentLookAndFeel::StrongAccentLookAndFeel (juce::Colour accent, juce::Col
     setColour (juce::TextButton::buttonColourId, accent);
     setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+}
+
+juce::CaretComponent* AccentLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new vice::FocusedCaret (keyFocusOwner);
 }
 
 } // namespace remote_media

@@ -17,6 +17,8 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour, bool over, bool down) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool over, bool down) override;
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    /** A caret that blinks only in the focused field. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 };
 
 /** The same with the accent colour on its buttons and white button texts (Connect, Ok). */

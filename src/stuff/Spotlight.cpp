@@ -7,6 +7,7 @@
 #include "lube/IdRegistry.h"
 #include "lube/Style.h"
 #include "lube/Value.h"
+#include "vice/FocusedCaret.h"
 
 #include <cmath>
 
@@ -258,6 +259,11 @@ void Spotlight::paint (juce::Graphics& g, const lube::Style&)
 
     g.setColour (juce::Colour (backgroundColour));
     g.fillPath (outline);
+}
+
+juce::CaretComponent* TransparentTextEditorLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new vice::FocusedCaret (keyFocusOwner);
 }
 
 } // namespace stuff

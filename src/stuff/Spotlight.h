@@ -51,6 +51,8 @@ class TransparentTextEditorLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
+    /** A caret that blinks only in the focused field. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 };
 
 /** A text editor with a transparent background and no outline, drawn over its parent's. */

@@ -1,9 +1,20 @@
 #include "vice/CopyableLookAndFeel.h"
 
+#include "vice/FocusedCaret.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 namespace vice
 {
+
+namespace
+{
+/** The copy of a look that cannot copy itself: JUCE's look with the program's caret. */
+struct CopiedLookAndFeel : juce::LookAndFeel_V4
+{
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override { return new FocusedCaret (keyFocusOwner); }
+};
+} // namespace
 
 std::unique_ptr<juce::LookAndFeel> copyLookAndFeel (juce::LookAndFeel& original)
 {
@@ -11,7 +22,7 @@ std::unique_ptr<juce::LookAndFeel> copyLookAndFeel (juce::LookAndFeel& original)
         if (auto copy = copyable->clone())
             return copy;
 
-    auto copy = std::make_unique<juce::LookAndFeel_V4>();
+    auto copy = std::make_unique<CopiedLookAndFeel>();
 
     for (const int id : { (int) juce::TextEditor::backgroundColourId, (int) juce::TextEditor::textColourId,
                           (int) juce::TextEditor::highlightColourId, (int) juce::TextEditor::highlightedTextColourId,

@@ -1,4 +1,5 @@
 #include "vice/ViceBaseLookAndFeel.h"
+#include "vice/FocusedCaret.h"
 
 namespace vice
 {
@@ -24,6 +25,11 @@ ViceBaseLookAndFeel::ViceBaseLookAndFeel()
 }
 
 ViceBaseLookAndFeel::~ViceBaseLookAndFeel() = default;
+
+juce::CaretComponent* ViceBaseLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
+}
 
 void ViceBaseLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,
                                                     juce::Colour, bool isOpen, bool isMouseOver)

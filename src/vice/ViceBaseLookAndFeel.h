@@ -31,6 +31,9 @@ public:
     /** A new look and feel of the same class with the same colours. */
     std::unique_ptr<juce::LookAndFeel> clone() const override = 0;
 
+    /** A caret that blinks only in the focused field (FocusedCaret). */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
     /** A white box with a grey outline, odd-sized (at most 11 pixels) and centred on odd
         offsets, with a minus bar and, for a closed node, a plus bar. */
     void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,

@@ -1,4 +1,5 @@
 #include "vice/ViceLookAndFeel.h"
+#include "vice/FocusedCaret.h"
 
 namespace vice
 {
@@ -64,6 +65,11 @@ ViceLookAndFeel::ViceLookAndFeel()
 }
 
 ViceLookAndFeel::~ViceLookAndFeel() = default;
+
+juce::CaretComponent* ViceLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret (keyFocusOwner);
+}
 
 std::unique_ptr<juce::LookAndFeel> ViceLookAndFeel::clone() const
 {

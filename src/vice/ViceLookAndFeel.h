@@ -82,6 +82,9 @@ public:
         mix-ins' colours and fonts start from their defaults. */
     std::unique_ptr<juce::LookAndFeel> clone() const override;
 
+    /** A caret that blinks only in the focused field (FocusedCaret). */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
     juce::Colour getSpecifiedColour (int id) const;
 
     /** Sets the colour when it differs from getSpecifiedColour (id); for ids 0 to 6 also hands

@@ -6,17 +6,17 @@ namespace vmod
 Autofader::Autofader()
 {
     sweepTime.setValue (defaultSweepTimeMs);
-    clock.interval.setValue (tickIntervalMs);
     lfo->cycles.setValue (1);
     start.addListener (this);
     stop.addListener (this);
-    clock.time.addListener (this);
 }
 
 Autofader::~Autofader()
 {
     stopTimer();
-    clock.time.removeListener (this);
+    cancelPendingUpdate();
+    if (clock != nullptr)
+        clock->time.removeListener (this);
     stop.removeListener (this);
     start.removeListener (this);
 }
@@ -29,9 +29,19 @@ void Autofader::portChanged (pipes::ConnectionPortBase* port)
     {
         moving = false;
         stopTimer();
+        triggerAsyncUpdate();
     }
-    else if (port == &clock.time && moving)
-        tickAt (clock.time.getValue());
+    else if (clock != nullptr && port == &clock->time && moving)
+        tickAt (clock->time.getValue());
+}
+
+void Autofader::handleAsyncUpdate()
+{
+    if (moving || clock == nullptr)
+        return;
+
+    clock->time.removeListener (this);
+    clock.reset();
 }
 
 void Autofader::begin (juce::Time now)
@@ -45,6 +55,7 @@ void Autofader::begin (juce::Time now)
     if (sweepTime.getValue() <= 0)
     {
         moving = false;
+        triggerAsyncUpdate();
         position.setValue (target);
         finished.trigger();
         return;
@@ -62,6 +73,14 @@ void Autofader::begin (juce::Time now)
     lfo->output.getValue();
     startTime = now;
     moving = true;
+
+    if (clock == nullptr)
+    {
+        clock = std::make_unique<lube::PermanentClock>();
+        clock->interval.setValue (tickIntervalMs);
+        clock->time.addListener (this);
+    }
+
     position.setValue (from);
 }
 
@@ -81,6 +100,7 @@ void Autofader::tickAt (juce::Time time)
     {
         moving = false;
         stopTimer();
+        triggerAsyncUpdate();
         finished.trigger();
         return;
     }

@@ -9,6 +9,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace vmod
 {
 
@@ -19,8 +21,12 @@ namespace vmod
     end; each tick writes the new position. On arrival the position is exactly the end, the
     movement stops and finished fires; stop ends the movement where it is.
 
+    The clock lives only while a movement runs: an idle fader, the usual state, keeps no timer
+    that would wake the message loop 30 times a second for ticks it ignores. The clock of an
+    ended movement goes after the tick that ended it has been told.
+
     Message thread only. Not copyable. */
-class Autofader : private pipes::ConnectionPortBaseListener, private juce::Timer
+class Autofader : private pipes::ConnectionPortBaseListener, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     static constexpr int tickIntervalMs = 33;
@@ -30,6 +36,9 @@ public:
     ~Autofader() override;
 
     bool isMoving() const noexcept { return moving; }
+
+    /** Whether a clock ticks for the movement (from start until shortly after its end). */
+    bool isClockTicking() const noexcept { return clock != nullptr; }
 
     /** Ticks as the clock's timer would (tests tick without waiting); time is the tick's time. */
     void tickAt (juce::Time time);
@@ -52,8 +61,10 @@ private:
     /** The last step, at the end itself, when it comes before the clock's next tick. */
     void timerCallback() override;
     void begin (juce::Time now);
+    /** Ends the movement's clock once the tick that ended it is told. */
+    void handleAsyncUpdate() override;
 
-    lube::PermanentClock clock;
+    std::unique_ptr<lube::PermanentClock> clock;
     core::Ref<lube::Lfo> lfo { new lube::Lfo() };
     juce::Time startTime;
     float target = 1.0f;

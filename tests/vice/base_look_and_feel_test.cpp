@@ -1,4 +1,7 @@
 #include "vice/Coloured.h"
+#include "vice/CopyableLookAndFeel.h"
+#include "vice/FocusedCaret.h"
+#include "vice/ViceLookAndFeel.h"
 #include "vice/ViceBaseLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,28 @@ TEST (ViceColourPalette, DefaultsAndSetIfChanged)
     EXPECT_EQ (coloured.changes, 1);
     coloured.setColour (8, juce::Colours::blue);
     EXPECT_EQ (coloured.changes, 1);
+}
+
+TEST (ViceBaseLookAndFeel, TheProgramsLooksAndTheirCopiesMakeTheCaretThatBlinksOnlyWithTheFocus)
+{
+    TestLookAndFeel base;
+    vice::ViceLookAndFeel vice;
+    juce::LookAndFeel_V4 plain;
+    const std::pair<const char*, std::unique_ptr<juce::LookAndFeel>> looks[] = {
+        { "base", nullptr }, { "vice", nullptr }, { "copy of base", vice::copyLookAndFeel (base) },
+        { "copy of vice", vice::copyLookAndFeel (vice) }, { "copy of JUCE's own", vice::copyLookAndFeel (plain) } };
+
+    for (const auto& [name, copy] : looks)
+    {
+        juce::LookAndFeel& look = copy != nullptr ? *copy : (std::string (name) == "base" ? static_cast<juce::LookAndFeel&> (base) : vice);
+        juce::Component owner;
+        std::unique_ptr<juce::CaretComponent> caret (look.createCaretComponent (&owner));
+        auto* focused = dynamic_cast<vice::FocusedCaret*> (caret.get());
+        ASSERT_NE (focused, nullptr) << name;
+        caret->setCaretPosition ({ 0, 0, 8, 12 });
+        EXPECT_FALSE (focused->isBlinking()) << name << ": the owner has no focus";
+        EXPECT_FALSE (caret->isVisible()) << name;
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "vice/ClickableComponent.h"
 #include "vice/DropDownMenuButton.h"
 #include "vice/FocusChangeRefresher.h"
+#include "vice/FocusedCaret.h"
 #include "vice/TimeFormatter.h"
 #include "vice/TransientInfo.h"
+#include "vice/ViceLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +471,76 @@ TEST_F (SmallWidgetsTest, ABurstOfActionsGivesOneDelayedActionWithTheLastMessage
     EXPECT_GE (listener.at - lastSent, 95.0);
     EXPECT_FALSE (listener.isWaiting());
     broadcaster.removeActionListener (&listener);
+}
+
+//==============================================================================
+vice::FocusedCaret* caretOf (juce::Component& editor)
+{
+    if (auto* caret = dynamic_cast<vice::FocusedCaret*> (&editor))
+        return caret;
+    for (auto* child : editor.getChildren())
+        if (auto* caret = caretOf (*child))
+            return caret;
+    return nullptr;
+}
+
+TEST_F (SmallWidgetsTest, OnlyTheFocusedFieldsCaretBlinksAndItStartsAgainWhenTheFocusComesBack)
+{
+    vice::ViceLookAndFeel look;
+    juce::Component host;
+    host.setLookAndFeel (&look);
+    juce::TextEditor first, second;
+    for (auto* editor : { &first, &second })
+    {
+        editor->setText ("text");
+        host.addAndMakeVisible (editor);
+    }
+    first.setBounds (10, 10, 200, 24);
+    second.setBounds (10, 50, 200, 24);
+    host.setBounds (100, 100, 300, 100);
+    host.setWantsKeyboardFocus (true);
+    host.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    host.setVisible (true);
+    host.toFront (true);
+    host.grabKeyboardFocus();
+    ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+
+    auto* firstCaret = caretOf (first);
+    auto* secondCaret = caretOf (second);
+    ASSERT_NE (firstCaret, nullptr);
+    ASSERT_NE (secondCaret, nullptr);
+    EXPECT_FALSE (firstCaret->isBlinking());
+    EXPECT_FALSE (secondCaret->isBlinking());
+
+    struct Step
+    {
+        juce::TextEditor& focused;
+        vice::FocusedCaret* blinking;
+        vice::FocusedCaret* still;
+    };
+    const Step steps[] = { { first, firstCaret, secondCaret }, { second, secondCaret, firstCaret }, { first, firstCaret, secondCaret } };
+    for (const auto& step : steps)
+    {
+        step.focused.grabKeyboardFocus();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return step.focused.hasKeyboardFocus (false); }, 3000));
+        EXPECT_TRUE (step.blinking->isBlinking());
+        EXPECT_FALSE (step.still->isBlinking());
+        EXPECT_FALSE (step.still->isVisible());
+
+        // The focused caret shows and hides in turn; the other one stays hidden.
+        bool shown = false, hidden = false;
+        runMessageLoopUntil ([&] {
+            (step.blinking->isVisible() ? shown : hidden) = true;
+            return shown && hidden;
+        }, 3000);
+        EXPECT_TRUE (shown && hidden);
+        EXPECT_FALSE (step.still->isVisible());
+    }
+
+    // Removing the focused field ends its blink although no focus change moved its caret.
+    host.removeChildComponent (&first);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! firstCaret->isBlinking(); }, 3000));
+    host.setLookAndFeel (nullptr);
 }
 
 } // namespace

@@ -426,6 +426,65 @@ TEST (AutofaderEnds, AZeroDurationEndsAtOnceAndAStoppedFadeLeavesTheOwnersWrite)
     fader.finished.removeListener (&ends);
 }
 
+/** Counts the moves of the fader's position. */
+struct Moves : pipes::ConnectionPortBaseListener
+{
+    void portChanged (pipes::ConnectionPortBase*) override { ++count; }
+    int count = 0;
+};
+
+TEST (AutofaderClock, TicksOnlyWhileAMovementRunsAndEachFadeArrivesOnItsOwnTicks)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::Autofader fader;
+    Counter ends;
+    Moves moves;
+    fader.finished.addListener (&ends);
+    fader.position.addListener (&moves);
+    EXPECT_FALSE (fader.isClockTicking()) << "an idle fader keeps no timer";
+
+    // Two fades one after the other, then one stopped half-way: each moves on the real clock.
+    const struct
+    {
+        bool towardsB;
+        bool stopped;
+    } fades[] = { { true, false }, { false, false }, { true, true } };
+    for (const auto& f : fades)
+    {
+        const int endsBefore = ends.count, movesBefore = moves.count;
+        fader.startPosition.setValue (f.towardsB ? 0.0f : 1.0f);
+        fader.direction.setValue (f.towardsB);
+        fader.sweepTime.setValue (f.stopped ? 5000 : 300);
+        fader.start.trigger();
+        EXPECT_TRUE (fader.isClockTicking());
+
+        if (f.stopped)
+        {
+            ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return moves.count >= movesBefore + 4; }, 10000));
+            fader.stop.trigger();
+        }
+        else
+        {
+            ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ends.count > endsBefore; }, 10000));
+            EXPECT_EQ (fader.position.getValue(), f.towardsB ? 1.0f : 0.0f);
+            EXPECT_GT (moves.count, movesBefore + 2) << "the position moved on ticks before it arrived";
+        }
+
+        EXPECT_FALSE (fader.isMoving());
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! fader.isClockTicking(); }, 3000));
+    }
+
+    // A stopped fade stays where it stopped.
+    const float stoppedAt = fader.position.getValue();
+    EXPECT_GT (stoppedAt, 0.0f);
+    EXPECT_LT (stoppedAt, 1.0f);
+    zindo::test::runMessageLoopFor (150);
+    EXPECT_EQ (fader.position.getValue(), stoppedAt);
+
+    fader.position.removeListener (&moves);
+    fader.finished.removeListener (&ends);
+}
+
 //==============================================================================
 // The auto list of a real collection; the tracks' files are there unless a test removes them.
 class AutoPlayback : public collection_files::OpenCollection
