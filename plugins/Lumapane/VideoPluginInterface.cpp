@@ -96,7 +96,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
 
     if (core == nullptr)
     {
-        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core>();
+        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core> (shell->getDataSourceRegistry());
 
         if (core != nullptr)
         {
@@ -110,6 +110,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
             listenToDataSource ("data://video/titler/text/fontFamily", false);
             listenToDataSource ("data://video/titler/text/fontStyle", false);
             listenToDataSource ("data://video/fx", true);
+            catalogues = std::make_unique<VideoCatalogues> (core->getRegistrar(), VideoCatalogues::Host::of (*shell));
         }
     }
 
@@ -317,6 +318,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
     if (destroy)
     {
         stopListeningToDataSources();
+        catalogues.reset();
         core.reset();
     }
 

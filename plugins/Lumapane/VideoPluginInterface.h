@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VideoCatalogues.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
@@ -335,6 +336,8 @@ public:
 
     ChannelRecord& getChannelRecord (int channel) { return channels[(size_t) channel]; }
     video::Core* getCore() const noexcept { return core.get(); }
+    /** The transition and effect documents of settings 0x201C and 0x201D, while a core exists. */
+    VideoCatalogues* getCatalogues() const noexcept { return catalogues.get(); }
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
@@ -451,6 +454,7 @@ private:
 
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
+    std::unique_ptr<VideoCatalogues> catalogues;
     pluginsdk::PluginShell* shell = nullptr;
 
     juce::ReferenceCountedObjectPtr<pluginsdk::CustomSettingComponentDescription> customSettings[3];
