@@ -377,7 +377,32 @@ void VideoPluginInterface::timerCallback (int timerId)
 //==============================================================================
 void VideoPluginInterface::postToSelf (int code, juce::int64 payload)
 {
-    postMessage (new PluginMessage (code, payload));
+    {
+        const juce::ScopedLock guard (selfPostLock);
+        selfPosts.emplace_back (code, payload);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void VideoPluginInterface::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        std::pair<int, juce::int64> next;
+
+        {
+            const juce::ScopedLock guard (selfPostLock);
+
+            if (selfPosts.empty())
+                return;
+
+            next = selfPosts.front();
+            selfPosts.pop_front();
+        }
+
+        handleMessage (PluginMessage (next.first, next.second));
+    }
 }
 
 void VideoPluginInterface::handleMessage (const juce::Message& message)

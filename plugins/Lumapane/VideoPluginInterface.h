@@ -34,7 +34,8 @@ class VideoPluginInterface : public pluginsdk::PluginInterface,
                              public juce::MultiTimer,
                              public juce::MessageListener,
                              public video::CoreListener,
-                             public juce::Thread
+                             public juce::Thread,
+                             private juce::AsyncUpdater
 {
 public:
     using CoreMaker = std::function<std::unique_ptr<video::Core>()>;
@@ -383,7 +384,11 @@ private:
     void configureAndStartCore();
     void shutdownCore (bool destroy, bool quiet);
     void publishEngineStarted (bool started);
+    /** Any thread. The codes wait here, in order, for the framework's own update message: a
+        message object of this library's code still queued when the host unloads it would be
+        freed through code that is gone. */
     void postToSelf (int code, juce::int64 payload);
+    void handleAsyncUpdate() override;
     /** Sampler events: the target slot − 1 and the first or second sampler's kind, or false for a
         slot this plug-in does not show. */
     static bool samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind);
@@ -464,6 +469,8 @@ private:
 
     juce::CriticalSection loadLock;
     std::deque<LoadJob> loadQueue;
+    juce::CriticalSection selfPostLock;
+    std::deque<std::pair<int, juce::int64>> selfPosts;
 
     bool guiReady = false;
     bool crossfadersLinked = true;
