@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TitlerPresets.h"
 #include "VideoCatalogues.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
@@ -338,6 +339,8 @@ public:
     video::Core* getCore() const noexcept { return core.get(); }
     /** The transition and effect documents of settings 0x201C and 0x201D, while a core exists. */
     VideoCatalogues* getCatalogues() const noexcept { return catalogues.get(); }
+    /** The titlers' settings and presets, while a core exists. */
+    TitlerPresets* getTitlerPresets() const noexcept { return titlerPresets.get(); }
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
@@ -455,6 +458,13 @@ private:
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
     std::unique_ptr<VideoCatalogues> catalogues;
+    class TitlerHost;
+    friend class TitlerHost;
+    std::unique_ptr<TitlerPresets::Host> titlerHost;
+    std::unique_ptr<TitlerPresets> titlerPresets;
+    /** Makes the titler presets and binds them to the core's lists (VideoPluginTitlers.cpp). */
+    void bindTitlerPresets();
+    void releaseTitlerPresets();
     pluginsdk::PluginShell* shell = nullptr;
 
     juce::ReferenceCountedObjectPtr<pluginsdk::CustomSettingComponentDescription> customSettings[3];

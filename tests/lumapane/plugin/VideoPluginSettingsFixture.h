@@ -8,6 +8,7 @@
 
 #include "InterfaceOperations.h"
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 
 #include "pluginsdk/PluginShell.h"
 #include "settings/SettingDescriptor.h"
@@ -203,7 +204,12 @@ protected:
         }
 
         plugin.setPluginSettingsManager (&shell.manager);
+        // The titler preset lists tell their content at binding (both unsaved states), and the
+        // registrar's lists their first selections.
+        zindo::test::runMessageLoopFor (20);
         shell.writes.clear();
+        shell.published.clear();
+        core->messages.clear();
     }
 
     /** Stores the value as the host would and reports the change. */
