@@ -267,6 +267,7 @@ void VideoPluginInterface::activate()
 {
     guiReady = true;
     runPendingHooks();
+    bindDeviceLists();
     configureAndStartCore();
 }
 
@@ -327,6 +328,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
     {
         stopListeningToDataSources();
         releaseTitlerPresets();
+        releaseDeviceLists();
         catalogues.reset();
         core.reset();
     }

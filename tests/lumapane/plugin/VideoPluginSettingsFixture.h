@@ -111,6 +111,18 @@ public:
         readyWhenForgetting = readyWhenForgetting || controlsReady;
     }
 
+    bool hasPluginSettings() override { return settingsPageOpen; }
+    void rebuildSettings (int id) override { rebuilt.add (id); }
+
+    void showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button) override
+    {
+        messageBoxes.add (juce::String (kind) + "|" + juce::String::fromUTF8 (title) + "|" + juce::String::fromUTF8 (message) + "|"
+                          + juce::String::fromUTF8 (button));
+    }
+
+    bool settingsPageOpen = false;
+    juce::Array<int> rebuilt;
+    juce::StringArray messageBoxes;
     juce::Array<int> forgotten;
     bool readyWhenForgetting = false;
     void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
