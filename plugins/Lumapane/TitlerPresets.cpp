@@ -329,7 +329,8 @@ void TitlerPresets::publishUnsaved (bool text)
     const bool unsaved = isUnsaved (text);
     host.publishLogic (text ? textPresetUnsaved : imagePresetUnsaved, unsaved);
 
-    if (auto* presets = list (text); presets != nullptr && presets->getNumItems() > 2)
+    // Each change of availability is a posted notice: only a change is made.
+    if (auto* presets = list (text); presets != nullptr && presets->getNumItems() > 2 && presets->isAvailable (2) != unsaved)
         presets->setAvailable (2, unsaved);
 }
 

@@ -147,8 +147,10 @@ CaptureDevices::CaptureDevices() = default;
 
 CaptureDevices& CaptureDevices::getInstance()
 {
-    static CaptureDevices devices;
-    return devices;
+    // Never destroyed: a worker may still be listing devices while the process exits, after
+    // the statics have gone.
+    static auto* devices = new CaptureDevices();
+    return *devices;
 }
 
 void CaptureDevices::setBackend (std::shared_ptr<CaptureBackend> newBackend)
