@@ -110,6 +110,24 @@ public:
         readyWhenForgetting = readyWhenForgetting || controlsReady;
     }
 
+    // The host's audio recorder as the recording coordination reaches it.
+    bool isRecordFormatEnabledToUser() override { return formatOffered; }
+
+    void setRecordSettings (bool enabledToUser, juce::String format) override
+    {
+        recordSettings.add (juce::String (enabledToUser ? "true" : "false") + " " + format);
+    }
+
+    void showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button) override
+    {
+        boxes.add (juce::String (kind) + "|" + title + "|" + message + "|" + button);
+    }
+
+    void setRecordFileName (pluginsdk::ByteText name) override { recordFileNames.add (juce::String::fromUTF8 (name)); }
+
+    bool formatOffered = true;
+    juce::StringArray recordSettings, boxes, recordFileNames;
+
     juce::Array<int> forgotten;
     bool readyWhenForgetting = false;
     void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
