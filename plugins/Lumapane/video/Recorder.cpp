@@ -17,6 +17,10 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -127,6 +131,9 @@ Recorder::~Recorder()
     for (auto& queue : queues)
         for (auto& entry : queue)
             releaseFrame (entry);
+
+    const std::lock_guard<std::mutex> guard (poolLock);
+    releasePool();
 }
 
 juce::Point<int> Recorder::fitAspect (int qualityToFit, int requestedWidth, int requestedHeight)
@@ -162,6 +169,16 @@ void Recorder::prepareRecorderCacheFile()
         BlockCache (poolBytes, 640 * 360 * 4, BlockCache::mappedFile, file.getFullPathName());
 }
 
+void Recorder::releasePool()
+{
+    cache.reset();
+
+    if (poolLockFile >= 0)
+        ::close (poolLockFile);
+
+    poolLockFile = -1;
+}
+
 bool Recorder::isRecording() const
 {
     const std::lock_guard<std::mutex> guard (pathLock);
@@ -178,6 +195,12 @@ bool Recorder::hasPool() const
 {
     const std::lock_guard<std::mutex> guard (poolLock);
     return cache != nullptr;
+}
+
+juce::File Recorder::getPoolFileInUse() const
+{
+    const std::lock_guard<std::mutex> guard (poolLock);
+    return cache != nullptr ? cache->getFile() : juce::File();
 }
 
 int Recorder::getPoolBlockCount() const
@@ -213,12 +236,25 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
     {
         const std::lock_guard<std::mutex> guard (poolLock);
         const auto file = poolFile();
+        // The pool keeps its free list inside the mapped file: a second process recording at the
+        // same time (another instance, a test) must not share it, and gets a file of its own.
+        if (file != juce::File())
+        {
+            poolLockFile = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+            if (poolLockFile >= 0 && ::flock (poolLockFile, LOCK_EX | LOCK_NB) != 0)
+            {
+                ::close (poolLockFile);
+                poolLockFile = -1;
+            }
+        }
+
         cache = std::make_unique<BlockCache> (poolBytes, frameBytes, BlockCache::mappedFile,
-                                              file == juce::File() ? juce::String() : file.getFullPathName());
+                                              poolLockFile >= 0 ? file.getFullPathName() : juce::String());
 
         if (! cache->isValid() || cache->getBlockCount() == 0)
         {
-            cache.reset();
+            releasePool();
             report ("Could not map the frame pool\n");
             return false;
         }
@@ -227,7 +263,7 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
     if (! encoder->open (videoFile, width, height))
     {
         const std::lock_guard<std::mutex> guard (poolLock);
-        cache.reset();
+        releasePool();
         return false;
     }
 
@@ -401,7 +437,7 @@ void Recorder::finishRecording()
 
     {
         const std::lock_guard<std::mutex> guard (poolLock);
-        cache.reset();
+        releasePool();
     }
 
     {

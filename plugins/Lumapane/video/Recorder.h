@@ -200,6 +200,9 @@ public:
     int getPoolBlockCount() const;
     int getPoolFreeCount() const;
     bool hasPool() const;
+    /** The file the pool is mapped from while recording: poolFile(), or a private one when
+        another recording holds that. */
+    juce::File getPoolFileInUse() const;
 
     void addListener (RecorderListener* listener);
     void removeListener (RecorderListener* listener);
@@ -228,6 +231,8 @@ private:
     void drain();
     void finishRecording();
     void releaseFrame (FrameEntry& entry);
+    /** Under poolLock. */
+    void releasePool();
     template <typename Call> void notify (Call&& call);
 
     const int quality;
@@ -249,6 +254,7 @@ private:
     // The pool: blocks are taken on the render thread and given back on the recorder's.
     mutable std::mutex poolLock;
     std::unique_ptr<BlockCache> cache;
+    int poolLockFile = -1;
 
     // The double buffer: the render thread appends to `producer`, the recorder thread swaps
     // the two under the lock and empties what it took outside it.

@@ -165,6 +165,26 @@ TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
         EXPECT_FALSE (recorder.hasPool());
     }
 
+    // Two recordings at once (two instances, say) never share the pool's free list.
+    {
+        const auto idle = []
+        {
+            auto encoder = std::make_unique<HeldEncoder>();
+            encoder->mode = 0;
+            return encoder;
+        };
+
+        Recorder first (1, idle()), second (1, idle());
+        ASSERT_TRUE (first.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+        ASSERT_TRUE (second.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
+        // (Another process's recording may hold the shared file: then both get their own.)
+        EXPECT_NE (first.getPoolFileInUse(), second.getPoolFileInUse());
+        EXPECT_NE (second.getPoolFileInUse(), Recorder::poolFile());
+        EXPECT_EQ (second.getPoolBlockCount(), 113);
+        second.stop();
+        EXPECT_FALSE (second.hasPool());
+    }
+
     // A request is fitted into the quality's size, keeping its shape.
     EXPECT_EQ (Recorder::fitAspect (1, 1000, 1000), juce::Point<int> (360, 360));
     EXPECT_EQ (Recorder::fitAspect (1, 2000, 500), juce::Point<int> (640, 160));
@@ -181,6 +201,8 @@ TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
 
     {
         Recorder recorder (1, std::move (held));
+        // A failed assertion must not leave the recorder's thread held for ever.
+        const std::unique_ptr<HeldEncoder, void (*) (HeldEncoder*)> releaseAtEnd (encoder, [] (HeldEncoder* e) { e->release(); });
         recorder.setClock ([&now] { return now; });
         recorder.addListener (&log);
         ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
