@@ -5,6 +5,7 @@
 #include "pluginsdk/BoundaryText.h"
 #include "pluginsdk/PluginShell.h"
 #include "trace/Traces.h"
+#include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
 #include <pthread.h>
@@ -17,7 +18,6 @@ namespace
 using video::ControlMessage;
 
 constexpr int coreStartTimer = 0;
-constexpr int recordingNoticeTimer = 1;
 constexpr int coreStartPeriodMs = 1000;
 constexpr int loadStopReportMs = 5000;
 
@@ -41,7 +41,9 @@ const char* const windowIds[] = { "videoSamplerD", "videoSamplerC", "videoPlayer
 
 //==============================================================================
 VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
-    : juce::Thread ("VideoPluginLoadThread"), coreMaker (std::move (makeCore))
+    : juce::Thread ("VideoPluginLoadThread"),
+      warningClock ([] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }),
+      coreMaker (std::move (makeCore))
 {
     for (const auto& text : midiMappingPresetTexts())
         midiPresets.add ({ text.data(), (int) text.size() });
@@ -365,6 +367,17 @@ void VideoPluginInterface::coreReady()
 
 void VideoPluginInterface::timerCallback (int timerId)
 {
+    if (timerId == recordingNoticeTimer)
+    {
+        // Stopped before the box opens: one switch, one notice.
+        stopTimer (recordingNoticeTimer);
+
+        if (shell != nullptr)
+            shell->showMessageBox (3, "Audio recording preferences", "In order to record video, audio recording format has been changed.",
+                                   "OK");
+        return;
+    }
+
     if (timerId != coreStartTimer)
         return;
 
@@ -444,12 +457,78 @@ void VideoPluginInterface::handleMessage (const juce::Message& message)
 
         default:
             if (juce::isPositiveAndBelow (pluginMessage->code, (int) removeTextPresetMessage))
-                handledRecorderReports.add (pluginMessage->code);
+                handleRecorderReport (pluginMessage->code, pluginMessage->payload);
             break;
     }
 }
 
-void VideoPluginInterface::recordingStarted()
+void VideoPluginInterface::handleRecorderReport (int code, juce::int64 payload)
+{
+    const auto setRecordingChangeable = [this] (bool changeable)
+    {
+        if (settingsManager != nullptr)
+            static_cast<settings::SettingsManager*> (settingsManager)->setPropertyEnabled (recordVideoSetting, changeable);
+    };
+
+    switch (code)
+    {
+        case recordingStartedMessage:
+            setRecordingChangeable (false);
+            runScript ("hideRecordWarningMessage();");
+            break;
+
+        case recordingStoppedMessage:
+            setRecordingChangeable (true);
+            runScript ("showMuxerProgress(0.0);");
+            break;
+
+        case framesMissedMessage:
+        {
+            const auto now = warningClock();
+
+            // At most one warning a second, and none in the first second of a recording.
+            if (now - lastWarningTime < 1.0)
+                break;
+
+            lastWarningTime = now;
+            runScript ("showRecordWarningMessage('Video encoder missed " + juce::String (payload)
+                       + " frames. Click here to reduce video encoder quality, and restart recording.');");
+            break;
+        }
+
+        case muxingStartedMessage:
+            runScript ("showMuxerProgress(0.0);");
+            break;
+
+        case muxingProgressMessage:
+            runScript ("showMuxerProgress(" + juce::String ((double) payload / 1000.0, 3) + ");");
+            break;
+
+        case muxingFinishedMessage:
+            runScript ("hideMuxerProgress();");
+            break;
+
+        case recordingFilesReadyMessage:
+        {
+            juce::String files;
+
+            {
+                const juce::ScopedLock guard (loadLock);
+                files = recordingFiles;
+            }
+
+            if (shell != nullptr)
+                shell->setRecordFileName (files.toRawUTF8());
+
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void VideoPluginInterface::recordingStarted (const video::VideoRecordDetails&)
 {
     postToSelf (recordingStartedMessage, 0);
 }
@@ -469,14 +548,14 @@ void VideoPluginInterface::muxingStarted()
     postToSelf (muxingStartedMessage, 0);
 }
 
-void VideoPluginInterface::muxingProgress (int percent)
+void VideoPluginInterface::muxingProgress (double fraction)
 {
-    postToSelf (muxingProgressMessage, percent);
+    postToSelf (muxingProgressMessage, (juce::int64) (fraction * 1000.0));
 }
 
-void VideoPluginInterface::muxingFinished (bool succeeded)
+void VideoPluginInterface::muxingFinished()
 {
-    postToSelf (muxingFinishedMessage, succeeded ? 1 : 0);
+    postToSelf (muxingFinishedMessage, 0);
 }
 
 void VideoPluginInterface::recordingFilesReady (const juce::String& files)
@@ -675,7 +754,19 @@ void VideoPluginInterface::samplerSlotTrackInfo (int sampler, int slot, pluginsd
 
 void VideoPluginInterface::onRecordingStateChanged (bool recording)
 {
-    post ({ -1, recording ? ControlMessage::StartRecording : ControlMessage::StopRecording });
+    if (recording && getRecordingQuality() >= 0)
+    {
+        recordingWithVideo = true;
+        lastWarningTime = warningClock();
+        post ({ -1, ControlMessage::StartRecording });
+        return;
+    }
+
+    if (recordingWithVideo)
+        runScript ("showMuxerProgress(0.0);");
+
+    recordingWithVideo = false;
+    post ({ -1, ControlMessage::StopRecording });
 }
 
 void VideoPluginInterface::onRecordFolderChanged (juce::String folder)

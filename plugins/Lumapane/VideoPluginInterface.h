@@ -314,14 +314,19 @@ public:
     template <int id> juce::String stringGetter() const { return getStringControl (id); }
 
     //==============================================================================
-    /** The video recorder's reports, from the recorder's thread: each only posts its message. */
-    void recordingStarted();
-    void recordingStopped();
-    void framesMissed (int count);
-    void muxingStarted();
-    void muxingProgress (int percent);
-    void muxingFinished (bool succeeded);
-    void recordingFilesReady (const juce::String& files);
+    /** The video recorder's reports, from the render thread or the recorder's thread: each only
+        posts its message (the files' text is kept first). */
+    void recordingStarted (const video::VideoRecordDetails& details) override;
+    void recordingStopped() override;
+    void framesMissed (int count) override;
+    void muxingStarted() override;
+    void muxingProgress (double fraction) override;
+    void muxingFinished() override;
+    void recordingFilesReady (const juce::String& files) override;
+
+    /** The clock of the missed-frames warnings, in seconds (a monotonic counter by default). */
+    void setWarningClock (std::function<double()> clock) { warningClock = std::move (clock); }
+    bool isRecordingWithVideo() const noexcept { return recordingWithVideo; }
 
     /** Queues a load of a channel for the load thread; any thread. */
     void queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId);
@@ -358,10 +363,6 @@ public:
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
-
-    /** What the message handler did with each recorder report, in order (the recording
-        coordination that reads them comes with the video recording). */
-    const juce::Array<int>& getHandledRecorderReports() const noexcept { return handledRecorderReports; }
 
     // video::CoreListener, message thread
     void coreReady() override;
@@ -444,6 +445,11 @@ private:
     bool storedBool (int id, bool fallback) const;
     void setCoreOption (const char* key, int value);
     void runScript (const juce::String& script);
+    /** The reaction to a change of setting 0x2011 (video recording on, off or another quality). */
+    void applyRecordingQuality();
+    /** The timer of the notice that the audio recording format was changed. */
+    static constexpr int recordingNoticeTimer = 1;
+    void handleRecorderReport (int code, juce::int64 payload);
     /** Runs a script that needs the GUI, or keeps its state for activate. */
     void runDeferredHook (int& pending, const char* function, bool state);
     void runPendingHooks();
@@ -465,6 +471,9 @@ private:
     bool oneScreenFullscreen = true;
     bool hardwareAcceleration = false;
     int appliedRecordingQuality = -1;
+    bool recordingWithVideo = false;
+    double lastWarningTime = 0.0;
+    std::function<double()> warningClock;
     int defaultVideoSyncMode = 0;
     int deviceWord = 0;
     juce::StringArray deviceChoices;
@@ -518,7 +527,6 @@ private:
     juce::String statusText;
 
     juce::Array<ListenedSource> listenedSources;
-    juce::Array<int> handledRecorderReports;
 
     JUCE_DECLARE_NON_COPYABLE (VideoPluginInterface)
 };

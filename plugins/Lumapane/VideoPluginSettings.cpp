@@ -380,6 +380,27 @@ void VideoPluginInterface::setCoreOption (const char* key, int value)
         core->settingChanged (key, juce::String (value));
 }
 
+void VideoPluginInterface::applyRecordingQuality()
+{
+    const auto quality = getRecordingQuality();
+
+    if (appliedRecordingQuality == -1 && quality != -1 && shell != nullptr && shell->isRecordFormatEnabledToUser())
+    {
+        // WebM takes the host's recording as it is only when it is Ogg Vorbis.
+        startTimer (recordingNoticeTimer, 1000);
+        juce::String format;
+        const auto wanted = core != nullptr ? core->getRecordingAudioFormat() : juce::String ("OGG");
+        shell->setRecordSettings (false, *shell->makeString (&format, wanted.toRawUTF8(), false));
+    }
+    else if (appliedRecordingQuality != -1 && quality == -1 && shell != nullptr)
+    {
+        shell->setRecordSettings (true, {});
+    }
+
+    appliedRecordingQuality = quality;
+    setCoreOption ("VideoRecordingMode", appliedRecordingQuality);
+}
+
 void VideoPluginInterface::runScript (const juce::String& script)
 {
     if (shell != nullptr)
@@ -566,8 +587,7 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
             break;
 
         case recordVideoSetting:
-            appliedRecordingQuality = getRecordingQuality();
-            setCoreOption ("VideoRecordingMode", appliedRecordingQuality);
+            applyRecordingQuality();
             break;
 
         case keepAudioRecordingSetting:

@@ -123,6 +123,21 @@ public:
     bool settingsPageOpen = false;
     juce::Array<int> rebuilt;
     juce::StringArray messageBoxes;
+
+    // The host's audio recorder as the recording coordination reaches it.
+    bool isRecordFormatEnabledToUser() override { return formatOffered; }
+
+    void setRecordSettings (bool enabledToUser, juce::String format) override
+    {
+        recordSettings.add (juce::String (enabledToUser ? "true" : "false") + " " + format);
+    }
+
+
+    void setRecordFileName (pluginsdk::ByteText name) override { recordFileNames.add (juce::String::fromUTF8 (name)); }
+
+    bool formatOffered = true;
+    juce::StringArray recordSettings, recordFileNames;
+
     juce::Array<int> forgotten;
     bool readyWhenForgetting = false;
     void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
