@@ -7,6 +7,7 @@
 #include "trace/Traces.h"
 #include "video/ControlMessage.h"
 
+#include <algorithm>
 #include <pthread.h>
 
 namespace lumapanecore
@@ -211,7 +212,15 @@ bool VideoPluginInterface::isCrossfaderLinked()
     return crossfadersLinked;
 }
 
-void VideoPluginInterface::leaveFullscreen() {}
+void VideoPluginInterface::leaveFullscreen()
+{
+    // The script's toggle goes from fullscreen to hidden and from hidden to windowed.
+    if (guiReady && shell != nullptr && shell->evaluateScriptCondition ("isFullscreen('videoMasterWindow');", 0))
+    {
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+    }
+}
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
 {
@@ -240,7 +249,10 @@ void VideoPluginInterface::channelFaderChanged (int, float) {}
 
 void VideoPluginInterface::miniFxChanged (int, int, bool, double, double) {}
 
-void VideoPluginInterface::mainWindowActivated() {}
+void VideoPluginInterface::mainWindowActivated()
+{
+    runScript ("hideIfMonoScreenFullscreen('videoMasterWindow');");
+}
 
 void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
 {
@@ -258,7 +270,18 @@ void VideoPluginInterface::activate()
 {
     guiReady = true;
     runPendingHooks();
+    showVideoPreviews (storedInteger (playerDisplayStateSetting, displayVideo));
+    publishLogic (connectExternalDisplayControl, getLogicControl (connectExternalDisplayControl));
+
+    for (const auto* devices : { "data://video/devicesA", "data://video/devicesB" })
+        if (! std::any_of (listenedSources.begin(), listenedSources.end(),
+                           [devices] (const ListenedSource& source) { return source.uri == devices; }))
+            listenToDataSource (devices, false);
+
     configureAndStartCore();
+    runPendingVideoOnlyLoading();
+    publishLogic (imagePresetUnsavedControl, getLogicControl (imagePresetUnsavedControl));
+    publishLogic (textPresetUnsavedControl, getLogicControl (textPresetUnsavedControl));
 }
 
 void VideoPluginInterface::configureAndStartCore()

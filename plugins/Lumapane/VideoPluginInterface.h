@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiPatches.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
@@ -60,6 +61,9 @@ public:
     static constexpr std::uint8_t videoFamily = 9;
     static constexpr std::uint8_t videoInstance = 1;
     static constexpr int videoEngineStartedControl = 2;
+    static constexpr int connectExternalDisplayControl = 15;
+    static constexpr int imagePresetUnsavedControl = 45;
+    static constexpr int textPresetUnsavedControl = 70;
 
     /** Codes of the messages the object posts to itself. */
     enum MessageCode
@@ -133,6 +137,13 @@ public:
     /** Registers the Video family's controls (VideoPluginControls.cpp). */
     void registerControls (std::uint8_t family) override;
     void deckMediaChanged (int deckBit) override;
+
+    // The skin patches (VideoPluginPatches.cpp).
+    pluginsdk::ByteText getMenuPatchDescriptor() override;
+    void applyGuiPatches() override;
+    void removeGuiPatches() override;
+    int getGuiPatchCount() override;
+    pluginsdk::GuiPatch* getGuiPatch (int index) override;
 
     // The plug-in's settings, kept in the host's plug-in settings store (VideoPluginSettings.cpp).
     int getSettingCount() override;
@@ -422,7 +433,9 @@ private:
     void runScript (const juce::String& script);
     /** Runs a script that needs the GUI, or keeps its state for activate. */
     void runDeferredHook (int& pending, const char* function, bool state);
+    /** The coupling selectors, the dual crossfader and the video bar, each once, in that order. */
     void runPendingHooks();
+    void runPendingVideoOnlyLoading();
     void showVideoPreviews (int state);
     void publishInteger (int control, int value);
     void publishNormal (int control, double value);
@@ -449,6 +462,7 @@ private:
     int pendingDualCrossfader = -1;
     int pendingCouplingSelectors = -1;
 
+    std::unique_ptr<GuiPatches> guiPatches = std::make_unique<GuiPatches>();
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
     pluginsdk::PluginShell* shell = nullptr;

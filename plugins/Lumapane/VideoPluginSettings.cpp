@@ -409,10 +409,19 @@ void VideoPluginInterface::runPendingHooks()
         runScript (juce::String (function) + "(" + (quoted ? "'" + state + "'" : state) + ");");
     };
 
-    consume (pendingVideoOnlyLoading, "setVideoOnlyLoading", true);
-    consume (pendingVideoBar, "showVideoBar", false);
-    consume (pendingDualCrossfader, "showDualCrossfader", false);
     consume (pendingCouplingSelectors, "showAVCouplingComboboxes", false);
+    consume (pendingDualCrossfader, "showDualCrossfader", false);
+    consume (pendingVideoBar, "showVideoBar", false);
+}
+
+void VideoPluginInterface::runPendingVideoOnlyLoading()
+{
+    if (pendingVideoOnlyLoading < 0)
+        return;
+
+    const bool state = pendingVideoOnlyLoading == 1;
+    pendingVideoOnlyLoading = -1;
+    runScript (juce::String ("setVideoOnlyLoading('") + scriptBool (state) + "');");
 }
 
 void VideoPluginInterface::showVideoPreviews (int state)

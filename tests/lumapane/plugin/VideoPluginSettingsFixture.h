@@ -82,6 +82,16 @@ public:
         return "";
     }
 
+    /** Conditions are logged and answered with `conditionAnswer`. */
+    bool evaluateScriptCondition (pluginsdk::ByteText script, int) override
+    {
+        conditions.add (script);
+        return conditionAnswer;
+    }
+
+    juce::StringArray conditions;
+    bool conditionAnswer = false;
+
     void publishControlInteger (std::uint8_t, std::uint8_t, int control, int value) override
     {
         published.add (juce::String (control) + "=" + juce::String (value));

@@ -237,13 +237,15 @@ TEST_F (VideoSettingsTest, SplitCrossfadersDeferTheirScriptUntilActivation)
     EXPECT_TRUE (shell.scripts.isEmpty());
 
     plugin.activate();
-    EXPECT_EQ (shell.scripts, juce::StringArray ("showDualCrossfader(true);"));
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "showDualCrossfader(true);", "showVideoPreviewA('video');",
+                                                   "showVideoPreviewB('video');" }));
     plugin.deactivate();
     shell.scripts.clear();
 
     // Linked again while the GUI is up: the video crossfader joins the audio one at once.
     plugin.activate();
     shell.scripts.clear();
+    shell.published.clear();
     change (0x200B, false);
     EXPECT_EQ (plugin.getMixerGate().mode, 3);
     EXPECT_DOUBLE_EQ (plugin.getMixerGate().videoPosition, 0.25);
@@ -273,8 +275,9 @@ TEST_F (VideoSettingsTest, ScriptReactions)
     EXPECT_EQ (shell.published, juce::StringArray ({ "12=3", "13=3" }));
     EXPECT_TRUE (shell.scripts.isEmpty());
     plugin.activate();
-    EXPECT_EQ (shell.scripts, juce::StringArray ({ "setVideoOnlyLoading('false');", "showVideoBar(false);",
-                                                   "showAVCouplingComboboxes(false);" }));
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "showAVCouplingComboboxes(false);", "showVideoBar(false);",
+                                                   "showVideoPreviewA('video');", "showVideoPreviewB('video');",
+                                                   "setVideoOnlyLoading('false');" }));
     shell.scripts.clear();
 
     change (0x200F, 0x20101);
