@@ -128,6 +128,10 @@ enum ControlId
     loadAudioB = 5,
     loadVideoA = 6,
     loadVideoB = 7,
+    loadVideoByDragHashA = 8,
+    loadVideoByDragHashB = 9,
+    loadVideoByPathA = 10,
+    loadVideoByPathB = 11,
     fx1Switch = 12,
     fx2Switch = 13,
     mixerSwitch = 14,
@@ -161,6 +165,8 @@ enum ControlId
     textPresetUnsaved = 70,
     sampler1MixerType = 71,
     sampler2MixerType = 72,
+    reloadVideoTrackA = 73,
+    reloadVideoTrackB = 74,
     lockVideoTrackA = 75,
     lockVideoTrackB = 76,
     differentVideoA = 77,
@@ -168,7 +174,13 @@ enum ControlId
     videoTrackTitleA = 79,
     videoTrackArtistA = 80,
     videoTrackTitleB = 81,
-    videoTrackArtistB = 82
+    videoTrackArtistB = 82,
+    cloneToPlayerAControl = 83,
+    cloneVideoOnlyAControl = 84,
+    cloneAudioOnlyAControl = 85,
+    cloneToPlayerBControl = 86,
+    cloneVideoOnlyBControl = 87,
+    cloneAudioOnlyBControl = 88
 };
 
 constexpr int samplerMixerTypeKind = 58;
@@ -297,10 +309,6 @@ void VideoPluginInterface::triggerAlias (const juce::String& alias)
     centre->perform (control::ControlCommand (address, control::ControlAction::getTrigger()), control::Modifiers());
 }
 
-void VideoPluginInterface::deckMediaChanged (int deckBit)
-{
-    changedDeckMedia.add (deckBit);
-}
 
 void VideoPluginInterface::setSamplersShown (bool first, bool second)
 {
@@ -379,9 +387,17 @@ void VideoPluginInterface::triggerControl (int id)
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
             break;
+        case reloadVideoTrackA: reloadDeckVideo (0); break;
+        case reloadVideoTrackB: reloadDeckVideo (1); break;
+        case cloneToPlayerAControl: cloneAudioVideoToPlayerA(); break;
+        case cloneVideoOnlyAControl: cloneVideoOnlyToPlayerA(); break;
+        case cloneAudioOnlyAControl: cloneAudioOnlyToPlayerA(); break;
+        case cloneToPlayerBControl: cloneAudioVideoToPlayerB(); break;
+        case cloneVideoOnlyBControl: cloneVideoOnlyToPlayerB(); break;
+        case cloneAudioOnlyBControl: cloneAudioOnlyToPlayerB(); break;
         default:
-            // The crossfade automation, preset, reload and clone triggers act on the gates, the
-            // titler presets and the deck coupling, which are not part of this object yet.
+            // The crossfade automation and the preset triggers act on the gates and the titler
+            // presets, which are not part of this object yet.
             break;
     }
 }
@@ -598,7 +614,7 @@ void VideoPluginInterface::setLogicControl (int id, bool value)
         }
         case lockVideoTrackA:
         case lockVideoTrackB:
-            deckLocked[id - lockVideoTrackA] = value;
+            setDeckVideoLocked (id - lockVideoTrackA, value);
             break;
         default:
             break;
@@ -627,9 +643,14 @@ bool VideoPluginInterface::getLogicControl (int id) const
 
 void VideoPluginInterface::setStringControl (int id, const juce::String& value)
 {
-    // Deck loading by drag or path belongs to the deck coupling; the titler texts are kept.
-    if (id > 11)
-        titlerTexts[id] = value;
+    switch (id)
+    {
+        case loadVideoByDragHashA: loadVideoByDragHash (0, value); break;
+        case loadVideoByDragHashB: loadVideoByDragHash (1, value); break;
+        case loadVideoByPathA: loadVideoByPath (0, value); break;
+        case loadVideoByPathB: loadVideoByPath (1, value); break;
+        default: titlerTexts[id] = value; break;
+    }
 }
 
 juce::String VideoPluginInterface::getStringControl (int id) const

@@ -130,6 +130,8 @@ void VideoPluginInterface::stopListeningToDataSources()
 
 void VideoPluginInterface::removeDataSourceEntry (const juce::String&, int) {}
 
+void VideoPluginInterface::selectDataSourceEntry (const juce::String&, int, bool) {}
+
 bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
 {
     static const juce::StringArray modules { "Mixer", "Fx", "Player", "SamplePlayer", "Recorder" };
@@ -477,9 +479,14 @@ void VideoPluginInterface::recordingFilesReady (const juce::String& files)
 //==============================================================================
 void VideoPluginInterface::queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId)
 {
+    queueLoad ({ channel, path, trackId, hardwareAcceleration, channel >= 2 });
+}
+
+void VideoPluginInterface::queueLoad (LoadJob job)
+{
     {
         const juce::ScopedLock guard (loadLock);
-        loadQueue.push_back ({ channel, path, trackId });
+        loadQueue.push_back (std::move (job));
     }
 
     notify();
@@ -504,12 +511,16 @@ void VideoPluginInterface::run()
                 loadQueue.pop_front();
                 found = true;
             }
+
+            loadInProgress = found;
         }
 
         if (found)
         {
+            // The queue lock is free while the core loads: the message thread keeps queueing.
             auto* target = core.get();
-            const bool accepted = target != nullptr && target->setSource (job.channel, job.path, job.trackId, false, job.channel >= 2);
+            const bool accepted = target != nullptr
+                               && target->setSource (job.channel, job.path, job.trackId, job.hardwareDecoding, job.sampler);
 
             if (! accepted)
                 postToSelf (loadRefusedMessage, job.channel);

@@ -138,6 +138,29 @@ public:
     void registerControls (std::uint8_t family) override;
     void deckMediaChanged (int deckBit) override;
 
+    // Audio/video coupling and deck loading (VideoPluginCoupling.cpp).
+    /** Puts media on a video channel: a "device://" address through the device bookkeeping and
+        straight to the core; a file or an empty path through the load queue while the load
+        thread has work, else straight to the core. A channel showing a device only remembers a
+        file unless `force` is set. False when the core or the device rules refuse. */
+    bool loadChannelMedia (int channel, const juce::String& path, std::int64_t trackId, bool hardwareDecoding,
+                           bool sampler, bool force);
+    void cloneAudioVideoToPlayerA();
+    void cloneAudioVideoToPlayerB();
+    void cloneAudioOnlyToPlayerA();
+    void cloneAudioOnlyToPlayerB();
+    void cloneVideoOnlyToPlayerA();
+    void cloneVideoOnlyToPlayerB();
+    /** Deck 0 (A) or 1 (B): whether it shows a video other than its track, and whether that video
+        is saved with the track (never without the first). */
+    void setDeckVideoCoupling (int deck, std::int64_t trackId, bool different, bool locked);
+    bool hasDifferentVideo (int deck) const noexcept { return deckDifferentVideo[deck & 1]; }
+    bool isDeckVideoLocked (int deck) const noexcept { return deckLocked[deck & 1]; }
+    bool isDeckVideoInUse (int deckBit) override;
+    void deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t trackId, bool pathReplaced,
+                        bool hasLink) override;
+    void answerTrackLookup (int deckNumber, pluginsdk::WideText artist, pluginsdk::WideText title) override;
+
     // The skin patches (VideoPluginPatches.cpp).
     pluginsdk::ByteText getMenuPatchDescriptor() override;
     void applyGuiPatches() override;
@@ -364,6 +387,10 @@ protected:
     virtual void stopListeningToDataSources();
     virtual void removeDataSourceEntry (const juce::String& uri, int index);
 
+    /** Selects or deselects an entry of a host list, with notification; selecting an entry that
+        is already selected changes nothing. */
+    virtual void selectDataSourceEntry (const juce::String& uri, int index, bool select);
+
     /** The capture devices' names, in the capture layer's order. */
     virtual juce::StringArray getCaptureDeviceNames();
 
@@ -384,7 +411,20 @@ private:
         int channel = 0;
         juce::String path;
         std::int64_t trackId = 0;
+        bool hardwareDecoding = false;
+        bool sampler = false;
     };
+
+    void setDeckVideoLocked (int deck, bool locked);
+    void reloadDeckVideo (int deck);
+    void loadVideoByPath (int deck, const juce::String& text);
+    void loadVideoByDragHash (int deck, const juce::String& address);
+    /** The device half of loadChannelMedia; false when the settings page previews the device. */
+    bool loadDevice (int channel, const juce::String& address);
+    void releaseDevice (int channel);
+    void cloneFromOtherDeck (int target, const char* alias, bool notifyHost);
+    void publishDeckCoupling (int deck, std::int64_t trackId);
+    void queueLoad (LoadJob job);
 
     /** Posts a control message to the core; dropped without a core. */
     void post (const video::ControlMessage& message);
@@ -474,6 +514,8 @@ private:
 
     juce::CriticalSection loadLock;
     std::deque<LoadJob> loadQueue;
+    /** Set under the queue lock while the load thread holds a job it took. */
+    bool loadInProgress = false;
 
     bool guiReady = false;
     bool crossfadersLinked = true;

@@ -14,6 +14,7 @@
 #include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
+#include <atomic>
 #include <vector>
 
 namespace lumapane_plugin_test
@@ -92,6 +93,56 @@ public:
     juce::StringArray conditions;
     bool conditionAnswer = false;
 
+    // The deck side of the coupling: what the plug-in asks of the decks, logged as text.
+    bool canReplaceDeckAMedia (bool) override { return canReplaceMedia; }
+    bool canReplaceDeckBMedia (bool) override { return canReplaceMedia; }
+    void refreshDeckItem (int deck) override { calls.add ("refreshDeckItem " + juce::String (deck)); }
+    void loadFileInDeck (int deck, juce::String path) override { calls.add ("loadFileInDeck " + juce::String (deck) + " " + path); }
+    void loadUriInDeck (int deck, juce::String uri) override { calls.add ("loadUriInDeck " + juce::String (deck) + " " + uri); }
+    void lookupTrack (int deck, lube::Id id) override
+    {
+        calls.add ("lookupTrack " + juce::String (deck) + " " + juce::String ((juce::int64) id.getValue()));
+    }
+    void ignoreNotification (int first, int second) override
+    {
+        calls.add ("ignoreNotification " + juce::String (first) + " " + juce::String (second));
+    }
+    bool writeDeckVideoLink (int deck, juce::String path, std::int64_t id) override
+    {
+        calls.add ("writeDeckVideoLink " + juce::String (deck) + " '" + path + "' " + juce::String (id));
+        return true;
+    }
+    bool isDeckTrackVideoLink (int, juce::String path) override { return linkedVideos.contains (path); }
+    bool isDeckTrackFile (int, pluginsdk::ByteText path) override { return trackFiles.contains (juce::String::fromUTF8 (path)); }
+    bool hasPluginSettings() override { return settingsPageShown; }
+    void publishControlText (std::uint8_t, std::uint8_t, int control, pluginsdk::ByteText value) override
+    {
+        published.add (juce::String (control) + "=" + juce::String::fromUTF8 (value));
+    }
+    void getTrackVideoSource (juce::String uri, const pluginsdk::WideText* path, double* start, double* end,
+                              std::int64_t* trackId) override
+    {
+        calls.add ("getTrackVideoSource " + uri);
+        keptSource = dragged.path;
+        *const_cast<pluginsdk::WideText*> (path) = reinterpret_cast<pluginsdk::WideText> (keptSource.toUTF16().getAddress());
+        *start = dragged.start;
+        *end = dragged.end;
+        *trackId = dragged.trackId;
+    }
+
+    struct DraggedItem
+    {
+        juce::String path;
+        double start = 0.0, end = -1.0;
+        std::int64_t trackId = 0;
+    };
+
+    juce::StringArray calls, linkedVideos, trackFiles;
+    DraggedItem dragged;
+    juce::String keptSource;
+    bool canReplaceMedia = true;
+    bool settingsPageShown = false;
+
     void publishControlInteger (std::uint8_t, std::uint8_t, int control, int value) override
     {
         published.add (juce::String (control) + "=" + juce::String (value));
@@ -136,6 +187,43 @@ class RecordingCore : public video::Core
 public:
     void postMessage (const ControlMessage& message) override { messages.push_back (message); }
 
+    /** Logs each load as "<channel> <address>", with "direct" when it came from the message
+        thread; refuses the addresses in `refused`; while `holdLoads` is set a load from another
+        thread waits until it is cleared. */
+    bool setSource (int slot, const juce::String& address, std::int64_t trackId, bool hw, bool sampler) override
+    {
+        const bool direct = juce::MessageManager::getInstance()->isThisTheMessageThread();
+
+        while (! direct && holdLoads.load())
+            juce::Thread::sleep (1);
+
+        const juce::ScopedLock guard (loadsLock);
+        loads.add (juce::String (slot) + " " + address + (direct ? " direct" : "") + (trackId != 0 ? " #" + juce::String (trackId) : "")
+                   + (hw ? " hw" : "") + (sampler ? " sampler" : ""));
+        return ! refused.contains (address);
+    }
+
+    bool isSlotFree (int slot) const override { return ! usedSlots.contains (slot); }
+
+    juce::StringArray takeLoads()
+    {
+        const juce::ScopedLock guard (loadsLock);
+        auto taken = loads;
+        loads.clear();
+        return taken;
+    }
+
+    int loadCount()
+    {
+        const juce::ScopedLock guard (loadsLock);
+        return loads.size();
+    }
+
+    juce::CriticalSection loadsLock;
+    juce::StringArray loads, refused;
+    juce::Array<int> usedSlots;
+    std::atomic<bool> holdLoads { false };
+
     bool setWindowHandles (vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle,
                            vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle) override
     {
@@ -167,11 +255,21 @@ public:
     }
 
     juce::StringArray cameras { "Player", "USB Camera" };
+
+    /** The device-list selections, as "<list> <index> select|deselect". */
+    const juce::StringArray& getSelectedEntries() const noexcept { return selectedEntries; }
     juce::StringArray catalogueCalls;
     juce::String selection;
 
 protected:
     juce::StringArray getCaptureDeviceNames() override { return cameras; }
+
+    void selectDataSourceEntry (const juce::String& uri, int index, bool select) override
+    {
+        selectedEntries.add (uri + " " + juce::String (index) + (select ? " select" : " deselect"));
+    }
+
+    juce::StringArray selectedEntries;
 
     void reloadCatalogue (Catalogue which) override { catalogueCalls.add ("reload " + juce::String ((int) which)); }
 
