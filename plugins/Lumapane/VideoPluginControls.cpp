@@ -494,33 +494,32 @@ void VideoPluginInterface::setNormalControl (int id, double value)
     }
     else if (id == audioCrossFade)
     {
-        mixerGate.audioPosition = value;
+        setAudioCrossfader (value);
     }
     else if (id == videoCrossFade)
     {
-        mixerGate.videoPosition = value;
-        publishNormal (videoCrossFade, value);
+        setVideoCrossfader (value);
+        publishNormal (videoCrossFade, getNormalControl (videoCrossFade));
         videoCrossfaderMapped();
     }
     else if (id >= firstChannelVolume && id <= lastChannelVolume)
     {
-        const auto channel = (size_t) (id - firstChannelVolume) / 2;
+        const auto channel = (id - firstChannelVolume) / 2;
 
         if ((id - firstChannelVolume) % 2 == 0)
         {
-            volumeGate.audioVolumes[channel] = value;
+            if (volumeGate != nullptr)
+                volumeGate->audio.volumes[(size_t) channel] = (float) value;
 
             if (shell != nullptr)
-                shell->setChannelVolume ((int) channel, (float) value);
+                shell->setChannelVolume (channel, (float) value);
         }
         else
         {
-            if (volumeGate.videoVolumes[channel] != value)
+            if (setChannelVideoVolume (channel, value))
             {
-                volumeGate.videoVolumes[channel] = value;
-
                 if (shell != nullptr)
-                    shell->refreshChannelStrip ((int) channel);
+                    shell->refreshChannelStrip (channel);
 
                 publishNormal (id, value);
             }
@@ -552,15 +551,20 @@ double VideoPluginInterface::getNormalControl (int id) const
         return masterVolume;
 
     if (id == audioCrossFade)
-        return mixerGate.audioPosition;
+        return mixerGate != nullptr ? mixerGate->audio.position.load() : 0.0;
 
     if (id == videoCrossFade)
-        return mixerGate.videoPosition;
+        return mixerGate != nullptr ? mixerGate->video.position.load() : 0.0;
 
     if (id >= firstChannelVolume && id <= lastChannelVolume)
     {
         const auto channel = (size_t) (id - firstChannelVolume) / 2;
-        return (id - firstChannelVolume) % 2 == 0 ? volumeGate.audioVolumes[channel] : volumeGate.videoVolumes[channel];
+
+        if (volumeGate == nullptr)
+            return 0.0;
+
+        return (id - firstChannelVolume) % 2 == 0 ? volumeGate->audio.volumes[channel].load()
+                                                  : volumeGate->video.volumes[channel].load();
     }
 
     if ((id >= textColourHue && id <= textColourBrightness) || (id >= outlineColourHue && id <= outlineColourBrightness))

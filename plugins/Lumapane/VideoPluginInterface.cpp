@@ -50,6 +50,8 @@ VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
     for (const auto& text : keyboardMappingPresetTexts())
         keyboardPresets.add ({ text.data(), (int) text.size() });
 
+    createGates();
+
     // The lowest priority JUCE has: loads wait behind everything the user sees.
     startThread (juce::Thread::Priority::background);
 }
@@ -202,7 +204,6 @@ void VideoPluginInterface::setAutoCrossfadeTime (double milliseconds)
     autoCrossfadeTime = milliseconds;
 }
 
-void VideoPluginInterface::setCrossfaderPosition (double) {}
 
 bool VideoPluginInterface::areVolumeFadersLinked()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlGates.h"
 #include "GuiPatches.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
@@ -9,6 +10,8 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
+#include <vector>
 #include <deque>
 #include <functional>
 #include <map>
@@ -161,6 +164,49 @@ public:
                         bool hasLink) override;
     void answerTrackLookup (int deckNumber, pluginsdk::WideText artist, pluginsdk::WideText title) override;
 
+    // The audio and video gates (VideoPluginGates.cpp). The two reads the audio thread makes
+    // are marked real-time; everything else runs on the message thread.
+    void createGates() override;
+    void destroyGates() override;
+    void refreshFxGates() override;
+    void refreshMixerGates() override;
+    void setFxTweakDepth (bool enabled) override;
+    bool getFxGateControlValue (int gate, const std::uint8_t* kind, control::ControlValue* value) override;
+    bool isFxGateOn (int gate) override;
+    bool getFxGateState (int gate, bool* on, int* effect, double* first, double* second) override;
+    bool setFxGateOn (int gate, bool on) override;
+    bool setFxGateFirstValue (int gate, double value) override;
+    bool setFxGateSecondValue (int gate, double value) override;
+    bool setFxGateEffect (int gate, int effect) override;
+    bool toggleFxGateEffect (int gate, int effect) override;
+    double getFxGateFirstValue (int gate) override;
+    double getFxGateSecondValue (int gate) override;
+    int getFxGateEffect (int gate) override;
+    int getFxGateActiveEffect (int gate) override;
+    bool getMixerGateCrossfader (float* left, float* right) ZINDO_REALTIME override;
+    bool setMixerGateCrossfader (float left, float right, float position, bool fromController) override;
+    void setChannelCrossfaderSide (int side, int channel) override;
+    bool getChannelGateVolume (int channel, float* volume) ZINDO_REALTIME override;
+    bool setChannelGateVolume (int channel, float volume) override;
+
+    /** Hands an effect unit's whole state to the video unit, then tells the host the mini effect
+        changed. */
+    virtual void applyVideoFx (int unit, int effect, bool on, double first, double second);
+    void setFxUnitOn (int unit, bool on);
+    void setFxUnitEffect (int unit, int effect);
+    void setFxUnitFirstValue (int unit, double value);
+    void setFxUnitSecondValue (int unit, double value);
+    /** The host's own effect unit. */
+    void setHostEffect (int unit, int effect, bool on, double first, double second);
+    /** The video crossfader's and a channel's video volume as control messages (no core: none). */
+    void postToVideoCrossfader (double position);
+    void postChannelVolume (int channel, double volume);
+    /** The audio crossfader set by the user or a fade, and the video crossfader likewise. */
+    void setAudioCrossfader (double position);
+    void setVideoCrossfader (double position);
+    /** A channel's video volume; true when it changed. */
+    bool setChannelVideoVolume (int channel, double volume);
+
     // The skin patches (VideoPluginPatches.cpp).
     pluginsdk::ByteText getMenuPatchDescriptor() override;
     void applyGuiPatches() override;
@@ -261,24 +307,10 @@ public:
         and the mixer (key 2); 3 for a key never set. */
     int getAudioVideoMode (int key) const;
 
-    /** The crossfader and volume gates' state, as the settings leave it. Mode 3 is linked, 1
-        split. */
-    struct MixerGate
-    {
-        int mode = 3;
-        double audioPosition = 0.5;
-        double videoPosition = 0.5;
-    };
-
-    struct VolumeGate
-    {
-        int mode = 3;
-        std::array<double, 4> audioVolumes { 1.0, 1.0, 1.0, 1.0 };
-        std::array<double, 4> videoVolumes { 1.0, 1.0, 1.0, 1.0 };
-    };
-
-    MixerGate& getMixerGate() noexcept { return mixerGate; }
-    VolumeGate& getVolumeGate() noexcept { return volumeGate; }
+    /** The gates (VideoPluginGates.cpp), null outside createGates and destroyGates. */
+    MixerControlGate* getMixerGate() const noexcept { return mixerGate.get(); }
+    VolumeControlGate* getVolumeGate() const noexcept { return volumeGate.get(); }
+    FxControlGate* getFxGate (int unit) const noexcept { return unit == 0 || unit == 1 ? fxGates[unit].get() : nullptr; }
     bool isSeparateLoadingEnabled() const noexcept { return separateLoading; }
     bool isFxPadEnabled() const noexcept { return fxPadEnabled; }
     bool isAdvancedFxEnabled() const noexcept { return advancedFx; }
@@ -484,8 +516,21 @@ private:
     std::uint8_t ownFamily = videoFamily;
     std::uint8_t ownInstance = videoInstance;
     velqa::PluginSettingsManager* settingsManager = nullptr;
-    MixerGate mixerGate;
-    VolumeGate volumeGate;
+    std::unique_ptr<FxControlGate> fxGates[2];
+    std::unique_ptr<MixerControlGate> mixerGate;
+    std::unique_ptr<VolumeControlGate> volumeGate;
+    bool fxTweakDepth = false;
+    /** What the audio thread reads: the live gates, published after they are made and cleared
+        before destroyGates retires them. Retired gates stay until the object goes, so that a
+        read that began before the clear never meets freed memory. */
+    std::atomic<MixerControlGate*> liveMixerGate { nullptr };
+    std::atomic<VolumeControlGate*> liveVolumeGate { nullptr };
+    std::vector<std::unique_ptr<ControlGate>> retiredGates;
+    /** A coupled change of the crossfaders: the active record, then the video one follows. */
+    bool applyCoupledCrossfader (float left, float right, float position);
+    /** The gate of a table entry: 0 and 4 unit 0, 1 and 5 unit 1. */
+    FxControlGate* fxGateAt (int gate) const noexcept;
+    bool answerFxChange (FxControlGate& gate);
     std::map<int, int> audioVideoModes;
     bool separateLoading = false;
     bool fxPadEnabled = false;

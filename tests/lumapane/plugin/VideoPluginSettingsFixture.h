@@ -14,6 +14,7 @@
 #include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -129,6 +130,46 @@ public:
         *end = dragged.end;
         *trackId = dragged.trackId;
     }
+
+    // The host's mixer and effect units as the gates reach them.
+    void getMiniFx (int unit, bool* on, int* effect, double* first, double* second) override
+    {
+        *on = hostFx[unit].on;
+        *effect = hostFx[unit].effect;
+        *first = hostFx[unit].first;
+        *second = hostFx[unit].second;
+    }
+    void setMiniFx (int unit, int effect, int on, double first, double second) override
+    {
+        calls.add ("setMiniFx " + juce::String (unit) + " " + juce::String (effect) + " " + juce::String (on) + " "
+                   + juce::String (first) + " " + juce::String (second));
+    }
+    void notifyMiniFxChanged (int unit) override { calls.add ("notifyMiniFxChanged " + juce::String (unit)); }
+    void getCrossfaderGains (float* left, float* right, float* position) override
+    {
+        *left = hostGains[0];
+        *right = hostGains[1];
+        *position = hostGains[2];
+    }
+    void getChannelVolume (int channel, float* level) override { *level = hostVolumes[(size_t) channel]; }
+    void setCrossfader (double position, bool moveSlider, bool audioToo) override
+    {
+        calls.add ("setCrossfader " + juce::String (position) + (moveSlider ? " move" : "") + (audioToo ? " audio" : ""));
+    }
+    void publishCrossfader (double position) override { calls.add ("publishCrossfader " + juce::String (position)); }
+    bool isAutoPlayActive() override { return autoPlayActive; }
+
+    struct HostFx
+    {
+        bool on = false;
+        int effect = 0;
+        double first = 0.0, second = 0.0;
+    };
+
+    HostFx hostFx[2];
+    float hostGains[3] { 1.0f, 1.0f, 0.5f };
+    std::array<float, 4> hostVolumes { 1.0f, 1.0f, 1.0f, 1.0f };
+    bool autoPlayActive = false;
 
     struct DraggedItem
     {
