@@ -143,6 +143,10 @@ enum ControlId
     hideVideo = 20,
     audioCrossFade = 21,
     videoCrossFade = 22,
+    audioAutoFadeLeft = 23,
+    audioAutoFadeRight = 24,
+    videoAutoFadeLeft = 25,
+    videoAutoFadeRight = 26,
     firstChannelVolume = 27,
     lastChannelVolume = 34,
     enableTitlerImage = 35,
@@ -387,6 +391,16 @@ void VideoPluginInterface::triggerControl (int id)
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
             break;
+        case audioAutoFadeLeft:
+        case audioAutoFadeRight:
+            if (shell != nullptr)
+                getAudioAutoFade().start (id == audioAutoFadeRight ? 1 : 0, autoCrossfadeTime);
+            break;
+        case videoAutoFadeLeft:
+        case videoAutoFadeRight:
+            if (shell != nullptr && ! shell->isAutoPlayActive())
+                getVideoAutoFade().start (id == videoAutoFadeRight ? 1 : 0, autoCrossfadeTime);
+            break;
         case reloadVideoTrackA: reloadDeckVideo (0); break;
         case reloadVideoTrackB: reloadDeckVideo (1); break;
         case cloneToPlayerAControl: cloneAudioVideoToPlayerA(); break;
@@ -396,8 +410,7 @@ void VideoPluginInterface::triggerControl (int id)
         case cloneVideoOnlyBControl: cloneVideoOnlyToPlayerB(); break;
         case cloneAudioOnlyBControl: cloneAudioOnlyToPlayerB(); break;
         default:
-            // The crossfade automation and the preset triggers act on the gates and the titler
-            // presets, which are not part of this object yet.
+            // The preset triggers act on the titler presets, which are not part of this object yet.
             break;
     }
 }

@@ -34,6 +34,39 @@ void VideoPluginInterface::createGates()
     volumeGate = std::make_unique<VolumeControlGate> (volumeFadersLinked ? 3 : 1, *this);
     liveMixerGate = mixerGate.get();
     liveVolumeGate = volumeGate.get();
+    getAudioAutoFade();
+    getVideoAutoFade();
+}
+
+AudioGateAutoFade& VideoPluginInterface::getAudioAutoFade()
+{
+    const juce::ScopedLock guard (audioFadeLock);
+
+    if (audioFade == nullptr)
+        audioFade = std::make_unique<AudioGateAutoFade> (*this);
+
+    return *audioFade;
+}
+
+VideoGateAutoFade& VideoPluginInterface::getVideoAutoFade()
+{
+    const juce::ScopedLock guard (videoFadeLock);
+
+    if (videoFade == nullptr)
+        videoFade = std::make_unique<VideoGateAutoFade> (*this);
+
+    return *videoFade;
+}
+
+void VideoPluginInterface::deleteAutoFades()
+{
+    {
+        const juce::ScopedLock guard (audioFadeLock);
+        audioFade.reset();
+    }
+
+    const juce::ScopedLock guard (videoFadeLock);
+    videoFade.reset();
 }
 
 void VideoPluginInterface::destroyGates()
@@ -58,6 +91,8 @@ void VideoPluginInterface::destroyGates()
         if (gate != nullptr && gate->getMode() != 1)
             gate->setMode (1);
 
+    // The fades leave the mixer gate while it still exists.
+    deleteAutoFades();
     liveMixerGate = nullptr;
     liveVolumeGate = nullptr;
 

@@ -58,6 +58,7 @@ VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
 
 VideoPluginInterface::~VideoPluginInterface()
 {
+    deleteAutoFades();
     stopTimer (coreStartTimer);
     stopTimer (recordingNoticeTimer);
     stopLoading();

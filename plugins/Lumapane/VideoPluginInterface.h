@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlGates.h"
+#include "GateAutoFade.h"
 #include "GuiPatches.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
@@ -206,6 +207,10 @@ public:
     void setVideoCrossfader (double position);
     /** A channel's video volume; true when it changed. */
     bool setChannelVideoVolume (int channel, double volume);
+    /** The automatic crossfades, made on first use; each is deleted by destroyGates. */
+    AudioGateAutoFade& getAudioAutoFade();
+    VideoGateAutoFade& getVideoAutoFade();
+    double getAutoCrossfadeTime() const noexcept { return autoCrossfadeTime; }
 
     // The skin patches (VideoPluginPatches.cpp).
     pluginsdk::ByteText getMenuPatchDescriptor() override;
@@ -526,6 +531,10 @@ private:
     std::atomic<MixerControlGate*> liveMixerGate { nullptr };
     std::atomic<VolumeControlGate*> liveVolumeGate { nullptr };
     std::vector<std::unique_ptr<ControlGate>> retiredGates;
+    juce::CriticalSection audioFadeLock, videoFadeLock;
+    std::unique_ptr<AudioGateAutoFade> audioFade;
+    std::unique_ptr<VideoGateAutoFade> videoFade;
+    void deleteAutoFades();
     /** A coupled change of the crossfaders: the active record, then the video one follows. */
     bool applyCoupledCrossfader (float left, float right, float position);
     /** The gate of a table entry: 0 and 4 unit 0, 1 and 5 unit 1. */
