@@ -46,6 +46,11 @@ bool FxControlGate::setMode (int newMode)
 {
     const bool changed = ControlGate::setMode (newMode);
 
+    // A mode that stays leaves both sides alone: the host's unit may have moved on since this
+    // gate last heard of it, and writing the kept state back would undo that.
+    if (! changed)
+        return false;
+
     if (! hasVideo() && on)
         owner.applyVideoFx (unit, effect, false, firstValue, secondValue);
 
@@ -53,7 +58,7 @@ bool FxControlGate::setMode (int newMode)
         owner.setHostEffect (unit, effect, false, firstValue, secondValue);
 
     applyAll();
-    return changed;
+    return true;
 }
 
 void FxControlGate::applyToVideo()

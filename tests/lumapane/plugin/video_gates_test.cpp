@@ -44,9 +44,11 @@ TEST_F (VideoGatesTest, EffectGatesFollowTheAdvancedSettingAndTheirMode)
 
     shell.hostFx[0] = { true, 4, 0.25, 0.75 };
     plugin.refreshFxGates();
-    // Mode 3: the host's effect and the video unit both get the state (effect index 4 is number 5).
+    // Mode 3: the host's unit and the video unit both get the state (effect index 4 is number 5).
     EXPECT_TRUE (shell.calls.contains ("setMiniFx 0 5 1 0.25 0.75"));
     EXPECT_EQ (takeKinds(), (std::vector<int> { 29, 30, 32, 33, 29, 30, 32, 33 }));
+    EXPECT_EQ (plugin.getFxGateEffect (0), 5);
+    EXPECT_DOUBLE_EQ (plugin.getFxGateSecondValue (4), 0.75);
     EXPECT_FALSE (plugin.setFxGateOn (0, true));  // the host's effect still plays
     takeKinds();
 
