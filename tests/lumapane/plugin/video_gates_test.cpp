@@ -183,3 +183,16 @@ TEST_F (VideoGatesTest, DestroyingTheGatesGivesEachSideItsControlBack)
     plugin.triggerMethod<23>();
     EXPECT_TRUE (core->messages.empty());
 }
+
+TEST_F (VideoGatesTest, GatesThatKeepTheirModeLeaveTheHostsEffectAloneWhenDestroyed)
+{
+    // Without the advanced setting both effect gates stay in mode 3; the host's units then
+    // change without them, and the program quits.
+    shell.hostFx[0] = { true, 0, 0.5, 0.5 };
+    plugin.refreshFxGates();
+    shell.calls.clear();
+
+    plugin.destroyGates();
+    for (const auto& call : shell.calls)
+        EXPECT_FALSE (call.startsWith ("setMiniFx")) << call;
+}
