@@ -8,6 +8,7 @@
 #include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
+#include <algorithm>
 #include <pthread.h>
 
 namespace lumapanecore
@@ -51,12 +52,15 @@ VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
     for (const auto& text : keyboardMappingPresetTexts())
         keyboardPresets.add ({ text.data(), (int) text.size() });
 
+    createGates();
+
     // The lowest priority JUCE has: loads wait behind everything the user sees.
     startThread (juce::Thread::Priority::background);
 }
 
 VideoPluginInterface::~VideoPluginInterface()
 {
+    deleteAutoFades();
     stopTimer (coreStartTimer);
     stopTimer (recordingNoticeTimer);
     stopLoading();
@@ -140,6 +144,8 @@ void VideoPluginInterface::removeDataSourceEntry (const juce::String& uri, int i
         list->removeItem (index, true);
 }
 
+void VideoPluginInterface::selectDataSourceEntry (const juce::String&, int, bool) {}
+
 bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
 {
     static const juce::StringArray modules { "Mixer", "Fx", "Player", "SamplePlayer", "Recorder" };
@@ -210,7 +216,6 @@ void VideoPluginInterface::setAutoCrossfadeTime (double milliseconds)
     autoCrossfadeTime = milliseconds;
 }
 
-void VideoPluginInterface::setCrossfaderPosition (double) {}
 
 bool VideoPluginInterface::areVolumeFadersLinked()
 {
@@ -222,7 +227,15 @@ bool VideoPluginInterface::isCrossfaderLinked()
     return crossfadersLinked;
 }
 
-void VideoPluginInterface::leaveFullscreen() {}
+void VideoPluginInterface::leaveFullscreen()
+{
+    // The script's toggle goes from fullscreen to hidden and from hidden to windowed.
+    if (guiReady && shell != nullptr && shell->evaluateScriptCondition ("isFullscreen('videoMasterWindow');", 0))
+    {
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+    }
+}
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
 {
@@ -251,7 +264,10 @@ void VideoPluginInterface::channelFaderChanged (int, float) {}
 
 void VideoPluginInterface::miniFxChanged (int, int, bool, double, double) {}
 
-void VideoPluginInterface::mainWindowActivated() {}
+void VideoPluginInterface::mainWindowActivated()
+{
+    runScript ("hideIfMonoScreenFullscreen('videoMasterWindow');");
+}
 
 void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
 {
@@ -270,7 +286,18 @@ void VideoPluginInterface::activate()
     guiReady = true;
     runPendingHooks();
     bindDeviceLists();
+    showVideoPreviews (storedInteger (playerDisplayStateSetting, displayVideo));
+    publishLogic (connectExternalDisplayControl, getLogicControl (connectExternalDisplayControl));
+
+    for (const auto* devices : { "data://video/devicesA", "data://video/devicesB" })
+        if (! std::any_of (listenedSources.begin(), listenedSources.end(),
+                           [devices] (const ListenedSource& source) { return source.uri == devices; }))
+            listenToDataSource (devices, false);
+
     configureAndStartCore();
+    runPendingVideoOnlyLoading();
+    publishLogic (imagePresetUnsavedControl, getLogicControl (imagePresetUnsavedControl));
+    publishLogic (textPresetUnsavedControl, getLogicControl (textPresetUnsavedControl));
 }
 
 void VideoPluginInterface::configureAndStartCore()
@@ -571,9 +598,14 @@ void VideoPluginInterface::recordingFilesReady (const juce::String& files)
 //==============================================================================
 void VideoPluginInterface::queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId)
 {
+    queueLoad ({ channel, path, trackId, hardwareAcceleration, channel >= 2 });
+}
+
+void VideoPluginInterface::queueLoad (LoadJob job)
+{
     {
         const juce::ScopedLock guard (loadLock);
-        loadQueue.push_back ({ channel, path, trackId });
+        loadQueue.push_back (std::move (job));
     }
 
     notify();
@@ -598,12 +630,16 @@ void VideoPluginInterface::run()
                 loadQueue.pop_front();
                 found = true;
             }
+
+            loadInProgress = found;
         }
 
         if (found)
         {
+            // The queue lock is free while the core loads: the message thread keeps queueing.
             auto* target = core.get();
-            const bool accepted = target != nullptr && target->setSource (job.channel, job.path, job.trackId, false, job.channel >= 2);
+            const bool accepted = target != nullptr
+                               && target->setSource (job.channel, job.path, job.trackId, job.hardwareDecoding, job.sampler);
 
             if (! accepted)
                 postToSelf (loadRefusedMessage, job.channel);

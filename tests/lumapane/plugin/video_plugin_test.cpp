@@ -262,6 +262,9 @@ TEST_F (VideoPluginTest, ActivationConfiguresTheCoreAttachesTheSixWindowsAndHand
     auto plugin = makeBound();
     plugin->activate();
 
+    // The external display and the titlers' unsaved flags are republished for the skin.
+    EXPECT_EQ (shell.published, juce::StringArray ({ "9.1.15=false", "9.1.45=false", "9.1.70=false" }));
+    shell.published.clear();
     EXPECT_TRUE (plugin->isGuiReady());
     EXPECT_TRUE (core->getVSync());
     EXPECT_EQ (video::Core::renderSystemName (core->getRenderSystemChoice()), "OpenGL Rendering Subsystem");
@@ -289,6 +292,7 @@ TEST_F (VideoPluginTest, DeactivationAndDestructionLeaveTheWindowsAttachedAndPub
     auto plugin = makeBound();
     plugin->activate();
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return core->isThreadRunning(); }));
+    shell.published.clear();
 
     plugin->deactivate();
     EXPECT_FALSE (plugin->isGuiReady());
