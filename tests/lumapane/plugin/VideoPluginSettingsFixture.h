@@ -116,7 +116,6 @@ public:
     }
     bool isDeckTrackVideoLink (int, juce::String path) override { return linkedVideos.contains (path); }
     bool isDeckTrackFile (int, pluginsdk::ByteText path) override { return trackFiles.contains (juce::String::fromUTF8 (path)); }
-    bool hasPluginSettings() override { return settingsPageShown; }
     void publishControlText (std::uint8_t, std::uint8_t, int control, pluginsdk::ByteText value) override
     {
         published.add (juce::String (control) + "=" + juce::String::fromUTF8 (value));
@@ -213,7 +212,7 @@ public:
         readyWhenForgetting = readyWhenForgetting || controlsReady;
     }
 
-    bool hasPluginSettings() override { return settingsPageOpen; }
+    bool hasPluginSettings() override { return settingsPageOpen || settingsPageShown; }
     void rebuildSettings (int id) override { rebuilt.add (id); }
 
     void showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button) override

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 using namespace lumapane_plugin_test;
@@ -25,7 +27,11 @@ protected:
     void tick (lumapanecore::GateAutoFade& fade, int ms)
     {
         fade.getFader().tickAt (begun + juce::RelativeTime::milliseconds (ms));
-        zindo::test::runMessageLoopFor (5);
+        // Messages come in the order they were posted: once this one arrives, the update posted
+        // by the tick has run, however busy the machine.
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([delivered] { return *delivered; }));
     }
 
     void started() { begun = juce::Time::getCurrentTime(); }

@@ -262,8 +262,12 @@ TEST_F (VideoPluginTest, ActivationConfiguresTheCoreAttachesTheSixWindowsAndHand
     auto plugin = makeBound();
     plugin->activate();
 
-    // The external display and the titlers' unsaved flags are republished for the skin.
-    EXPECT_EQ (shell.published, juce::StringArray ({ "9.1.15=false", "9.1.45=false", "9.1.70=false" }));
+    // The external display and the titlers' unsaved flags are republished for the skin. On a
+    // machine without Arial the font list starts on its first typeface, which the text titler
+    // then takes: its settings differ from the stored default's.
+    const bool hasArial = juce::Font::findAllTypefaceNames().contains ("Arial", true);
+    EXPECT_EQ (shell.published, juce::StringArray ({ "9.1.15=false", "9.1.45=false", hasArial ? "9.1.70=false" : "9.1.70=true" }))
+        << shell.published.joinIntoString (",");
     shell.published.clear();
     EXPECT_TRUE (plugin->isGuiReady());
     EXPECT_TRUE (core->getVSync());
