@@ -47,7 +47,7 @@ struct VideoSync
     int syncMode = -1;
     double beatDiffStartOffset = 0.0;
     double bpmRatio = 1.0;
-    juce::String videoPath;
+    juce::String videoPath; // the linked video file: the link's "path"
 };
 
 VideoSync readVideoSync (const tracks::Track& track)
@@ -71,7 +71,7 @@ VideoSync readVideoSync (const tracks::Track& track)
     sync.syncMode = core::intAttribute (root, "syncMode", -1);
     sync.beatDiffStartOffset = core::doubleAttribute (root, "beatDiffStartOffset", 0.0);
     sync.bpmRatio = core::doubleAttribute (root, "bpmRatio", 1.0);
-    sync.videoPath = root.getStringAttribute ("videoPath");
+    sync.videoPath = root.getStringAttribute ("path");
     return sync;
 }
 

@@ -4,6 +4,7 @@
 #include "control/ControlCenter.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/krelix/Module.h"
+#include "tracks/VideoTrackLink.h"
 #include "support/FakeKrelix.h"
 #include "vmod/TrackStatusItems.h"
 
@@ -192,7 +193,7 @@ TEST_F (DeckLoading, AMissingFileSetsState5AndPutsThePreviousTrackBack)
     EXPECT_EQ (deck->getLoadedTrack(), a);
 }
 
-TEST_F (DeckLoading, AVideoTrackWhoseVideoFileIsGoneAlertsAndStillLoadsItsAudio)
+TEST_F (DeckLoading, AVideoLinkWhoseFileIsGoneAlertsAndOneWhoseFileIsThereBecomesTheDecksVideo)
 {
     std::vector<velqa::Player::Alert> alerts;
     velqa::Player::setAlertPresenter ([&] (const velqa::Player::Alert& alert) {
@@ -200,14 +201,29 @@ TEST_F (DeckLoading, AVideoTrackWhoseVideoFileIsGoneAlertsAndStillLoadsItsAudio)
         return 0;
     });
 
-    auto clip = track ("clip.wav");
-    clip->setValue (Ids::mediaType, lube::Value (1));
-    clip->setValue (Ids::videoTrackMeta, lube::Value ("<VIDEO videoPath=\"" + folder.folder.getChildFile ("gone.mp4").getFullPathName() + "\"/>"));
+    // The link is what the collection stores for a track linked to a separate video.
+    const auto there = folder.folder.getChildFile ("there.mp4");
+    ASSERT_TRUE (there.replaceWithText ("stand-in"));
+    auto linkedTo = [&] (const juce::String& name, const juce::File& video) {
+        auto t = track (name);
+        t->setValue (Ids::mediaType, lube::Value (1));
+        t->setValue (Ids::videoTrackMeta, lube::Value (tracks::writeVideoTrackMeta ("Clip", "Band", video.getFullPathName(), 1, 0.25, 1.0)));
+        return t;
+    };
 
-    ASSERT_TRUE (loadThroughPort (clip));
+    auto gone = linkedTo ("gone.wav", folder.folder.getChildFile ("gone.mp4"));
+    ASSERT_TRUE (loadThroughPort (gone));
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0].title, "Video Track Loading Error");
+    EXPECT_TRUE (alerts[0].message.contains ("gone.mp4")) << alerts[0].message;
     EXPECT_EQ (alerts[0].buttons, juce::StringArray ({ "Cancel" }));
+    EXPECT_TRUE (deck->isLoaded());
+
+    alerts.clear();
+    auto linked = linkedTo ("linked.wav", there);
+    ASSERT_TRUE (loadThroughPort (linked));
+    EXPECT_TRUE (alerts.empty());
+    EXPECT_EQ (deck->getVideoTrack(), linked);
     EXPECT_TRUE (deck->isLoaded());
 }
 
