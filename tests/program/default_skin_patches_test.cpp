@@ -1,7 +1,9 @@
 // The real video plug-in's skin patches on the built-in skin, in a window: every place the
 // plug-in's descriptor names is in the skin, the patches bring the video bar with its native
 // video windows and run the plug-in's start-up script, and taking them out runs its tear-down
-// script and gives back the skin's component tree as it was.
+// script and gives back the skin's component tree as it was. The program's manager puts them in
+// when the main window comes on screen or the plug-in is switched on, once, takes them out when
+// it is switched off, and leaves them while the program quits.
 
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutComponent.h"
@@ -11,8 +13,11 @@
 #include "program/SkinBinaryData.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
+#include "settings/SettingsManager.h"
+#include "velqa/core/plugin/host/PluginHostManager.h"
 #include "velqa/core/plugin/host/PluginLoader.h"
 #include "velqa/core/plugin/host/SkinPatches.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +143,42 @@ protected:
     pluginsdk::PluginInterface* plugin = nullptr;
 };
 
+/** The program's plug-in manager on the skin, with the program's skin links. */
+class ProgramSkinPatching : public BuiltInSkin
+{
+protected:
+    void SetUp() override
+    {
+        BuiltInSkin::SetUp();
+        if (HasFatalFailure())
+            return;
+        store.registerProvider (provider);
+        velqa::PluginHostManager::ProgramLinks links;
+        links.isQuitting = [this] { return quitting; };
+        velqa::linkSkinPatches (links, [this] { return manager; });
+        plugins = std::make_unique<velqa::PluginHostManager> (store, std::move (links), nullptr, manager);
+    }
+
+    void TearDown() override
+    {
+        if (plugins != nullptr)
+            plugins->setTopComponent (nullptr);
+        plugins.reset();
+        BuiltInSkin::TearDown();
+    }
+
+    bool unloadAndWait()
+    {
+        plugins->unloadPlugin (LUMAPANE_PATH);
+        return zindo::test::runMessageLoopUntil ([this] { return ! plugins->isLoaded ("LumapaneFull.so"); }, 20000);
+    }
+
+    settings::SettingsManager store;
+    velqa::BrelvoxSettingsProvider provider { 0 };
+    bool quitting = false;
+    std::unique_ptr<velqa::PluginHostManager> plugins;
+};
+
 } // namespace
 
 TEST_F (DefaultSkinPatches, EveryInsertionPointOfThePluginsPatchesIsInTheBuiltInSkin)
@@ -198,4 +239,56 @@ TEST_F (DefaultSkinPatches, ThePatchesBringTheVideoBarAndTheirRemovalGivesBackTh
 
     const auto after = componentTree();
     EXPECT_EQ (after.joinIntoString ("\n"), before.joinIntoString ("\n"));
+}
+
+TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOffAndStayWhileQuitting)
+{
+    window->setVisible (false);
+    zindo::test::runMessageLoopFor (50);
+    const auto before = componentTree();
+    plugins->setTopComponent (window.get());
+
+    // Loaded before the program started: connected at the start, patched once the window shows.
+    plugins->loadPlugin (LUMAPANE_PATH, true);
+    ASSERT_TRUE (plugins->isLoaded ("LumapaneFull.so"));
+    plugins->startPlugins();
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 0);
+
+    window->setVisible (true);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1) << ran.joinIntoString ("\n");
+
+    // Hidden and shown again, or asked again: the loader's patches are in already.
+    window->setVisible (false);
+    window->setVisible (true);
+    plugins->applyGuiPatches();
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1);
+    EXPECT_EQ (manager->getComponentsByComponentId ("videoBar").size(), 1);
+
+    // Switched off: the unload's passes take them out again.
+    ASSERT_TRUE (unloadAndWait());
+    EXPECT_EQ (timesRun ("unload: deinitVideoGui();"), 1);
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (componentTree().joinIntoString ("\n"), before.joinIntoString ("\n"));
+
+    // Switched on again while the program runs: patched at once.
+    ran.clear();
+    plugins->loadPlugin (LUMAPANE_PATH, true);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1);
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+
+    // The program quits: the plug-in is disconnected and unloaded, and the skin is left as it is.
+    quitting = true;
+    ran.clear();
+    plugins->stopPlugins();
+    plugins->unloadPlugins (true);
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_FALSE (plugins->isLoaded ("LumapaneFull.so"));
+    EXPECT_EQ (timesRun ("unload: deinitVideoGui();"), 0) << ran.joinIntoString ("\n");
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
 }

@@ -97,4 +97,18 @@ void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterf
     skin.updateLayout (false);
 }
 
+void linkSkinPatches (PluginHostManager::ProgramLinks& links, std::function<maquillage::LayoutManager*()> skin)
+{
+    links.applyGuiPatches = [skin] (PluginShellHost& host) {
+        auto* layout = skin != nullptr ? skin() : nullptr;
+        if (auto* plugin = host.getPluginObject(); plugin != nullptr && layout != nullptr)
+            applySkinPatches (*layout, *plugin);
+    };
+    links.removeGuiPatches = [skin] (PluginShellHost& host) {
+        auto* layout = skin != nullptr ? skin() : nullptr;
+        if (auto* plugin = host.getPluginObject(); plugin != nullptr && layout != nullptr)
+            removeSkinPatches (*layout, *plugin, false, &host);
+    };
+}
+
 } // namespace velqa

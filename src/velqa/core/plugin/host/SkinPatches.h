@@ -1,6 +1,10 @@
 #pragma once
 
+#include "velqa/core/plugin/host/PluginHostManager.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 namespace maquillage
 {
@@ -43,5 +47,13 @@ void applySkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterfa
     that holds the plug-in (when one is given), and the skin is laid out again. Message thread. */
 void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterface& plugin, bool quitting,
                         PluginShellHost* host = nullptr);
+
+/** Fills the manager's two skin links with the program's patching: a plug-in's patches go into
+    the skin that `skin` answers when the manager applies them (the main window came on screen,
+    a plug-in was switched on, the skin was reloaded), and come out again when the plug-in is
+    switched off. A plug-in without its object, or no skin at that moment, is left alone. The
+    manager asks for no removal while the program quits, so the skin stays as it is then.
+    Message thread. */
+void linkSkinPatches (PluginHostManager::ProgramLinks& links, std::function<maquillage::LayoutManager*()> skin);
 
 } // namespace velqa
