@@ -204,6 +204,24 @@ public:
     void mergeAttributes (const juce::String& componentId, const juce::String& xmlText);
     void removeAttributes (const juce::String& componentId, const juce::String& xmlText);
 
+    /** Takes back what mergeAttributes (componentId, xmlText) added: the classes that the
+        components did not have before the merge (a class they had already stays), and the
+        element's attributes. Nothing for a merge that was not made or a text that does not
+        parse. */
+    void undoMergeAttributes (const juce::String& componentId, const juce::String& xmlText);
+
+    /** Adds the rules of a style element (the XML text's root; its children are the rules) to
+        the skin's styles under the name, replacing what an earlier sheet of that name brought;
+        false for a text that does not parse. Components built afterwards, and components
+        restyled from their classes, see the rules. */
+    bool addStyleElement (const juce::String& name, const juce::String& xmlText);
+
+    /** Drops the rules added under the name; false when there were none. */
+    bool removeStyleElement (const juce::String& name);
+
+    /** The names of the style elements added, in the order they were added. */
+    juce::StringArray getStyleElementNames() const;
+
     /** The current case of a switch; empty when the switch is unknown. */
     juce::String getCurrentCase (const juce::String& switchId) const;
 
@@ -466,6 +484,17 @@ private:
     // Alias texts waiting for translation, one map per address kind.
     std::array<ComponentMap, 13> pendingAliases;
     std::vector<StyleProperties> rules;
+    // The rules each named style element brought: where they start in the rule list and how
+    // many there are, in the order the elements were added.
+    struct NamedStyle
+    {
+        juce::String name;
+        std::size_t first = 0, count = 0;
+    };
+    std::vector<NamedStyle> namedStyles;
+    // For each merge (component id and text), the classes it added per component.
+    std::map<std::pair<juce::String, juce::String>, std::vector<std::pair<juce::Component::SafePointer<LayoutComponent>, juce::StringArray>>>
+        mergedClasses;
     control::AliasTranslator* aliasTranslator = nullptr;
     std::map<juce::String, Request*> requests;
     std::unique_ptr<SkinSource> skinSource;

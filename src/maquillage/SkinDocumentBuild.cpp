@@ -19,6 +19,8 @@
 #include "maquillage/SkinXml.h"
 #include "trace/Traces.h"
 
+#include <algorithm>
+
 namespace maquillage
 {
 
@@ -837,14 +839,21 @@ void LayoutManager::mergeAttributes (const juce::String& componentId, const juce
 
     const auto classText = root->getStringAttribute ("class");
 
+    auto& record = mergedClasses[{ componentId, xmlText }];
+
     for (auto* component : getComponentsByComponentId (componentId))
     {
         if (attributePass)
             attributePass (*component, *root);
 
         // Each component of the id takes the classes, not only the first one again and again.
+        juce::StringArray added;
+
         for (const auto& name : classTokens (classText))
-            component->getStyle().classNames.addIfNotAlreadyThere (name);
+            if (component->getStyle().classNames.addIfNotAlreadyThere (name))
+                added.add (name);
+
+        record.emplace_back (component, added);
 
         restyleFromClasses (*component, true, false);
 
@@ -892,6 +901,102 @@ void LayoutManager::removeAttributes (const juce::String& componentId, const juc
     }
 }
 
+void LayoutManager::undoMergeAttributes (const juce::String& componentId, const juce::String& xmlText)
+{
+    const auto found = mergedClasses.find ({ componentId, xmlText });
+
+    if (found == mergedClasses.end())
+        return;
+
+    const auto record = std::move (found->second);
+    mergedClasses.erase (found);
+    const auto root = parseSkinXml (xmlText);
+
+    if (root == nullptr)
+        return;
+
+    for (const auto& [pointer, added] : record)
+    {
+        auto* component = pointer.getComponent();
+
+        if (component == nullptr)
+            continue;
+
+        const auto oldCursor = component->getStyle().cursor;
+
+        for (const auto& name : added)
+            component->getStyle().classNames.removeString (name);
+
+        restyleFromClasses (*component, true, false);
+        const auto& newCursor = component->getStyle().cursor;
+
+        if (oldCursor.isSet)
+        {
+            if (! newCursor.isSet)
+                component->setCursor ("NormalCursor");
+            else if (! sameCursor (newCursor.get(), oldCursor.get()))
+                component->setCursor (cursorName (newCursor.get()));
+        }
+
+        updateComponentLayout (component->findParentComponentOfClass<LayoutComponent>(), false);
+
+        if (attributeClearPass)
+            attributeClearPass (*component, *root);
+    }
+}
+
+bool LayoutManager::addStyleElement (const juce::String& name, const juce::String& xmlText)
+{
+    const auto root = parseSkinXml (xmlText);
+
+    if (root == nullptr)
+        return false;
+
+    removeStyleElement (name);
+    NamedStyle entry { name, rules.size(), 0 };
+
+    for (auto* ruleElement : root->getChildIterator())
+        if (! ruleElement->isTextElement())
+            rules.push_back (parseStyleProperties (*ruleElement));
+
+    entry.count = rules.size() - entry.first;
+    namedStyles.push_back (entry);
+    resolveInheritance (rules);
+    return true;
+}
+
+bool LayoutManager::removeStyleElement (const juce::String& name)
+{
+    const auto found = std::find_if (namedStyles.begin(), namedStyles.end(),
+                                     [&name] (const NamedStyle& entry) { return entry.name == name; });
+
+    if (found == namedStyles.end())
+        return false;
+
+    const auto first = static_cast<std::ptrdiff_t> (found->first);
+    const auto count = found->count;
+
+    // A reload may have cleared the rules meanwhile: only a range still there is taken out.
+    if (found->first + count <= rules.size())
+        rules.erase (rules.begin() + first, rules.begin() + first + static_cast<std::ptrdiff_t> (count));
+
+    for (auto later = found + 1; later != namedStyles.end(); ++later)
+        later->first -= std::min (later->first, count);
+
+    namedStyles.erase (found);
+    return true;
+}
+
+juce::StringArray LayoutManager::getStyleElementNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : namedStyles)
+        names.add (entry.name);
+
+    return names;
+}
+
 juce::Array<LayoutComponent*> LayoutManager::getComponentsById (const juce::String& id) const
 {
     const auto found = componentsById.find (id);
@@ -923,8 +1028,11 @@ void LayoutManager::unload (bool clearStyles, bool resetScripts, bool clearCompo
     if (clearStyles)
     {
         rules.clear();
+        namedStyles.clear();
         styleSources.clear();
     }
+
+    mergedClasses.clear();
 
     // The program's one host may serve another manager's skin.
     if (auto* host = getGuiActionManager(); host != nullptr && resetScripts && host->getLayoutManager() == this)

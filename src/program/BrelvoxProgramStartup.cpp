@@ -71,6 +71,7 @@
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
 #include "velqa/core/plugin/host/PluginHostManager.h"
+#include "velqa/core/plugin/host/SkinPatches.h"
 #include "core/ProgramFile.h"
 #include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
@@ -350,10 +351,16 @@ void BrelvoxProgram::registerSettings()
         if (taskManager != nullptr)
             taskManager->removeAllJobs();
     };
-    links.isQuitting = [] {
+    // The quit request disconnects the plug-in before the program ends: from then on the skin
+    // keeps the plug-in's patches.
+    links.isQuitting = [this] {
+        if (mainEditor != nullptr && mainEditor->isQuitInProgress())
+            return true;
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         return messages != nullptr && messages->hasStopMessageBeenSent();
     };
+    // The plug-in's skin patches go into the program's skin and out again.
+    velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
     auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
     plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
     velqa::PluginManager::setInstance (std::move (plugins));

@@ -26,11 +26,14 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <button id="quadDecksButton" class="toolButton" tooltip="Four decks: C under A, D under B">4 DECKS</button>
       <button id="samplersButton" class="toolButton" tooltip="Decks A and B with the two samplers">SAMPLERS</button>
       <button id="recordButton" class="toolButton" controlAddress="fam(Recorder).Record" tooltip="Record the mix">REC</button>
+      <block id="toggleRecord" class="hidden"/>
+      <block id="snapValueSelector" class="hidden"/>
       <block id="masterButton" class="hidden"/>
       <block id="digitalClock" class="clock"/>
       <block id="recordTime" class="recordTime"/>
       <block id="auxVumeter" class="hidden"/>
       <block id="auxGain" class="hidden"/>
+      <block id="auxLabel" class="hidden"/>
     </block>
     <block id="waveBand" class="waveBand">
       <block id="waveLaneA" class="waveLane"><block id="waveformZoneA" class="waveFill"/><block id="playerDropZoneA" class="waveFill dropOver"/></block>
@@ -66,6 +69,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
       </block>
     </block>
+    <block id="bigSession" class="hidden"/>
     <block id="session" class="session">
     <block id="desk" class="desk">
       <block id="deckColumnLeft" class="deckColumn">
@@ -121,7 +125,9 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="fxSection2" class="fxSection">
         <block source="fx/fx.xml?%F=B&amp;%N=2"/>
       </block>
+      <block id="fxFakeMixer" class="fxFakeMixer"/>
     </block>
+    <block id="collection" class="hidden"/>
     <block id="browserZone" class="browserZone">
       <block id="nodeDock" class="nodeDock"/>
       <block id="centerCollectionZone" class="browser"/>
@@ -176,6 +182,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
       <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
       <quantize xPositionning="left" width="auto" height="100%"/>
+      <fxFakeMixer xPositionning="left" width="auto" height="100%"/>
 
       <beatMatcher xPositionning="left" width="auto" height="100%"/>
       <bmSyncMeter xPositionning="left" width="40px" height="40px" margin="4"/>
@@ -207,6 +214,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
+      <dk_hidden visible="false"/>
       <dk_info x="8px" y="4px" width="236px" height="44px"/>
       <dk_key x="250px" y="30px" width="60px" height="22px" font-height="16" color="ffe6e8eb" text-align="right"/>
       <dk_time x="316px" y="4px" width="144px" height="26px"/>
@@ -263,6 +271,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     </style>
   </head>
   <body>
+    <block id="controlDeck%L" class="dk_hidden"/>
     <block id="infoSlot%L" class="dk_info"/>
     <block id="time%L" class="dk_time"/>
     <block id="bpmDisplay%L" class="dk_bpm"/>
@@ -384,7 +393,7 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <button id="startClock%S" class="sm_small">START</button>
       <button id="stopClock%S" class="sm_small">STOP</button>
     </block>
-    <block class="sm_pads">
+    <block id="samplerPadWrapper%C" class="sm_pads">
       <block source="samplers/pad.xml?%s=%S&amp;%P=1"/>
       <block source="samplers/pad.xml?%s=%S&amp;%P=2"/>
       <block source="samplers/pad.xml?%s=%S&amp;%P=3"/>
@@ -712,6 +721,8 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <mx_faderD x="120px" y="206px" width="20px" height="58px"/>
       <mx_meterDView x="140px" y="204px" width="6px" height="52px"/>
       <mx_crossfader x="46px" y="268px" width="120px" height="16px"/>
+      <mx_inputModeA x="4px" y="262px" width="40px" height="18px"/>
+      <mx_inputModeB x="168px" y="262px" width="40px" height="18px"/>
       <mx_gainLabelA x="4px" y="34px" width="46px" height="12px"/>
       <mx_trebleLabelA x="4px" y="70px" width="46px" height="12px"/>
       <mx_trebleKillA x="34px" y="86px" width="16px" height="16px"/>
@@ -807,6 +818,9 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="letterD" class="mx_letterD deckLetterB mixerHidden">D</block>
 
       <block class="mx_crossfader" id="crossfader"/>
+      <block id="inputModeSelectorAComponent" class="mx_inputModeA"/>
+      <block id="inputModeSelectorBComponent" class="mx_inputModeB"/>
+      <block id="mixerLine" class="mixerHidden"/>
     </block>
   </body>
 </application>

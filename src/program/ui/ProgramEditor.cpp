@@ -1277,9 +1277,10 @@ void ProgramEditor::build()
 
     step ("session audio, layout, first deck");
 
+    // The plug-ins' skin patches go in once the main window comes on screen.
     if (mainWindow != nullptr)
         if (auto* plugins = velqa::PluginManager::getInstance())
-            plugins->setTopComponent (this);
+            plugins->setTopComponent (mainWindow.getComponent());
 
     if (layoutManager != nullptr && mainWindow != nullptr)
     {
@@ -1400,7 +1401,8 @@ void ProgramEditor::tearDown()
 
     step ("session desk deleted");
 
-    if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating(); plugins != nullptr && plugins->getTopComponent() == this)
+    if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating();
+        plugins != nullptr && plugins->getTopComponent() != nullptr && plugins->getTopComponent() == mainWindow.getComponent())
         plugins->setTopComponent (nullptr);
 
     tooltipWindow.reset();

@@ -14,14 +14,14 @@ function setShown(id, shown)
 
 function initVideoGui()
 {
-    setShown('videoBar', ! getControlValue('fam(Video)[0x1].HideVideo'));
-    setShown('videoMasterWindow', getControlValue('fam(Video)[0x1].VideoEngineStarted') || true);
-    setShown('lockVideoTrackA', getControlValue('fam(Video)[0x1].HasDifferentVideoTrackA'));
-    setShown('lockVideoTrackB', getControlValue('fam(Video)[0x1].HasDifferentVideoTrackB'));
-    setShown('titlerImageUnsaved', getControlValue('fam(Video)[0x1].TitlerImagePresetUnsaved'));
-    setShown('titlerTextUnsaved', getControlValue('fam(Video)[0x1].TitlerTextPresetUnsaved'));
-    setShown('titlerLoadImage', getControlValue('fam(Video)[0x1].LoadTitlerImage') != null);
-    setShown('connectExternalVideo', getControlValue('fam(Video)[0x1].ConnectExternalDisplay') != null);
+    setShown('videoBar', ! getLogicControlState('fam(Video)[0x1].HideVideo'));
+    setShown('videoMasterWindow', getLogicControlState('fam(Video)[0x1].VideoEngineStarted') || true);
+    setShown('lockVideoTrackA', getLogicControlState('fam(Video)[0x1].HasDifferentVideoTrackA'));
+    setShown('lockVideoTrackB', getLogicControlState('fam(Video)[0x1].HasDifferentVideoTrackB'));
+    setShown('titlerImageUnsaved', getLogicControlState('fam(Video)[0x1].TitlerImagePresetUnsaved'));
+    setShown('titlerTextUnsaved', getLogicControlState('fam(Video)[0x1].TitlerTextPresetUnsaved'));
+    setShown('titlerLoadImage', getLogicControlState('fam(Video)[0x1].LoadTitlerImage') != null);
+    setShown('connectExternalVideo', getLogicControlState('fam(Video)[0x1].ConnectExternalDisplay') != null);
 }
 
 function deinitVideoGui()

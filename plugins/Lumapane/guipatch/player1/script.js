@@ -11,20 +11,20 @@ function videoDropOnPreviewA(dragHash, dragPath, audioToo)
 {
     if (dragHash != '')
     {
-        setControlValue('fam(Video)[0x1].LoadVideoInPlayerAByDragHash', dragHash);
+        dispatchStringControl('fam(Video)[0x1].LoadVideoInPlayerAByDragHash', dragHash);
         if (audioToo)
-            setControlValue('fam(Tracker).LoadAudioInPlayerAByDragHash', dragHash);
+            dispatchStringControl('fam(Tracker).LoadAudioInPlayerAByDragHash', dragHash);
     }
     else
     {
-        setControlValue('fam(Video)[0x1].LoadVideoInPlayerAByPath', dragPath);
+        dispatchStringControl('fam(Video)[0x1].LoadVideoInPlayerAByPath', dragPath);
         if (audioToo)
-            setControlValue('fam(Tracker).LoadAudioInPlayerAByPath', dragPath);
+            dispatchStringControl('fam(Tracker).LoadAudioInPlayerAByPath', dragPath);
     }
 }
 
 function videoDropOnWaveformA(dragHash, dragPath) { videoDropOnPreviewA(dragHash, dragPath, false); }
-function videoLockTrackA(locked) { setControlValue('fam(Video)[0x1].LockVideoTrackA', locked); }
-function videoReloadTrackA() { triggerControl('fam(Video)[0x1].ReloadVideoTrackA'); }
-function videoCloneAudioOnlyA() { triggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerA'); }
-function videoCloneVideoOnlyA() { triggerControl('fam(Video)[0x1].VideoCloneVideoOnlyToPlayerA'); }
+function videoLockTrackA(locked) { dispatchLogicControl('fam(Video)[0x1].LockVideoTrackA', locked); }
+function videoReloadTrackA() { dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackA'); }
+function videoCloneAudioOnlyA() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerA'); }
+function videoCloneVideoOnlyA() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneVideoOnlyToPlayerA'); }

@@ -11,20 +11,20 @@ function videoDropOnPreviewB(dragHash, dragPath, audioToo)
 {
     if (dragHash != '')
     {
-        setControlValue('fam(Video)[0x1].LoadVideoInPlayerBByDragHash', dragHash);
+        dispatchStringControl('fam(Video)[0x1].LoadVideoInPlayerBByDragHash', dragHash);
         if (audioToo)
-            setControlValue('fam(Tracker).LoadAudioInPlayerBByDragHash', dragHash);
+            dispatchStringControl('fam(Tracker).LoadAudioInPlayerBByDragHash', dragHash);
     }
     else
     {
-        setControlValue('fam(Video)[0x1].LoadVideoInPlayerBByPath', dragPath);
+        dispatchStringControl('fam(Video)[0x1].LoadVideoInPlayerBByPath', dragPath);
         if (audioToo)
-            setControlValue('fam(Tracker).LoadAudioInPlayerBByPath', dragPath);
+            dispatchStringControl('fam(Tracker).LoadAudioInPlayerBByPath', dragPath);
     }
 }
 
 function videoDropOnWaveformB(dragHash, dragPath) { videoDropOnPreviewB(dragHash, dragPath, false); }
-function videoLockTrackB(locked) { setControlValue('fam(Video)[0x1].LockVideoTrackB', locked); }
-function videoReloadTrackB() { triggerControl('fam(Video)[0x1].ReloadVideoTrackB'); }
-function videoCloneAudioOnlyB() { triggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerB'); }
-function videoCloneVideoOnlyB() { triggerControl('fam(Video)[0x1].VideoCloneVideoOnlyToPlayerB'); }
+function videoLockTrackB(locked) { dispatchLogicControl('fam(Video)[0x1].LockVideoTrackB', locked); }
+function videoReloadTrackB() { dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackB'); }
+function videoCloneAudioOnlyB() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerB'); }
+function videoCloneVideoOnlyB() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneVideoOnlyToPlayerB'); }

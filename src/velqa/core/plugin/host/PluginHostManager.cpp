@@ -23,6 +23,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
 #include <thread>
+#include <vector>
 
 namespace velqa
 {
@@ -817,12 +818,19 @@ void PluginHostManager::applyGuiPatches()
     if (links.applyGuiPatches == nullptr)
         return;
 
+    std::vector<PluginShellHost*> patched;
     for (auto& [key, loader] : loaders)
         if (auto* host = loader->getHostObject(); host != nullptr && host->isConnected() && ! loader->arePatchesApplied())
         {
             links.applyGuiPatches (*host);
             loader->setPatchesApplied (true);
+            patched.push_back (host);
         }
+
+    // The plug-ins' settings reach them once more, now that the skin parts they show are there.
+    for (auto* host : patched)
+        if (auto* settingsManager = host->getPluginSettingsManager())
+            settingsManager->notifyAllSettings();
 }
 
 void PluginHostManager::removeGuiPatches()

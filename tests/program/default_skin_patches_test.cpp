@@ -1,0 +1,294 @@
+// The real video plug-in's skin patches on the built-in skin, in a window: every place the
+// plug-in's descriptor names is in the skin, the patches bring the video bar with its native
+// video windows and run the plug-in's start-up script, and taking them out runs its tear-down
+// script and gives back the skin's component tree as it was. The program's manager puts them in
+// when the main window comes on screen or the plug-in is switched on, once, takes them out when
+// it is switched off, and leaves them while the program quits.
+
+#include "maquillage/GuiActionManager.h"
+#include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutManager.h"
+#include "pluginsdk/GuiPatch.h"
+#include "pluginsdk/PluginInterface.h"
+#include "program/SkinBinaryData.h"
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "settings/SettingsManager.h"
+#include "velqa/core/plugin/host/PluginHostManager.h"
+#include "velqa/core/plugin/host/PluginLoader.h"
+#include "velqa/core/plugin/host/SkinPatches.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vsp/Vsp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+using maquillage::LayoutComponent;
+
+/** The built-in skin in a window of its own, every script it is handed noted and run. */
+class BuiltInSkin : public zindo::test::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        vsp::initialise();
+        manager = maquillage::LayoutManager::getInstance();
+        ASSERT_NE (manager, nullptr);
+        auto& scripts = manager->createScriptHost();
+
+        // Every script the skin is handed is noted, then run for real: a hook that names a
+        // function the patches did not bring fails to run.
+        manager->scriptRunner = [this, &scripts] (const juce::String& code, const juce::String& origin)
+        {
+            ran.add (origin + ": " + code);
+            if (! scripts.hasContext())
+                scripts.runScript ({}, "context");
+            juce::String result;
+            if (! scripts.runCompiled (code, origin, result))
+            {
+                scripts.runCompiled ("try { " + code + " } catch (e) { String (e); }", origin, result);
+                failed.add (origin + ": " + code + " -> " + result);
+            }
+        };
+
+        window = std::make_unique<juce::DocumentWindow> ("Zindo", juce::Colour (0xff16181c), 0, true);
+        window->setUsingNativeTitleBar (false);
+        window->setTitleBarHeight (0);
+        window->setBounds (0, 0, 1920, 1080);
+        manager->setHostComponent (window.get());
+        ASSERT_EQ (manager->build (std::make_unique<brelvox::SkinBinaryData>(), true, true, true), maquillage::skinBuilt);
+        window->setVisible (true);
+        zindo::test::runMessageLoopFor (100);
+        ran.clear();
+        failed.clear();
+    }
+
+    void TearDown() override
+    {
+        manager->scriptRunner = nullptr;
+        manager->unload (true, true, true);
+        manager->setHostComponent (nullptr);
+        window.reset();
+    }
+
+    /** Every skin component under the body, depth first: its id and classes, one line each,
+        indented by its depth. */
+    juce::StringArray componentTree() const
+    {
+        juce::StringArray lines;
+        std::function<void (juce::Component&, int)> walk = [&] (juce::Component& parent, int depth)
+        {
+            for (int i = 0; i < parent.getNumChildComponents(); ++i)
+            {
+                if (auto* component = dynamic_cast<LayoutComponent*> (parent.getChildComponent (i)))
+                {
+                    lines.add (juce::String::repeatedString (" ", depth) + component->getComponentID() + " ["
+                               + component->getStyle().classNames.joinIntoString (" ") + "]");
+                    walk (*component, depth + 1);
+                }
+            }
+        };
+        if (auto* body = manager->getBodyComponent())
+            walk (*body, 0);
+        return lines;
+    }
+
+    bool isHeavyWeight (const juce::String& id) const
+    {
+        auto* component = manager->getComponentById (id);
+        return component != nullptr && component->getBehaviour() != nullptr && component->getBehaviour()->isHeavyWeight();
+    }
+
+    int timesRun (const juce::String& line) const
+    {
+        int count = 0;
+        for (const auto& entry : ran)
+            count += entry == line ? 1 : 0;
+        return count;
+    }
+
+    maquillage::LayoutManager* manager = nullptr;
+    std::unique_ptr<juce::DocumentWindow> window;
+    juce::StringArray ran, failed;
+};
+
+/** The skin with the real plug-in loaded beside it, its patches not yet applied. */
+class DefaultSkinPatches : public BuiltInSkin
+{
+protected:
+    void SetUp() override
+    {
+        BuiltInSkin::SetUp();
+        if (HasFatalFailure())
+            return;
+        loader = std::make_unique<velqa::PluginLoader> (LUMAPANE_PATH, nullptr, manager);
+        ASSERT_NE (loader->getHostObject(), nullptr);
+        plugin = loader->getHostObject()->getPluginObject();
+        ASSERT_NE (plugin, nullptr);
+        ran.clear();
+        failed.clear();
+    }
+
+    void TearDown() override
+    {
+        loader.reset();
+        BuiltInSkin::TearDown();
+    }
+
+    std::unique_ptr<velqa::PluginLoader> loader;
+    pluginsdk::PluginInterface* plugin = nullptr;
+};
+
+/** The program's plug-in manager on the skin, with the program's skin links. */
+class ProgramSkinPatching : public BuiltInSkin
+{
+protected:
+    void SetUp() override
+    {
+        BuiltInSkin::SetUp();
+        if (HasFatalFailure())
+            return;
+        store.registerProvider (provider);
+        velqa::PluginHostManager::ProgramLinks links;
+        links.isQuitting = [this] { return quitting; };
+        velqa::linkSkinPatches (links, [this] { return manager; });
+        plugins = std::make_unique<velqa::PluginHostManager> (store, std::move (links), nullptr, manager);
+    }
+
+    void TearDown() override
+    {
+        if (plugins != nullptr)
+            plugins->setTopComponent (nullptr);
+        plugins.reset();
+        BuiltInSkin::TearDown();
+    }
+
+    bool unloadAndWait()
+    {
+        plugins->unloadPlugin (LUMAPANE_PATH);
+        return zindo::test::runMessageLoopUntil ([this] { return ! plugins->isLoaded ("LumapaneFull.so"); }, 20000);
+    }
+
+    settings::SettingsManager store;
+    velqa::BrelvoxSettingsProvider provider { 0 };
+    bool quitting = false;
+    std::unique_ptr<velqa::PluginHostManager> plugins;
+};
+
+} // namespace
+
+TEST_F (DefaultSkinPatches, EveryInsertionPointOfThePluginsPatchesIsInTheBuiltInSkin)
+{
+    // The two effect selectors the patches' removal refills are the skin's too.
+    for (const auto* id : { "minifxSelectA", "minifxSelectB" })
+        EXPECT_NE (manager->getComponentById (id), nullptr) << id;
+
+    plugin->applyGuiPatches();
+    ASSERT_GT (plugin->getGuiPatchCount(), 0);
+    int places = 0;
+
+    for (int i = 0; i < plugin->getGuiPatchCount(); ++i)
+    {
+        const auto* patch = plugin->getGuiPatch (i);
+        ASSERT_NE (patch, nullptr);
+        if (patch->insertionPoint.isEmpty())
+            continue;
+        ++places;
+        EXPECT_FALSE (manager->getComponentsByComponentId (patch->insertionPoint).isEmpty())
+            << patch->name << " at " << patch->insertionPoint;
+    }
+
+    EXPECT_EQ (places, plugin->getGuiPatchCount() - 2);
+    plugin->removeGuiPatches();
+}
+
+TEST_F (DefaultSkinPatches, ThePatchesBringTheVideoBarAndTheirRemovalGivesBackTheSkinAsItWas)
+{
+    const juce::StringArray videoWindows { "videoMaster", "videoPlayer1", "videoPlayer2", "videoMasterPreview",
+                                           "videoSamplerC", "videoSamplerD" };
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    for (const auto& id : videoWindows)
+        EXPECT_EQ (manager->getComponentById (id), nullptr) << id;
+    const auto before = componentTree();
+    ASSERT_GT (before.size(), 100);
+
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    for (const auto& id : videoWindows)
+        EXPECT_TRUE (isHeavyWeight (id)) << id;
+    EXPECT_TRUE (ran.contains ("onload: initVideoGui();")) << ran.joinIntoString ("\n");
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+    EXPECT_NE (componentTree(), before);
+
+    ran.clear();
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+    zindo::test::runMessageLoopFor (100);
+
+    EXPECT_TRUE (ran.contains ("unload: deinitVideoGui();")) << ran.joinIntoString ("\n");
+    EXPECT_FALSE (ran.contains ("onload: initVideoGui();"));
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_TRUE (manager->getStyleElementNames().isEmpty()) << manager->getStyleElementNames().joinIntoString (",");
+    EXPECT_EQ (plugin->getGuiPatchCount(), 0);
+
+    const auto after = componentTree();
+    EXPECT_EQ (after.joinIntoString ("\n"), before.joinIntoString ("\n"));
+}
+
+TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOffAndStayWhileQuitting)
+{
+    window->setVisible (false);
+    zindo::test::runMessageLoopFor (50);
+    const auto before = componentTree();
+    plugins->setTopComponent (window.get());
+
+    // Loaded before the program started: connected at the start, patched once the window shows.
+    plugins->loadPlugin (LUMAPANE_PATH, true);
+    ASSERT_TRUE (plugins->isLoaded ("LumapaneFull.so"));
+    plugins->startPlugins();
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 0);
+
+    window->setVisible (true);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1) << ran.joinIntoString ("\n");
+
+    // Hidden and shown again, or asked again: the loader's patches are in already.
+    window->setVisible (false);
+    window->setVisible (true);
+    plugins->applyGuiPatches();
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1);
+    EXPECT_EQ (manager->getComponentsByComponentId ("videoBar").size(), 1);
+
+    // Switched off: the unload's passes take them out again.
+    ASSERT_TRUE (unloadAndWait());
+    EXPECT_EQ (timesRun ("unload: deinitVideoGui();"), 1);
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (componentTree().joinIntoString ("\n"), before.joinIntoString ("\n"));
+
+    // Switched on again while the program runs: patched at once.
+    ran.clear();
+    plugins->loadPlugin (LUMAPANE_PATH, true);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1);
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+
+    // The program quits: the plug-in is disconnected and unloaded, and the skin is left as it is.
+    quitting = true;
+    ran.clear();
+    plugins->stopPlugins();
+    plugins->unloadPlugins (true);
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_FALSE (plugins->isLoaded ("LumapaneFull.so"));
+    EXPECT_EQ (timesRun ("unload: deinitVideoGui();"), 0) << ran.joinIntoString ("\n");
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+}
