@@ -5,8 +5,11 @@
 // window, a knob turned on the controller is learned and OK keeps it; turning the knob then
 // changes the active transition (the control log's TransitionType).
 //
-// The program's MIDI goes through JUCE's ALSA layer: on a machine without a sequencer
-// (/dev/snd/seq) the test skips.
+// The program's MIDI goes through JUCE's ALSA layer, and the controller is a port of the kernel's
+// ALSA sequencer: on a machine without one (no /dev/snd/seq, as on a virtual machine whose kernel
+// has no sound support and loads no modules) nothing can reach the program as a MIDI device, and
+// the test skips. The same learn on the page's tree and learn window, with a device of the
+// in-process layer, runs everywhere in lumapane_midi_learn_test.
 //
 // The tree's rows are drawn, not components of their own, so the test finds them from what the
 // layout dump gives around them: the take-over batch's "NONE" button ends where the mappings tree
@@ -118,7 +121,8 @@ protected:
 TEST_F (MidiLearnRoad, AKnobLearnedForTheVideoTransitionTypeChangesTheActiveTransition)
 {
     if (! juce::File ("/dev/snd/seq").exists())
-        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine: load snd-seq-dummy to run the MIDI learn road";
+        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq): this kernel offers no MIDI device the shipped program could "
+                        "hear (load snd-seq where the kernel has it); lumapane_midi_learn_test covers the learn in process";
 
     // The controller is plugged in before the program starts: its tab is the page's current one.
     const juce::String device = "Zindo learn pad " + juce::String (getpid());
