@@ -381,6 +381,17 @@ TEST_F (TitlerControls, TheTriggersReachThePresetsAndTheUnsavedStateReadsBack)
     plugin.integerSetter<62> (9);
     EXPECT_EQ (plugin.integerGetter<63>(), 0);
     EXPECT_EQ (plugin.integerGetter<66>(), -1);
+
+    // The image list holds only its three commands ("New Preset", ...): an index selects nothing.
+    auto* images = core->getRegistrar().getList (DataSourceRegistrar::titlerImage);
+    ASSERT_NE (images, nullptr);
+    ASSERT_EQ (images->getNumItems(), 3);
+    for (const auto index : { 0, 1, 3, -1 })
+    {
+        plugin.integerSetter<41> (index);
+        EXPECT_EQ (images->getFirstSelectedIndex(), -1) << index;
+        EXPECT_EQ (plugin.integerGetter<41>(), -1) << index;
+    }
 }
 
 } // namespace

@@ -336,6 +336,10 @@ private:
     TrackPort loadedTrackPort;
     bool settingPorts = false;
     core::Ref<tracks::Track> loadedTrack, pendingTrack, captureVideoTrack;
+    /** The hot sample a capture is loading and the deck's video that goes with it: the video
+        becomes the slot's once that sample is loaded, after the pad's previous sample (and the
+        video that came with it) has gone. */
+    core::Ref<tracks::Track> capturedSample, capturedSampleVideo;
     std::unique_ptr<tracks::BeatGridBase> captureBeatGrid;
     bool loadForce = false;
     vmod::PlayerController* loadRequester = nullptr;

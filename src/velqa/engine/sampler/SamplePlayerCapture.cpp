@@ -60,13 +60,13 @@ int SamplePlayer::captureFromDeck (int step, int mode)
 
     // The video track goes along when the video host shows this deck's separate video.
     captureBeatGrid.reset();
-    captureVideoTrack = nullptr;
+    core::Ref<tracks::Track> video;
 
     if (deck->hasSeparateVideoTrack() && (pluginFlags & 2) != 0)
     {
-        captureVideoTrack = deck->getVideoTrack();
+        video = deck->getVideoTrack();
 
-        if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (captureVideoTrack->getSourceTrack()))
+        if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (video->getSourceTrack()))
             if (auto result = collectionTrack->getAnalysisResult (true); result != nullptr && result->hasBeatGrid())
                 result->copyBeatGrid (captureBeatGrid);
     }
@@ -77,7 +77,7 @@ int SamplePlayer::captureFromDeck (int step, int mode)
 
     const bool isVideo = static_cast<int> (deckTrack->getValue (Ids::mediaType).toString().getIntValue()) == 1;
 
-    if ((isVideo || captureVideoTrack != nullptr) && (pluginFlags & 2) != 0 && mode != 5)
+    if ((isVideo || video != nullptr) && (pluginFlags & 2) != 0 && mode != 5)
     {
         int outValue = 0;
         const auto region = deck->getCaptureRegion (step, mode, outValue);
@@ -128,7 +128,16 @@ int SamplePlayer::captureFromDeck (int step, int mode)
         hotSample->setValue (warpModeProperty, lube::Value (pitchMode));
 
     captureMode = 0;
-    return loadTrack (this, hotSample, true, false) ? 1 : 0;
+    // The video is the slot's once the hot sample is loaded (readerReady); loading it unloads
+    // the pad's previous sample first, which lets go of that sample's own video.
+    capturedSample = hotSample;
+    capturedSampleVideo = video;
+    const bool taken = loadTrack (this, hotSample, true, false);
+
+    if (! taken && capturedSample == hotSample)
+        capturedSample = capturedSampleVideo = nullptr;
+
+    return taken ? 1 : 0;
 }
 
 } // namespace velqa

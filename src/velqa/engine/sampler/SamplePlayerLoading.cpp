@@ -282,6 +282,9 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
 
     if (source == nullptr || track == nullptr)
     {
+        if (track == capturedSample)
+            capturedSample = capturedSampleVideo = nullptr;
+
         setState (status != 0 ? status : MediaFormatManager::unspecifiedError, ! record.silent);
         setLoading (false);
         notifyTrackLoaded (record.requester, nullptr);
@@ -293,6 +296,9 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
             l->sampleAboutToChange (this);
 
     loadedTrack = track;
+    // Each sample brings its own video: a capture's the deck's, any other none.
+    captureVideoTrack = track == capturedSample ? capturedSampleVideo : nullptr;
+    capturedSample = capturedSampleVideo = nullptr;
     auto* bankTrack = dynamic_cast<tracks_db::SampleTrack*> (track.get());
     const auto& warpValue = track->getValue (warpModeProperty);
     const int warpMode = hasValue (warpValue) ? static_cast<int> (numberOf (warpValue)) : 2;
@@ -328,6 +334,7 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
         setLoading (false);
         listenToTrack (track.get(), false);
         loadedTrack = nullptr;
+        captureVideoTrack = nullptr;
         setPorts (nullptr);
         notifyTrackLoaded (record.requester, nullptr);
         return;

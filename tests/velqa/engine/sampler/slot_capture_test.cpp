@@ -13,6 +13,7 @@
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
+#include "velqa/core/plugin/host/PluginEventRelay.h"
 
 #include <thread>
 
@@ -191,6 +192,65 @@ TEST_F (CaptureFixture, AHybridDecksHotSampleKeepsTheSlotsWarpSettingsAndModeFiv
     EXPECT_TRUE (slot->getLoadedTrack()->getValue (lube::Id (12288)).isUndefined());
     EXPECT_FALSE (slot->isSynced());
     velqa::SamplePlayer::setVideoPluginFlagsQuery ({});
+}
+
+// The video host plays a segment slot's own media: the deck's separate video, kept by a segment
+// capture while the host shows that video, also when the capture replaces the pad's sample; a
+// memory capture, or a capture the host does not take a video for, has none.
+TEST_F (CaptureFixture, ASegmentCapturedFromADeckShowingASeparateVideoHandsThatVideoToThePlugin)
+{
+    struct ResetQuery
+    {
+        ~ResetQuery() { velqa::SamplePlayer::setVideoPluginFlagsQuery ({}); }
+    } resetQuery;
+
+    velqa::ProgramRelaySources sources ([] { return 1; });
+    EXPECT_EQ (sources.getSlotOwnMediaFile (nullptr), "");
+
+    loadDeck (true);
+    const auto clip = folder.folder.getChildFile ("clip.mp4").getFullPathName();
+    core::Ref<decktest::MemoryTrack> video (new decktest::MemoryTrack (43, clip));
+    video->setValue (Ids::mediaType, lube::Value (1));
+    deck->setVideoTrack (core::Ref<tracks::Track> (video.get()));
+    ASSERT_TRUE (deck->hasSeparateVideoTrack());
+
+    const auto loadedAfter = [&] (const core::Ref<tracks::Track>& before) {
+        return zindo::test::runMessageLoopUntil (
+            [&] { return slot->getLoadedTrack() != nullptr && slot->getLoadedTrack() != before && ! slot->isLoading(); }, 5000);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int flags, mode;
+        bool segment;
+        juce::String media;
+    };
+    const Case cases[] = {
+        { "the host shows the deck's video: a segment with it, on the empty pad", 2, 0, true, clip },
+        { "mode 5: a memory capture, no video", 2, 5, false, {} },
+        { "the host takes no video: a memory capture", 0, 0, false, {} },
+        { "a segment with the video over the pad's memory capture", 2, 0, true, clip },
+        { "and over the pad's segment", 2, 0, true, clip },
+    };
+    for (const auto& c : cases)
+    {
+        const int flags = c.flags;
+        velqa::SamplePlayer::setVideoPluginFlagsQuery ([flags] { return flags; });
+        const auto before = slot->getLoadedTrack();
+        ASSERT_EQ (slot->captureFromDeck (0, c.mode), 1) << c.what;
+        ASSERT_TRUE (loadedAfter (before)) << c.what;
+        EXPECT_EQ (slot->isSegment(), c.segment) << c.what;
+        EXPECT_EQ (sources.getSlotOwnMediaFile (slot.get()), c.media) << c.what;
+    }
+
+    // A track loaded on the pad the ordinary way lets go of the captured video.
+    const auto own = decktest::writeTone (folder.folder.getChildFile ("own.wav"), 2.0);
+    const auto before = slot->getLoadedTrack();
+    ASSERT_TRUE (slot->loadTrack (slot.get(), core::Ref<tracks::Track> (new decktest::MemoryTrack (44, own.getFullPathName())), true, false));
+    ASSERT_TRUE (loadedAfter (before));
+    EXPECT_FALSE (slot->hasCaptureVideoTrack());
+    EXPECT_EQ (sources.getSlotOwnMediaFile (slot.get()), "");
 }
 
 } // namespace
