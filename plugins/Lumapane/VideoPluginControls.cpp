@@ -161,6 +161,8 @@ enum ControlId
     textPresetUnsaved = 70,
     sampler1MixerType = 71,
     sampler2MixerType = 72,
+    reloadVideoTrackA = 73,
+    reloadVideoTrackB = 74,
     lockVideoTrackA = 75,
     lockVideoTrackB = 76,
     differentVideoA = 77,
@@ -379,9 +381,18 @@ void VideoPluginInterface::triggerControl (int id)
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
             break;
+        case reloadVideoTrackA:
+        case reloadVideoTrackB:
+        {
+            // A camera shown on the deck gives way to the deck's kept file.
+            auto& record = channels[(size_t) (id - reloadVideoTrackA)];
+            record.deviceLoaded = false;
+            queueChannelLoad (id - reloadVideoTrackA, record.mediaPath, record.trackId);
+            break;
+        }
         default:
-            // The crossfade automation, preset, reload and clone triggers act on the gates, the
-            // titler presets and the deck coupling, which are not part of this object yet.
+            // The crossfade automation, preset and clone triggers act on the gates, the titler
+            // presets and the deck coupling, which are not part of this object yet.
             break;
     }
 }
@@ -424,9 +435,13 @@ void VideoPluginInterface::setIntegerControl (int id, int value)
         case textPlacementIndex:
             setIntegerControl (id - 1, placementFlags (value));
             break;
+        case fontFamilyIndex:
+            if (auto* fonts = core != nullptr ? core->getRegistrar().getList (video::DataSourceRegistrar::fontFamily) : nullptr)
+                if (const auto count = fonts->getNumItems(); count > 0)
+                    fonts->setSelected (((value % count) + count) % count, true, true);
+            break;
         case imagePresetIndex:
         case textPresetIndex:
-        case fontFamilyIndex:
             // The preset and font lists come with the titlers; none holds an entry yet.
             break;
         case sampler1MixerType:
@@ -454,9 +469,13 @@ int VideoPluginInterface::getIntegerControl (int id) const
         case textPlacement: return core != nullptr ? titlerPlacements[id == textPlacement ? 1 : 0] : -1;
         case imagePlacementIndex:
         case textPlacementIndex: return placementCell (getIntegerControl (id - 1));
+        case fontFamilyIndex:
+        {
+            const auto* fonts = core != nullptr ? core->getRegistrar().getList (video::DataSourceRegistrar::fontFamily) : nullptr;
+            return fonts != nullptr ? fonts->getFirstSelectedIndex() : -1;
+        }
         case imagePresetIndex:
-        case textPresetIndex:
-        case fontFamilyIndex: return -1;
+        case textPresetIndex: return -1;
         case fontStyle: return core != nullptr ? 0 : -1;
         case sampler1MixerType:
         case sampler2MixerType:

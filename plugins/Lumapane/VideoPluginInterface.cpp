@@ -96,7 +96,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
 
     if (core == nullptr)
     {
-        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core>();
+        core = coreMaker != nullptr ? coreMaker() : std::make_unique<video::Core> (shell->getDataSourceRegistry());
 
         if (core != nullptr)
         {
@@ -110,6 +110,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
             listenToDataSource ("data://video/titler/text/fontFamily", false);
             listenToDataSource ("data://video/titler/text/fontStyle", false);
             listenToDataSource ("data://video/fx", true);
+            catalogues = std::make_unique<VideoCatalogues> (core->getRegistrar(), VideoCatalogues::Host::of (*shell));
         }
     }
 
@@ -317,6 +318,7 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
     if (destroy)
     {
         stopListeningToDataSources();
+        catalogues.reset();
         core.reset();
     }
 
@@ -375,7 +377,32 @@ void VideoPluginInterface::timerCallback (int timerId)
 //==============================================================================
 void VideoPluginInterface::postToSelf (int code, juce::int64 payload)
 {
-    postMessage (new PluginMessage (code, payload));
+    {
+        const juce::ScopedLock guard (selfPostLock);
+        selfPosts.emplace_back (code, payload);
+    }
+
+    triggerAsyncUpdate();
+}
+
+void VideoPluginInterface::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        std::pair<int, juce::int64> next;
+
+        {
+            const juce::ScopedLock guard (selfPostLock);
+
+            if (selfPosts.empty())
+                return;
+
+            next = selfPosts.front();
+            selfPosts.pop_front();
+        }
+
+        handleMessage (PluginMessage (next.first, next.second));
+    }
 }
 
 void VideoPluginInterface::handleMessage (const juce::Message& message)

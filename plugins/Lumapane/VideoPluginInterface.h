@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VideoCatalogues.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
@@ -33,7 +34,8 @@ class VideoPluginInterface : public pluginsdk::PluginInterface,
                              public juce::MultiTimer,
                              public juce::MessageListener,
                              public video::CoreListener,
-                             public juce::Thread
+                             public juce::Thread,
+                             private juce::AsyncUpdater
 {
 public:
     using CoreMaker = std::function<std::unique_ptr<video::Core>()>;
@@ -335,6 +337,8 @@ public:
 
     ChannelRecord& getChannelRecord (int channel) { return channels[(size_t) channel]; }
     video::Core* getCore() const noexcept { return core.get(); }
+    /** The transition and effect documents of settings 0x201C and 0x201D, while a core exists. */
+    VideoCatalogues* getCatalogues() const noexcept { return catalogues.get(); }
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
@@ -380,7 +384,11 @@ private:
     void configureAndStartCore();
     void shutdownCore (bool destroy, bool quiet);
     void publishEngineStarted (bool started);
+    /** Any thread. The codes wait here, in order, for the framework's own update message: a
+        message object of this library's code still queued when the host unloads it would be
+        freed through code that is gone. */
     void postToSelf (int code, juce::int64 payload);
+    void handleAsyncUpdate() override;
     /** Sampler events: the target slot − 1 and the first or second sampler's kind, or false for a
         slot this plug-in does not show. */
     static bool samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind);
@@ -451,6 +459,7 @@ private:
 
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
+    std::unique_ptr<VideoCatalogues> catalogues;
     pluginsdk::PluginShell* shell = nullptr;
 
     juce::ReferenceCountedObjectPtr<pluginsdk::CustomSettingComponentDescription> customSettings[3];
@@ -460,6 +469,8 @@ private:
 
     juce::CriticalSection loadLock;
     std::deque<LoadJob> loadQueue;
+    juce::CriticalSection selfPostLock;
+    std::deque<std::pair<int, juce::int64>> selfPosts;
 
     bool guiReady = false;
     bool crossfadersLinked = true;

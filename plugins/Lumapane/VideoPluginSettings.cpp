@@ -443,9 +443,16 @@ void VideoPluginInterface::publishNormal (int control, double value)
         shell->publishControlNormal (ownFamily, ownInstance, control, value);
 }
 
-void VideoPluginInterface::reloadCatalogue (Catalogue) {}
+void VideoPluginInterface::reloadCatalogue (Catalogue which)
+{
+    applyCatalogue (which, "reload");
+}
 
-void VideoPluginInterface::applyCatalogue (Catalogue, const juce::String&) {}
+void VideoPluginInterface::applyCatalogue (Catalogue which, const juce::String& document)
+{
+    if (catalogues != nullptr)
+        catalogues->settingChanged (which == transitionCatalogue ? VideoCatalogues::transitionsSetting : VideoCatalogues::effectsSetting, document);
+}
 
 juce::String VideoPluginInterface::getCatalogueSelectionText (Catalogue)
 {

@@ -61,49 +61,55 @@ void DataSourceBase::removeListener (DataSourceListener* listener)
         listener->source = nullptr;
 }
 
-void DataSourceBase::post (DataSourceMessage::Kind kind, int index)
+void DataSourceBase::post (DataSourceChange::Kind kind, int index)
 {
-    if (kind != DataSourceMessage::itemRemovedKind)
     {
-        if (pending[kind])
-            return;
+        const juce::ScopedLock lock (pendingLock);
 
-        pending[kind] = true;
+        if (kind != DataSourceChange::itemRemovedKind)
+        {
+            if (pending[kind])
+                return;
+
+            pending[kind] = true;
+        }
+
+        pendingChanges.push_back ({ kind, index });
     }
 
-    // JUCE delivers nothing to a listener deleted before the message arrives.
-    postMessage (new DataSourceMessage (kind, index));
+    // The framework drops the update of a source destroyed before it is delivered.
+    triggerAsyncUpdate();
 }
 
-void DataSourceBase::postContentChanged() { post (DataSourceMessage::contentChangedKind); }
-void DataSourceBase::postSelectionChanged() { post (DataSourceMessage::selectionChangedKind); }
-void DataSourceBase::postAvailabilityChanged() { post (DataSourceMessage::availabilityChangedKind); }
-void DataSourceBase::postItemRemoved (int index) { post (DataSourceMessage::itemRemovedKind, index); }
+void DataSourceBase::postContentChanged() { post (DataSourceChange::contentChangedKind); }
+void DataSourceBase::postSelectionChanged() { post (DataSourceChange::selectionChangedKind); }
+void DataSourceBase::postAvailabilityChanged() { post (DataSourceChange::availabilityChangedKind); }
+void DataSourceBase::postItemRemoved (int index) { post (DataSourceChange::itemRemovedKind, index); }
 
-void DataSourceBase::handleMessage (const juce::Message& message)
+void DataSourceBase::handleAsyncUpdate()
 {
-    const auto* change = dynamic_cast<const DataSourceMessage*> (&message);
-
-    if (change == nullptr)
-        return;
-
-    switch (change->kind)
+    // Changes posted by the listeners meanwhile wait for the next delivery.
+    std::vector<DataSourceChange> delivering;
     {
-        case DataSourceMessage::contentChangedKind:
-            pending[change->kind] = false;
-            notify (this, ContentChanged());
-            break;
-        case DataSourceMessage::selectionChangedKind:
-            pending[change->kind] = false;
-            notify (this, SelectionChanged());
-            break;
-        case DataSourceMessage::availabilityChangedKind:
-            pending[change->kind] = false;
-            notify (this, AvailabilityChanged());
-            break;
-        case DataSourceMessage::itemRemovedKind:
-            notify (this, ItemRemoved (change->index));
-            break;
+        const juce::ScopedLock lock (pendingLock);
+        delivering.swap (pendingChanges);
+    }
+
+    for (const auto change : delivering)
+    {
+        if (change.kind != DataSourceChange::itemRemovedKind)
+        {
+            const juce::ScopedLock lock (pendingLock);
+            pending[change.kind] = false;
+        }
+
+        switch (change.kind)
+        {
+            case DataSourceChange::contentChangedKind: notify (this, ContentChanged()); break;
+            case DataSourceChange::selectionChangedKind: notify (this, SelectionChanged()); break;
+            case DataSourceChange::availabilityChangedKind: notify (this, AvailabilityChanged()); break;
+            case DataSourceChange::itemRemovedKind: notify (this, ItemRemoved (change.index)); break;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <set>
+#include <vector>
 
 namespace maquillage
 {
@@ -39,9 +40,8 @@ private:
 };
 
 /** One posted change of a data source. */
-class DataSourceMessage : public juce::Message
+struct DataSourceChange
 {
-public:
     enum Kind
     {
         contentChangedKind = 0,
@@ -50,19 +50,21 @@ public:
         itemRemovedKind
     };
 
-    DataSourceMessage (Kind k, int itemIndex = -1) : kind (k), index (itemIndex) {}
-
-    const Kind kind;
-    const int index;
+    Kind kind;
+    int index = -1;
 };
 
 /** A named, observable list that the program fills and the skin shows: items are sets of
     named text properties ("default" is an item's text), with a selection and an availability.
     Addressed by a "data://group/name" URI. Changes reach listeners as posted messages, at most
     one pending message of each kind but item removal, so that filling a list item by item
-    costs listeners one rebuild, not one per item. Message thread only. */
+    costs listeners one rebuild, not one per item. The changes wait in the source, in the order
+    they were posted, and the one message that delivers them is the framework's own: a source
+    compiled into a plug-in library leaves nothing of that library's code in the message queue
+    when it is destroyed, so the library can be unloaded at any moment after that. Posting may
+    come from any thread but the audio thread; everything else runs on the message thread. */
 class DataSourceBase : public core::Notifier<DataSourceBase, DataSourceListener>,
-                       public juce::MessageListener
+                       private juce::AsyncUpdater
 {
 public:
     explicit DataSourceBase (const juce::String& uri);
@@ -113,13 +115,14 @@ public:
     virtual void restoreState (const juce::String& state) = 0;
     virtual juce::String saveState() = 0;
 
-    void handleMessage (const juce::Message& message) override;
-
 private:
-    void post (DataSourceMessage::Kind kind, int index = -1);
+    void post (DataSourceChange::Kind kind, int index = -1);
+    void handleAsyncUpdate() override;
 
     juce::String uri;
+    juce::CriticalSection pendingLock;
     bool pending[3] {};
+    std::vector<DataSourceChange> pendingChanges;
 
     using ContentChanged = core::NullaryNotification<DataSourceBase, DataSourceListener, &DataSourceListener::contentChanged>;
     using SelectionChanged = core::NullaryNotification<DataSourceBase, DataSourceListener, &DataSourceListener::selectionChanged>;

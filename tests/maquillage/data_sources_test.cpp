@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -201,6 +202,45 @@ TEST_F (DataSourceTest, ListenersAndSourcesMayGoFirst)
     runMessageLoopFor (20);
     EXPECT_EQ (second.content, 0);
     EXPECT_FALSE (shared.hasListener (&second));
+}
+
+TEST_F (DataSourceTest, ChangesPostedFromAnyThreadArriveOnTheMessageThreadInTheirOrder)
+{
+    // Kinds as the listener hears them, on which thread.
+    struct OrderListener : DataSourceListener
+    {
+        void contentChanged (DataSourceBase*) override { heard ("content"); }
+        void selectionChanged (DataSourceBase*) override { heard ("selection"); }
+        void availabilityChanged (DataSourceBase*) override { heard ("availability"); }
+        void itemRemoved (DataSourceBase*, int index) override { heard ("removed " + juce::String (index)); }
+
+        void heard (const juce::String& what)
+        {
+            order.add (what);
+            offThread = offThread || ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+
+        juce::StringArray order;
+        bool offThread = false;
+    };
+
+    DataSource source ("data://t/order", 0, 0);
+    OrderListener listener;
+    source.addListener (&listener);
+
+    // A render thread selects and removes; the second selection waits for the first.
+    std::thread poster ([&]
+    {
+        source.postItemRemoved (3);
+        source.postSelectionChanged();
+        source.postContentChanged();
+        source.postSelectionChanged();
+        source.postItemRemoved (1);
+    });
+    poster.join();
+    runMessageLoopFor (20);
+    EXPECT_EQ (listener.order, juce::StringArray ({ "removed 3", "selection", "content", "removed 1" }));
+    EXPECT_FALSE (listener.offThread);
 }
 
 TEST_F (DataSourceTest, StateKeepsTheSelectionAndTheUsersItems)

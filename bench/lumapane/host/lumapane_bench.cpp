@@ -2,14 +2,23 @@
 // window. It loads LumapaneFull.so, wraps its object in the host object (on a skin with the six
 // video windows), activates it and prints the time until the plug-in publishes
 // "VideoEngineStarted" = true, the master window's colour, the frame rate after three seconds,
-// and whether a "video::Core" thread is left once the plug-in is deactivated and destroyed.
+// and whether a "video::Core" thread is left once the plug-in is deactivated and destroyed. The
+// desk under it is the session's decks A and B, their engines rendered by the Silent device, so
+// that the plug-in is connected to real decks and runs beside a running audio engine.
 // Run it on an X server: scripts/own-display.sh build/bench/lumapane/host/lumapane_bench
-// Exit status 0 when the engine started within 3 s, the master showed black and no render
-// thread was left.
+// Exit status 0 when the engine started within 3 s, the master showed black, the decks' engines
+// kept rendering and no render thread was left.
 #include "velqa/core/plugin/host/PluginLibrary.h"
 #include "velqa/core/plugin/host/PluginShellHost.h"
 
 #include "core/DisplaySession.h"
+#include "core/Realtime.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "vsp/Vsp.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
 #include "vice/HeavyWeightWindowComponent.h"
@@ -19,6 +28,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -134,6 +145,82 @@ struct GreyWindow : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
 };
 
+/** Decks A and B with their engines, rendered in every block of the sound card (the Silent
+    device, paced like a card) into a scratch buffer. */
+class SilentDesk : private juce::AudioIODeviceCallback
+{
+public:
+    SilentDesk()
+    {
+        vsp::initialise();
+        velqa::MediaFormatManager::getInstance();
+        devices.addAudioDeviceType (std::make_unique<velqa::SilentAudioIODeviceType> (
+            velqa::SilentAudioIODeviceType::Options { 0, 2, velqa::SilentAudioIODevice::Mode::paced }));
+        devices.setCurrentAudioDeviceType (velqa::SilentAudioIODeviceType::typeName, true);
+        error = devices.initialise (0, 2, nullptr, false);
+
+        for (int deck = 0; deck < 2; ++deck)
+        {
+            engines[(size_t) deck] = std::make_unique<velqa::PlayerAudioProcessor> (deck);
+            engines[(size_t) deck]->prepareToPlay (44100.0, velqa::SilentAudioIODevice::defaultBufferSize);
+            decks.getPlayer (deck)->setAudioProcessor (engines[(size_t) deck].get());
+        }
+
+        devices.addAudioCallback (this);
+    }
+
+    ~SilentDesk() override
+    {
+        devices.removeAudioCallback (this);
+        devices.closeAudioDevice();
+
+        for (int deck = 0; deck < 2; ++deck)
+        {
+            decks.getPlayer (deck)->setAudioProcessor (nullptr);
+            engines[(size_t) deck]->collectRetiredMedia();
+        }
+    }
+
+    juce::String getDeviceName() const
+    {
+        auto* device = devices.getCurrentAudioDevice();
+        return device != nullptr ? device->getName() : "none (" + error + ")";
+    }
+
+    int getBlocks() const noexcept { return blocks.load(); }
+
+private:
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) ZINDO_REALTIME override
+    {
+        for (auto& engine : engines)
+        {
+            scratch.clear();
+            engine->processBlock (scratch, midi);
+        }
+
+        for (int channel = 0; channel < numOutputs; ++channel)
+            juce::FloatVectorOperations::clear (outputs[channel], numSamples);
+
+        blocks.fetch_add (1);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        scratch.setSize (2, device->getCurrentBufferSizeSamples());
+    }
+
+    void audioDeviceStopped() override {}
+
+    juce::AudioDeviceManager devices;
+    juce::String error;
+    velqa::SessionDecks decks;
+    std::array<std::unique_ptr<velqa::PlayerAudioProcessor>, 2> engines;
+    juce::AudioBuffer<float> scratch { 2, velqa::SilentAudioIODevice::defaultBufferSize };
+    juce::MidiBuffer midi;
+    std::atomic<int> blocks { 0 };
+};
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -158,6 +245,8 @@ int main()
     int status = 0;
 
     {
+        SilentDesk desk;
+        std::printf ("sound card: %s\n", desk.getDeviceName().toRawUTF8());
         GreyWindow window;
         maquillage::LayoutManager layout;
         layout.scriptRunner = [] (const juce::String&, const juce::String&) {};
@@ -214,8 +303,13 @@ int main()
                 status |= 1;
             }
 
+            const int blocksBefore = desk.getBlocks();
             pump (3000);
             std::printf ("frame rate: %.1f fps\n", object->getFrameRate());
+            const int rendered = desk.getBlocks() - blocksBefore;
+            std::printf ("audio blocks rendered meanwhile: %d (%.0f %% of the card's pace)\n", rendered,
+                         100.0 * rendered * velqa::SilentAudioIODevice::defaultBufferSize / (3.0 * 44100.0));
+            status |= rendered > 0 ? 0 : 16;
 
             auto* master = layout.getComponentById ("videoMaster");
             auto* heavy = master != nullptr ? dynamic_cast<vice::HeavyWeightWindowComponent*> (master->getContentComponent())

@@ -44,15 +44,15 @@ FILE* openWithoutLinks (const juce::File& file, bool forWriting)
 }
 } // namespace
 
-Core::Core()
+Core::Core (maquillage::DataSourceRegistry* registry)
     : Core ([] (Core& core, DataSourceRegistrar& registrar)
-            { return std::make_unique<CoreRenderTree> (&core, &registrar); })
+            { return std::make_unique<CoreRenderTree> (&core, &registrar); }, registry)
 {
 }
 
-Core::Core (const TreeMaker& makeTree)
+Core::Core (const TreeMaker& makeTree, maquillage::DataSourceRegistry* registry)
     : juce::Thread ("video::Core"),
-      registrar (std::make_unique<DataSourceRegistrar> (*this))
+      registrar (std::make_unique<DataSourceRegistrar> (*this, registry))
 {
     renderTree = makeTree (*this, *registrar);
 }
@@ -244,7 +244,7 @@ juce::String Core::getRecordingAudioFormat() const
 int Core::getTransitionIndex() const
 {
     // Nothing selected means the first entry.
-    return juce::jmax (0, registrar->getSelectedIndex ("data://video/transitions"));
+    return juce::jmax (0, registrar->getSelectedTransitionIndex());
 }
 
 int Core::getSamplerMixerTypeIndex (int sampler) const

@@ -50,9 +50,10 @@ public:
     static constexpr int slotCount = 10;
     static constexpr int stopTimeoutMs = 10000;
 
-    Core();
+    /** A core whose registrar registers its lists in `registry` (none when null). */
+    explicit Core (maquillage::DataSourceRegistry* registry = nullptr);
     /** A core whose render tree is made by `makeTree`. */
-    explicit Core (const TreeMaker& makeTree);
+    explicit Core (const TreeMaker& makeTree, maquillage::DataSourceRegistry* registry = nullptr);
     ~Core() override;
 
     void addListener (CoreListener* listener);

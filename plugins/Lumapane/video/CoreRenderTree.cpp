@@ -1661,9 +1661,38 @@ bool CoreRenderTree::processMessage (const ControlMessage& message)
             return true;
 
         case M::StoreImageTitlerPreset:
+            // The registrar writes the titler's values into the selected preset, or selects
+            // "New Preset" when there is none to write into.
+            if (registrar == nullptr)
+                return false;
+
+            if (imageTitler != nullptr)
+            {
+                const auto& image = ImageTitler::settings();
+                registrar->storeImagePreset (imageTitler->getPath(), image.placement, image.size, image.transparency);
+            }
+            else
+            {
+                registrar->selectFirstImagePreset (true);
+            }
+            // Nothing on the picture changes.
+            return false;
+
         case M::StoreTextTitlerPreset:
-            // The titler preset lists are the registrar's; until it holds them there is no
-            // entry to write into.
+            if (registrar == nullptr)
+                return false;
+
+            if (textTitler != nullptr)
+            {
+                const auto& text = TextTitler::settings();
+                registrar->storeTextPreset (textTitler->getText(), text.fontFamily, text.fontStyle,
+                                            text.colour.toString(), text.outlineColour.toString(), text.placement,
+                                            text.size, text.outlineSize, text.transparency, text.xSpeed, text.ySpeed);
+            }
+            else
+            {
+                registrar->selectFirstTextPreset (true);
+            }
             return false;
 
         case M::ShowTextTitler:

@@ -163,14 +163,28 @@ public:
 protected:
     juce::StringArray getCaptureDeviceNames() override { return cameras; }
 
-    void reloadCatalogue (Catalogue which) override { catalogueCalls.add ("reload " + juce::String ((int) which)); }
+    void reloadCatalogue (Catalogue which) override
+    {
+        catalogueCalls.add ("reload " + juce::String ((int) which));
+        if (realCatalogues)
+            VideoPluginInterface::reloadCatalogue (which);
+    }
 
     void applyCatalogue (Catalogue which, const juce::String& document) override
     {
         catalogueCalls.add ("apply " + juce::String ((int) which) + " " + document);
+        if (realCatalogues)
+            VideoPluginInterface::applyCatalogue (which, document);
     }
 
-    juce::String getCatalogueSelectionText (Catalogue) override { return selection; }
+    juce::String getCatalogueSelectionText (Catalogue which) override
+    {
+        return realCatalogues ? VideoPluginInterface::getCatalogueSelectionText (which) : selection;
+    }
+
+public:
+    /** The catalogue settings reach the plug-in's own catalogues (besides the log). */
+    bool realCatalogues = false;
 };
 
 class VideoPluginSettingsFixture : public zindo::test::GuiTest

@@ -2,6 +2,7 @@
 
 #include "control/ControlCenter.h"
 #include "control/ControlDescription.h"
+#include "support/MessageLoop.h"
 #include "support/TestAliases.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +204,38 @@ TEST_F (VideoControlsTest, FadersDisplaysTitlesAndLoadTriggers)
     EXPECT_EQ (plugin.getChangedDeckMedia(), juce::Array<int> ({ 1 }));
     plugin.setControlCenter (nullptr);
     plugin.setAliasTranslator (nullptr);
+}
+
+TEST_F (VideoControlsTest, FontFamilyIndexWrapsIntoTheFontListAndReloadsGiveTheKeptFileBack)
+{
+    auto* fonts = core->getRegistrar().getList (video::DataSourceRegistrar::fontFamily);
+    ASSERT_NE (fonts, nullptr);
+    const auto count = fonts->getNumItems();
+    ASSERT_GT (count, 1) << "the machine lists typefaces";
+
+    // The value is taken modulo the entry count, made non-negative; the choice reaches the text titler.
+    for (const auto& [value, expected] : std::vector<std::pair<int, int>> { { 1, 1 }, { -1, count - 1 }, { count, 0 }, { -count - 2, count - 2 } })
+    {
+        core->messages.clear();
+        plugin.integerSetter<49> (value);
+        EXPECT_EQ (plugin.integerGetter<49>(), expected) << value;
+        zindo::test::runMessageLoopFor (20);
+        juce::StringArray families;
+        for (const auto& message : core->messages)
+            if (message.getKind() == video::ControlMessage::TextTitlerFontFamily)
+                families.add (message.getArgument (1).toString());
+        EXPECT_EQ (families, juce::StringArray (fonts->getItemText (expected))) << value;
+    }
+
+    // Deck A shows a camera; its reload drops the camera for the kept file and leaves deck B alone.
+    auto& deckA = plugin.getChannelRecord (0);
+    deckA = { "/videos/a.mp4", "v4l2:///dev/video0", "USB Camera", 7, false, true };
+    plugin.getChannelRecord (1).deviceLoaded = true;
+    plugin.triggerMethod<73>();
+    EXPECT_FALSE (deckA.deviceLoaded);
+    EXPECT_EQ (deckA.mediaPath, "/videos/a.mp4");
+    EXPECT_EQ (deckA.trackId, 7);
+    EXPECT_TRUE (plugin.getChannelRecord (1).deviceLoaded);
+    plugin.triggerMethod<74>();
+    EXPECT_FALSE (plugin.getChannelRecord (1).deviceLoaded);
 }

@@ -343,3 +343,25 @@ TEST_F (VideoSettingsTest, CatalogueSettingsReloadOrApplyAndStoreTheSelectionBac
     EXPECT_EQ (shell.writes, juce::StringArray ("201d=<effects a=\"1\"/>"));
     EXPECT_EQ (shell.manager.getProperty (0x201D).getString(), "<effects a=\"1\"/>");
 }
+
+TEST_F (VideoSettingsTest, TheTransitionCatalogueSettingReachesTheActiveTransitionList)
+{
+    plugin.realCatalogues = true;
+    auto& registrar = core->getRegistrar();
+
+    // "reload" stores the default document, which selects the 25 default transitions when it
+    // comes back.
+    change (0x201C, juce::String ("reload"));
+    ASSERT_EQ (shell.writes.size(), 1);
+    const auto document = shell.writes[0].fromFirstOccurrenceOf ("201c=", false, false);
+    EXPECT_TRUE (document.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << document.substring (0, 80);
+    change (0x201C, document);
+    EXPECT_EQ (registrar.getNumItems (video::DataSourceRegistrar::transitions), 25);
+
+    // A document that is not well-formed gives the default document back.
+    shell.writes.clear();
+    change (0x201C, juce::String ("<transitions><transition"));
+    EXPECT_EQ (registrar.getNumItems (video::DataSourceRegistrar::transitions), 25);
+    ASSERT_FALSE (shell.writes.isEmpty());
+    EXPECT_EQ (shell.writes[0], "201c=" + document);
+}

@@ -52,21 +52,29 @@ PluginInterface::PluginInterface (maquillage::LayoutManager* layoutManager)
 
 PluginInterface::~PluginInterface()
 {
-    // The skin must not ask a host that is gone.
-    if (layout != nullptr)
+    releaseDropRequests();
+}
+
+void PluginInterface::releaseDropRequests()
+{
+    // The skin must not ask a host that is going.
+    if (layout != nullptr && musicDropRequest != nullptr)
     {
         layout->unregisterRequest (musicDropRequest->getName());
         layout->unregisterRequest (videoDropRequest->getName());
     }
+
+    musicDropRequest.reset();
+    videoDropRequest.reset();
 }
 
-bool PluginInterface::acceptsMedia (int, int) const
+bool PluginInterface::acceptsMedia (int, int)
 {
     return false;
 }
 
 //==============================================================================
-MediaDropRequest::MediaDropRequest (const juce::String& name, const PluginInterface& hostObject, int mediaKind)
+MediaDropRequest::MediaDropRequest (const juce::String& name, PluginInterface& hostObject, int mediaKind)
     : maquillage::Request (name), host (hostObject), kind (mediaKind)
 {
 }
@@ -85,12 +93,12 @@ bool MediaDropRequest::answer (const juce::String& deckName)
     return false;
 }
 
-MusicDropRequest::MusicDropRequest (const PluginInterface& hostObject)
+MusicDropRequest::MusicDropRequest (PluginInterface& hostObject)
     : MediaDropRequest ("isAudioMediaLoadingAllowed", hostObject, PluginInterface::music)
 {
 }
 
-VideoDropRequest::VideoDropRequest (const PluginInterface& hostObject)
+VideoDropRequest::VideoDropRequest (PluginInterface& hostObject)
     : MediaDropRequest ("isVideoMediaLoadingAllowed", hostObject, PluginInterface::video)
 {
 }

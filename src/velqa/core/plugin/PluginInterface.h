@@ -57,11 +57,16 @@ public:
     static constexpr std::uint8_t videoFamily = 9;
 
     /** Whether the plug-in takes a dropped file of the kind on deck A (0) or deck B (1). */
-    virtual bool acceptsMedia (int deck, int kind) const;
+    virtual bool acceptsMedia (int deck, int kind);
 
     PluginSettingsManager& getSettingsManager() noexcept { return *settingsManager; }
     /** The skin's layout manager handed in at construction, or null. */
     maquillage::LayoutManager* getLayoutManager() const noexcept { return layout; }
+
+protected:
+    /** Unregisters the two drop requests from the layout manager and deletes them; the
+        requests then answer no more. Once; the destructor does it when the owner has not. */
+    void releaseDropRequests();
 
 private:
     maquillage::LayoutManager* layout;
@@ -76,13 +81,13 @@ private:
 class MediaDropRequest : public maquillage::Request
 {
 public:
-    MediaDropRequest (const juce::String& name, const PluginInterface& host, int kind);
+    MediaDropRequest (const juce::String& name, PluginInterface& host, int kind);
 
     bool answer (const juce::String& deckName) override;
     bool evaluate (const juce::String& deckName) { return answer (deckName); }
 
 private:
-    const PluginInterface& host;
+    PluginInterface& host;
     const int kind;
 };
 
@@ -90,14 +95,14 @@ private:
 class MusicDropRequest : public MediaDropRequest
 {
 public:
-    explicit MusicDropRequest (const PluginInterface& host);
+    explicit MusicDropRequest (PluginInterface& host);
 };
 
 /** "isVideoMediaLoadingAllowed". */
 class VideoDropRequest : public MediaDropRequest
 {
 public:
-    explicit VideoDropRequest (const PluginInterface& host);
+    explicit VideoDropRequest (PluginInterface& host);
 };
 
 } // namespace velqa

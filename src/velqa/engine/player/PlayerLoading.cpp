@@ -53,7 +53,8 @@ struct VideoSync
 VideoSync readVideoSync (const tracks::Track& track)
 {
     VideoSync sync;
-    const auto text = track.getValue (Ids::videoTrackMeta).toString();
+    // The link's stored XML: its display text is the linked title.
+    const auto text = track.getValue (Ids::videoTrackMeta).getString();
 
     if (! text.trimStart().startsWith ("<"))
         return sync;

@@ -254,6 +254,26 @@ TEST_F (RenderTreeMessages, InputsWithoutAWindowAndTheMasterAlpha)
     });
 }
 
+TEST_F (RenderTreeMessages, StoringATitlerPresetWritesTheSelectedEntryOrSelectsNewPreset)
+{
+    start (false);
+    auto& texts = *core->getRegistrar().getList ("data://video/titler/text");
+    send ({ 10, ControlMessage::TextTitlerContent, "Live" });
+    send ({ 10, ControlMessage::TextTitlerColour, "ff00ff00" });
+
+    send ({ 10, ControlMessage::StoreTextTitlerPreset });
+    EXPECT_EQ (texts.getFirstSelectedIndex(), 0) << "no preset selected: New Preset";
+
+    juce::PropertySet preset;
+    preset.setValue ("default", "Opening");
+    texts.addItem (preset, false);
+    texts.setSelected (3, true, false);
+    send ({ 10, ControlMessage::StoreTextTitlerPreset });
+    EXPECT_EQ (texts.getItemText (3, "textContent"), "Live");
+    EXPECT_EQ (texts.getItemText (3, "textColor"), "ff00ff00");
+    EXPECT_TRUE (texts.getItem (3).getBoolValue ("userEditableEntryType", false));
+}
+
 TEST_F (RenderTreeMessages, SamplerPadKeysUseTheSameNamesOnBothSamplerPlanes)
 {
     start (true);

@@ -78,7 +78,8 @@ TEST_F (RenderTreeWindows, SixHandlesGiveSixWindowsMasterFirstAndEveryPlane)
     ASSERT_NE (sampler, nullptr);
     EXPECT_EQ (sampler->getBaseShaderName(), "brelvox_sampler_mixer_split");
     EXPECT_EQ (sampler->getRoutes()[0], 0);
-    EXPECT_EQ (dynamic_cast<video::MixerPlane*> (tree().getPlane (4))->getBaseShaderName(), "brelvox_transition_fade");
+    EXPECT_EQ (dynamic_cast<video::MixerPlane*> (tree().getPlane (4))->getBaseShaderName(), "brelvox_transition_screen")
+        << "the first of the active transitions";
 }
 
 TEST_F (RenderTreeWindows, WithoutTheSamplersFourWindowsAndNoSamplerPlanes)

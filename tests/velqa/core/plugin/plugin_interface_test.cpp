@@ -16,7 +16,7 @@ class Host : public velqa::PluginInterface
 public:
     using PluginInterface::PluginInterface;
 
-    bool acceptsMedia (int deck, int kind) const override
+    bool acceptsMedia (int deck, int kind) override
     {
         asked.push_back (deck * 10 + kind);
         return (deck == 1 && kind == music) || (deck == 0 && kind == video);

@@ -36,6 +36,7 @@
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
 
 #include <optional>
@@ -105,6 +106,7 @@ PluginShellHost::~PluginShellHost()
     if (programSettings != nullptr)
         programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser, settings::PropertyValue (true));
 
+    releaseDropRequests();
     getSettingsManager().removeListener (this);
 
     // The plug-in may still reach its shell while it goes.
@@ -1109,6 +1111,11 @@ bool PluginShellHost::canReplaceDeckAMedia (bool video)
     return canReplaceDeckMedia (0, video);
 }
 
+bool PluginShellHost::acceptsMedia (int deck, int kind)
+{
+    return ! isAutoPlayActive() && canReplaceDeckMedia (deck, kind == video);
+}
+
 bool PluginShellHost::canReplaceDeckMedia (int deck, bool video)
 {
     auto* player = deck < getPlayerCount() ? getPlayer (deck) : nullptr;
@@ -1393,7 +1400,7 @@ void PluginShellHost::ignoreNotification (int first, int second)
 
 bool PluginShellHost::isAutoPlayActive()
 {
-    return isAutomaticPlaybackActive();
+    return isAutomaticPlaybackActive() || vmod::AutoPlayController::isActive();
 }
 
 void PluginShellHost::setRecordFileName (pluginsdk::ByteText name)

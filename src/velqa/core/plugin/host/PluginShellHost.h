@@ -292,6 +292,10 @@ public:
     void publishCrossfader (double position) override;
     void ignoreNotification (int first, int second) override;
     bool isAutoPlayActive() override;
+
+    /** The skin's drop questions: no while automatic playback runs, else as canReplaceDeckAMedia
+        or canReplaceDeckBMedia answer for the kind. */
+    bool acceptsMedia (int deck, int kind) override;
     void setRecordFileName (pluginsdk::ByteText name) override;
     std::recursive_mutex* getCodecLock() override;
     void reportVideoDriverError() override;

@@ -1,4 +1,5 @@
 #include "velqa/core/plugin/host/DeckMedia.h"
+#include "velqa/core/plugin/host/PluginEventRelay.h"
 #include "velqa/core/plugin/host/PluginLoader.h"
 #include "velqa/core/plugin/host/PluginShellHost.h"
 
@@ -268,6 +269,34 @@ TEST (DeckMedia, ATracksVideoIsItsLinkItsVirtualTracksVideoOrItsOwnFile)
     // A deck asked about a virtual-track file compares its audio file.
     EXPECT_EQ (velqa::resolveAudioPath (virtualFile.getFullPathName()), "/m/long.mp3");
     EXPECT_EQ (velqa::resolveAudioPath ("/m/a.mp3"), "/m/a.mp3");
+    folder.deleteRecursively();
+}
+
+TEST (DeckMedia, ACueLoopsOutTimeCarriesTheStartOffsetOfADeckPlayingASegmentOnly)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto song = zindo::test::writeSilence (folder.getChildFile ("song.wav"));
+    const auto segmentFile = folder.getChildFile (juce::String ("segment") + tracks::VirtualTrack::fileExtension);
+    ASSERT_TRUE (tracks::VirtualTrack (song.getFullPathName(), 200.0, 500.0).write (segmentFile));
+
+    zindo::test::DeckEngines decks;
+    velqa::ProgramRelaySources sources ([] { return 1; });
+    EXPECT_EQ (sources.getCueLoopOutOffset (nullptr), 0.0);
+
+    // Both tracks carry the same video sync: only the segment's deck offsets its out time.
+    const auto meta = tracks::writeVideoTrackMeta ("Clip", "Band", song.getFullPathName(), 1, 0.25, 1.0);
+    for (const auto& [file, expected] : std::vector<std::pair<juce::File, double>> { { segmentFile, 0.25 }, { song, 0.0 } })
+    {
+        core::Ref<tracks::Track> loaded (track (9, file.getFullPathName()).release());
+        loaded->setValue (tracks::TrackPropertyIds::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>, meta));
+        ASSERT_TRUE (decks.load (0, loaded)) << file.getFileName();
+        EXPECT_DOUBLE_EQ (sources.getCueLoopOutOffset (&decks.deck (0)), expected) << file.getFileName();
+        decks.deck (0).unloadTrack();
+    }
     folder.deleteRecursively();
 }
 

@@ -637,3 +637,32 @@ TEST_F (PluginHostManagerTest, AMidiMappingSetIsHandedToTheConnectedPluginWithTh
     EXPECT_EQ (fakeplugin::takeLog(), (Log { "videoCrossfaderMapped" }));
     local.reset();
 }
+
+TEST_F (PluginHostManagerTest, ConnectingPutsTheRelayOnEachDecksBeatClockOnceAndDisconnectingTakesItOff)
+{
+    zindo::test::DeckEngines decks;
+    fakeplugin::setAnswer ("module Player", 1);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    auto* host = manager->getLoader ("FakeHost.so")->getHostObject();
+    auto& relay = host->getEventRelay();
+    auto* clockA = decks.deck (0).getAudioProcessor()->getBeatClock();
+    auto* clockB = decks.deck (1).getAudioProcessor()->getBeatClock();
+    ASSERT_NE (clockA, nullptr);
+    ASSERT_NE (clockB, nullptr);
+    const auto listenersA = clockA->getNumListeners();
+
+    // A second connection after a disconnection still leaves the relay on each clock once.
+    for (int connection = 0; connection < 2; ++connection)
+    {
+        manager->startPlugins();
+        settle();
+        EXPECT_TRUE (clockA->hasListener (&relay)) << connection;
+        EXPECT_TRUE (clockB->hasListener (&relay)) << connection;
+        EXPECT_EQ (clockA->getNumListeners(), listenersA + 1) << connection;
+
+        manager->stopPlugins();
+        EXPECT_FALSE (clockA->hasListener (&relay)) << connection;
+        EXPECT_FALSE (clockB->hasListener (&relay)) << connection;
+    }
+    fakeplugin::setAnswer ("module Player", 0);
+}

@@ -17,6 +17,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
+#include "vmod/AutoPlayController.h"
 
 #include <gtest/gtest.h>
 
@@ -453,7 +454,7 @@ TEST_F (HostServicesTest, EditorsFoldersAndLevelsThePluginIsHanded)
     host().setMixer (nullptr);
 }
 
-TEST_F (HostServicesTest, UnderSecurityModeAPlayingDeckTakesOnlyVideoAndOnlyWhileThePluginShowsNoneOnIt)
+TEST_F (HostServicesTest, UnderSecurityModeAPlayingDeckTakesOnlyVideoWhileThePluginShowsNoneOnItAndTheDropQuestionsAgree)
 {
     velqa::SessionDecks decks;
     auto& deckA = *decks.getPlayer (0);
@@ -487,6 +488,22 @@ TEST_F (HostServicesTest, UnderSecurityModeAPlayingDeckTakesOnlyVideoAndOnlyWhil
 
         EXPECT_EQ (host().canReplaceDeckAMedia (false), c.audio) << c.what;
         EXPECT_EQ (host().canReplaceDeckAMedia (true), c.video) << c.what;
+
+        // The skin's drop questions give the same answers for deck A, and no for any other
+        // context; automatic playback says no to both.
+        velqa::MusicDropRequest audioDrop (host());
+        velqa::VideoDropRequest videoDrop (host());
+        EXPECT_EQ (audioDrop.answer ("playerA"), c.audio) << c.what;
+        EXPECT_EQ (videoDrop.answer ("playerA"), c.video) << c.what;
+        EXPECT_EQ (videoDrop.answer ("playerB"), host().canReplaceDeckBMedia (true)) << c.what;
+        EXPECT_FALSE (videoDrop.answer ("playerC")) << c.what;
+        EXPECT_FALSE (videoDrop.answer ({})) << c.what;
+        vmod::AutoPlayController::getInstance()->setActiveForTesting (true);
+        EXPECT_TRUE (host().isAutoPlayActive()) << c.what;
+        EXPECT_FALSE (audioDrop.answer ("playerA")) << c.what;
+        EXPECT_FALSE (videoDrop.answer ("playerA")) << c.what;
+        vmod::AutoPlayController::getInstance()->setActiveForTesting (false);
+
         deckA.setAudioProcessor (nullptr);
     }
 
