@@ -16,8 +16,9 @@ endfunction()
 # and statics, and of JUCE's (src/CMakeLists.txt): one message manager, one timer thread, one
 # Desktop, one list of DeletedAtShutdown objects. The plug-in opens its video files through the
 # media layer's one open function for outside media, under the same codec locks as the host.
+# Both sides open cameras through the one capture layer (video_capture).
 # Every other module stays a static library.
-set(ZINDO_SHARED_MODULES core trace graph vsp pipes babylon vice lube_tokens lube mapping control settings media)
+set(ZINDO_SHARED_MODULES core trace graph vsp pipes babylon vice lube_tokens lube mapping control settings media video_capture)
 
 # zindo_module(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One library per folder under src/, named zindo_<name>, alias zindo::<name>: static, or shared

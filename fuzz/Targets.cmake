@@ -9,6 +9,7 @@ zindo_fuzz_target(boundary_text DEPS zindo::pluginsdk READS pluginsdk::boundaryT
 zindo_fuzz_target(graphics_adapter DEPS lumapane_video READS video::graphicsAdapterText video::queryGraphicsAdapter)
 zindo_fuzz_target(shader_uri    DEPS lumapane_video READS video::ShaderUri::parse video::programNameFor)
 zindo_fuzz_target(picture_header DEPS lumapane_video READS video::readPictureSize)
+zindo_fuzz_target(capture_frames DEPS zindo::video_capture READS video_capture::FrameConverter::convert)
 zindo_fuzz_target(video_catalogues DEPS lumapane_plugin
                                  READS lumapanecore::VideoCatalogues::applyTransitionsDocument
                                        lumapanecore::VideoCatalogues::mergeTransitionsDocument

@@ -1358,3 +1358,31 @@ write("outside_json", "byte-order-mark", b"\xef\xbb\xbf{\"a\": 1}")
 write("outside_json", "not-utf8", b'["\xc3\x28", "\xed\xa0\x80", "\xf4\x90\x80\x80"]')
 write("outside_json", "cut-string", b'["abc\xe2\x82')
 write("outside_json", "top-level-scalar", '"just a text"')
+
+# Captured camera buffers: eleven bytes of what the driver states (format 0 YUYV, 1 NV12,
+# 2 MJPEG; width, height, stride; filled count), then the buffer. The fake capture backend's
+# testsrc2 frames, a padded YUYV one, and short, misstated and garbled copies.
+def capture_frame(pixel_format, width, height, *arguments):
+    return ffmpeg_file(".raw" if pixel_format != "mjpeg" else ".jpg", "-frames:v", "1", *arguments,
+                       source="testsrc2=size=%dx%d:rate=1" % (width, height))
+
+
+def capture_header(kind, width, height, stride, used):
+    return bytes([kind]) + struct.pack("<HHHI", width, height, stride, used)
+
+
+yuyv = capture_frame("yuyv422", 32, 24, "-pix_fmt", "yuyv422", "-f", "rawvideo")
+nv12 = capture_frame("nv12", 32, 24, "-pix_fmt", "nv12", "-f", "rawvideo")
+mjpeg = capture_frame("mjpeg", 32, 24, "-c:v", "mjpeg", "-pix_fmt", "yuvj422p", "-f", "mjpeg")
+if yuyv and nv12 and mjpeg:
+    write("capture_frames", "yuyv-32x24", capture_header(0, 32, 24, 64, len(yuyv)) + yuyv)
+    padded = b"".join(yuyv[row * 64:(row + 1) * 64] + b"\x55" * 16 for row in range(24))
+    write("capture_frames", "yuyv-padded-rows", capture_header(0, 32, 24, 80, len(padded)) + padded)
+    write("capture_frames", "yuyv-short", capture_header(0, 32, 24, 64, len(yuyv) - 1) + yuyv)
+    write("capture_frames", "yuyv-stride-below-width", capture_header(0, 32, 24, 63, len(yuyv)) + yuyv)
+    write("capture_frames", "nv12-32x24", capture_header(1, 32, 24, 32, len(nv12)) + nv12)
+    write("capture_frames", "nv12-without-chroma", capture_header(1, 32, 24, 32, 32 * 24) + nv12[:32 * 24])
+    write("capture_frames", "mjpeg-32x24", capture_header(2, 32, 24, 0, len(mjpeg)) + mjpeg)
+    write("capture_frames", "mjpeg-cut", capture_header(2, 32, 24, 0, len(mjpeg) // 2) + mjpeg[:len(mjpeg) // 2])
+    write("capture_frames", "mjpeg-garbled", capture_header(2, 32, 24, 0, len(mjpeg)) + garbled(mjpeg))
+    write("capture_frames", "mjpeg-other-size", capture_header(2, 64, 48, 0, len(mjpeg)) + mjpeg)

@@ -145,6 +145,9 @@ enum ControlId
     imagePlacement = 39,
     imagePlacementIndex = 40,
     imagePresetIndex = 41,
+    newImagePreset = 42,
+    saveImagePreset = 43,
+    cancelImagePreset = 44,
     imagePresetUnsaved = 45,
     enableTitlerText = 46,
     fontFamilyIndex = 49,
@@ -158,6 +161,9 @@ enum ControlId
     textPlacement = 62,
     textPlacementIndex = 63,
     textPresetIndex = 66,
+    newTextPreset = 67,
+    saveTextPreset = 68,
+    cancelTextPreset = 69,
     textPresetUnsaved = 70,
     sampler1MixerType = 71,
     sampler2MixerType = 72,
@@ -377,6 +383,21 @@ void VideoPluginInterface::triggerControl (int id)
             break;
         case loadVideoA: triggerAlias ("fam(Tracker).LoadVideoInPlayerA"); break;
         case loadVideoB: triggerAlias ("fam(Tracker).LoadVideoInPlayerB"); break;
+        case newImagePreset:
+        case newTextPreset:
+            if (titlerPresets != nullptr)
+                titlerPresets->newPreset (id == newTextPreset);
+            break;
+        case saveImagePreset:
+        case saveTextPreset:
+            if (titlerPresets != nullptr)
+                titlerPresets->savePreset (id == saveTextPreset);
+            break;
+        case cancelImagePreset:
+        case cancelTextPreset:
+            if (titlerPresets != nullptr)
+                titlerPresets->cancelChanges (id == cancelTextPreset);
+            break;
         case toggleExternalDisplay:
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
@@ -425,11 +446,16 @@ void VideoPluginInterface::setIntegerControl (int id, int value)
             break;
         }
         case imagePlacement:
+            if (titlerPresets != nullptr)
+                titlerPresets->setImagePlacement (value);
+            break;
         case textPlacement:
-            if (core != nullptr)
-                titlerPlacements[id == textPlacement ? 1 : 0] = value;
-
-            publishInteger (id, getIntegerControl (id));
+            if (titlerPresets != nullptr)
+                titlerPresets->setTextPlacement (value);
+            break;
+        case fontStyle:
+            if (titlerPresets != nullptr)
+                titlerPresets->setFontStyle (value);
             break;
         case imagePlacementIndex:
         case textPlacementIndex:
@@ -442,7 +468,8 @@ void VideoPluginInterface::setIntegerControl (int id, int value)
             break;
         case imagePresetIndex:
         case textPresetIndex:
-            // The preset and font lists come with the titlers; none holds an entry yet.
+            if (titlerPresets != nullptr)
+                titlerPresets->selectPreset (id == textPresetIndex, value);
             break;
         case sampler1MixerType:
         case sampler2MixerType:
@@ -466,7 +493,11 @@ int VideoPluginInterface::getIntegerControl (int id) const
         case mixerSwitch: return getAudioVideoMode (2);
         case videobarPosition: return storedInteger (videobarPositionSetting, 0);
         case imagePlacement:
-        case textPlacement: return core != nullptr ? titlerPlacements[id == textPlacement ? 1 : 0] : -1;
+        case textPlacement:
+            if (core == nullptr || titlerPresets == nullptr)
+                return -1;
+
+            return id == textPlacement ? titlerPresets->getTextSettings().placement : titlerPresets->getImage().placement;
         case imagePlacementIndex:
         case textPlacementIndex: return placementCell (getIntegerControl (id - 1));
         case fontFamilyIndex:
@@ -475,8 +506,8 @@ int VideoPluginInterface::getIntegerControl (int id) const
             return fonts != nullptr ? fonts->getFirstSelectedIndex() : -1;
         }
         case imagePresetIndex:
-        case textPresetIndex: return -1;
-        case fontStyle: return core != nullptr ? 0 : -1;
+        case textPresetIndex: return titlerPresets != nullptr ? titlerPresets->getPresetIndex (id == textPresetIndex) : -1;
+        case fontStyle: return core != nullptr && titlerPresets != nullptr ? titlerPresets->getTextSettings().fontStyle : -1;
         case sampler1MixerType:
         case sampler2MixerType:
         {
@@ -540,12 +571,30 @@ void VideoPluginInterface::setNormalControl (int id, double value)
         colour = part == 0   ? colour.withHue (v)
                  : part == 1 ? colour.withSaturation (v)
                              : colour.withBrightness (v);
-        titlerTexts[textId] = colour.toString();
-        publishString (textId, titlerTexts[textId]);
+        if (titlerPresets != nullptr)
+        {
+            textId == textColour ? titlerPresets->setTextColour (colour.toString()) : titlerPresets->setOutlineColour (colour.toString());
+            publishString (textId, colour.toString());
+        }
+        else
+        {
+            titlerTexts[textId] = colour.toString();
+            publishString (textId, titlerTexts[textId]);
+        }
     }
-    else
+    else if (titlerPresets != nullptr)
     {
-        titlerNormals[id] = value;
+        switch (id)
+        {
+            case TitlerPresets::imageSize: titlerPresets->setImageSize (value); break;
+            case TitlerPresets::imageTransparency: titlerPresets->setImageTransparency (value); break;
+            case TitlerPresets::textSize: titlerPresets->setTextSize (value); break;
+            case TitlerPresets::outlineSize: titlerPresets->setOutlineSize (value); break;
+            case TitlerPresets::textTransparency: titlerPresets->setTextTransparency (value); break;
+            case TitlerPresets::textXSpeed: titlerPresets->setTextXSpeed (value); break;
+            case TitlerPresets::textYSpeed: titlerPresets->setTextYSpeed (value); break;
+            default: titlerNormals[id] = value; break;
+        }
     }
 }
 
@@ -571,6 +620,24 @@ double VideoPluginInterface::getNormalControl (int id) const
         const auto colour = juce::Colour::fromString (getStringControl (id <= textColourBrightness ? textColour : outlineColour));
         const auto part = id - (id <= textColourBrightness ? textColourHue : outlineColourHue);
         return part == 0 ? colour.getHue() : part == 1 ? colour.getSaturation() : colour.getBrightness();
+    }
+
+    if (titlerPresets != nullptr)
+    {
+        const auto& image = titlerPresets->getImage();
+        const auto& text = titlerPresets->getTextSettings();
+
+        switch (id)
+        {
+            case TitlerPresets::imageSize: return image.size;
+            case TitlerPresets::imageTransparency: return image.transparency;
+            case TitlerPresets::textSize: return text.size;
+            case TitlerPresets::outlineSize: return text.outlineSize;
+            case TitlerPresets::textTransparency: return text.transparency;
+            case TitlerPresets::textXSpeed: return text.xSpeed;
+            case TitlerPresets::textYSpeed: return text.ySpeed;
+            default: break;
+        }
     }
 
     const auto found = titlerNormals.find (id);
@@ -638,6 +705,8 @@ bool VideoPluginInterface::getLogicControl (int id) const
         case enableTitlerText: return core != nullptr && core->isTextTitlerShown();
         case lockVideoTrackA:
         case lockVideoTrackB: return deckLocked[id - lockVideoTrackA];
+        case imagePresetUnsaved:
+        case textPresetUnsaved: return titlerPresets != nullptr && titlerPresets->isUnsaved (id == textPresetUnsaved);
         case differentVideoA:
         case differentVideoB: return deckDifferentVideo[id - differentVideoA];
         default: return false;
@@ -646,6 +715,19 @@ bool VideoPluginInterface::getLogicControl (int id) const
 
 void VideoPluginInterface::setStringControl (int id, const juce::String& value)
 {
+    if (titlerPresets != nullptr)
+    {
+        switch (id)
+        {
+            case TitlerPresets::loadImage: titlerPresets->setImagePath (value); return;
+            case TitlerPresets::loadText: titlerPresets->setText (value); return;
+            case TitlerPresets::fontFamily: titlerPresets->setFontFamily (value); return;
+            case TitlerPresets::textColour: titlerPresets->setTextColour (value); return;
+            case TitlerPresets::outlineColour: titlerPresets->setOutlineColour (value); return;
+            default: break;
+        }
+    }
+
     // Deck loading by drag or path belongs to the deck coupling; the titler texts are kept.
     if (id > 11)
         titlerTexts[id] = value;
@@ -668,6 +750,21 @@ juce::String VideoPluginInterface::getStringControl (int id) const
 
             return artist ? deckArtists[deck] : deckTitles[deck];
         }
+        case TitlerPresets::loadImage:
+        case TitlerPresets::loadText:
+        case TitlerPresets::fontFamily:
+        case TitlerPresets::textColour:
+        case TitlerPresets::outlineColour:
+            if (titlerPresets != nullptr)
+            {
+                const auto& text = titlerPresets->getTextSettings();
+                return id == TitlerPresets::loadImage  ? titlerPresets->getImage().fileName
+                       : id == TitlerPresets::loadText ? text.text
+                       : id == TitlerPresets::fontFamily ? text.fontFamily
+                       : id == TitlerPresets::textColour ? text.colour
+                                                         : text.outlineColour;
+            }
+            [[fallthrough]];
         default:
         {
             const auto found = titlerTexts.find (id);

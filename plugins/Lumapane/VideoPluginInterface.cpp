@@ -111,6 +111,7 @@ void VideoPluginInterface::setPluginShell (pluginsdk::PluginShell* newShell)
             listenToDataSource ("data://video/titler/text/fontStyle", false);
             listenToDataSource ("data://video/fx", true);
             catalogues = std::make_unique<VideoCatalogues> (core->getRegistrar(), VideoCatalogues::Host::of (*shell));
+            bindTitlerPresets();
         }
     }
 
@@ -128,7 +129,14 @@ void VideoPluginInterface::stopListeningToDataSources()
     listenedSources.clear();
 }
 
-void VideoPluginInterface::removeDataSourceEntry (const juce::String&, int) {}
+void VideoPluginInterface::removeDataSourceEntry (const juce::String& uri, int index)
+{
+    if (core == nullptr)
+        return;
+
+    if (auto* list = core->getRegistrar().getList (uri); list != nullptr && juce::isPositiveAndBelow (index, list->getNumItems()))
+        list->removeItem (index, true);
+}
 
 bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
 {
@@ -259,6 +267,7 @@ void VideoPluginInterface::activate()
 {
     guiReady = true;
     runPendingHooks();
+    bindDeviceLists();
     configureAndStartCore();
 }
 
@@ -318,6 +327,8 @@ void VideoPluginInterface::shutdownCore (bool destroy, bool quiet)
     if (destroy)
     {
         stopListeningToDataSources();
+        releaseTitlerPresets();
+        releaseDeviceLists();
         catalogues.reset();
         core.reset();
     }

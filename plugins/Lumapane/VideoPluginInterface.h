@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TitlerPresets.h"
 #include "VideoCatalogues.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <utility>
 #include <memory>
+#include <vector>
 
 namespace lumapanecore
 {
@@ -336,9 +338,23 @@ public:
     };
 
     ChannelRecord& getChannelRecord (int channel) { return channels[(size_t) channel]; }
+
+    /** The device branch of a channel load (VideoPluginDevices.cpp): releases the channel's
+        device, marks the new one in the device word (devices 0 to 23 listed now) and writes the
+        word to 0x201B, then loads the address into the core. Refused (false) while the settings
+        page previews that device. */
+    bool loadChannelDevice (int channel, const juce::String& address);
+    /** Clears the channel's device bit (numbers 1 to 24) and writes the word to 0x201B. */
+    void releaseChannelDevice (int channel);
+    /** The entry of a deck's device list that an address names: its number when the device is
+        listed now, 0 for an address that is no device, -1 for a stale or forged number. */
+    int deviceListEntryFor (const juce::String& address);
+    int getLastKnownDeviceCount() const noexcept { return lastKnownDeviceCount; }
     video::Core* getCore() const noexcept { return core.get(); }
     /** The transition and effect documents of settings 0x201C and 0x201D, while a core exists. */
     VideoCatalogues* getCatalogues() const noexcept { return catalogues.get(); }
+    /** The titlers' settings and presets, while a core exists. */
+    TitlerPresets* getTitlerPresets() const noexcept { return titlerPresets.get(); }
     bool isGuiReady() const noexcept { return guiReady; }
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
@@ -460,6 +476,24 @@ private:
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
     std::unique_ptr<VideoCatalogues> catalogues;
+    class TitlerHost;
+    friend class TitlerHost;
+    std::unique_ptr<TitlerPresets::Host> titlerHost;
+    std::unique_ptr<TitlerPresets> titlerPresets;
+    /** Makes the titler presets and binds them to the core's lists (VideoPluginTitlers.cpp). */
+    void bindTitlerPresets();
+    void releaseTitlerPresets();
+
+    /** The decks' device lists, followed from the first activation while the core lives. */
+    class DeviceListForwarder;
+    std::vector<std::unique_ptr<maquillage::DataSourceListener>> deviceListForwarders;
+    maquillage::DataSource* deviceLists[2] {};
+    int lastKnownDeviceCount = 0;
+    void bindDeviceLists();
+    void releaseDeviceLists();
+    void deviceListChanged();
+    void deviceSelected (int deck);
+    void checkUnpluggedDevices();
     pluginsdk::PluginShell* shell = nullptr;
 
     juce::ReferenceCountedObjectPtr<pluginsdk::CustomSettingComponentDescription> customSettings[3];

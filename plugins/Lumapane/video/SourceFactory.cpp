@@ -2,6 +2,7 @@
 
 #include "SourceCamera.h"
 #include "SourceEmpty.h"
+#include "SourceNoise.h"
 #include "SourceVideoClientThreaded.h"
 
 namespace video
@@ -56,10 +57,8 @@ std::unique_ptr<Source> makeSource (const juce::String& uri, BlockCache* blockCa
     if (endsWithAny (lower, audioExtensions) || lower.startsWith ("remote-track://"))
         return nullptr;
 
-    // The noise generator comes with the generated sources; until then a noise address shows
-    // the flat colour of an empty source.
     if (lower.startsWith ("noise:"))
-        return std::make_unique<SourceEmpty>();
+        return std::make_unique<SourceNoise>();
 
     return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "InterfaceOperations.h"
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 
 #include "pluginsdk/PluginShell.h"
 #include "settings/SettingDescriptor.h"
@@ -110,6 +111,18 @@ public:
         readyWhenForgetting = readyWhenForgetting || controlsReady;
     }
 
+    bool hasPluginSettings() override { return settingsPageOpen; }
+    void rebuildSettings (int id) override { rebuilt.add (id); }
+
+    void showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button) override
+    {
+        messageBoxes.add (juce::String (kind) + "|" + juce::String::fromUTF8 (title) + "|" + juce::String::fromUTF8 (message) + "|"
+                          + juce::String::fromUTF8 (button));
+    }
+
+    bool settingsPageOpen = false;
+    juce::Array<int> rebuilt;
+    juce::StringArray messageBoxes;
     juce::Array<int> forgotten;
     bool readyWhenForgetting = false;
     void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
@@ -217,7 +230,12 @@ protected:
         }
 
         plugin.setPluginSettingsManager (&shell.manager);
+        // The titler preset lists tell their content at binding (both unsaved states), and the
+        // registrar's lists their first selections.
+        zindo::test::runMessageLoopFor (20);
         shell.writes.clear();
+        shell.published.clear();
+        core->messages.clear();
     }
 
     /** Stores the value as the host would and reports the change. */

@@ -169,6 +169,12 @@ protected:
     {
         auto plugin = std::make_unique<TestPlugin> (core, coresMade);
         plugin->setPluginShell (&shell);
+        // The titler preset lists tell their content at binding, which publishes both unsaved
+        // states; the tests look at what follows.
+        zindo::test::runMessageLoopFor (20);
+        shell.published.clear();
+        if (core != nullptr)
+            core->takeMessages();
         return plugin;
     }
 

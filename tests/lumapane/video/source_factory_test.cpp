@@ -35,7 +35,7 @@ TEST (SourceFactory, TheAddressDecidesTheKindOfSource)
         { "x.m4a", nullptr },
         { "X.FLAC", nullptr },
         { "remote-track://1", nullptr },
-        { "noise:foo", "SourceEmpty" },
+        { "noise:foo", "SourceNoise" },
         { "something else", nullptr },
     };
 
