@@ -1,5 +1,6 @@
 #include "VideoPluginInterface.h"
 
+#include "ImageExtractor.h"
 #include "MappingPresets.h"
 
 #include "pluginsdk/BoundaryText.h"
@@ -221,6 +222,24 @@ bool VideoPluginInterface::isCrossfaderLinked()
 }
 
 void VideoPluginInterface::leaveFullscreen() {}
+
+juce::Image* VideoPluginInterface::extractArtwork (juce::Image* result, const juce::String& path, double position)
+{
+    if (result == nullptr)
+        return result;
+
+    auto* currentShell = shell;
+    ImageExtractor extractor ([currentShell] (int width, int height)
+    {
+        if (currentShell != nullptr)
+            return currentShell->createImage (juce::Image::RGB, width, height, true, 1);
+
+        return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    });
+
+    *result = extractor.extract (path, position);
+    return result;
+}
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)
 {
