@@ -59,6 +59,7 @@
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/ArtworkExtractors.h"
 #include "tracks/TracksRegistration.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/core/audio/AudioDevicePreset.h"
@@ -346,6 +347,15 @@ void BrelvoxProgram::registerSettings()
         velqa::redetectMidiControllers();
     };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
+    // Video files without a cover get a picture of the video while a plug-in is connected.
+    links.addArtworkExtractor = [] (velqa::PluginShellHost& host) {
+        if (auto* extractors = tracks::ArtworkExtractors::getInstance())
+            extractors->add (&host);
+    };
+    links.removeArtworkExtractor = [] (velqa::PluginShellHost& host) {
+        if (auto* extractors = tracks::ArtworkExtractors::getInstance())
+            extractors->remove (&host);
+    };
     links.stopTasks = [this] {
         if (taskManager != nullptr)
             taskManager->removeAllJobs();
