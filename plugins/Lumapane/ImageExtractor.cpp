@@ -137,6 +137,9 @@ bool ImageExtractor::open (const juce::String& path)
     if (sourceWidth <= 0 || sourceHeight <= 0 || sourceWidth > maximumDimension || sourceHeight > maximumDimension)
         return false;
 
+    // Reaching a picture far from a key frame decodes every picture before it: the decoder's
+    // own threads (as many as the machine has) make that quicker.
+    codecContext->thread_count = 0;
     return wrapper->avcodec_open2 (codecContext, decoder, nullptr) >= 0;
 }
 
