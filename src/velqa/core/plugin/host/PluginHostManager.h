@@ -176,11 +176,45 @@ public:
     /** Asks the first loader with a host object, with the aliases last handed to the plug-ins. */
     bool scanMidiMappings (control::EventMappingSet& set) override;
 
+    /** The first loader with a host object answers; without a plug-in object the crossfader is
+        linked and the volume faders are not, without any loader both are linked. */
+    bool isCrossfaderLinked() const override;
+    bool areVolumeFadersLinked() const override;
+    /** The first loaded plug-in object's control owner; true whenever a loader has a host
+        object (the outputs are then written only when it holds a plug-in object). */
+    bool getControlOwner (std::uint8_t& family, std::uint8_t& instance) const override;
+
+    // The FX panels' gates: the setters and state queries stop at the first plug-in that
+    // answers true; the value getters let every plug-in write its answer and say whether one did.
+    bool setFxGateOn (int panel, bool on) override;
+    bool setFxGateFirstValue (int panel, double amount) override;
+    bool setFxGateSecondValue (int panel, double depth) override;
+    /** The panel's effect number (from 1, wrapping around the unit's effects), counted among
+        the selectable entries of the mini-effect names. */
+    bool selectFxGateEffect (int panel, int itemId) override;
+    bool toggleFxGateEffect (int panel, int itemId) override;
+    bool getFxGateControlValue (int panel, int controlId, control::ControlValue& value) override;
+    bool isFxGateOn (int panel) override;
+    bool getFxGateState (int panel, bool& on, int& selection, double& amount, double& depth) override;
+    bool getFxGateFirstValue (int panel, double& amount) override;
+    bool getFxGateSecondValue (int panel, double& depth) override;
+    bool getFxGateEffectPosition (int panel, int& selection) override;
+    bool getFxGateActiveEffectPosition (int panel, int& value) override;
+    /** Every host object keeps the flag and hands it to its plug-in. */
+    void setFxTweakDepth (bool dual) override;
+
     /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
         displays (which X11 updates from XRandR) calls it when their areas change. */
     void displayChanged();
 
 private:
+    /** Walks the loaders whose host object holds a plug-in object, in key order: firstTrue
+        stops at the first answer true; eachWrites asks every one and says whether any was. */
+    template <typename Answer>
+    bool firstTrue (Answer&& answer) const;
+    template <typename Answer>
+    bool eachWrites (Answer&& answer) const;
+
     void deactivateAndDisconnect();
     void handleAsyncUpdate() override;
     void settingChanged (settings::SettingsManager* manager, int key) override;
