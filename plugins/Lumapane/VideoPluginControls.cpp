@@ -128,6 +128,10 @@ enum ControlId
     loadAudioB = 5,
     loadVideoA = 6,
     loadVideoB = 7,
+    loadVideoByDragHashA = 8,
+    loadVideoByDragHashB = 9,
+    loadVideoByPathA = 10,
+    loadVideoByPathB = 11,
     fx1Switch = 12,
     fx2Switch = 13,
     mixerSwitch = 14,
@@ -139,6 +143,10 @@ enum ControlId
     hideVideo = 20,
     audioCrossFade = 21,
     videoCrossFade = 22,
+    audioAutoFadeLeft = 23,
+    audioAutoFadeRight = 24,
+    videoAutoFadeLeft = 25,
+    videoAutoFadeRight = 26,
     firstChannelVolume = 27,
     lastChannelVolume = 34,
     enableTitlerImage = 35,
@@ -176,7 +184,13 @@ enum ControlId
     videoTrackTitleA = 79,
     videoTrackArtistA = 80,
     videoTrackTitleB = 81,
-    videoTrackArtistB = 82
+    videoTrackArtistB = 82,
+    cloneToPlayerAControl = 83,
+    cloneVideoOnlyAControl = 84,
+    cloneAudioOnlyAControl = 85,
+    cloneToPlayerBControl = 86,
+    cloneVideoOnlyBControl = 87,
+    cloneAudioOnlyBControl = 88
 };
 
 constexpr int samplerMixerTypeKind = 58;
@@ -305,10 +319,6 @@ void VideoPluginInterface::triggerAlias (const juce::String& alias)
     centre->perform (control::ControlCommand (address, control::ControlAction::getTrigger()), control::Modifiers());
 }
 
-void VideoPluginInterface::deckMediaChanged (int deckBit)
-{
-    changedDeckMedia.add (deckBit);
-}
 
 void VideoPluginInterface::setSamplersShown (bool first, bool second)
 {
@@ -402,18 +412,25 @@ void VideoPluginInterface::triggerControl (int id)
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
             break;
-        case reloadVideoTrackA:
-        case reloadVideoTrackB:
-        {
-            // A camera shown on the deck gives way to the deck's kept file.
-            auto& record = channels[(size_t) (id - reloadVideoTrackA)];
-            record.deviceLoaded = false;
-            queueChannelLoad (id - reloadVideoTrackA, record.mediaPath, record.trackId);
+        case audioAutoFadeLeft:
+        case audioAutoFadeRight:
+            if (shell != nullptr)
+                getAudioAutoFade().start (id == audioAutoFadeRight ? 1 : 0, autoCrossfadeTime);
             break;
-        }
+        case videoAutoFadeLeft:
+        case videoAutoFadeRight:
+            if (shell != nullptr && ! shell->isAutoPlayActive())
+                getVideoAutoFade().start (id == videoAutoFadeRight ? 1 : 0, autoCrossfadeTime);
+            break;
+        case reloadVideoTrackA: reloadDeckVideo (0); break;
+        case reloadVideoTrackB: reloadDeckVideo (1); break;
+        case cloneToPlayerAControl: cloneAudioVideoToPlayerA(); break;
+        case cloneVideoOnlyAControl: cloneVideoOnlyToPlayerA(); break;
+        case cloneAudioOnlyAControl: cloneAudioOnlyToPlayerA(); break;
+        case cloneToPlayerBControl: cloneAudioVideoToPlayerB(); break;
+        case cloneVideoOnlyBControl: cloneVideoOnlyToPlayerB(); break;
+        case cloneAudioOnlyBControl: cloneAudioOnlyToPlayerB(); break;
         default:
-            // The crossfade automation, preset and clone triggers act on the gates, the titler
-            // presets and the deck coupling, which are not part of this object yet.
             break;
     }
 }
@@ -528,33 +545,32 @@ void VideoPluginInterface::setNormalControl (int id, double value)
     }
     else if (id == audioCrossFade)
     {
-        mixerGate.audioPosition = value;
+        setAudioCrossfader (value);
     }
     else if (id == videoCrossFade)
     {
-        mixerGate.videoPosition = value;
-        publishNormal (videoCrossFade, value);
+        setVideoCrossfader (value);
+        publishNormal (videoCrossFade, getNormalControl (videoCrossFade));
         videoCrossfaderMapped();
     }
     else if (id >= firstChannelVolume && id <= lastChannelVolume)
     {
-        const auto channel = (size_t) (id - firstChannelVolume) / 2;
+        const auto channel = (id - firstChannelVolume) / 2;
 
         if ((id - firstChannelVolume) % 2 == 0)
         {
-            volumeGate.audioVolumes[channel] = value;
+            if (volumeGate != nullptr)
+                volumeGate->audio.volumes[(size_t) channel] = (float) value;
 
             if (shell != nullptr)
-                shell->setChannelVolume ((int) channel, (float) value);
+                shell->setChannelVolume (channel, (float) value);
         }
         else
         {
-            if (volumeGate.videoVolumes[channel] != value)
+            if (setChannelVideoVolume (channel, value))
             {
-                volumeGate.videoVolumes[channel] = value;
-
                 if (shell != nullptr)
-                    shell->refreshChannelStrip ((int) channel);
+                    shell->refreshChannelStrip (channel);
 
                 publishNormal (id, value);
             }
@@ -604,15 +620,20 @@ double VideoPluginInterface::getNormalControl (int id) const
         return masterVolume;
 
     if (id == audioCrossFade)
-        return mixerGate.audioPosition;
+        return mixerGate != nullptr ? mixerGate->audio.position.load() : 0.0;
 
     if (id == videoCrossFade)
-        return mixerGate.videoPosition;
+        return mixerGate != nullptr ? mixerGate->video.position.load() : 0.0;
 
     if (id >= firstChannelVolume && id <= lastChannelVolume)
     {
         const auto channel = (size_t) (id - firstChannelVolume) / 2;
-        return (id - firstChannelVolume) % 2 == 0 ? volumeGate.audioVolumes[channel] : volumeGate.videoVolumes[channel];
+
+        if (volumeGate == nullptr)
+            return 0.0;
+
+        return (id - firstChannelVolume) % 2 == 0 ? volumeGate->audio.volumes[channel].load()
+                                                  : volumeGate->video.volumes[channel].load();
     }
 
     if ((id >= textColourHue && id <= textColourBrightness) || (id >= outlineColourHue && id <= outlineColourBrightness))
@@ -684,7 +705,7 @@ void VideoPluginInterface::setLogicControl (int id, bool value)
         }
         case lockVideoTrackA:
         case lockVideoTrackB:
-            deckLocked[id - lockVideoTrackA] = value;
+            setDeckVideoLocked (id - lockVideoTrackA, value);
             break;
         default:
             break;
@@ -728,9 +749,15 @@ void VideoPluginInterface::setStringControl (int id, const juce::String& value)
         }
     }
 
-    // Deck loading by drag or path belongs to the deck coupling; the titler texts are kept.
-    if (id > 11)
-        titlerTexts[id] = value;
+
+    switch (id)
+    {
+        case loadVideoByDragHashA: loadVideoByDragHash (0, value); break;
+        case loadVideoByDragHashB: loadVideoByDragHash (1, value); break;
+        case loadVideoByPathA: loadVideoByPath (0, value); break;
+        case loadVideoByPathB: loadVideoByPath (1, value); break;
+        default: titlerTexts[id] = value; break;
+    }
 }
 
 juce::String VideoPluginInterface::getStringControl (int id) const

@@ -6,8 +6,10 @@
 #include "pluginsdk/BoundaryText.h"
 #include "pluginsdk/PluginShell.h"
 #include "trace/Traces.h"
+#include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
+#include <algorithm>
 #include <pthread.h>
 
 namespace lumapanecore
@@ -18,7 +20,6 @@ namespace
 using video::ControlMessage;
 
 constexpr int coreStartTimer = 0;
-constexpr int recordingNoticeTimer = 1;
 constexpr int coreStartPeriodMs = 1000;
 constexpr int loadStopReportMs = 5000;
 
@@ -42,7 +43,9 @@ const char* const windowIds[] = { "videoSamplerD", "videoSamplerC", "videoPlayer
 
 //==============================================================================
 VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
-    : juce::Thread ("VideoPluginLoadThread"), coreMaker (std::move (makeCore))
+    : juce::Thread ("VideoPluginLoadThread"),
+      warningClock ([] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }),
+      coreMaker (std::move (makeCore))
 {
     for (const auto& text : midiMappingPresetTexts())
         midiPresets.add ({ text.data(), (int) text.size() });
@@ -50,12 +53,15 @@ VideoPluginInterface::VideoPluginInterface (CoreMaker makeCore)
     for (const auto& text : keyboardMappingPresetTexts())
         keyboardPresets.add ({ text.data(), (int) text.size() });
 
+    createGates();
+
     // The lowest priority JUCE has: loads wait behind everything the user sees.
     startThread (juce::Thread::Priority::background);
 }
 
 VideoPluginInterface::~VideoPluginInterface()
 {
+    deleteAutoFades();
     stopTimer (coreStartTimer);
     stopTimer (recordingNoticeTimer);
     stopLoading();
@@ -139,6 +145,8 @@ void VideoPluginInterface::removeDataSourceEntry (const juce::String& uri, int i
         list->removeItem (index, true);
 }
 
+void VideoPluginInterface::selectDataSourceEntry (const juce::String&, int, bool) {}
+
 bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
 {
     static const juce::StringArray modules { "Mixer", "Fx", "Player", "SamplePlayer", "Recorder" };
@@ -209,7 +217,6 @@ void VideoPluginInterface::setAutoCrossfadeTime (double milliseconds)
     autoCrossfadeTime = milliseconds;
 }
 
-void VideoPluginInterface::setCrossfaderPosition (double) {}
 
 bool VideoPluginInterface::areVolumeFadersLinked()
 {
@@ -221,7 +228,15 @@ bool VideoPluginInterface::isCrossfaderLinked()
     return crossfadersLinked;
 }
 
-void VideoPluginInterface::leaveFullscreen() {}
+void VideoPluginInterface::leaveFullscreen()
+{
+    // The script's toggle goes from fullscreen to hidden and from hidden to windowed.
+    if (guiReady && shell != nullptr && shell->evaluateScriptCondition ("isFullscreen('videoMasterWindow');", 0))
+    {
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+        runScript ("toggleFullscreenHidden('videoMasterWindow');");
+    }
+}
 
 juce::Image* VideoPluginInterface::extractArtwork (juce::Image* result, const juce::String& path, double position)
 {
@@ -268,7 +283,10 @@ void VideoPluginInterface::channelFaderChanged (int, float) {}
 
 void VideoPluginInterface::miniFxChanged (int, int, bool, double, double) {}
 
-void VideoPluginInterface::mainWindowActivated() {}
+void VideoPluginInterface::mainWindowActivated()
+{
+    runScript ("hideIfMonoScreenFullscreen('videoMasterWindow');");
+}
 
 void VideoPluginInterface::deckTrackLoaded (int deckIndex, std::int64_t trackId)
 {
@@ -287,7 +305,18 @@ void VideoPluginInterface::activate()
     guiReady = true;
     runPendingHooks();
     bindDeviceLists();
+    showVideoPreviews (storedInteger (playerDisplayStateSetting, displayVideo));
+    publishLogic (connectExternalDisplayControl, getLogicControl (connectExternalDisplayControl));
+
+    for (const auto* devices : { "data://video/devicesA", "data://video/devicesB" })
+        if (! std::any_of (listenedSources.begin(), listenedSources.end(),
+                           [devices] (const ListenedSource& source) { return source.uri == devices; }))
+            listenToDataSource (devices, false);
+
     configureAndStartCore();
+    runPendingVideoOnlyLoading();
+    publishLogic (imagePresetUnsavedControl, getLogicControl (imagePresetUnsavedControl));
+    publishLogic (textPresetUnsavedControl, getLogicControl (textPresetUnsavedControl));
 }
 
 void VideoPluginInterface::configureAndStartCore()
@@ -384,6 +413,17 @@ void VideoPluginInterface::coreReady()
 
 void VideoPluginInterface::timerCallback (int timerId)
 {
+    if (timerId == recordingNoticeTimer)
+    {
+        // Stopped before the box opens: one switch, one notice.
+        stopTimer (recordingNoticeTimer);
+
+        if (shell != nullptr)
+            shell->showMessageBox (3, "Audio recording preferences", "In order to record video, audio recording format has been changed.",
+                                   "OK");
+        return;
+    }
+
     if (timerId != coreStartTimer)
         return;
 
@@ -463,12 +503,78 @@ void VideoPluginInterface::handleMessage (const juce::Message& message)
 
         default:
             if (juce::isPositiveAndBelow (pluginMessage->code, (int) removeTextPresetMessage))
-                handledRecorderReports.add (pluginMessage->code);
+                handleRecorderReport (pluginMessage->code, pluginMessage->payload);
             break;
     }
 }
 
-void VideoPluginInterface::recordingStarted()
+void VideoPluginInterface::handleRecorderReport (int code, juce::int64 payload)
+{
+    const auto setRecordingChangeable = [this] (bool changeable)
+    {
+        if (settingsManager != nullptr)
+            static_cast<settings::SettingsManager*> (settingsManager)->setPropertyEnabled (recordVideoSetting, changeable);
+    };
+
+    switch (code)
+    {
+        case recordingStartedMessage:
+            setRecordingChangeable (false);
+            runScript ("hideRecordWarningMessage();");
+            break;
+
+        case recordingStoppedMessage:
+            setRecordingChangeable (true);
+            runScript ("showMuxerProgress(0.0);");
+            break;
+
+        case framesMissedMessage:
+        {
+            const auto now = warningClock();
+
+            // At most one warning a second, and none in the first second of a recording.
+            if (now - lastWarningTime < 1.0)
+                break;
+
+            lastWarningTime = now;
+            runScript ("showRecordWarningMessage('Video encoder missed " + juce::String (payload)
+                       + " frames. Click here to reduce video encoder quality, and restart recording.');");
+            break;
+        }
+
+        case muxingStartedMessage:
+            runScript ("showMuxerProgress(0.0);");
+            break;
+
+        case muxingProgressMessage:
+            runScript ("showMuxerProgress(" + juce::String ((double) payload / 1000.0, 3) + ");");
+            break;
+
+        case muxingFinishedMessage:
+            runScript ("hideMuxerProgress();");
+            break;
+
+        case recordingFilesReadyMessage:
+        {
+            juce::String files;
+
+            {
+                const juce::ScopedLock guard (loadLock);
+                files = recordingFiles;
+            }
+
+            if (shell != nullptr)
+                shell->setRecordFileName (files.toRawUTF8());
+
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void VideoPluginInterface::recordingStarted (const video::VideoRecordDetails&)
 {
     postToSelf (recordingStartedMessage, 0);
 }
@@ -488,14 +594,14 @@ void VideoPluginInterface::muxingStarted()
     postToSelf (muxingStartedMessage, 0);
 }
 
-void VideoPluginInterface::muxingProgress (int percent)
+void VideoPluginInterface::muxingProgress (double fraction)
 {
-    postToSelf (muxingProgressMessage, percent);
+    postToSelf (muxingProgressMessage, (juce::int64) (fraction * 1000.0));
 }
 
-void VideoPluginInterface::muxingFinished (bool succeeded)
+void VideoPluginInterface::muxingFinished()
 {
-    postToSelf (muxingFinishedMessage, succeeded ? 1 : 0);
+    postToSelf (muxingFinishedMessage, 0);
 }
 
 void VideoPluginInterface::recordingFilesReady (const juce::String& files)
@@ -511,9 +617,14 @@ void VideoPluginInterface::recordingFilesReady (const juce::String& files)
 //==============================================================================
 void VideoPluginInterface::queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId)
 {
+    queueLoad ({ channel, path, trackId, hardwareAcceleration, channel >= 2 });
+}
+
+void VideoPluginInterface::queueLoad (LoadJob job)
+{
     {
         const juce::ScopedLock guard (loadLock);
-        loadQueue.push_back ({ channel, path, trackId });
+        loadQueue.push_back (std::move (job));
     }
 
     notify();
@@ -538,12 +649,16 @@ void VideoPluginInterface::run()
                 loadQueue.pop_front();
                 found = true;
             }
+
+            loadInProgress = found;
         }
 
         if (found)
         {
+            // The queue lock is free while the core loads: the message thread keeps queueing.
             auto* target = core.get();
-            const bool accepted = target != nullptr && target->setSource (job.channel, job.path, job.trackId, false, job.channel >= 2);
+            const bool accepted = target != nullptr
+                               && target->setSource (job.channel, job.path, job.trackId, job.hardwareDecoding, job.sampler);
 
             if (! accepted)
                 postToSelf (loadRefusedMessage, job.channel);
@@ -694,7 +809,19 @@ void VideoPluginInterface::samplerSlotTrackInfo (int sampler, int slot, pluginsd
 
 void VideoPluginInterface::onRecordingStateChanged (bool recording)
 {
-    post ({ -1, recording ? ControlMessage::StartRecording : ControlMessage::StopRecording });
+    if (recording && getRecordingQuality() >= 0)
+    {
+        recordingWithVideo = true;
+        lastWarningTime = warningClock();
+        post ({ -1, ControlMessage::StartRecording });
+        return;
+    }
+
+    if (recordingWithVideo)
+        runScript ("showMuxerProgress(0.0);");
+
+    recordingWithVideo = false;
+    post ({ -1, ControlMessage::StopRecording });
 }
 
 void VideoPluginInterface::onRecordFolderChanged (juce::String folder)

@@ -2,6 +2,9 @@
 
 #include "TitlerPresets.h"
 #include "VideoCatalogues.h"
+#include "ControlGates.h"
+#include "GateAutoFade.h"
+#include "GuiPatches.h"
 #include "pluginsdk/PluginInterface.h"
 #include "video/Core.h"
 #include "video/CoreInterfaces.h"
@@ -10,6 +13,8 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
+#include <vector>
 #include <deque>
 #include <functional>
 #include <map>
@@ -64,6 +69,9 @@ public:
     static constexpr std::uint8_t videoFamily = 9;
     static constexpr std::uint8_t videoInstance = 1;
     static constexpr int videoEngineStartedControl = 2;
+    static constexpr int connectExternalDisplayControl = 15;
+    static constexpr int imagePresetUnsavedControl = 45;
+    static constexpr int textPresetUnsavedControl = 70;
 
     /** Codes of the messages the object posts to itself. */
     enum MessageCode
@@ -140,6 +148,83 @@ public:
     /** Registers the Video family's controls (VideoPluginControls.cpp). */
     void registerControls (std::uint8_t family) override;
     void deckMediaChanged (int deckBit) override;
+
+    // Audio/video coupling and deck loading (VideoPluginCoupling.cpp).
+    /** Puts media on a video channel: a "device://" address through the device bookkeeping and
+        straight to the core; a file or an empty path through the load queue while the load
+        thread has work, else straight to the core. A channel showing a device only remembers a
+        file unless `force` is set. False when the core or the device rules refuse. */
+    bool loadChannelMedia (int channel, const juce::String& path, std::int64_t trackId, bool hardwareDecoding,
+                           bool sampler, bool force);
+    void cloneAudioVideoToPlayerA();
+    void cloneAudioVideoToPlayerB();
+    void cloneAudioOnlyToPlayerA();
+    void cloneAudioOnlyToPlayerB();
+    void cloneVideoOnlyToPlayerA();
+    void cloneVideoOnlyToPlayerB();
+    /** Deck 0 (A) or 1 (B): whether it shows a video other than its track, and whether that video
+        is saved with the track (never without the first). */
+    void setDeckVideoCoupling (int deck, std::int64_t trackId, bool different, bool locked);
+    bool hasDifferentVideo (int deck) const noexcept { return deckDifferentVideo[deck & 1]; }
+    bool isDeckVideoLocked (int deck) const noexcept { return deckLocked[deck & 1]; }
+    bool isDeckVideoInUse (int deckBit) override;
+    void deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t trackId, bool pathReplaced,
+                        bool hasLink) override;
+    void answerTrackLookup (int deckNumber, pluginsdk::WideText artist, pluginsdk::WideText title) override;
+
+    // The audio and video gates (VideoPluginGates.cpp). The two reads the audio thread makes
+    // are marked real-time; everything else runs on the message thread.
+    void createGates() override;
+    void destroyGates() override;
+    void refreshFxGates() override;
+    void refreshMixerGates() override;
+    void setFxTweakDepth (bool enabled) override;
+    bool getFxGateControlValue (int gate, const std::uint8_t* kind, control::ControlValue* value) override;
+    bool isFxGateOn (int gate) override;
+    bool getFxGateState (int gate, bool* on, int* effect, double* first, double* second) override;
+    bool setFxGateOn (int gate, bool on) override;
+    bool setFxGateFirstValue (int gate, double value) override;
+    bool setFxGateSecondValue (int gate, double value) override;
+    bool setFxGateEffect (int gate, int effect) override;
+    bool toggleFxGateEffect (int gate, int effect) override;
+    double getFxGateFirstValue (int gate) override;
+    double getFxGateSecondValue (int gate) override;
+    int getFxGateEffect (int gate) override;
+    int getFxGateActiveEffect (int gate) override;
+    bool getMixerGateCrossfader (float* left, float* right) ZINDO_REALTIME override;
+    bool setMixerGateCrossfader (float left, float right, float position, bool fromController) override;
+    void setChannelCrossfaderSide (int side, int channel) override;
+    bool getChannelGateVolume (int channel, float* volume) ZINDO_REALTIME override;
+    bool setChannelGateVolume (int channel, float volume) override;
+
+    /** Hands an effect unit's whole state to the video unit, then tells the host the mini effect
+        changed. */
+    virtual void applyVideoFx (int unit, int effect, bool on, double first, double second);
+    void setFxUnitOn (int unit, bool on);
+    void setFxUnitEffect (int unit, int effect);
+    void setFxUnitFirstValue (int unit, double value);
+    void setFxUnitSecondValue (int unit, double value);
+    /** The host's own effect unit. */
+    void setHostEffect (int unit, int effect, bool on, double first, double second);
+    /** The video crossfader's and a channel's video volume as control messages (no core: none). */
+    void postToVideoCrossfader (double position);
+    void postChannelVolume (int channel, double volume);
+    /** The audio crossfader set by the user or a fade, and the video crossfader likewise. */
+    void setAudioCrossfader (double position);
+    void setVideoCrossfader (double position);
+    /** A channel's video volume; true when it changed. */
+    bool setChannelVideoVolume (int channel, double volume);
+    /** The automatic crossfades, made on first use; each is deleted by destroyGates. */
+    AudioGateAutoFade& getAudioAutoFade();
+    VideoGateAutoFade& getVideoAutoFade();
+    double getAutoCrossfadeTime() const noexcept { return autoCrossfadeTime; }
+
+    // The skin patches (VideoPluginPatches.cpp).
+    pluginsdk::ByteText getMenuPatchDescriptor() override;
+    void applyGuiPatches() override;
+    void removeGuiPatches() override;
+    int getGuiPatchCount() override;
+    pluginsdk::GuiPatch* getGuiPatch (int index) override;
 
     // The plug-in's settings, kept in the host's plug-in settings store (VideoPluginSettings.cpp).
     int getSettingCount() override;
@@ -234,24 +319,10 @@ public:
         and the mixer (key 2); 3 for a key never set. */
     int getAudioVideoMode (int key) const;
 
-    /** The crossfader and volume gates' state, as the settings leave it. Mode 3 is linked, 1
-        split. */
-    struct MixerGate
-    {
-        int mode = 3;
-        double audioPosition = 0.5;
-        double videoPosition = 0.5;
-    };
-
-    struct VolumeGate
-    {
-        int mode = 3;
-        std::array<double, 4> audioVolumes { 1.0, 1.0, 1.0, 1.0 };
-        std::array<double, 4> videoVolumes { 1.0, 1.0, 1.0, 1.0 };
-    };
-
-    MixerGate& getMixerGate() noexcept { return mixerGate; }
-    VolumeGate& getVolumeGate() noexcept { return volumeGate; }
+    /** The gates (VideoPluginGates.cpp), null outside createGates and destroyGates. */
+    MixerControlGate* getMixerGate() const noexcept { return mixerGate.get(); }
+    VolumeControlGate* getVolumeGate() const noexcept { return volumeGate.get(); }
+    FxControlGate* getFxGate (int unit) const noexcept { return unit == 0 || unit == 1 ? fxGates[unit].get() : nullptr; }
     bool isSeparateLoadingEnabled() const noexcept { return separateLoading; }
     bool isFxPadEnabled() const noexcept { return fxPadEnabled; }
     bool isAdvancedFxEnabled() const noexcept { return advancedFx; }
@@ -317,14 +388,19 @@ public:
     template <int id> juce::String stringGetter() const { return getStringControl (id); }
 
     //==============================================================================
-    /** The video recorder's reports, from the recorder's thread: each only posts its message. */
-    void recordingStarted();
-    void recordingStopped();
-    void framesMissed (int count);
-    void muxingStarted();
-    void muxingProgress (int percent);
-    void muxingFinished (bool succeeded);
-    void recordingFilesReady (const juce::String& files);
+    /** The video recorder's reports, from the render thread or the recorder's thread: each only
+        posts its message (the files' text is kept first). */
+    void recordingStarted (const video::VideoRecordDetails& details) override;
+    void recordingStopped() override;
+    void framesMissed (int count) override;
+    void muxingStarted() override;
+    void muxingProgress (double fraction) override;
+    void muxingFinished() override;
+    void recordingFilesReady (const juce::String& files) override;
+
+    /** The clock of the missed-frames warnings, in seconds (a monotonic counter by default). */
+    void setWarningClock (std::function<double()> clock) { warningClock = std::move (clock); }
+    bool isRecordingWithVideo() const noexcept { return recordingWithVideo; }
 
     /** Queues a load of a channel for the load thread; any thread. */
     void queueChannelLoad (int channel, const juce::String& path, std::int64_t trackId);
@@ -362,10 +438,6 @@ public:
     int getStartMonitorCount() const noexcept { return startMonitorCount; }
     const juce::Array<ListenedSource>& getListenedSources() const noexcept { return listenedSources; }
 
-    /** What the message handler did with each recorder report, in order (the recording
-        coordination that reads them comes with the video recording). */
-    const juce::Array<int>& getHandledRecorderReports() const noexcept { return handledRecorderReports; }
-
     // video::CoreListener, message thread
     void coreReady() override;
 
@@ -375,6 +447,10 @@ protected:
     virtual void listenToDataSource (const juce::String& uri, bool notifyNow);
     virtual void stopListeningToDataSources();
     virtual void removeDataSourceEntry (const juce::String& uri, int index);
+
+    /** Selects or deselects an entry of a host list, with notification; selecting an entry that
+        is already selected changes nothing. */
+    virtual void selectDataSourceEntry (const juce::String& uri, int index, bool select);
 
     /** The capture devices' names, in the capture layer's order. */
     virtual juce::StringArray getCaptureDeviceNames();
@@ -396,7 +472,20 @@ private:
         int channel = 0;
         juce::String path;
         std::int64_t trackId = 0;
+        bool hardwareDecoding = false;
+        bool sampler = false;
     };
+
+    void setDeckVideoLocked (int deck, bool locked);
+    void reloadDeckVideo (int deck);
+    void loadVideoByPath (int deck, const juce::String& text);
+    void loadVideoByDragHash (int deck, const juce::String& address);
+    /** The device half of loadChannelMedia; false when the settings page previews the device. */
+    bool loadDevice (int channel, const juce::String& address);
+    void releaseDevice (int channel);
+    void cloneFromOtherDeck (int target, const char* alias, bool notifyHost);
+    void publishDeckCoupling (int deck, std::int64_t trackId);
+    void queueLoad (LoadJob job);
 
     /** Posts a control message to the core; dropped without a core. */
     void post (const video::ControlMessage& message);
@@ -447,9 +536,16 @@ private:
     bool storedBool (int id, bool fallback) const;
     void setCoreOption (const char* key, int value);
     void runScript (const juce::String& script);
+    /** The reaction to a change of setting 0x2011 (video recording on, off or another quality). */
+    void applyRecordingQuality();
+    /** The timer of the notice that the audio recording format was changed. */
+    static constexpr int recordingNoticeTimer = 1;
+    void handleRecorderReport (int code, juce::int64 payload);
     /** Runs a script that needs the GUI, or keeps its state for activate. */
     void runDeferredHook (int& pending, const char* function, bool state);
+    /** The coupling selectors, the dual crossfader and the video bar, each once, in that order. */
     void runPendingHooks();
+    void runPendingVideoOnlyLoading();
     void showVideoPreviews (int state);
     void publishInteger (int control, int value);
     void publishNormal (int control, double value);
@@ -458,8 +554,25 @@ private:
     std::uint8_t ownFamily = videoFamily;
     std::uint8_t ownInstance = videoInstance;
     velqa::PluginSettingsManager* settingsManager = nullptr;
-    MixerGate mixerGate;
-    VolumeGate volumeGate;
+    std::unique_ptr<FxControlGate> fxGates[2];
+    std::unique_ptr<MixerControlGate> mixerGate;
+    std::unique_ptr<VolumeControlGate> volumeGate;
+    bool fxTweakDepth = false;
+    /** What the audio thread reads: the live gates, published after they are made and cleared
+        before destroyGates retires them. Retired gates stay until the object goes, so that a
+        read that began before the clear never meets freed memory. */
+    std::atomic<MixerControlGate*> liveMixerGate { nullptr };
+    std::atomic<VolumeControlGate*> liveVolumeGate { nullptr };
+    std::vector<std::unique_ptr<ControlGate>> retiredGates;
+    juce::CriticalSection audioFadeLock, videoFadeLock;
+    std::unique_ptr<AudioGateAutoFade> audioFade;
+    std::unique_ptr<VideoGateAutoFade> videoFade;
+    void deleteAutoFades();
+    /** A coupled change of the crossfaders: the active record, then the video one follows. */
+    bool applyCoupledCrossfader (float left, float right, float position);
+    /** The gate of a table entry: 0 and 4 unit 0, 1 and 5 unit 1. */
+    FxControlGate* fxGateAt (int gate) const noexcept;
+    bool answerFxChange (FxControlGate& gate);
     std::map<int, int> audioVideoModes;
     bool separateLoading = false;
     bool fxPadEnabled = false;
@@ -468,6 +581,9 @@ private:
     bool oneScreenFullscreen = true;
     bool hardwareAcceleration = false;
     int appliedRecordingQuality = -1;
+    bool recordingWithVideo = false;
+    double lastWarningTime = 0.0;
+    std::function<double()> warningClock;
     int defaultVideoSyncMode = 0;
     int deviceWord = 0;
     juce::StringArray deviceChoices;
@@ -476,6 +592,7 @@ private:
     int pendingDualCrossfader = -1;
     int pendingCouplingSelectors = -1;
 
+    std::unique_ptr<GuiPatches> guiPatches = std::make_unique<GuiPatches>();
     CoreMaker coreMaker;
     std::unique_ptr<video::Core> core;
     std::unique_ptr<VideoCatalogues> catalogues;
@@ -508,6 +625,8 @@ private:
     std::deque<LoadJob> loadQueue;
     juce::CriticalSection selfPostLock;
     std::deque<std::pair<int, juce::int64>> selfPosts;
+    /** Set under the queue lock while the load thread holds a job it took. */
+    bool loadInProgress = false;
 
     bool guiReady = false;
     bool crossfadersLinked = true;
@@ -521,7 +640,6 @@ private:
     juce::String statusText;
 
     juce::Array<ListenedSource> listenedSources;
-    juce::Array<int> handledRecorderReports;
 
     JUCE_DECLARE_NON_COPYABLE (VideoPluginInterface)
 };

@@ -380,6 +380,27 @@ void VideoPluginInterface::setCoreOption (const char* key, int value)
         core->settingChanged (key, juce::String (value));
 }
 
+void VideoPluginInterface::applyRecordingQuality()
+{
+    const auto quality = getRecordingQuality();
+
+    if (appliedRecordingQuality == -1 && quality != -1 && shell != nullptr && shell->isRecordFormatEnabledToUser())
+    {
+        // WebM takes the host's recording as it is only when it is Ogg Vorbis.
+        startTimer (recordingNoticeTimer, 1000);
+        juce::String format;
+        const auto wanted = core != nullptr ? core->getRecordingAudioFormat() : juce::String ("OGG");
+        shell->setRecordSettings (false, *shell->makeString (&format, wanted.toRawUTF8(), false));
+    }
+    else if (appliedRecordingQuality != -1 && quality == -1 && shell != nullptr)
+    {
+        shell->setRecordSettings (true, {});
+    }
+
+    appliedRecordingQuality = quality;
+    setCoreOption ("VideoRecordingMode", appliedRecordingQuality);
+}
+
 void VideoPluginInterface::runScript (const juce::String& script)
 {
     if (shell != nullptr)
@@ -409,10 +430,19 @@ void VideoPluginInterface::runPendingHooks()
         runScript (juce::String (function) + "(" + (quoted ? "'" + state + "'" : state) + ");");
     };
 
-    consume (pendingVideoOnlyLoading, "setVideoOnlyLoading", true);
-    consume (pendingVideoBar, "showVideoBar", false);
-    consume (pendingDualCrossfader, "showDualCrossfader", false);
     consume (pendingCouplingSelectors, "showAVCouplingComboboxes", false);
+    consume (pendingDualCrossfader, "showDualCrossfader", false);
+    consume (pendingVideoBar, "showVideoBar", false);
+}
+
+void VideoPluginInterface::runPendingVideoOnlyLoading()
+{
+    if (pendingVideoOnlyLoading < 0)
+        return;
+
+    const bool state = pendingVideoOnlyLoading == 1;
+    pendingVideoOnlyLoading = -1;
+    runScript (juce::String ("setVideoOnlyLoading('") + scriptBool (state) + "');");
 }
 
 void VideoPluginInterface::showVideoPreviews (int state)
@@ -486,8 +516,15 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
 
         case fx1AudioVideoSetting:
         case fx2AudioVideoSetting:
-            audioVideoModes[id - fx1AudioVideoSetting] = asInt (3);
+        {
+            const auto unit = id - fx1AudioVideoSetting;
+            audioVideoModes[unit] = asInt (3);
+
+            if (auto* gate = getFxGate (unit); gate != nullptr && gate->setMode (audioVideoModes[unit]))
+                publishInteger (unit == 0 ? fx1SwitchControl : fx2SwitchControl, getAudioVideoMode (unit));
+
             break;
+        }
 
         case separateLoadingSetting:
             separateLoading = asBool (false);
@@ -508,6 +545,13 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
             advancedFx = asBool (false);
             fxGatesEnabled = advancedFx;
 
+            for (auto& gate : fxGates)
+                if (gate != nullptr)
+                    gate->setEnabled (advancedFx);
+
+            if (mixerGate != nullptr)
+                mixerGate->setEnabled (true);
+
             if (! advancedFx && shell != nullptr)
             {
                 audioVideoModes[0] = audioVideoModes[1] = 3;
@@ -525,24 +569,34 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
             const auto split = asBool (false);
             crossfadersLinked = ! split;
 
+            if (mixerGate == nullptr)
+                break;
+
             if (! split)
             {
-                mixerGate.videoPosition = mixerGate.audioPosition;
-                publishNormal (videoOnlyCrossFadeControl, mixerGate.videoPosition);
+                // Moving the video crossfader publishes it; one already in place is published here.
+                const bool inPlace = mixerGate->video.position.load() == mixerGate->audio.position.load();
+                setVideoCrossfader (mixerGate->audio.position);
+
+                if (inPlace)
+                    publishNormal (videoOnlyCrossFadeControl, mixerGate->video.position);
             }
 
-            mixerGate.mode = split ? 1 : 3;
-            runDeferredHook (pendingDualCrossfader, "showDualCrossfader", mixerGate.mode != 3);
+            mixerGate->setMode (split ? 1 : 3);
+            runDeferredHook (pendingDualCrossfader, "showDualCrossfader", mixerGate->getMode() != 3);
             break;
         }
 
         case linkVolumeFadersSetting:
             volumeFadersLinked = asBool (true);
 
-            for (size_t channel = 0; channel < volumeGate.videoVolumes.size(); ++channel)
-                volumeGate.videoVolumes[channel] = volumeFadersLinked ? volumeGate.audioVolumes[channel] : 1.0;
+            if (volumeGate == nullptr)
+                break;
 
-            volumeGate.mode = volumeFadersLinked ? 3 : 1;
+            for (int channel = 0; channel < 4; ++channel)
+                setChannelVideoVolume (channel, volumeFadersLinked ? volumeGate->audio.volumes[(size_t) channel].load() : 1.0f);
+
+            volumeGate->setMode (volumeFadersLinked ? 3 : 1);
             break;
 
         case hideVideoSetting:
@@ -566,8 +620,7 @@ void VideoPluginInterface::settingChanged (settings::SettingsManager* manager, i
             break;
 
         case recordVideoSetting:
-            appliedRecordingQuality = getRecordingQuality();
-            setCoreOption ("VideoRecordingMode", appliedRecordingQuality);
+            applyRecordingQuality();
             break;
 
         case keepAudioRecordingSetting:

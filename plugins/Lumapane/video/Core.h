@@ -82,9 +82,10 @@ public:
     virtual void postMessage (const ControlMessage& message);
 
     /** Loads a channel while rendering, or keeps the source for the render start. */
-    bool setSource (int slot, const juce::String& address, std::int64_t trackId, bool hardwareDecoding, bool sampler);
+    virtual bool setSource (int slot, const juce::String& address, std::int64_t trackId, bool hardwareDecoding,
+                            bool sampler);
     void setTrackId (int slot, std::int64_t trackId);
-    bool isSlotFree (int slot) const;
+    virtual bool isSlotFree (int slot) const;
 
     bool showTitlerText (bool show);
     bool showTitlerImage (bool show);

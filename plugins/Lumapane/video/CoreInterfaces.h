@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace video
 {
 
@@ -31,11 +33,32 @@ public:
     virtual double getAudioEnvelopeLevel (int which) = 0;
 };
 
-/** Told of the recorder's progress; the render tree hands it to every recorder it makes. */
+/** What a recording start reports: the video file, and a second text left empty. */
+struct VideoRecordDetails
+{
+    juce::String videoPath;
+    juce::String second;
+};
+
+/** Told of the recorder's progress; the render tree hands it to every recorder it makes.
+    `recordingStarted` and `framesMissed` come on the render thread, the others on the
+    recorder's thread "VideoRecorder" (or on the thread that stopped a recorder without one):
+    an implementation only hands the news on (posts a message), and never blocks. */
 class RecorderListener
 {
 public:
     virtual ~RecorderListener() = default;
+    virtual void recordingStarted (const VideoRecordDetails&) {}
+    virtual void recordingStopped() {}
+    /** The frames dropped so far in this recording for want of a free block. */
+    virtual void framesMissed (int) {}
+    virtual void muxingStarted() {}
+    /** 0.0 first, 1.0 last. */
+    virtual void muxingProgress (double) {}
+    virtual void muxingFinished() {}
+    /** The recording's information text, ";", the audio file and ";" when it is kept, and the
+        video file. */
+    virtual void recordingFilesReady (const juce::String&) {}
 };
 
 } // namespace video

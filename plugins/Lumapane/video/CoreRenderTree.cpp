@@ -189,6 +189,8 @@ CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarT
 
     fileNameSettings.folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     fileNameSettings.extension = {};
+    // Written once, so that no recording start writes 100 MB.
+    Recorder::prepareRecorderCacheFile();
 
     for (int channel = 0; channel < channelCount; ++channel)
     {
@@ -417,7 +419,7 @@ bool CoreRenderTree::updateWindows()
 
     masterOutputWidth = outputWidth;
     masterOutputHeight = outputHeight;
-    return anyShown || (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished());
+    return anyShown || (recorder != nullptr && recorder->isRecording() && ! recorder->isStopRequested());
 }
 
 bool CoreRenderTree::isWindowOnScreen (int index)
@@ -592,8 +594,8 @@ bool CoreRenderTree::update (bool force)
     if (textTitler != nullptr)
         wanted = textTitler->needsFrame() || wanted;
 
-    if (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished())
-        wanted = recorder->wantsFrame() || wanted;
+    if (recorder != nullptr && recorder->isRecording() && ! recorder->isStopRequested())
+        wanted = recorder->shouldCaptureFrame() || wanted;
 
     if (registrar != nullptr)
         wanted = registrar->isSelectedTransitionAnimated() || wanted;
@@ -1789,7 +1791,7 @@ juce::String CoreRenderTree::informationTextOf (const juce::String& information,
 
 bool CoreRenderTree::isNotRecording() const
 {
-    return ! (recorder != nullptr && recorder->isRecording() && ! recorder->isFinished());
+    return ! (recorder != nullptr && recorder->isRecording() && ! recorder->isStopRequested());
 }
 
 void CoreRenderTree::startRecording()
@@ -1811,7 +1813,7 @@ void CoreRenderTree::startRecording()
     if (recorderListener != nullptr)
         recorder->addListener (recorderListener);
 
-    fileNameSettings.extension = "webm";
+    fileNameSettings.extension = Recorder::recordingFileExtension();
     fileNameSettings.suffix = " Video";
     const auto audioFile = audioFileOf (hostRecordingInformation);
     const auto videoFile = rec::makeRecordingFileFromDescriptor (fileNameSettings, juce::Time::getCurrentTime(), {});
@@ -1825,7 +1827,9 @@ void CoreRenderTree::startRecording()
             preview->setRenderTarget (masterCamera, 0, size.x, size.y, false);
     }
 
-    recorder->start (videoFile, audioFile, informationTextOf (hostRecordingInformation, audioFile), size.x, size.y);
+    // A recording that cannot start leaves an idle recorder: the preview gets its own size back.
+    if (! recorder->start (videoFile.getFullPathName(), audioFile, informationTextOf (hostRecordingInformation, audioFile), size.x, size.y))
+        fitPreviewToRecording();
 }
 
 void CoreRenderTree::stopRecording()
@@ -1863,6 +1867,9 @@ void CoreRenderTree::frameEnded (const Ogre::FrameEvent&)
 
     if (auto* preview = windows[(size_t) masterPreviewWindow].plane.get())
         recordingTexture = preview->getRenderTexture (0);
+
+    if (recordingTexture && recorder->shouldCaptureFrame())
+        recorder->captureFrame (*recordingTexture);
 }
 
 } // namespace video

@@ -15,6 +15,8 @@
 #include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 namespace lumapane_plugin_test
@@ -83,6 +85,105 @@ public:
         return "";
     }
 
+    /** Conditions are logged and answered with `conditionAnswer`. */
+    bool evaluateScriptCondition (pluginsdk::ByteText script, int) override
+    {
+        conditions.add (script);
+        return conditionAnswer;
+    }
+
+    juce::StringArray conditions;
+    bool conditionAnswer = false;
+
+    // The deck side of the coupling: what the plug-in asks of the decks, logged as text.
+    bool canReplaceDeckAMedia (bool) override { return canReplaceMedia; }
+    bool canReplaceDeckBMedia (bool) override { return canReplaceMedia; }
+    void refreshDeckItem (int deck) override { calls.add ("refreshDeckItem " + juce::String (deck)); }
+    void loadFileInDeck (int deck, juce::String path) override { calls.add ("loadFileInDeck " + juce::String (deck) + " " + path); }
+    void loadUriInDeck (int deck, juce::String uri) override { calls.add ("loadUriInDeck " + juce::String (deck) + " " + uri); }
+    void lookupTrack (int deck, lube::Id id) override
+    {
+        calls.add ("lookupTrack " + juce::String (deck) + " " + juce::String ((juce::int64) id.getValue()));
+    }
+    void ignoreNotification (int first, int second) override
+    {
+        calls.add ("ignoreNotification " + juce::String (first) + " " + juce::String (second));
+    }
+    bool writeDeckVideoLink (int deck, juce::String path, std::int64_t id) override
+    {
+        calls.add ("writeDeckVideoLink " + juce::String (deck) + " '" + path + "' " + juce::String (id));
+        return true;
+    }
+    bool isDeckTrackVideoLink (int, juce::String path) override { return linkedVideos.contains (path); }
+    bool isDeckTrackFile (int, pluginsdk::ByteText path) override { return trackFiles.contains (juce::String::fromUTF8 (path)); }
+    void publishControlText (std::uint8_t, std::uint8_t, int control, pluginsdk::ByteText value) override
+    {
+        published.add (juce::String (control) + "=" + juce::String::fromUTF8 (value));
+    }
+    void getTrackVideoSource (juce::String uri, const pluginsdk::WideText* path, double* start, double* end,
+                              std::int64_t* trackId) override
+    {
+        calls.add ("getTrackVideoSource " + uri);
+        keptSource = dragged.path;
+        *const_cast<pluginsdk::WideText*> (path) = reinterpret_cast<pluginsdk::WideText> (keptSource.toUTF16().getAddress());
+        *start = dragged.start;
+        *end = dragged.end;
+        *trackId = dragged.trackId;
+    }
+
+    // The host's mixer and effect units as the gates reach them.
+    void getMiniFx (int unit, bool* on, int* effect, double* first, double* second) override
+    {
+        *on = hostFx[unit].on;
+        *effect = hostFx[unit].effect;
+        *first = hostFx[unit].first;
+        *second = hostFx[unit].second;
+    }
+    void setMiniFx (int unit, int effect, int on, double first, double second) override
+    {
+        calls.add ("setMiniFx " + juce::String (unit) + " " + juce::String (effect) + " " + juce::String (on) + " "
+                   + juce::String (first) + " " + juce::String (second));
+    }
+    void notifyMiniFxChanged (int unit) override { calls.add ("notifyMiniFxChanged " + juce::String (unit)); }
+    void getCrossfaderGains (float* left, float* right, float* position) override
+    {
+        *left = hostGains[0];
+        *right = hostGains[1];
+        *position = hostGains[2];
+    }
+    void getChannelVolume (int channel, float* level) override { *level = hostVolumes[(size_t) channel]; }
+    void setCrossfader (double position, bool moveSlider, bool audioToo) override
+    {
+        calls.add ("setCrossfader " + juce::String (position) + (moveSlider ? " move" : "") + (audioToo ? " audio" : ""));
+    }
+    void publishCrossfader (double position) override { calls.add ("publishCrossfader " + juce::String (position)); }
+    bool isAutoPlayActive() override { return autoPlayActive; }
+
+    struct HostFx
+    {
+        bool on = false;
+        int effect = 0;
+        double first = 0.0, second = 0.0;
+    };
+
+    HostFx hostFx[2];
+    float hostGains[3] { 1.0f, 1.0f, 0.5f };
+    std::array<float, 4> hostVolumes { 1.0f, 1.0f, 1.0f, 1.0f };
+    bool autoPlayActive = false;
+
+    struct DraggedItem
+    {
+        juce::String path;
+        double start = 0.0, end = -1.0;
+        std::int64_t trackId = 0;
+    };
+
+    juce::StringArray calls, linkedVideos, trackFiles;
+    DraggedItem dragged;
+    juce::String keptSource;
+    bool canReplaceMedia = true;
+    bool settingsPageShown = false;
+
     void publishControlInteger (std::uint8_t, std::uint8_t, int control, int value) override
     {
         published.add (juce::String (control) + "=" + juce::String (value));
@@ -111,7 +212,7 @@ public:
         readyWhenForgetting = readyWhenForgetting || controlsReady;
     }
 
-    bool hasPluginSettings() override { return settingsPageOpen; }
+    bool hasPluginSettings() override { return settingsPageOpen || settingsPageShown; }
     void rebuildSettings (int id) override { rebuilt.add (id); }
 
     void showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button) override
@@ -123,6 +224,21 @@ public:
     bool settingsPageOpen = false;
     juce::Array<int> rebuilt;
     juce::StringArray messageBoxes;
+
+    // The host's audio recorder as the recording coordination reaches it.
+    bool isRecordFormatEnabledToUser() override { return formatOffered; }
+
+    void setRecordSettings (bool enabledToUser, juce::String format) override
+    {
+        recordSettings.add (juce::String (enabledToUser ? "true" : "false") + " " + format);
+    }
+
+
+    void setRecordFileName (pluginsdk::ByteText name) override { recordFileNames.add (juce::String::fromUTF8 (name)); }
+
+    bool formatOffered = true;
+    juce::StringArray recordSettings, recordFileNames;
+
     juce::Array<int> forgotten;
     bool readyWhenForgetting = false;
     void setVideoLayout (bool force) override { layouts.add (force ? "forced" : "plain"); }
@@ -138,6 +254,43 @@ class RecordingCore : public video::Core
 {
 public:
     void postMessage (const ControlMessage& message) override { messages.push_back (message); }
+
+    /** Logs each load as "<channel> <address>", with "direct" when it came from the message
+        thread; refuses the addresses in `refused`; while `holdLoads` is set a load from another
+        thread waits until it is cleared. */
+    bool setSource (int slot, const juce::String& address, std::int64_t trackId, bool hw, bool sampler) override
+    {
+        const bool direct = juce::MessageManager::getInstance()->isThisTheMessageThread();
+
+        while (! direct && holdLoads.load())
+            juce::Thread::sleep (1);
+
+        const juce::ScopedLock guard (loadsLock);
+        loads.add (juce::String (slot) + " " + address + (direct ? " direct" : "") + (trackId != 0 ? " #" + juce::String (trackId) : "")
+                   + (hw ? " hw" : "") + (sampler ? " sampler" : ""));
+        return ! refused.contains (address);
+    }
+
+    bool isSlotFree (int slot) const override { return ! usedSlots.contains (slot); }
+
+    juce::StringArray takeLoads()
+    {
+        const juce::ScopedLock guard (loadsLock);
+        auto taken = loads;
+        loads.clear();
+        return taken;
+    }
+
+    int loadCount()
+    {
+        const juce::ScopedLock guard (loadsLock);
+        return loads.size();
+    }
+
+    juce::CriticalSection loadsLock;
+    juce::StringArray loads, refused;
+    juce::Array<int> usedSlots;
+    std::atomic<bool> holdLoads { false };
 
     bool setWindowHandles (vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle,
                            vice::NativeWindowHandle, vice::NativeWindowHandle, vice::NativeWindowHandle) override
@@ -170,11 +323,21 @@ public:
     }
 
     juce::StringArray cameras { "Player", "USB Camera" };
+
+    /** The device-list selections, as "<list> <index> select|deselect". */
+    const juce::StringArray& getSelectedEntries() const noexcept { return selectedEntries; }
     juce::StringArray catalogueCalls;
     juce::String selection;
 
 protected:
     juce::StringArray getCaptureDeviceNames() override { return cameras; }
+
+    void selectDataSourceEntry (const juce::String& uri, int index, bool select) override
+    {
+        selectedEntries.add (uri + " " + juce::String (index) + (select ? " select" : " deselect"));
+    }
+
+    juce::StringArray selectedEntries;
 
     void reloadCatalogue (Catalogue which) override
     {

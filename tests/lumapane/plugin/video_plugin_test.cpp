@@ -87,7 +87,15 @@ public:
 
     void reportVideoDriverError() override { ++driverErrors; }
 
-    juce::StringArray attached, detached, boxes, published;
+    pluginsdk::ByteText runScript (pluginsdk::ByteText script, juce::String*) override
+    {
+        scripts.add (script);
+        return "";
+    }
+
+    void setRecordFileName (pluginsdk::ByteText name) override { recordFileNames.add (name); }
+
+    juce::StringArray attached, detached, boxes, published, scripts, recordFileNames;
     void* listener = nullptr;
     int monitors = 1;
     juce::ComponentPeer* peer = nullptr;
@@ -254,6 +262,13 @@ TEST_F (VideoPluginTest, ActivationConfiguresTheCoreAttachesTheSixWindowsAndHand
     auto plugin = makeBound();
     plugin->activate();
 
+    // The external display and the titlers' unsaved flags are republished for the skin. On a
+    // machine without Arial the font list starts on its first typeface, which the text titler
+    // then takes: its settings differ from the stored default's.
+    const bool hasArial = juce::Font::findAllTypefaceNames().contains ("Arial", true);
+    EXPECT_EQ (shell.published, juce::StringArray ({ "9.1.15=false", "9.1.45=false", hasArial ? "9.1.70=false" : "9.1.70=true" }))
+        << shell.published.joinIntoString (",");
+    shell.published.clear();
     EXPECT_TRUE (plugin->isGuiReady());
     EXPECT_TRUE (core->getVSync());
     EXPECT_EQ (video::Core::renderSystemName (core->getRenderSystemChoice()), "OpenGL Rendering Subsystem");
@@ -281,6 +296,7 @@ TEST_F (VideoPluginTest, DeactivationAndDestructionLeaveTheWindowsAttachedAndPub
     auto plugin = makeBound();
     plugin->activate();
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return core->isThreadRunning(); }));
+    shell.published.clear();
 
     plugin->deactivate();
     EXPECT_FALSE (plugin->isGuiReady());
@@ -365,23 +381,27 @@ TEST_F (VideoPluginTest, PostedMessagesRemovePresetsClearRefusedChannelsAndKeepT
     titler.trackId = 42;
     plugin->queueChannelLoad (10, "/videos/title.mp4", 42);
 
-    // The recorder's reports come from threads of their own.
+    // The recorder's reports come from threads of their own, and are handled in their order.
     juce::Thread::launch ([&plugin]
                           {
-                              plugin->recordingStarted();
+                              plugin->recordingStarted ({ "a.webm", {} });
                               plugin->recordingStopped();
                               plugin->framesMissed (3);
                               plugin->muxingStarted();
-                              plugin->muxingProgress (50);
-                              plugin->muxingFinished (true);
+                              plugin->muxingProgress (0.05);
+                              plugin->muxingFinished();
                               plugin->recordingFilesReady ("a.webm");
                           });
 
     EXPECT_TRUE (zindo::test::runMessageLoopUntil (
-        [&] { return titler.mediaPath.isEmpty() && plugin->getHandledRecorderReports().size() == 7; }));
+        [&] { return titler.mediaPath.isEmpty() && shell.recordFileNames.size() == 1; }));
     EXPECT_EQ (titler.trackId, 0);
     EXPECT_EQ (plugin->removed, juce::StringArray ({ "data://video/titler/text#3", "data://video/titler/image#0" }));
-    EXPECT_EQ (plugin->getHandledRecorderReports(), juce::Array<int> ({ 0, 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ (shell.scripts.joinIntoString (" "),
+               "hideRecordWarningMessage(); showMuxerProgress(0.0); showRecordWarningMessage('Video encoder missed 3 frames. "
+               "Click here to reduce video encoder quality, and restart recording.'); showMuxerProgress(0.0); "
+               "showMuxerProgress(0.050); hideMuxerProgress();");
+    EXPECT_EQ (shell.recordFileNames, juce::StringArray ({ "a.webm" }));
 }
 
 TEST_F (VideoPluginTest, FixedAnswers)
@@ -521,7 +541,8 @@ TEST_F (VideoPluginTest, RelayedEventsBecomeTheControlMessagesOfTheirChannelsAnd
         { "record folder", [] (auto& p) { p.onRecordFolderChanged ("/rec"); }, { "-1 34 /rec" } },
         { "record file name", [] (auto& p) { p.onRecordFileNameChanged ("set"); }, { "-1 35 set" } },
         { "record info", [] (auto& p) { p.onRecordInfoChanged ("a;b"); }, { "-1 36 a;b" } },
-        { "recording started", [] (auto& p) { p.onRecordingStateChanged (true); }, { "-1 37" } },
+        // Without video recording a host recording's start only makes sure none runs.
+        { "recording started", [] (auto& p) { p.onRecordingStateChanged (true); }, { "-1 38" } },
         { "recording stopped", [] (auto& p) { p.onRecordingStateChanged (false); }, { "-1 38" } },
         { "fx input", [] (auto& p) { p.fxInputChanged (2, 1); }, { "0 31 2" } },
         { "fx input of unit 2", [] (auto& p) { p.fxInputChanged (0, 2); }, { "1 31 0" } },

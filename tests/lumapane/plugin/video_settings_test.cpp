@@ -230,23 +230,25 @@ TEST_F (VideoSettingsTest, ReadersAndWritersOfTheStoredValues)
 
 TEST_F (VideoSettingsTest, SplitCrossfadersDeferTheirScriptUntilActivation)
 {
-    plugin.getMixerGate().audioPosition = 0.25;
+    plugin.getMixerGate()->audio.position = 0.25f;
     change (0x200B, true);
-    EXPECT_EQ (plugin.getMixerGate().mode, 1);
+    EXPECT_EQ (plugin.getMixerGate()->getMode(), 1);
     EXPECT_FALSE (plugin.isCrossfaderLinked());
     EXPECT_TRUE (shell.scripts.isEmpty());
 
     plugin.activate();
-    EXPECT_EQ (shell.scripts, juce::StringArray ("showDualCrossfader(true);"));
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "showDualCrossfader(true);", "showVideoPreviewA('video');",
+                                                   "showVideoPreviewB('video');" }));
     plugin.deactivate();
     shell.scripts.clear();
 
     // Linked again while the GUI is up: the video crossfader joins the audio one at once.
     plugin.activate();
     shell.scripts.clear();
+    shell.published.clear();
     change (0x200B, false);
-    EXPECT_EQ (plugin.getMixerGate().mode, 3);
-    EXPECT_DOUBLE_EQ (plugin.getMixerGate().videoPosition, 0.25);
+    EXPECT_EQ (plugin.getMixerGate()->getMode(), 3);
+    EXPECT_DOUBLE_EQ (plugin.getMixerGate()->video.position.load(), 0.25);
     EXPECT_TRUE (plugin.isCrossfaderLinked());
     EXPECT_EQ (shell.published, juce::StringArray ("22=0.25"));
     EXPECT_EQ (shell.scripts, juce::StringArray ("showDualCrossfader(false);"));
@@ -273,8 +275,9 @@ TEST_F (VideoSettingsTest, ScriptReactions)
     EXPECT_EQ (shell.published, juce::StringArray ({ "12=3", "13=3" }));
     EXPECT_TRUE (shell.scripts.isEmpty());
     plugin.activate();
-    EXPECT_EQ (shell.scripts, juce::StringArray ({ "setVideoOnlyLoading('false');", "showVideoBar(false);",
-                                                   "showAVCouplingComboboxes(false);" }));
+    EXPECT_EQ (shell.scripts, juce::StringArray ({ "showAVCouplingComboboxes(false);", "showVideoBar(false);",
+                                                   "showVideoPreviewA('video');", "showVideoPreviewB('video');",
+                                                   "setVideoOnlyLoading('false');" }));
     shell.scripts.clear();
 
     change (0x200F, 0x20101);
@@ -309,13 +312,15 @@ TEST_F (VideoSettingsTest, DeviceAndFaderReactions)
     EXPECT_EQ (shell.writes, juce::StringArray ("201b=2"));
     EXPECT_EQ (plugin.getLiveCameraDescription()->value, juce::var (2));
 
-    plugin.getVolumeGate().audioVolumes = { 0.5, 0.25, 0.75, 1.0 };
+    const float volumes[] { 0.5f, 0.25f, 0.75f, 1.0f };
+    for (size_t channel = 0; channel < 4; ++channel)
+        plugin.getVolumeGate()->audio.volumes[channel] = volumes[channel];
     change (0x200C, false);
-    EXPECT_EQ (plugin.getVolumeGate().mode, 1);
-    EXPECT_DOUBLE_EQ (plugin.getVolumeGate().videoVolumes[1], 1.0);
+    EXPECT_EQ (plugin.getVolumeGate()->getMode(), 1);
+    EXPECT_DOUBLE_EQ (plugin.getVolumeGate()->video.volumes[1].load(), 1.0);
     change (0x200C, true);
-    EXPECT_EQ (plugin.getVolumeGate().mode, 3);
-    EXPECT_DOUBLE_EQ (plugin.getVolumeGate().videoVolumes[1], 0.25);
+    EXPECT_EQ (plugin.getVolumeGate()->getMode(), 3);
+    EXPECT_DOUBLE_EQ (plugin.getVolumeGate()->video.volumes[1].load(), 0.25);
     EXPECT_TRUE (plugin.areVolumeFadersLinked());
 
     change (0x2005, 2);

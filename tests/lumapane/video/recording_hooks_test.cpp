@@ -52,6 +52,8 @@ protected:
 
     video::Recorder* start (const juce::String& pattern, const juce::String& information = "a;b;c;d")
     {
+        // One recording at a time: the one before stops first.
+        tree.processMessage ({ -1, ControlMessage::StopRecording });
         tree.setRecordingQuality (3);
         tree.processMessage ({ -1, ControlMessage::RecordFolder, folder.getFullPathName() });
         tree.processMessage ({ -1, ControlMessage::RecordFileName, pattern });
@@ -71,11 +73,11 @@ TEST_F (RecordingStart, TheRecorderGetsTheAudioFileTheRestOfTheInformationAndThe
     ASSERT_NE (recorder, nullptr);
     EXPECT_EQ (recorder->getQuality(), 3);
     EXPECT_TRUE (recorder->getKeepAudio());
-    EXPECT_EQ (recorder->getAudioFile(), "c");
+    EXPECT_EQ (recorder->getAudioPath(), "c");
     EXPECT_EQ (recorder->getInfoText(), "a;b;d");
-    EXPECT_EQ (recorder->getRequestedSize(), juce::Point<int> (1280, 720));
-    EXPECT_EQ (recorder->getVideoFile(), folder.getChildFile ("take Video.webm"));
-    EXPECT_FALSE (recorder->isRecording()) << "the recorder records nothing yet";
+    EXPECT_EQ (juce::Point<int> (recorder->getWidth(), recorder->getHeight()), juce::Point<int> (1280, 720));
+    EXPECT_EQ (recorder->getVideoPath(), folder.getChildFile ("take Video.webm").getFullPathName());
+    EXPECT_TRUE (recorder->isRecording());
 
     // Keep-audio changed during the recording reaches the recorder when it stops.
     tree.setKeepAudio (false);
@@ -86,7 +88,7 @@ TEST_F (RecordingStart, TheRecorderGetsTheAudioFileTheRestOfTheInformationAndThe
     // Information with fewer than three elements: no audio file.
     auto* second = start ("take", "a;b");
     ASSERT_NE (second, nullptr);
-    EXPECT_EQ (second->getAudioFile(), "");
+    EXPECT_EQ (second->getAudioPath(), "");
     EXPECT_EQ (second->getInfoText(), "a;b");
 }
 
@@ -108,20 +110,21 @@ TEST_F (RecordingStart, FileNamesLoseUnsafeCharactersStayWithin128AndDoNotOverwr
 {
     auto* recorder = start ("a\"b#c@d,e;f:g<h>i*j^k|l?m\\n/o");
     ASSERT_NE (recorder, nullptr);
-    EXPECT_EQ (recorder->getVideoFile(), folder.getChildFile ("abcdefghijklmno Video.webm"));
+    EXPECT_EQ (recorder->getVideoPath(), folder.getChildFile ("abcdefghijklmno Video.webm").getFullPathName());
 
-    const auto longName = start (juce::String::repeatedString ("x", 300))->getVideoFile();
+    const juce::File longName (start (juce::String::repeatedString ("x", 300))->getVideoPath());
     EXPECT_EQ (longName.getFileName().length(), 128);
     EXPECT_EQ (longName.getFileExtension(), ".webm");
     EXPECT_EQ (longName.getParentDirectory(), folder);
 
     ASSERT_TRUE (folder.getChildFile ("set Video.webm").create());
-    EXPECT_EQ (start ("set")->getVideoFile(), folder.getChildFile ("set Video (2).webm"));
+    EXPECT_EQ (start ("set")->getVideoPath(), folder.getChildFile ("set Video (2).webm").getFullPathName());
 
     // A folder text that is no whole path leaves the folder as it was.
     tree.processMessage ({ -1, ControlMessage::RecordFolder, "relative/../folder" });
+    tree.processMessage ({ -1, ControlMessage::StopRecording });
     tree.processMessage ({ -1, ControlMessage::StartRecording });
-    EXPECT_EQ (tree.getRecorder()->getVideoFile().getParentDirectory(), folder);
+    EXPECT_EQ (juce::File (tree.getRecorder()->getVideoPath()).getParentDirectory(), folder);
 }
 
 TEST (RecordingStartSettings, TheFileNameSettingsStartInTheTemporaryFolderWithTheDatePattern)
@@ -134,7 +137,15 @@ TEST (RecordingStartSettings, TheFileNameSettingsStartInTheTemporaryFolderWithTh
     tree.setRecordingQuality (1);
     tree.processMessage ({ -1, ControlMessage::StartRecording });
     ASSERT_NE (tree.getRecorder(), nullptr);
-    const auto name = tree.getRecorder()->getVideoFile().getFileName();
+    const juce::File video (tree.getRecorder()->getVideoPath());
+    const auto name = video.getFileName();
+    tree.processMessage ({ -1, ControlMessage::StopRecording });
+
+    // The recording had no audio file to go with: its video file stays, and goes here.
+    for (int i = 0; i < 2000 && tree.getRecorder()->isRecording(); ++i)
+        juce::Thread::sleep (5);
+
+    EXPECT_TRUE (video.deleteFile());
     EXPECT_TRUE (name.startsWith (juce::String (juce::Time::getCurrentTime().getYear()))) << name;
     EXPECT_TRUE (name.endsWith (" Video.webm")) << name;
 }

@@ -4,6 +4,7 @@
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/player/TimeLinePlayer.h"
 #include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/ImageBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,8 +146,9 @@ std::unique_ptr<ComposedTimeLine::Tile> ComposedTimeLine::renderTile (core::Segm
     }
     else
     {
-        const auto format = tileBackground.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
-        tile->image = juce::Image (format, tileArea.getWidth(), tileArea.getHeight(), false, juce::SoftwareImageType());
+        // ARGB even on an opaque background: a window's back buffer is ARGB, and an opaque ARGB
+        // tile goes onto it as a plain row copy where an RGB one is converted pixel by pixel.
+        tile->image = juce::Image (juce::Image::ARGB, tileArea.getWidth(), tileArea.getHeight(), false, juce::SoftwareImageType());
     }
 
     renderInto (*tile, { 0, 0, tileArea.getWidth(), tileArea.getHeight() });
@@ -243,7 +245,7 @@ void ComposedTimeLine::paint (juce::Graphics& g, juce::Rectangle<int> area, doub
 
     for (int i = 0; i < n; ++i)
     {
-        g.drawImageAt (tile->image, x, area.getY());
+        blitImageAt (g, tile->image, x, area.getY(), tileBackground.isOpaque() ? BlitSource::opaque : BlitSource::mixed);
         x += tile->image.getWidth();
 
         if (x >= area.getRight() || i == n - 1)

@@ -120,10 +120,15 @@ void TestRenderTree::frameStarted (const Ogre::FrameEvent&)
         std::this_thread::sleep_for (std::chrono::milliseconds (slow));
 }
 
-void TestRenderTree::frameEnded (const Ogre::FrameEvent&)
+void TestRenderTree::frameEnded (const Ogre::FrameEvent& event)
 {
-    const std::lock_guard<std::mutex> guard (timesLock);
-    ends.push_back (now());
+    {
+        const std::lock_guard<std::mutex> guard (timesLock);
+        ends.push_back (now());
+    }
+
+    // A recording takes its frame here.
+    CoreRenderTree::frameEnded (event);
 }
 
 bool TestRenderTree::runOnRenderThread (video::Core& core, const std::function<void()>& job, int timeoutMs)

@@ -411,6 +411,50 @@ TEST_F (RenderTreeMessages, ARecordingDrawsThePreviewAtItsSizeUntilTheChannelIsB
     EXPECT_EQ (previewSize(), own);
 }
 
+TEST_F (RenderTreeMessages, ARecordingCapturesTheMasterAndMuxesItWithTheHostsAudio)
+{
+    start (false);
+    const auto audio = folder.getChildFile ("mix.ogg");
+    ASSERT_TRUE (video::test::run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:d=2", "-c:a", "libvorbis",
+                                     audio.getFullPathName() }));
+
+    core->settingChanged ("VideoRecordingMode", "1");
+    send ({ -1, ControlMessage::RecordFolder, folder.getFullPathName() });
+    send ({ -1, ControlMessage::RecordFileName, "take" });
+    send ({ -1, ControlMessage::RecordInfo, "artist;title;" + audio.getFullPathName() });
+    send ({ -1, ControlMessage::StartRecording });
+
+    juce::String videoPath;
+    onRenderThread ([&] { videoPath = tree().getRecorder()->getVideoPath(); });
+    ASSERT_TRUE (videoPath.isNotEmpty());
+
+    // The core renders continuously while recording: two seconds give about 50 frames.
+    juce::Thread::sleep (2000);
+    send ({ -1, ControlMessage::StopRecording });
+
+    video::Recorder* recorder = nullptr;
+    onRenderThread ([&] { recorder = tree().getRecorder(); });
+
+    for (int i = 0; i < 6000 && recorder->isRecording(); ++i)
+        juce::Thread::sleep (10);
+
+    ASSERT_FALSE (recorder->isRecording());
+    const juce::File video (videoPath);
+    ASSERT_TRUE (video.existsAsFile());
+    EXPECT_FALSE (audio.exists()) << "the audio went into the recording";
+    EXPECT_FALSE (video.getSiblingFile (video.getFileNameWithoutExtension() + "_mux.webm").exists());
+
+    juce::ChildProcess probe;
+    ASSERT_TRUE (probe.start (juce::StringArray { "ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                                  "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
+                                                  video.getFullPathName() }));
+    const auto streams = juce::StringArray::fromLines (probe.readAllProcessOutput().trim());
+    ASSERT_EQ (streams.size(), 2) << streams.joinIntoString ("|");
+    EXPECT_TRUE (streams[0].startsWith ("vp9,640,360,")) << streams[0];
+    EXPECT_GE (streams[0].fromLastOccurrenceOf (",", false, false).getIntValue(), 20) << streams[0];
+    EXPECT_TRUE (streams[1].startsWith ("vorbis")) << streams[1];
+}
+
 /** Real video files in the deck channel. */
 class RenderTreeChannels : public RenderTreeMessages
 {

@@ -1,0 +1,1 @@
+// Video sampler C: its window is drawn by the plug-in; nothing to script.

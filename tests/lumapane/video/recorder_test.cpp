@@ -1,0 +1,430 @@
+// The video recorder without a display: its frame pool and sizes, its frame slots and dropped
+// frames (a fake encoder that can be held), the order of its reports, and real recordings: VP9
+// frames encoded from pictures made here, muxed with Ogg Vorbis files that ffmpeg makes, and
+// checked with ffprobe.
+
+#include "VideoFixtures.h"
+
+#include "video/Recorder.h"
+
+#include <OgrePixelFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+
+using video::Recorder;
+using video::test::run;
+using video::test::TempFolder;
+
+juce::StringArray strings (std::initializer_list<juce::String> items)
+{
+    juce::StringArray result;
+
+    for (const auto& item : items)
+        result.add (item);
+
+    return result;
+}
+
+/** Logs every report in order, from whichever thread it comes. */
+class ReportLog : public video::RecorderListener
+{
+public:
+    void recordingStarted (const video::VideoRecordDetails& details) override { add ("started " + details.videoPath); }
+    void recordingStopped() override { add ("stopped"); }
+    void framesMissed (int count) override { add ("missed " + juce::String (count)); }
+    void muxingStarted() override { add ("muxing"); }
+    void muxingProgress (double fraction) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        progress.push_back (fraction);
+        reports.addIfNotAlreadyThere ("progress");
+    }
+    void muxingFinished() override { add ("muxed"); }
+    void recordingFilesReady (const juce::String& files) override { add ("files " + files); }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        reports.clear();
+        progress.clear();
+    }
+
+    juce::StringArray get() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return reports;
+    }
+
+    std::vector<double> getProgress() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return progress;
+    }
+
+    bool waitFor (const juce::String& report, int timeoutMs = 60000) const
+    {
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
+        {
+            if (get().contains (report))
+                return true;
+
+            juce::Thread::sleep (5);
+        }
+
+        return false;
+    }
+
+private:
+    void add (const juce::String& report)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        reports.add (report);
+    }
+
+    mutable std::mutex lock;
+    juce::StringArray reports;
+    std::vector<double> progress;
+};
+
+/** An encoder that opens whatever it is given, counts frames and can be held inside
+    `encodeFrame` until released. */
+class HeldEncoder : public video::RecorderEncoder
+{
+public:
+    bool open (const juce::String&, int, int) override { return opens; }
+    bool finish() override { return false; }
+    std::int64_t currentTime() override { return 0; }
+
+    bool encodeFrame (const Ogre::PixelBox&, std::int64_t, int) override
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        ++entered;
+        changed.notify_all();
+        changed.wait (guard, [this] { return ! held; });
+        return true;
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        held = false;
+        changed.notify_all();
+    }
+
+    bool waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        return changed.wait_for (guard, std::chrono::seconds (10), [this] { return entered > 0; });
+    }
+
+    bool opens = true;
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = true;
+    int entered = 0;
+};
+
+TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
+{
+    struct Case
+    {
+        int quality;
+        int width, height, frameBytes, blocks;
+    };
+
+    const Case cases[] = {
+        { 0, 426, 240, 408960, 256 },
+        { 1, 640, 360, 921600, 113 },
+        { 4, 1920, 1080, 8294400, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto encoder = std::make_unique<HeldEncoder>();
+        encoder->mode = 0;
+        Recorder recorder (c.quality, std::move (encoder));
+        const auto size = Recorder::sizeOfQuality (c.quality);
+        ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", size.x, size.y)) << c.quality;
+        EXPECT_EQ (recorder.getWidth(), c.width);
+        EXPECT_EQ (recorder.getHeight(), c.height);
+        EXPECT_EQ (recorder.getFrameBytes(), c.frameBytes);
+        EXPECT_EQ (recorder.getPoolBlockCount(), c.blocks) << c.quality;
+        EXPECT_EQ (Recorder::poolFile().getFileName(), "brelvox_recordercache.mem");
+        EXPECT_TRUE (Recorder::poolFile().existsAsFile());
+        recorder.stop();
+        EXPECT_FALSE (recorder.hasPool());
+    }
+
+    // Two recordings at once (two instances, say) never share the pool's free list.
+    {
+        const auto idle = []
+        {
+            auto encoder = std::make_unique<HeldEncoder>();
+            encoder->mode = 0;
+            return encoder;
+        };
+
+        Recorder first (1, idle()), second (1, idle());
+        ASSERT_TRUE (first.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+        ASSERT_TRUE (second.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
+        // (Another process's recording may hold the shared file: then both get their own.)
+        EXPECT_NE (first.getPoolFileInUse(), second.getPoolFileInUse());
+        EXPECT_NE (second.getPoolFileInUse(), Recorder::poolFile());
+        EXPECT_EQ (second.getPoolBlockCount(), 113);
+        second.stop();
+        EXPECT_FALSE (second.hasPool());
+    }
+
+    // A request is fitted into the quality's size, keeping its shape.
+    EXPECT_EQ (Recorder::fitAspect (1, 1000, 1000), juce::Point<int> (360, 360));
+    EXPECT_EQ (Recorder::fitAspect (1, 2000, 500), juce::Point<int> (640, 160));
+    EXPECT_EQ (Recorder::fitAspect (3, 1280, 720), juce::Point<int> (1280, 720));
+    EXPECT_EQ (Recorder::fitAspect (5, 640, 360), juce::Point<int>());
+}
+
+TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
+{
+    std::int64_t now = 1000;
+    auto held = std::make_unique<HeldEncoder>();
+    auto* encoder = held.get();
+    ReportLog log;
+
+    {
+        Recorder recorder (1, std::move (held));
+        // A failed assertion must not leave the recorder's thread held for ever.
+        const std::unique_ptr<HeldEncoder, void (*) (HeldEncoder*)> releaseAtEnd (encoder, [] (HeldEncoder* e) { e->release(); });
+        recorder.setClock ([&now] { return now; });
+        recorder.addListener (&log);
+        ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+
+        const auto fill = [] (const Ogre::PixelBox& box)
+        {
+            std::memset (box.data, 0x40, box.getConsecutiveSize());
+            return true;
+        };
+
+        EXPECT_TRUE (recorder.shouldCaptureFrame()) << "the first slot is always due";
+        ASSERT_TRUE (recorder.captureFrameWith (fill));
+        const auto accepted = recorder.getLastFrameTime();
+        EXPECT_EQ (accepted, 1000);
+
+        now += 39;
+        EXPECT_FALSE (recorder.shouldCaptureFrame());
+        EXPECT_FALSE (recorder.captureFrameWith (fill));
+        now += 1;
+        EXPECT_TRUE (recorder.shouldCaptureFrame());
+        EXPECT_TRUE (recorder.shouldCaptureFrame());
+        EXPECT_EQ (recorder.getLastFrameTime(), accepted) << "asking never moves the slot";
+
+        // The encoder holds the first frame: every block ends up queued.
+        ASSERT_TRUE (encoder->waitUntilEntered());
+
+        for (int i = 1; i < recorder.getPoolBlockCount(); ++i, now += 40)
+            ASSERT_TRUE (recorder.captureFrameWith (fill)) << i;
+
+        EXPECT_EQ (recorder.getPoolFreeCount(), 0);
+
+        for (int expected = 1; expected <= 3; ++expected, now += 40)
+            EXPECT_FALSE (recorder.captureFrameWith (fill));
+
+        EXPECT_EQ (log.get(), juce::StringArray ({ "started /rec/v.webm", "missed 1", "missed 2", "missed 3" }));
+        EXPECT_EQ (recorder.getFramesAccepted(), 113);
+
+        encoder->release();
+        recorder.stop();
+        EXPECT_FALSE (recorder.shouldCaptureFrame());
+    }
+
+    // The next recording counts from 0 again.
+    ReportLog second;
+    auto next = std::make_unique<HeldEncoder>();
+    next->release();
+    Recorder recorder (1, std::move (next));
+    recorder.setClock ([&now] { return now; });
+    recorder.addListener (&second);
+    ASSERT_TRUE (recorder.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
+    EXPECT_EQ (recorder.getMissedFrames(), 0);
+}
+
+TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
+{
+    TempFolder folder;
+    ReportLog log;
+
+    // A folder that cannot hold a file: under a plain file.
+    const auto blocker = folder.file ("plain");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto videoPath = blocker.getChildFile ("v.webm").getFullPathName();
+
+    {
+        Recorder recorder (1);
+        recorder.addListener (&log);
+        EXPECT_FALSE (recorder.start (videoPath, folder.file ("a.ogg").getFullPathName(), "info", 640, 360));
+        EXPECT_FALSE (recorder.isRecording());
+        EXPECT_EQ (recorder.getVideoPath(), "");
+        EXPECT_FALSE (recorder.hasPool());
+        EXPECT_FALSE (recorder.shouldCaptureFrame());
+        recorder.stop();
+    }
+
+    EXPECT_TRUE (log.get().isEmpty()) << log.get().joinIntoString (", ");
+
+    // An idle recorder ignores stop; a running one finishes once, however often it is told.
+    auto encoder = std::make_unique<HeldEncoder>();
+    encoder->release();
+    Recorder recorder (1, std::move (encoder));
+    recorder.addListener (&log);
+    recorder.stop();
+    ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+    recorder.stop();
+    recorder.stop();
+    ASSERT_TRUE (log.waitFor ("stopped"));
+    juce::Thread::sleep (50);
+    recorder.stop();
+    EXPECT_EQ (log.get(), juce::StringArray ({ "started /rec/v.webm", "stopped" })) << "a finish that wrote nothing muxes nothing";
+    EXPECT_FALSE (recorder.isRecording());
+    EXPECT_FALSE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360)) << "one recording per recorder";
+}
+
+/** A real recording of `frames` pictures at 25 a second beside an Ogg Vorbis file. */
+class RecordingEndToEnd : public ::testing::Test
+{
+protected:
+    juce::File makeAudio (double seconds)
+    {
+        const auto file = folder.file ("mix.ogg");
+        EXPECT_TRUE (run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:d=" + juce::String (seconds), "-c:a",
+                            "libvorbis", file.getFullPathName() }));
+        return file;
+    }
+
+    void record (Recorder& recorder, const juce::File& audio, int frames)
+    {
+        recorder.addListener (&log);
+        ASSERT_TRUE (recorder.start (video.getFullPathName(), audio.getFullPathName(), "artist;title", 640, 360));
+
+        for (int i = 0; i < frames; ++i)
+        {
+            while (! recorder.shouldCaptureFrame())
+                juce::Thread::sleep (1);
+
+            // A bar that moves, so that the encoder has something to code.
+            ASSERT_TRUE (recorder.captureFrameWith ([i] (const Ogre::PixelBox& box)
+                                                    {
+                                                        auto* pixels = static_cast<std::uint8_t*> (box.data);
+
+                                                        for (size_t y = 0; y < box.getHeight(); ++y)
+                                                            for (size_t x = 0; x < box.getWidth(); ++x)
+                                                            {
+                                                                auto* p = pixels + (y * box.getWidth() + x) * 4;
+                                                                const bool bar = (int) ((x + (size_t) i * 8) % 640) < 80;
+                                                                p[0] = bar ? 255 : 40;
+                                                                p[1] = (std::uint8_t) y;
+                                                                p[2] = 90;
+                                                                p[3] = 255;
+                                                            }
+
+                                                        return true;
+                                                    }));
+        }
+
+        recorder.stop();
+        ASSERT_TRUE (log.waitFor ("muxed", 120000)) << log.get().joinIntoString (", ");
+    }
+
+    juce::String probe (const juce::String& entries)
+    {
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (juce::StringArray { "ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0",
+                                                        video.getFullPathName() }));
+        const auto output = process.readAllProcessOutput().trim();
+        process.waitForProcessToFinish (30000);
+        return output;
+    }
+
+    TempFolder folder;
+    juce::File video = folder.file ("take Video.webm");
+    ReportLog log;
+};
+
+TEST_F (RecordingEndToEnd, OneWebmHoldsTheVideoAndTheVorbisRecordingAndTheHostGetsItsFiles)
+{
+    for (const bool keepAudio : { false, true })
+    {
+        const auto audio = makeAudio (2.0);
+        log.clear();
+        {
+            Recorder recorder (1);
+            recorder.setKeepAudio (keepAudio);
+            record (recorder, audio, 50);
+        }
+
+        const auto expectedFiles = "files artist;title;" + (keepAudio ? audio.getFullPathName() + ";" : juce::String())
+                                   + video.getFullPathName();
+        const auto reports = log.get();
+        EXPECT_EQ (reports, strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "progress", "muxed", expectedFiles }))
+            << keepAudio;
+
+        const auto progress = log.getProgress();
+        ASSERT_GE (progress.size(), 2u);
+        EXPECT_EQ (progress.front(), 0.0);
+        EXPECT_EQ (progress.back(), 1.0);
+        EXPECT_TRUE (std::is_sorted (progress.begin(), progress.end()));
+
+        EXPECT_TRUE (video.existsAsFile());
+        EXPECT_FALSE (video.getSiblingFile ("take Video_mux.webm").exists());
+        EXPECT_EQ (audio.existsAsFile(), keepAudio);
+        EXPECT_EQ (probe ("stream=codec_name,width,height"), "vp9,640,360\nvorbis") << keepAudio;
+        EXPECT_NEAR (probe ("format=duration").getDoubleValue(), 2.0, 0.3);
+        video.deleteFile();
+    }
+}
+
+TEST_F (RecordingEndToEnd, AnAudioFileShorterThanASecondCapsTheProgressAtOne)
+{
+    const auto audio = makeAudio (0.5);
+    {
+        Recorder recorder (0);
+        record (recorder, audio, 10);
+    }
+
+    const auto progress = log.getProgress();
+    ASSERT_GE (progress.size(), 2u);
+    EXPECT_EQ (progress.front(), 0.0);
+    EXPECT_EQ (progress.back(), 1.0);
+
+    for (const auto p : progress)
+        EXPECT_LE (p, 1.0);
+
+    EXPECT_TRUE (log.get().contains ("files artist;title;" + video.getFullPathName()));
+}
+
+TEST_F (RecordingEndToEnd, AFailedMuxKeepsBothFilesAndReadiesNothing)
+{
+    // Not a media file: the audio input cannot be opened.
+    const auto audio = folder.file ("mix.ogg");
+    ASSERT_TRUE (audio.replaceWithText ("not a recording"));
+    {
+        Recorder recorder (0);
+        record (recorder, audio, 10);
+    }
+
+    EXPECT_EQ (log.get(), strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "muxed" }));
+    EXPECT_TRUE (audio.existsAsFile());
+    EXPECT_EQ (audio.loadFileAsString(), "not a recording");
+    EXPECT_TRUE (video.existsAsFile());
+    EXPECT_EQ (probe ("stream=codec_name,width,height"), "vp9,426,240") << "the video file stays whole";
+    EXPECT_FALSE (video.getSiblingFile ("take Video_mux.webm").exists());
+}
+
+} // namespace
