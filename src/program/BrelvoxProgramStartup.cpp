@@ -70,7 +70,7 @@
 #include "velqa/core/audio/Q58Manager.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
-#include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/core/plugin/host/PluginSettings.h"
 #include "velqa/core/plugin/host/PluginHostManager.h"
 #include "core/ProgramFile.h"
 #include "velqa/engine/media/CodecFormats.h"
@@ -315,7 +315,7 @@ void BrelvoxProgram::registerSettings()
         store->setRecordingEnabled();
 
     store->setRemoteSettings (std::make_unique<velqa::KrelixSettings> (*store));
-    store->setPluginSettings (std::make_unique<velqa::PluginSettings> (store));
+    store->setPluginSettings (std::make_unique<velqa::PluginSettings> (store, getControlCenter()));
 
     // The video plug-in's manager is in place before the desk and the mixer ask for it; the
     // plug-in itself loads once the window is up, when "Activate Video" is on.
@@ -360,12 +360,20 @@ void BrelvoxProgram::registerSettings()
         if (taskManager != nullptr)
             taskManager->removeAllJobs();
     };
+    // An unload closes the open Video page and opens it again without the plug-in's tabs.
+    links.settingsPageExists = [] { return velqa::PluginSettingsComponent::getInstance() != nullptr; };
+    links.performCommand = [this] (const juce::String& command) {
+        if (command == "Close Preferences")
+            velqa::PluginSettings::performCommand (getControlCenter(), velqa::PluginSettings::closePreferencesCommand);
+        else if (command == "Plugin Preferences")
+            velqa::PluginSettings::performCommand (getControlCenter(), velqa::PluginSettings::pluginPreferencesCommand);
+    };
     links.isQuitting = [] {
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         return messages != nullptr && messages->hasStopMessageBeenSent();
     };
     auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
-    plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
+    plugins->setActivatedPlugin (core::getProgramFolder().getChildFile (velqa::PluginSettings::pluginFileName));
     velqa::PluginManager::setInstance (std::move (plugins));
 
     // The eight token settings exist before the settings file is read.

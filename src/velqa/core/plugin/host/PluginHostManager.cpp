@@ -109,35 +109,20 @@ PluginHostManager::~PluginHostManager()
 {
     cancelPendingUpdate();
     stopTimer();
-    if (followedPlugin != juce::File())
-        store.removeListener (this);
 
     while (! loaders.empty())
         unloadNow (loaders.begin()->first, true);
 }
 
-void PluginHostManager::followActivateVideo (const juce::File& pluginFile)
+void PluginHostManager::setActivatedPlugin (const juce::File& pluginFile)
 {
-    if (followedPlugin == juce::File() && pluginFile != juce::File())
-        store.addListener (this);
-    followedPlugin = pluginFile;
+    activatedPlugin = pluginFile;
 }
 
 void PluginHostManager::loadActivatedPlugin()
 {
-    if (followedPlugin.existsAsFile() && readBool (store, Keys::activateVideo, false))
-        loadPlugin (followedPlugin.getFullPathName(), true);
-}
-
-void PluginHostManager::settingChanged (settings::SettingsManager*, int key)
-{
-    if (key != Keys::activateVideo || followedPlugin == juce::File())
-        return;
-
-    if (readBool (store, Keys::activateVideo, false))
-        loadActivatedPlugin();
-    else
-        unloadPlugin (followedPlugin.getFullPathName());
+    if (activatedPlugin.existsAsFile() && readBool (store, Keys::activateVideo, false))
+        loadPlugin (activatedPlugin.getFullPathName(), true);
 }
 
 juce::String PluginHostManager::keyFor (const juce::String& path)
@@ -875,6 +860,13 @@ void PluginHostManager::setCrossfaderPosition (double position)
     for (auto& [key, loader] : loaders)
         if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
             host->getPluginObject()->setCrossfaderPosition (position);
+}
+
+void PluginHostManager::setAutoCrossfadeTime (double milliseconds)
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
+            host->getPluginObject()->setAutoCrossfadeTime (milliseconds);
 }
 
 void PluginHostManager::mixerLayoutChanged (int decksCDVisible)

@@ -37,8 +37,7 @@ namespace velqa
     loader is deleted while the audio device's callback is held off. */
 class PluginHostManager : public PluginManager,
                           private juce::AsyncUpdater,
-                          private juce::Timer,
-                          private settings::SettingsListener
+                          private juce::Timer
 {
 public:
     /** The program's side of the steps the manager cannot take by itself (the control centre's
@@ -86,10 +85,10 @@ public:
     explicit PluginHostManager (settings::SettingsManager& programSettings, ProgramLinks links = {},
                                 control::ControlCenter* centre = nullptr,
                                 maquillage::LayoutManager* layoutManager = nullptr);
-    /** The video plug-in's file: "Activate Video" switched on loads it (when it exists),
-        switched off asks for its unload. None: the setting is not followed. */
-    void followActivateVideo (const juce::File& pluginFile);
-    /** Loads the followed plug-in when "Activate Video" is on (the program's start). */
+    /** The video plug-in's file, which the program loads at its start when "Activate Video" is
+        on (the Video settings group follows the setting's changes). */
+    void setActivatedPlugin (const juce::File& pluginFile);
+    /** Loads that plug-in when "Activate Video" is on and the file exists. */
     void loadActivatedPlugin();
 
     /** Unloads what is left at once, keeping the plug-in's gates. */
@@ -173,6 +172,8 @@ public:
                         bool hasLink) override;
     void setCrossfaderPosition (double position) override;
     void mixerLayoutChanged (int decksCDVisible) override;
+    /** The automatic crossfade's duration, for every loaded plug-in. */
+    void setAutoCrossfadeTime (double milliseconds);
     /** Asks the first loader with a host object, with the aliases last handed to the plug-ins. */
     bool scanMidiMappings (control::EventMappingSet& set) override;
 
@@ -217,7 +218,6 @@ private:
 
     void deactivateAndDisconnect();
     void handleAsyncUpdate() override;
-    void settingChanged (settings::SettingsManager* manager, int key) override;
     void timerCallback() override;
     static juce::String describeDisplays();
     void componentVisibilityChanged (juce::Component& component) override;
@@ -255,7 +255,7 @@ private:
     PluginLoader* pendingLoader = nullptr;
 
     juce::String displaySetup;
-    juce::File followedPlugin;
+    juce::File activatedPlugin;
 
     std::atomic<PluginShellHost*> connectedHost { nullptr };
     mutable std::atomic<int> queriesInside { 0 };

@@ -578,7 +578,9 @@ void PluginShellHost::rebuildSettings (int id)
     {
         if (controlCenter != nullptr)
             sendCommand (settingsRebuildEnds);
-        page->setCurrentTabIndex (tab);
+        // Closing and opening the preferences made the page anew: its tabs are the new ones.
+        if (auto* shown = settingsPage.getComponent())
+            shown->setCurrentTabIndex (tab);
     }
 }
 

@@ -146,7 +146,7 @@ private:
     (fakeplugin::setAnswer): "module <name>" for usesModule, "videoInUse" as deck bits,
     "syncMode" for getDefaultVideoSyncMode, "videoFormat" (1) to offer its media format.
     Declares thirty settings 0x2000 to 0x201D: a boolean, an integer 0 to 100 and a text, in
-    turn. The gate queries run on the audio thread: they only count. The FX gates, the link
+    turn, spread over the settings page's five groups. The gate queries run on the audio thread: they only count. The FX gates, the link
     questions and the control owner answer what the test set under the fake's own name
     (FAKE_NAME, "A" by default: "A setFxGateOn", "A first", "A family"...), so that two of them
     loaded side by side answer apart. */
@@ -263,6 +263,12 @@ public:
     int getDefaultVideoSyncMode() override { return fakeplugin::answerOf ("syncMode"); }
     void videoVolumesMapped() override { fakeplugin::log ("videoVolumesMapped"); }
     void videoCrossfaderMapped() override { fakeplugin::log ("videoCrossfaderMapped"); }
+    /** "frameRate" in tenths of a frame per second. */
+    double getFrameRate() override { return fakeplugin::answerOf ("frameRate") / 10.0; }
+    void setAutoCrossfadeTime (double milliseconds) override
+    {
+        fakeplugin::log ("setAutoCrossfadeTime " + juce::String (milliseconds, 1).toStdString());
+    }
 
     int getSettingCount() override { return numSettings; }
     void getSettingIds (juce::Array<int>* ids) override
@@ -276,7 +282,13 @@ public:
         const int i = id - firstSetting;
         *name = "fake setting " + juce::String (i);
         *description = {};
-        *group = "Video";
+        // The settings page's five groups in turn; FAKE_NO_BLEND_MODE keeps "Blend mode" empty.
+        static const char* const groups[] = { "General", "Effects", "Transitions", "Blend mode", "Video devices" };
+        *group = groups[i % 5];
+#if FAKE_NO_BLEND_MODE
+        if (i % 5 == 3)
+            *group = "Effects";
+#endif
         if (i % 3 == 0)
             *defaultValue = false;
         else if (i % 3 == 1)
