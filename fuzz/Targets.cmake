@@ -14,8 +14,9 @@ zindo_fuzz_target(video_catalogues DEPS lumapane_plugin
                                  READS lumapanecore::VideoCatalogues::applyTransitionsDocument
                                        lumapanecore::VideoCatalogues::mergeTransitionsDocument
                                        lumapanecore::VideoCatalogues::applyEffectsDocument)
-zindo_fuzz_target(video_file    DEPS lumapane_video
-                                READS video::SourceVideoServerBxVideo::openStream video::SourceVideoServerBxVideo::decodeFrames)
+zindo_fuzz_target(video_file    DEPS lumapane_video lumapane_plugin
+                                READS video::SourceVideoServerBxVideo::openStream video::SourceVideoServerBxVideo::decodeFrames
+                                      lumapanecore::ImageExtractor::extract)
 zindo_fuzz_target(hand_over     DEPS zindo::program
                                 READS program::SingleInstance::readHandOver brelvox::UriCommandHandler::handleUri
                                       brelvox::UriCommandHandler::makeControlAction)

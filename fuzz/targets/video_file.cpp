@@ -1,8 +1,12 @@
 // Bytes of a video file a deck loads: opened by the file server through the one open function
 // for outside media, positioned and decoded for a few frames into a small frame list. Whatever
 // the bytes, an open that succeeds states a picture the program can hold, and positioning and
-// decoding come back.
+// decoding come back. The same bytes as a file give the plug-in's still picture: null, or an
+// RGB picture at most 1080 lines high.
 #include "FuzzTarget.h"
+#include "WorkFolder.h"
+
+#include "ImageExtractor.h"
 
 #include "video/BlockCache.h"
 #include "video/SourceVideoClientImageCache.h"
@@ -16,8 +20,29 @@ extern "C"
 #include <cmath>
 #include <cstdlib>
 
+namespace
+{
+void extractStill (const std::uint8_t* data, size_t size)
+{
+    const auto file = zindo::fuzz::workFolder ("video_file").getChildFile ("still.mp4");
+
+    if (! file.replaceWithData (data, size))
+        return;
+
+    lumapanecore::ImageExtractor extractor;
+    const auto image = extractor.extract (file.getFullPathName(), -1);
+
+    if (image.isValid() && (image.getHeight() > lumapanecore::ImageExtractor::maximumOutputHeight
+                            || image.getWidth() > lumapanecore::ImageExtractor::maximumDimension
+                            || image.getFormat() != juce::Image::RGB))
+        std::abort();
+}
+} // namespace
+
 ZINDO_FUZZ_TARGET
 {
+    extractStill (data, size);
+
     video::SourceVideoServerBxVideo server (AV_PIX_FMT_BGRA, 0);
 
     if (! server.openStream (std::make_unique<juce::MemoryInputStream> (data, size, false), "fuzz.mp4"))

@@ -1,5 +1,6 @@
 #include "VideoPluginInterface.h"
 
+#include "ImageExtractor.h"
 #include "MappingPresets.h"
 
 #include "pluginsdk/BoundaryText.h"
@@ -235,6 +236,24 @@ void VideoPluginInterface::leaveFullscreen()
         runScript ("toggleFullscreenHidden('videoMasterWindow');");
         runScript ("toggleFullscreenHidden('videoMasterWindow');");
     }
+}
+
+juce::Image* VideoPluginInterface::extractArtwork (juce::Image* result, const juce::String& path, double position)
+{
+    if (result == nullptr)
+        return result;
+
+    auto* currentShell = shell;
+    ImageExtractor extractor ([currentShell] (int width, int height)
+    {
+        if (currentShell != nullptr)
+            return currentShell->createImage (juce::Image::RGB, width, height, true, 1);
+
+        return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    });
+
+    *result = extractor.extract (path, position);
+    return result;
 }
 
 bool VideoPluginInterface::acceptsAnalysis (const juce::String*)

@@ -130,6 +130,9 @@ public:
     bool acceptsAnalysis (const juce::String* path) override;
     /** Only reports the progress to the task, with notification. */
     void analyse (juce::String path, pluginsdk::AnalysisProgress* task, std::intptr_t word, float progress) override;
+    /** A picture of the video file through a one-request `ImageExtractor`, in an image the
+        shell makes (RGB, cleared, native). On the caller's thread. */
+    juce::Image* extractArtwork (juce::Image* result, const juce::String& path, double position) override;
     void activate() override;
     void deactivate() override;
     juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override;

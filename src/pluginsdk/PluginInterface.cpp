@@ -246,9 +246,9 @@ void PluginInterface::analyse (juce::String path, AnalysisProgress* task, std::i
     juce::ignoreUnused (path, task, word, progress);
 }
 
-juce::Image* PluginInterface::extractArtwork (juce::Image* result, int a, double position)
+juce::Image* PluginInterface::extractArtwork (juce::Image* result, const juce::String& path, double position)
 {
-    juce::ignoreUnused (a, position);
+    juce::ignoreUnused (path, position);
     if (result != nullptr)
         *result = juce::Image();
     return result;

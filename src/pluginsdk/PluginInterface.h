@@ -152,8 +152,9 @@ public:
     /** A step of the analysis task for a file the plug-in accepted: the task, a word of the
         task's and the progress (percent) the plug-in reports to the task. */
     virtual void analyse (juce::String path, AnalysisProgress* task, std::intptr_t word, float progress);
-    /** The default answers an empty image in result. */
-    virtual juce::Image* extractArtwork (juce::Image* result, int a, double position);
+    /** A still picture of the video file at path, position in milliseconds (negative: the
+        plug-in's default moment), written into result. The default answers an empty image. */
+    virtual juce::Image* extractArtwork (juce::Image* result, const juce::String& path, double position);
     virtual void applyGuiPatches();
     virtual void removeGuiPatches();
     virtual int getGuiPatchCount();

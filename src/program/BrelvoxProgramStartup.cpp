@@ -59,6 +59,7 @@
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/ArtworkExtractors.h"
 #include "tracks/TracksRegistration.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/core/audio/AudioDevicePreset.h"
@@ -69,7 +70,7 @@
 #include "velqa/core/audio/Q58Manager.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
-#include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/core/plugin/host/PluginSettings.h"
 #include "velqa/core/plugin/host/PluginHostManager.h"
 #include "velqa/core/plugin/host/SkinPatches.h"
 #include "core/ProgramFile.h"
@@ -315,7 +316,7 @@ void BrelvoxProgram::registerSettings()
         store->setRecordingEnabled();
 
     store->setRemoteSettings (std::make_unique<velqa::KrelixSettings> (*store));
-    store->setPluginSettings (std::make_unique<velqa::PluginSettings> (store));
+    store->setPluginSettings (std::make_unique<velqa::PluginSettings> (store, getControlCenter()));
 
     // The video plug-in's manager is in place before the desk and the mixer ask for it; the
     // plug-in itself loads once the window is up, when "Activate Video" is on.
@@ -347,9 +348,26 @@ void BrelvoxProgram::registerSettings()
         velqa::redetectMidiControllers();
     };
     links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
+    // Video files without a cover get a picture of the video while a plug-in is connected.
+    links.addArtworkExtractor = [] (velqa::PluginShellHost& host) {
+        if (auto* extractors = tracks::ArtworkExtractors::getInstance())
+            extractors->add (&host);
+    };
+    links.removeArtworkExtractor = [] (velqa::PluginShellHost& host) {
+        if (auto* extractors = tracks::ArtworkExtractors::getInstance())
+            extractors->remove (&host);
+    };
     links.stopTasks = [this] {
         if (taskManager != nullptr)
             taskManager->removeAllJobs();
+    };
+    // An unload closes the open Video page and opens it again without the plug-in's tabs.
+    links.settingsPageExists = [] { return velqa::PluginSettingsComponent::getInstance() != nullptr; };
+    links.performCommand = [this] (const juce::String& command) {
+        if (command == "Close Preferences")
+            velqa::PluginSettings::performCommand (getControlCenter(), velqa::PluginSettings::closePreferencesCommand);
+        else if (command == "Plugin Preferences")
+            velqa::PluginSettings::performCommand (getControlCenter(), velqa::PluginSettings::pluginPreferencesCommand);
     };
     // The quit request disconnects the plug-in before the program ends: from then on the skin
     // keeps the plug-in's patches.
@@ -362,7 +380,7 @@ void BrelvoxProgram::registerSettings()
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
     auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
-    plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
+    plugins->setActivatedPlugin (core::getProgramFolder().getChildFile (velqa::PluginSettings::pluginFileName));
     velqa::PluginManager::setInstance (std::move (plugins));
 
     // The eight token settings exist before the settings file is read.

@@ -63,6 +63,17 @@ void PropertyPage::addProperty (const juce::String& caption, const juce::String&
     layOutRows();
 }
 
+void PropertyPage::removeAllProperties()
+{
+    for (auto* row : rows)
+    {
+        if (row->component != nullptr)
+            removeChildComponent (row->component.get());
+        removeChildComponent (row->caption.get());
+    }
+    rows.clear();
+}
+
 int PropertyPage::getPageHeight() const
 {
     return getNumProperties() * 43 + 10;

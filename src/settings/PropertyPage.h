@@ -41,6 +41,8 @@ public:
     virtual void setPlacement (const juce::String& placementText);
 
     virtual int getNumProperties() const { return rows.size(); }
+    /** Deletes every row with its caption and component. */
+    void removeAllProperties();
 
     virtual void layOutRows();
 

@@ -338,17 +338,22 @@ std::unique_ptr<PropertyPage> SettingsManager::createGroupPage (const juce::Stri
     if (page == nullptr)
         page = std::make_unique<PropertyPage>();
 
+    fillGroupPage (*page, group, subgroup);
+    return page;
+}
+
+void SettingsManager::fillGroupPage (PropertyPage& page, const juce::String& group, const juce::String& subgroup)
+{
     for (auto& [key, descriptor] : descriptors)
     {
         if (descriptor.isInternal() || descriptor.getGroup() != group || descriptor.getSubgroup() != subgroup)
             continue;
 
-        page->addProperty (juce::translate (descriptor.getName()), juce::translate (descriptor.getTooltip()),
-                           descriptor.createEditorComponent(), descriptor.getEditorHeight());
+        page.addProperty (juce::translate (descriptor.getName()), juce::translate (descriptor.getTooltip()),
+                          descriptor.createEditorComponent(), descriptor.getEditorHeight());
     }
 
-    page->setPlacement (groupPageLayout);
-    return page;
+    page.setPlacement (groupPageLayout);
 }
 
 std::unique_ptr<PropertyPage> SettingsManager::createInternalPage()

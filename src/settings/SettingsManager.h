@@ -164,6 +164,8 @@ public:
         subgroup (both case-sensitive), with translated texts. */
     std::unique_ptr<PropertyPage> createGroupPage (const juce::String& group, const juce::String& subgroup,
                                                    std::unique_ptr<PropertyPage> page = nullptr);
+    /** Adds the rows of createGroupPage to a page the caller keeps, and sets its placement. */
+    void fillGroupPage (PropertyPage& page, const juce::String& group, const juce::String& subgroup);
 
     /** Every internal setting, untranslated. */
     std::unique_ptr<PropertyPage> createInternalPage();

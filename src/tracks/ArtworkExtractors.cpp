@@ -43,11 +43,13 @@ void ArtworkExtractors::add (ArtworkExtractor* extractor)
 
 void ArtworkExtractors::remove (ArtworkExtractor* extractor)
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    std::unique_lock<std::mutex> guard (lock);
     const auto found = std::find (extractors.begin(), extractors.end(), extractor);
 
     if (found != extractors.end())
         extractors.erase (found);
+
+    requestEnded.wait (guard, [&] { return running.count (extractor) == 0; });
 }
 
 juce::Image ArtworkExtractors::extract (const juce::String& path, double position) const
@@ -61,7 +63,26 @@ juce::Image ArtworkExtractors::extract (const juce::String& path, double positio
 
     for (auto* extractor : asked)
     {
+        {
+            // An extractor removed since the copy is not asked: it may be going away.
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (std::find (extractors.begin(), extractors.end(), extractor) == extractors.end())
+                continue;
+
+            ++running[extractor];
+        }
+
         auto image = extractor->extractArtwork (path, position);
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (--running[extractor] == 0)
+                running.erase (extractor);
+        }
+
+        requestEnded.notify_all();
 
         if (image.isValid())
             return image;

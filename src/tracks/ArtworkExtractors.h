@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +25,8 @@ public:
 /** The program's ordered list of artwork extractors. Extractors add themselves when they
     become available and remove themselves before they go away; the list does not own them.
     The list is guarded: extractors come and go on the message thread while tag readers ask on
-    worker threads. extract copies the list and calls the extractors outside the lock, so a
-    remover must not delete its extractor while a request may still be running in it. */
+    worker threads. extract calls the extractors outside the lock; remove waits until the
+    requests running in the removed extractor have ended, so that it may be deleted then. */
 class ArtworkExtractors : public juce::DeletedAtShutdown
 {
 public:
@@ -36,7 +38,8 @@ public:
 
     /** Appends the extractor unless it is listed already. */
     void add (ArtworkExtractor* extractor);
-    /** Removes the extractor; nothing when it is not listed. */
+    /** Removes the extractor and waits for the requests still running in it; nothing when it
+        is not listed. Never from inside an extractor's own request. */
     void remove (ArtworkExtractor* extractor);
 
     /** The first valid picture the extractors give, asked in the order they were added; an
@@ -47,7 +50,10 @@ private:
     ArtworkExtractors() = default;
 
     mutable std::mutex lock;
+    mutable std::condition_variable requestEnded;
     std::vector<ArtworkExtractor*> extractors;
+    /** Requests running in each extractor (extractors with none are not listed). */
+    mutable std::map<ArtworkExtractor*, int> running;
 
     JUCE_DECLARE_NON_COPYABLE (ArtworkExtractors)
 };

@@ -4,7 +4,6 @@
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "support/MessageLoop.h"
-#include "velqa/core/plugin/PluginSettings.h"
 #include "velqa/core/plugin/PluginSettingsManager.h"
 
 #include <gtest/gtest.h>
@@ -371,7 +370,7 @@ TEST_F (SettingsManagerTest, GroupsAreOwnedAndGiveTheirPages)
     EXPECT_EQ (manager.createRemotePage(), nullptr);
 
     manager.setRemoteSettings (std::make_unique<PageGroup>());
-    manager.setPluginSettings (std::make_unique<velqa::PluginSettings>());
+    manager.setPluginSettings (std::make_unique<PageGroup>());
     EXPECT_TRUE (manager.hasRemoteSettings());
     EXPECT_TRUE (manager.hasPluginSettings());
     EXPECT_NE (manager.createRemotePage(), nullptr);

@@ -7,7 +7,7 @@
 #include "babylon/Languages.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
-#include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/core/plugin/host/PluginSettings.h"
 #include "velqa/engine/main/SessionRouting.h"
 #include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"

@@ -110,35 +110,20 @@ PluginHostManager::~PluginHostManager()
 {
     cancelPendingUpdate();
     stopTimer();
-    if (followedPlugin != juce::File())
-        store.removeListener (this);
 
     while (! loaders.empty())
         unloadNow (loaders.begin()->first, true);
 }
 
-void PluginHostManager::followActivateVideo (const juce::File& pluginFile)
+void PluginHostManager::setActivatedPlugin (const juce::File& pluginFile)
 {
-    if (followedPlugin == juce::File() && pluginFile != juce::File())
-        store.addListener (this);
-    followedPlugin = pluginFile;
+    activatedPlugin = pluginFile;
 }
 
 void PluginHostManager::loadActivatedPlugin()
 {
-    if (followedPlugin.existsAsFile() && readBool (store, Keys::activateVideo, false))
-        loadPlugin (followedPlugin.getFullPathName(), true);
-}
-
-void PluginHostManager::settingChanged (settings::SettingsManager*, int key)
-{
-    if (key != Keys::activateVideo || followedPlugin == juce::File())
-        return;
-
-    if (readBool (store, Keys::activateVideo, false))
-        loadActivatedPlugin();
-    else
-        unloadPlugin (followedPlugin.getFullPathName());
+    if (activatedPlugin.existsAsFile() && readBool (store, Keys::activateVideo, false))
+        loadPlugin (activatedPlugin.getFullPathName(), true);
 }
 
 juce::String PluginHostManager::keyFor (const juce::String& path)
@@ -885,12 +870,146 @@ void PluginHostManager::setCrossfaderPosition (double position)
             host->getPluginObject()->setCrossfaderPosition (position);
 }
 
+void PluginHostManager::setAutoCrossfadeTime (double milliseconds)
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
+            host->getPluginObject()->setAutoCrossfadeTime (milliseconds);
+}
+
 void PluginHostManager::mixerLayoutChanged (int decksCDVisible)
 {
     // Only a plug-in whose patches are in the skin has a mixer layout to follow.
     for (auto& [key, loader] : loaders)
         if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr && loader->arePatchesApplied())
             host->getPluginObject()->mixerLayoutChanged (decksCDVisible);
+}
+
+//==============================================================================
+bool PluginHostManager::isCrossfaderLinked() const
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+            return host->getPluginObject() == nullptr || host->getPluginObject()->isCrossfaderLinked();
+    return true;
+}
+
+bool PluginHostManager::areVolumeFadersLinked() const
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+            return host->getPluginObject() != nullptr && host->getPluginObject()->areVolumeFadersLinked();
+    return true;
+}
+
+bool PluginHostManager::getControlOwner (std::uint8_t& family, std::uint8_t& instance) const
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+        {
+            if (auto* plugin = host->getPluginObject())
+            {
+                juce::String name;
+                plugin->getOwnerInfo (family, instance, name);
+            }
+            return true;
+        }
+    return false;
+}
+
+template <typename Answer>
+bool PluginHostManager::firstTrue (Answer&& answer) const
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr
+                                                  && answer (*host, *host->getPluginObject()))
+            return true;
+    return false;
+}
+
+template <typename Answer>
+bool PluginHostManager::eachWrites (Answer&& answer) const
+{
+    bool any = false;
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
+        {
+            answer (*host, *host->getPluginObject());
+            any = true;
+        }
+    return any;
+}
+
+bool PluginHostManager::setFxGateOn (int panel, bool on)
+{
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { return plugin.setFxGateOn (panel, on); });
+}
+
+bool PluginHostManager::setFxGateFirstValue (int panel, double amount)
+{
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { return plugin.setFxGateFirstValue (panel, amount); });
+}
+
+bool PluginHostManager::setFxGateSecondValue (int panel, double depth)
+{
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { return plugin.setFxGateSecondValue (panel, depth); });
+}
+
+bool PluginHostManager::selectFxGateEffect (int panel, int itemId)
+{
+    return firstTrue ([&] (PluginShellHost& host, pluginsdk::PluginInterface&) { return host.setFxGateEffectFromPanel (panel, itemId); });
+}
+
+bool PluginHostManager::toggleFxGateEffect (int panel, int itemId)
+{
+    return firstTrue ([&] (PluginShellHost& host, pluginsdk::PluginInterface&) { return host.toggleFxGateEffectFromPanel (panel, itemId); });
+}
+
+bool PluginHostManager::getFxGateControlValue (int panel, int controlId, control::ControlValue& value)
+{
+    const auto kind = static_cast<std::uint8_t> (controlId);
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) {
+        return plugin.getFxGateControlValue (panel, &kind, &value);
+    });
+}
+
+bool PluginHostManager::isFxGateOn (int panel)
+{
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { return plugin.isFxGateOn (panel); });
+}
+
+bool PluginHostManager::getFxGateState (int panel, bool& on, int& selection, double& amount, double& depth)
+{
+    return firstTrue ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) {
+        return plugin.getFxGateState (panel, &on, &selection, &amount, &depth);
+    });
+}
+
+bool PluginHostManager::getFxGateFirstValue (int panel, double& amount)
+{
+    return eachWrites ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { amount = plugin.getFxGateFirstValue (panel); });
+}
+
+bool PluginHostManager::getFxGateSecondValue (int panel, double& depth)
+{
+    return eachWrites ([&] (PluginShellHost&, pluginsdk::PluginInterface& plugin) { depth = plugin.getFxGateSecondValue (panel); });
+}
+
+bool PluginHostManager::getFxGateEffectPosition (int panel, int& selection)
+{
+    return eachWrites ([&] (PluginShellHost& host, pluginsdk::PluginInterface&) { selection = host.getFxGateEffectForPanel (panel); });
+}
+
+bool PluginHostManager::getFxGateActiveEffectPosition (int panel, int& value)
+{
+    return eachWrites ([&] (PluginShellHost& host, pluginsdk::PluginInterface&) { value = host.getFxGateActiveEffectForPanel (panel); });
+}
+
+void PluginHostManager::setFxTweakDepth (bool dual)
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+            host->setFxTweakDepth (dual);
 }
 
 } // namespace velqa

@@ -37,8 +37,7 @@ namespace velqa
     loader is deleted while the audio device's callback is held off. */
 class PluginHostManager : public PluginManager,
                           private juce::AsyncUpdater,
-                          private juce::Timer,
-                          private settings::SettingsListener
+                          private juce::Timer
 {
 public:
     /** The program's side of the steps the manager cannot take by itself (the control centre's
@@ -86,10 +85,10 @@ public:
     explicit PluginHostManager (settings::SettingsManager& programSettings, ProgramLinks links = {},
                                 control::ControlCenter* centre = nullptr,
                                 maquillage::LayoutManager* layoutManager = nullptr);
-    /** The video plug-in's file: "Activate Video" switched on loads it (when it exists),
-        switched off asks for its unload. None: the setting is not followed. */
-    void followActivateVideo (const juce::File& pluginFile);
-    /** Loads the followed plug-in when "Activate Video" is on (the program's start). */
+    /** The video plug-in's file, which the program loads at its start when "Activate Video" is
+        on (the Video settings group follows the setting's changes). */
+    void setActivatedPlugin (const juce::File& pluginFile);
+    /** Loads that plug-in when "Activate Video" is on and the file exists. */
     void loadActivatedPlugin();
 
     /** Unloads what is left at once, keeping the plug-in's gates. */
@@ -173,17 +172,52 @@ public:
                         bool hasLink) override;
     void setCrossfaderPosition (double position) override;
     void mixerLayoutChanged (int decksCDVisible) override;
+    /** The automatic crossfade's duration, for every loaded plug-in. */
+    void setAutoCrossfadeTime (double milliseconds);
     /** Asks the first loader with a host object, with the aliases last handed to the plug-ins. */
     bool scanMidiMappings (control::EventMappingSet& set) override;
+
+    /** The first loader with a host object answers; without a plug-in object the crossfader is
+        linked and the volume faders are not, without any loader both are linked. */
+    bool isCrossfaderLinked() const override;
+    bool areVolumeFadersLinked() const override;
+    /** The first loaded plug-in object's control owner; true whenever a loader has a host
+        object (the outputs are then written only when it holds a plug-in object). */
+    bool getControlOwner (std::uint8_t& family, std::uint8_t& instance) const override;
+
+    // The FX panels' gates: the setters and state queries stop at the first plug-in that
+    // answers true; the value getters let every plug-in write its answer and say whether one did.
+    bool setFxGateOn (int panel, bool on) override;
+    bool setFxGateFirstValue (int panel, double amount) override;
+    bool setFxGateSecondValue (int panel, double depth) override;
+    /** The panel's effect number (from 1, wrapping around the unit's effects), counted among
+        the selectable entries of the mini-effect names. */
+    bool selectFxGateEffect (int panel, int itemId) override;
+    bool toggleFxGateEffect (int panel, int itemId) override;
+    bool getFxGateControlValue (int panel, int controlId, control::ControlValue& value) override;
+    bool isFxGateOn (int panel) override;
+    bool getFxGateState (int panel, bool& on, int& selection, double& amount, double& depth) override;
+    bool getFxGateFirstValue (int panel, double& amount) override;
+    bool getFxGateSecondValue (int panel, double& depth) override;
+    bool getFxGateEffectPosition (int panel, int& selection) override;
+    bool getFxGateActiveEffectPosition (int panel, int& value) override;
+    /** Every host object keeps the flag and hands it to its plug-in. */
+    void setFxTweakDepth (bool dual) override;
 
     /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
         displays (which X11 updates from XRandR) calls it when their areas change. */
     void displayChanged();
 
 private:
+    /** Walks the loaders whose host object holds a plug-in object, in key order: firstTrue
+        stops at the first answer true; eachWrites asks every one and says whether any was. */
+    template <typename Answer>
+    bool firstTrue (Answer&& answer) const;
+    template <typename Answer>
+    bool eachWrites (Answer&& answer) const;
+
     void deactivateAndDisconnect();
     void handleAsyncUpdate() override;
-    void settingChanged (settings::SettingsManager* manager, int key) override;
     void timerCallback() override;
     static juce::String describeDisplays();
     void componentVisibilityChanged (juce::Component& component) override;
@@ -221,7 +255,7 @@ private:
     PluginLoader* pendingLoader = nullptr;
 
     juce::String displaySetup;
-    juce::File followedPlugin;
+    juce::File activatedPlugin;
 
     std::atomic<PluginShellHost*> connectedHost { nullptr };
     mutable std::atomic<int> queriesInside { 0 };

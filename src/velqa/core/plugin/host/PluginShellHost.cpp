@@ -95,6 +95,8 @@ PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, cont
 
 PluginShellHost::~PluginShellHost()
 {
+    if (auto* extractors = tracks::ArtworkExtractors::getInstance())
+        extractors->remove (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     mediaTimeRefresh.follow (false);
     stopListeningToMixer();
@@ -576,7 +578,9 @@ void PluginShellHost::rebuildSettings (int id)
     {
         if (controlCenter != nullptr)
             sendCommand (settingsRebuildEnds);
-        page->setCurrentTabIndex (tab);
+        // Closing and opening the preferences made the page anew: its tabs are the new ones.
+        if (auto* shown = settingsPage.getComponent())
+            shown->setCurrentTabIndex (tab);
     }
 }
 
@@ -884,6 +888,16 @@ settings::PropertyEditor* PluginShellHost::createBoolPropertyEditor()
 settings::PropertyEditor* PluginShellHost::createListPropertyEditor (juce::StringArray items)
 {
     return new settings::ListPropertyEditor (items);
+}
+
+juce::Image PluginShellHost::extractArtwork (const juce::String& path, double position)
+{
+    juce::Image image;
+
+    if (plugin != nullptr)
+        plugin->extractArtwork (&image, path, position);
+
+    return image;
 }
 
 juce::Image PluginShellHost::createImage (int format, int width, int height, bool clear, int type)

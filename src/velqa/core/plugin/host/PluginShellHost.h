@@ -10,6 +10,7 @@
 #include "fx/Tweakable.h"
 #include "settings/SettingsListener.h"
 #include "settings/SettingsProvider.h"
+#include "tracks/ArtworkExtractors.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -74,8 +75,10 @@ juce::String makeDeckVideoLink (const tracks::Track& videoTrack, const juce::Str
 
     It also declares the plug-in's settings into the plug-in settings manager (as its provider)
     and hands the plug-in every change of them, and relays the crossfader's and channel faders'
-    change messages, the mini-effect units' tweaks and the activation of a top-level window. */
+    change messages, the mini-effect units' tweaks and the activation of a top-level window.
+    As the program's artwork extractor it answers with the plug-in's still pictures. */
 class PluginShellHost : public PluginInterface,
+                        public tracks::ArtworkExtractor,
                         public pluginsdk::PluginShell,
                         public settings::SettingsProvider,
                         public settings::SettingsListener,
@@ -90,6 +93,11 @@ public:
     ~PluginShellHost() override;
 
     pluginsdk::PluginInterface* getPluginObject() const noexcept { return plugin.get(); }
+
+    /** The plug-in's picture of the video file (an invalid image without a plug-in). On the
+        caller's thread (a tag reader's); the manager removes the host object from the
+        extractor list, which waits for running requests, before deleting it. */
+    juce::Image extractArtwork (const juce::String& path, double position) override;
 
     /** The plug-in object, registered with the session's control devices under its own
         instance; null without one. */

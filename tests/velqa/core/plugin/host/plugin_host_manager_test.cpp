@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -577,6 +578,106 @@ TEST_F (PluginHostManagerTest, TheDecksMixerAndSkinNoticesReachEveryPluginAndOnl
     manager->mixerLayoutChanged (1);
     EXPECT_EQ (fakeplugin::takeLog(), (Log { "> applyGuiPatches", "mixerLayoutChanged 0", "> removeGuiPatches" }));
     fakeplugin::setAnswer ("hotSampling", 0);
+}
+
+TEST_F (PluginHostManagerTest, WithoutAPluginTheQueriesGiveTheProgramsOwnAnswersAndTellNothing)
+{
+    EXPECT_TRUE (manager->isCrossfaderLinked());
+    EXPECT_TRUE (manager->areVolumeFadersLinked());
+    EXPECT_EQ (manager->getHotSamplingMode(), 0);
+    EXPECT_FALSE (manager->isVideoRecordingEnabled());
+    std::uint8_t family = 77, instance = 88;
+    EXPECT_FALSE (manager->getControlOwner (family, instance));
+    EXPECT_EQ (family, 77);
+    EXPECT_EQ (instance, 88);
+
+    double value = 0.5;
+    int selection = 4;
+    bool on = false;
+    EXPECT_FALSE (manager->setFxGateOn (0, true));
+    EXPECT_FALSE (manager->isFxGateOn (0));
+    EXPECT_FALSE (manager->getFxGateState (0, on, selection, value, value));
+    EXPECT_FALSE (manager->getFxGateFirstValue (0, value));
+    EXPECT_FALSE (manager->getFxGateEffectPosition (0, selection));
+    EXPECT_FALSE (manager->selectFxGateEffect (0, 1));
+    EXPECT_EQ (value, 0.5);
+    EXPECT_EQ (selection, 4);
+    manager->setFxTweakDepth (true);
+    manager->setCrossfaderPosition (0.5);
+    manager->setChannelCrossfaderSide (1, 2);
+    EXPECT_TRUE (fakeplugin::takeLog().empty());
+}
+
+TEST_F (PluginHostManagerTest, TwoPluginsAreWalkedInKeyOrderFirstTrueAllFirstAndLast)
+{
+    fakeplugin::setAnswer ("A family", 9);
+    fakeplugin::setAnswer ("A instance", 3);
+    fakeplugin::setAnswer ("B family", 5);
+    manager->loadPlugin (fakePath ("FakeHostB"), false);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    fakeplugin::takeLog();
+
+    struct Case
+    {
+        const char* title;
+        std::vector<std::pair<std::string, int>> answers;
+        std::function<bool (velqa::PluginHostManager&)> ask;
+        bool expected;
+        Log asked;
+    };
+
+    double value = 0.0;
+    bool on = false;
+    int selection = 0;
+
+    const Case cases[] = {
+        // first-true: the walk stops at the first plug-in that takes it.
+        { "set on, A refuses", {}, [] (auto& m) { return m.setFxGateOn (1, true); }, false, { "A setFxGateOn 1", "B setFxGateOn 1" } },
+        { "set on, B takes", { { "B setFxGateOn", 1 } }, [] (auto& m) { return m.setFxGateOn (0, true); }, true,
+          { "A setFxGateOn 0", "B setFxGateOn 0" } },
+        { "set on, A takes", { { "A setFxGateOn", 1 }, { "B setFxGateOn", 1 } }, [] (auto& m) { return m.setFxGateOn (0, true); },
+          true, { "A setFxGateOn 0" } },
+        { "amount", { { "A setFxGateFirstValue", 1 } }, [] (auto& m) { return m.setFxGateFirstValue (1, 0.5); }, true,
+          { "A setFxGateFirstValue 1" } },
+        { "is on", { { "B isFxGateOn", 1 } }, [] (auto& m) { return m.isFxGateOn (1); }, true, { "A isFxGateOn 1", "B isFxGateOn 1" } },
+        { "state from B", { { "B getFxGateState", 1 }, { "B effect", 6 } },
+          [&] (auto& m) { return m.getFxGateState (0, on, selection, value, value) && on && selection == 6; }, true,
+          { "A getFxGateState 0", "B getFxGateState 0" } },
+        // last: every plug-in writes its answer, the last one stays.
+        { "first value, last wins", { { "A first", 2 }, { "B first", 5 } },
+          [&] (auto& m) { return m.getFxGateFirstValue (1, value) && value == 5.0; }, true,
+          { "A getFxGateFirstValue 1", "B getFxGateFirstValue 1" } },
+        // all: every plug-in is told.
+        { "tweak depth", {}, [] (auto& m) { m.setFxTweakDepth (true); return true; }, true,
+          { "setFxTweakDepth 1", "setFxTweakDepth 1" } },
+        { "crossfader position", {}, [] (auto& m) { m.setCrossfaderPosition (0.75); return true; }, true,
+          { "setCrossfaderPosition 0.75", "setCrossfaderPosition 0.75" } },
+        // first: only the first loader is asked.
+        { "crossfader linked: A's answer", { { "B crossfaderLinked", 1 } }, [] (auto& m) { return m.isCrossfaderLinked(); }, false, {} },
+        { "crossfader linked: A says so", { { "A crossfaderLinked", 1 } }, [] (auto& m) { return m.isCrossfaderLinked(); }, true, {} },
+        { "volume faders linked: A's answer", { { "B volumeFadersLinked", 1 } }, [] (auto& m) { return m.areVolumeFadersLinked(); },
+          false, {} },
+        { "hot sampling: the first", { { "hotSampling", 2 } }, [] (auto& m) { return m.getHotSamplingMode() == 2; }, true, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        for (const auto& [question, answer] : c.answers)
+            fakeplugin::setAnswer (question, answer);
+
+        EXPECT_EQ (c.ask (*manager), c.expected);
+        EXPECT_EQ (fakeplugin::takeLog(), c.asked);
+
+        for (const auto& [question, answer] : c.answers)
+            fakeplugin::setAnswer (question, 0);
+    }
+
+    std::uint8_t family = 0, instance = 0;
+    EXPECT_TRUE (manager->getControlOwner (family, instance));
+    EXPECT_EQ (family, 9);
+    EXPECT_EQ (instance, 3);
+    fakeplugin::clearLog();
 }
 
 namespace

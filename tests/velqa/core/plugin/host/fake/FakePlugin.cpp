@@ -146,10 +146,49 @@ private:
     (fakeplugin::setAnswer): "module <name>" for usesModule, "videoInUse" as deck bits,
     "syncMode" for getDefaultVideoSyncMode, "videoFormat" (1) to offer its media format.
     Declares thirty settings 0x2000 to 0x201D: a boolean, an integer 0 to 100 and a text, in
-    turn. The gate queries run on the audio thread: they only count. */
+    turn, spread over the settings page's five groups. The gate queries run on the audio thread: they only count. The FX gates, the link
+    questions and the control owner answer what the test set under the fake's own name
+    (FAKE_NAME, "A" by default: "A setFxGateOn", "A first", "A family"...), so that two of them
+    loaded side by side answer apart. */
+#ifndef FAKE_NAME
+#define FAKE_NAME "A"
+#endif
 class HostPlugin : public MinimalPlugin
 {
 public:
+    HostPlugin()
+    {
+        setOwnerInfo ((std::uint8_t) ownAnswer ("family"), (std::uint8_t) ownAnswer ("instance"), "fake");
+    }
+
+    static std::string own (const std::string& what) { return std::string (FAKE_NAME) + " " + what; }
+    static int ownAnswer (const std::string& what) { return fakeplugin::answerOf (own (what)); }
+    static bool logged (const std::string& what, int gate)
+    {
+        fakeplugin::log (own (what) + " " + std::to_string (gate));
+        return ownAnswer (what) != 0;
+    }
+    bool setFxGateOn (int gate, bool) override { return logged ("setFxGateOn", gate); }
+    bool setFxGateFirstValue (int gate, double) override { return logged ("setFxGateFirstValue", gate); }
+    bool isFxGateOn (int gate) override { return logged ("isFxGateOn", gate); }
+    bool getFxGateState (int gate, bool* on, int* effect, double*, double*) override
+    {
+        *on = true;
+        *effect = ownAnswer ("effect");
+        return logged ("getFxGateState", gate);
+    }
+    bool setFxGateEffect (int gate, int effect) override
+    {
+        fakeplugin::log (own ("setFxGateEffect") + " " + std::to_string (gate) + " " + std::to_string (effect));
+        return ownAnswer ("setFxGateEffect") != 0;
+    }
+    double getFxGateFirstValue (int gate) override
+    {
+        logged ("getFxGateFirstValue", gate);
+        return ownAnswer ("first");
+    }
+    bool isCrossfaderLinked() override { return ownAnswer ("crossfaderLinked") != 0; }
+    bool areVolumeFadersLinked() override { return ownAnswer ("volumeFadersLinked") != 0; }
     void registerControls (std::uint8_t) override { fakeplugin::log ("registerControls"); }
     bool usesModule (pluginsdk::WideText name) override
     {
@@ -224,6 +263,12 @@ public:
     int getDefaultVideoSyncMode() override { return fakeplugin::answerOf ("syncMode"); }
     void videoVolumesMapped() override { fakeplugin::log ("videoVolumesMapped"); }
     void videoCrossfaderMapped() override { fakeplugin::log ("videoCrossfaderMapped"); }
+    /** "frameRate" in tenths of a frame per second. */
+    double getFrameRate() override { return fakeplugin::answerOf ("frameRate") / 10.0; }
+    void setAutoCrossfadeTime (double milliseconds) override
+    {
+        fakeplugin::log ("setAutoCrossfadeTime " + juce::String (milliseconds, 1).toStdString());
+    }
 
     int getSettingCount() override { return numSettings; }
     void getSettingIds (juce::Array<int>* ids) override
@@ -237,7 +282,13 @@ public:
         const int i = id - firstSetting;
         *name = "fake setting " + juce::String (i);
         *description = {};
-        *group = "Video";
+        // The settings page's five groups in turn; FAKE_NO_BLEND_MODE keeps "Blend mode" empty.
+        static const char* const groups[] = { "General", "Effects", "Transitions", "Blend mode", "Video devices" };
+        *group = groups[i % 5];
+#if FAKE_NO_BLEND_MODE
+        if (i % 5 == 3)
+            *group = "Effects";
+#endif
         if (i % 3 == 0)
             *defaultValue = false;
         else if (i % 3 == 1)

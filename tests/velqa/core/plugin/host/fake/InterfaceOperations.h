@@ -59,7 +59,7 @@
     OPERATION (bool, isPlayerDisplayState, (int value)) \
     OPERATION (bool, acceptsAnalysis, (const juce::String* path)) \
     OPERATION (void, analyse, (juce::String path, pluginsdk::AnalysisProgress* task, std::intptr_t word, float progress)) \
-    OPERATION (juce::Image*, extractArtwork, (juce::Image* result, int a, double position)) \
+    OPERATION (juce::Image*, extractArtwork, (juce::Image* result, const juce::String& path, double position)) \
     OPERATION (void, applyGuiPatches, ()) \
     OPERATION (void, removeGuiPatches, ()) \
     OPERATION (int, getGuiPatchCount, ()) \
