@@ -25,6 +25,7 @@ zindo_fuzz_target(command_line  SOURCES src/program/CommandLineArguments.cpp src
                                 READS program::getCommandLineArguments program::CommandLineParser::parse)
 zindo_fuzz_target(update_answer SOURCES src/program/UpdateRequest.cpp DEPS zindo::core
                                 READS program::UpdateRequest::readAnswer)
+zindo_fuzz_target(video_list_texts DEPS zindo::settings READS settings::ComboListModel::load settings::CheckedListModel::load)
 zindo_fuzz_target(settings_file DEPS zindo::settings
                                 READS settings::SettingsStore::parse settings::SettingsStore::salvage
                                       settings::ColourPropertyValue::fromString settings::StringArrayPropertyValue::fromString

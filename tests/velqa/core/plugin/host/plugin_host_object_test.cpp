@@ -190,7 +190,10 @@ TEST_F (HostObjectTest, EachDeclarationGivesTheEditorOfItsKindOrNothing)
         EXPECT_EQ (d.getTooltip(), c.declaration.description);
         EXPECT_EQ (d.getGroup(), "Video");
         EXPECT_EQ (d.getSubgroup(), c.declaration.group);
-        EXPECT_EQ (d.getEditorHeight(), 20);
+        // The video editors give their rows heights of their own.
+        const int height = c.expect == camera ? 320 : c.expect == transform ? 300
+                         : c.expect == masks || c.expect == correspondences ? 380 : 20;
+        EXPECT_EQ (d.getEditorHeight(), height);
 
         auto* editor = d.getEditor();
         switch (c.expect)
