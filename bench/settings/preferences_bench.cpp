@@ -9,7 +9,7 @@
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/PreferencesWindow.h"
 #include "settings/SettingsManager.h"
-#include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/core/plugin/host/PluginSettings.h"
 #include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/SettingsGroups.h"
