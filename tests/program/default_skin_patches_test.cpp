@@ -292,3 +292,26 @@ TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOff
     EXPECT_EQ (timesRun ("unload: deinitVideoGui();"), 0) << ran.joinIntoString ("\n");
     EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
 }
+
+// The program's start-up: the plug-ins are started before "Activate Video" loads the plug-in,
+// and the main window shows only after that. The patches wait for the window (the plug-in
+// activates with them and renders into the native video windows, which exist only on screen).
+TEST_F (ProgramSkinPatching, LoadedWhileStartedWithTheWindowNotShowingTheyGoInWhenTheWindowShows)
+{
+    window->setVisible (false);
+    zindo::test::runMessageLoopFor (50);
+    plugins->setTopComponent (window.get());
+    plugins->startPlugins();
+
+    plugins->loadPlugin (LUMAPANE_PATH, true);
+    ASSERT_TRUE (plugins->isLoaded ("LumapaneFull.so"));
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 0);
+
+    window->setVisible (true);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
+    EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1) << ran.joinIntoString ("\n");
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+}

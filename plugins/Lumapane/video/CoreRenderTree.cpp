@@ -287,6 +287,11 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
+    // Without a single window (a skin without the video windows, or windows not on screen yet)
+    // the engine has no GL context, and the scenes could not be made: nothing renders.
+    if (createdOrder.isEmpty())
+        return false;
+
     if (! forcedFramesStopped)
         startTimer (forcedFrameTimer, 500);
 

@@ -179,6 +179,24 @@ TEST_F (VideoCore, TheHostsWindowComponentsMoveTheirWindowsUnderTheCoreLock)
     }
 }
 
+// Started before any native window exists (the windows are not on screen yet, or the skin has
+// none), the render thread ends without drawing, and the core starts on its windows later.
+TEST_F (VideoCore, WithoutAnyNativeWindowTheRenderThreadEndsAndALaterStartRendersOnTheWindows)
+{
+    core->setWindowHandles (0, 0, 0, 0, 0, 0);
+    core->start();
+    const auto started = std::chrono::steady_clock::now();
+    while (core->isThreadRunning() && std::chrono::steady_clock::now() - started < std::chrono::seconds (30))
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_FALSE (core->isThreadRunning());
+    EXPECT_FALSE (core->isLoopEntered());
+    core->stop();
+
+    core->setWindowHandles (master, preview, 0, 0, 0, 0);
+    startAndWaitUntilReady (*core);
+    EXPECT_TRUE (core->isLoopEntered());
+}
+
 TEST_F (VideoCore, ACoreWhoseThreadNeverRanStopsAtOnceAndEmptiesItsQueues)
 {
     for (int i = 0; i < 5; ++i)

@@ -160,7 +160,11 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         {
             connectPlugin (*host);
             rebuildAliases (true);
-            if (applyPatches && links.applyGuiPatches != nullptr)
+            // While the main window is not on screen yet (the start-up's settings load the
+            // plug-in before the window shows), the patches wait for it: the plug-in activates
+            // with them and needs the native windows they bring, which exist only on screen.
+            const auto* top = getTopComponent();
+            if (applyPatches && links.applyGuiPatches != nullptr && (top == nullptr || top->isShowing()))
             {
                 links.applyGuiPatches (*host);
                 entry->setPatchesApplied (true);
