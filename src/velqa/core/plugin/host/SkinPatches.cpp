@@ -75,6 +75,9 @@ void applySkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterfa
         if (const auto* patch = plugin.getGuiPatch (index))
             applySkinPatch (skin, *patch);
 
+    // The plug-in renders into the native windows the patches bring as it activates: they are
+    // laid out, and so made, first.
+    skin.updateLayout (false);
     plugin.activate();
 }
 
