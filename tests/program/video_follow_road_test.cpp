@@ -1,0 +1,191 @@
+// A video file following deck A in the shipped program, video active (LumapaneFull.so loaded
+// beside the program, its default): a colour-coded clip made with ffmpeg (red 7 N, green 13 N,
+// so that a pixel tells the frame number N, 25 frames a second, a tone under it) is imported by
+// dropping its folder on the browser, its row is dragged onto deck A, the video bar is shown
+// with the toolbar's VIDEO button, Return plays the deck, and the picture in deck A's video
+// window is read from the screen: it shows the frame of the deck's elapsed time while the deck
+// plays, and after CUE sends the playing deck back to its cue point (the start) it shows the
+// first frames.
+
+#include "RunningProgram.h"
+#include "ScreenGrab.h"
+#include "XdndSource.h"
+#include "lumapane/video/VideoFixtures.h"
+
+#include <optional>
+
+namespace
+{
+
+using namespace zindo::test;
+
+constexpr double framesPerSecond = 25.0;
+// 10 s at 25 frames a second: 250 frames, each colour once (the code repeats after 256).
+constexpr int frameCount = 250;
+
+/** "mm:ss:mmm" as the decks show it, in milliseconds. */
+std::optional<int> trackTimeMs (const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text.trim().trimCharactersAtStart ("-"), ":", {});
+
+    if (parts.size() != 3)
+        return std::nullopt;
+
+    return parts[0].getIntValue() * 60000 + parts[1].getIntValue() * 1000 + parts[2].getIntValue();
+}
+
+class VideoFollowRoad : public RunningProgram
+{
+protected:
+    void SetUp() override
+    {
+        RunningProgram::SetUp();
+        ASSERT_TRUE (clips().createDirectory());
+        const auto clip = clips().getChildFile ("colours.mp4");
+        ASSERT_TRUE (video::test::run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                         video::test::colourCodedSource (320, 240, framesPerSecond, 10.0), "-f", "lavfi", "-i",
+                                         "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "mpeg4", "-q:v", "2",
+                                         "-c:a", "aac", "-shortest", clip.getFullPathName() }));
+        ASSERT_TRUE (clip.existsAsFile());
+    }
+
+    juce::File clips() const { return home.getChildFile ("clips"); }
+
+    int traced (const juce::String& what) const
+    {
+        juce::StringArray lines;
+        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
+        int count = 0;
+        for (const auto& line : lines)
+            if (line.endsWith ("\t" + what))
+                ++count;
+        return count;
+    }
+
+    /** The browser's rows in the last dump block: their title and place. */
+    std::map<juce::String, Place> browserRows() const
+    {
+        std::map<juce::String, Place> rows;
+
+        for (const auto& line : lastBlockLines ("browserTrackRow\t"))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
+
+            for (int i = 3; i < fields.size(); ++i)
+                if (fields[i].startsWith ("Title="))
+                    rows[fields[i].fromFirstOccurrenceOf ("=", false, false).trim()]
+                        = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+        }
+
+        return rows;
+    }
+
+    bool deckAHolds (const juce::String& title) const
+    {
+        return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
+    }
+
+    int elapsedMs() const { return trackTimeMs (latest ("fam(Player)[0x1].TrackElapsedTime")).value_or (-1); }
+
+    /** The frame deck A's video window shows now (the colour at its centre), -1 when the window
+        is not on screen or the screen cannot be read. */
+    int shownFrame() const
+    {
+        const auto window = readPlaces()["videoPlayer1"];
+
+        if (! window.visible || window.width < 8 || window.height < 8)
+            return -1;
+
+        const auto screen = grabScreen();
+
+        if (! screen.isValid())
+            return -1;
+
+        const auto colour = screen.getPixelAt (window.centreX(), window.centreY());
+        const std::uint8_t bgra[] { colour.getBlue(), colour.getGreen(), colour.getRed(), 255 };
+
+        // The clip's blue is 128 throughout: a window that shows no picture of it says so.
+        if (std::abs ((int) colour.getBlue() - 128) > 24)
+            return -1;
+
+        return video::test::frameNumberOf (bgra, frameCount);
+    }
+};
+
+TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCuePointAfterCue)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
+
+    // The folder dropped on the browser: the clip is in the collection.
+    {
+        XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto list = readPlaces()["centerCollectionZone"];
+        bool took = false;
+
+        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
+            took = fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY(), std::chrono::seconds (30));
+
+        ASSERT_TRUE (took) << "the browser took no drop";
+    }
+    ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";
+
+    // Its row dragged onto deck A: the deck holds it.
+    for (int attempt = 0; attempt < 3 && ! deckAHolds ("colours"); ++attempt)
+    {
+        juce::Thread::sleep (800);
+        ASSERT_TRUE (drag (browserRows()["colours"], readPlaces()["playerDropZoneA"]));
+        waitFor ([&] { return deckAHolds ("colours"); }, 30);
+    }
+    ASSERT_TRUE (deckAHolds ("colours")) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
+
+    // VIDEO in the toolbar shows the video bar with the decks' video windows.
+    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoPlayer1"].visible; ++attempt)
+        if (click (readPlaces()["videobarPosition"]))
+            waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 15);
+    ASSERT_TRUE (readPlaces()["videoPlayer1"].visible) << "the video bar does not show";
+
+    // Loaded and not playing: the window shows the clip's first frames.
+    EXPECT_TRUE (waitFor ([&] { const auto frame = shownFrame(); return frame >= 0 && frame <= 2; }, 30))
+        << "deck A's window shows frame " << shownFrame();
+
+    // Return plays the current deck, A.
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+    ASSERT_TRUE (pressKeys ({ "Return" }));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30));
+
+    // While it plays, the picture follows the deck's time: each look at the screen shows the
+    // frame of the elapsed time then (within the time the display and the log take to follow).
+    int previous = -1, looks = 0;
+    while (elapsedMs() < 7000 && looks < 12)
+    {
+        juce::Thread::sleep (500);
+        const auto before = elapsedMs();
+        const auto frame = shownFrame();
+        const auto after = elapsedMs();
+
+        if (before < 1000 || after < 0)
+            continue;
+
+        ++looks;
+        const auto expected = (before + after) / 2 * framesPerSecond / 1000.0;
+        EXPECT_NEAR (frame, expected, 8.0) << "at " << before << " to " << after << " ms";
+        EXPECT_GE (frame, previous) << "the picture went back while the deck played forward";
+        previous = frame;
+    }
+    EXPECT_GE (looks, 4) << "the deck's time did not run";
+
+    // CUE while playing sends the deck back to its cue point, the start, and stops it: the
+    // window jumps back to the first frames.
+    ASSERT_TRUE (click (readPlaces()["cuePauseSlotA"]));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "false"; }, 30));
+    EXPECT_TRUE (waitFor ([&] { const auto frame = shownFrame(); return frame >= 0 && frame <= 3; }, 10))
+        << "after CUE deck A's window shows frame " << shownFrame() << ", the deck " << elapsedMs() << " ms";
+
+    ASSERT_TRUE (terminate());
+}
+
+} // namespace
