@@ -287,6 +287,10 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
+    // Without a window there is no rendering context: the scenes cannot be made.
+    if (createdOrder.isEmpty())
+        return false;
+
     if (! forcedFramesStopped)
         startTimer (forcedFrameTimer, 500);
 
