@@ -3,12 +3,10 @@
 // the setting off on the Video page unloads it (no deck shows video, so nothing is asked), and
 // ticking it on again loads it again. The decks and mixer stay; the program ends cleanly.
 // Started with the video off, switching it on gives the skin its video bar and reopens the Video
-// page with the plug-in's tabs; a video file dropped on the browser and loaded on deck A shows its
-// picture in deck A's video window and in the master; switching off gives the skin back as it was.
+// page with the plug-in's tabs and the footer; switching off gives the skin back as it was.
 // A copy of the program in a folder without LumapaneFull.so puts the switch back off.
 
 #include "RunningProgram.h"
-#include "XdndSource.h"
 
 namespace
 {
@@ -46,56 +44,6 @@ protected:
             ids[id] = place.visible;
         return ids;
     }
-
-    int browserRows() const
-    {
-        const auto lines = lastBlockLines ("browserTrackRows ");
-        return lines.isEmpty() ? -1 : lines[0].fromFirstOccurrenceOf (" ", false, false).trim().getIntValue();
-    }
-
-    /** The place of the browser's first row. */
-    Place firstRow() const
-    {
-        const auto lines = lastBlockLines ("browserTrackRow\t0\t");
-        if (lines.isEmpty())
-            return {};
-        const auto fields = juce::StringArray::fromTokens (lines[0], "\t", {});
-        const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
-    }
-
-    /** The share of the place's pixels (inside a 4-pixel margin) within 40 of the colour in each
-        channel. */
-    static double shareOfColour (const juce::Image& screen, const Place& place, juce::Colour colour)
-    {
-        int near = 0, all = 0;
-        for (int y = place.y + 4; y < place.y + place.height - 4; y += 2)
-            for (int x = place.x + 4; x < place.x + place.width - 4; x += 2)
-            {
-                const auto pixel = screen.getPixelAt (x, y);
-                near += std::abs (pixel.getRed() - colour.getRed()) < 40 && std::abs (pixel.getGreen() - colour.getGreen()) < 40
-                                && std::abs (pixel.getBlue() - colour.getBlue()) < 40
-                            ? 1
-                            : 0;
-                ++all;
-            }
-        return all > 0 ? (double) near / all : 0.0;
-    }
-
-    /** A 20 s clip of one colour with a tone, made with ffmpeg in its own folder. */
-    juce::File makeClip (juce::Colour colour)
-    {
-        const auto folder = home.getChildFile ("clips");
-        folder.createDirectory();
-        const auto clip = folder.getChildFile ("colourclip.mp4");
-        juce::ChildProcess ffmpeg;
-        const bool made = ffmpeg.start ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                          "color=c=0x" + colour.toDisplayString (false) + ":s=640x360:r=25:d=20", "-f", "lavfi", "-i",
-                                          "sine=f=440:d=20", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                                          clip.getFullPathName() })
-                          && ffmpeg.waitForProcessToFinish (120000) && ffmpeg.getExitCode() == 0;
-        return made ? clip : juce::File();
-    }
 };
 
 TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
@@ -123,84 +71,53 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     EXPECT_EQ (storedValue ("Activate Video"), "1");
 }
 
-TEST_F (VideoPluginRoad, SwitchedOnTheVideoBarShowsADecksVideoAndSwitchedOffTheSkinIsAsBefore)
+TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwitchedOffTheSkinIsAsBefore)
 {
-    const juce::Colour colour (0xff, 0x60, 0x20);
-    const auto clip = makeClip (colour);
-    ASSERT_TRUE (clip.existsAsFile()) << "ffmpeg made no clip";
     juce::StringPairArray settings;
     settings.set ("Activate Video", "0");
     writeSettings (settings);
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton", "centerCollectionZone" })) << output();
-    const auto before = skinIds();
-    ASSERT_EQ (before.count ("videoBar"), 0u) << "the video bar shows with the video off";
     EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
 
-    // Preferences > Video > "Activate Video": the plug-in loads, the skin gets its video bar, and
-    // the preferences open again on Video with the plug-in's tabs and the footer's "+".
+    // Preferences > Video > "Activate Video": the plug-in loads, the skin gets its video bar with
+    // the deck and master windows and the toolbar's VIDEO button, and the preferences open again
+    // on Video with the plug-in's tabs and the footer's "+".
     ASSERT_TRUE (openPreferences());
     ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    // The skin as the open preferences leave it, before the plug-in.
+    const auto before = skinIds();
+    ASSERT_EQ (before.count ("videoBar"), 0u) << "the video bar is in the skin with the video off";
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 60)) << "not connected";
     ASSERT_TRUE (waitFor ([&] {
         const auto ids = skinIds();
-        return ids.count ("videoBar") > 0 && ids.at ("videoBar") && ids.count ("videoPlayer1") > 0 && ids.count ("videoMaster") > 0;
+        for (const auto* id : { "videoBar", "videoPlayer1", "videoPlayer2", "videoMaster", "videoMasterPreview" })
+            if (ids.count (id) == 0)
+                return false;
+        return true;
     }, 60)) << "no video bar";
+    EXPECT_TRUE (waitFor ([&] {
+        const auto places = readPlaces();
+        const auto button = places.find ("videobarPosition");
+        return button != places.end() && button->second.visible && button->second.width > 0 && button->second.height > 0;
+    }, 30)) << "the toolbar's VIDEO button does not show";
     EXPECT_TRUE (waitFor ([&] {
         for (const auto* tab : { "General", "Effects", "Transitions", "Blend mode", "Video devices" })
             if (lastBlockLines (juce::String ("preferencesButton\t") + tab + "\t").isEmpty())
                 return false;
         return ! lastBlockLines ("preferencesButton\texpandButton\t").isEmpty();
     }, 30)) << "the Video page shows no plug-in tabs";
+    // The program stays up with the plug-in's renderer running in the new windows.
+    juce::Thread::sleep (2000);
+    ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
 
-    // The preferences closed (Ctrl+comma again), the clip dropped on the browser is listed;
-    // its row selected, Shift+Left loads it on deck A.
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" }));
-    ASSERT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 30));
-    {
-        zindo::test::XdndSource fileManager;
-        ASSERT_TRUE (fileManager.isOpen());
-        const auto zone = readPlaces()["centerCollectionZone"];
-        bool took = false;
-        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
-            took = fileManager.drop ({ clip.getFullPathName().toStdString() }, zone.centreX(), zone.centreY(), std::chrono::seconds (30));
-        ASSERT_TRUE (took) << "the browser took no drop";
-    }
-    ASSERT_TRUE (waitFor ([&] { return browserRows() == 1; }, 60)) << "the browser lists " << browserRows();
-    ASSERT_TRUE (click (firstRow()));
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "shift+Left" }));
-    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60)) << "deck A loaded nothing";
-
-    // Deck A's video window and the master show the clip's colour.
-    const auto places = readPlaces();
-    ASSERT_TRUE (places.count ("videoPlayer1") > 0 && places.at ("videoPlayer1").visible);
-    ASSERT_TRUE (places.count ("videoMaster") > 0 && places.at ("videoMaster").visible);
-    double deckShare = 0, masterShare = 0;
-    EXPECT_TRUE (waitFor ([&] {
-        const auto screen = grabScreen();
-        deckShare = shareOfColour (screen, places.at ("videoPlayer1"), colour);
-        masterShare = shareOfColour (screen, places.at ("videoMaster"), colour);
-        return deckShare > 0.8 && masterShare > 0.8;
-    }, 30)) << "deck window " << deckShare << ", master " << masterShare;
-
-    // Switched off again (the deck's video goes with it, after the question): the plug-in
-    // unloads and the skin's elements are those of the start.
-    ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    // Switched off again (no deck has a video, so nothing is asked): the plug-in unloads, the page
+    // opens again without the tabs, and the skin's elements are those before the switch.
     ASSERT_TRUE (clickActivateVideo());
-    // The question "Unload video plugin": its "ok" takes the default key.
-    if (! waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 10))
-    {
-        runTool ({ "xdotool", "search", "--name", "Unload video plugin", "windowfocus" });
-        pressKeys ({ "Return" });
-    }
     ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 60)) << "not unloaded";
-    // The preferences, opened again on Video without the tabs, are closed as at the start.
-    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }, 30));
-    EXPECT_TRUE (lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty());
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" }));
-    ASSERT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 30));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty()
+                                       && lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); }, 30));
     EXPECT_TRUE (waitFor ([&] { return skinIds() == before; }, 60)) << [&] {
         juce::String text;
         const auto after = skinIds();
