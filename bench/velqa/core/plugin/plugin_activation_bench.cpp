@@ -2,9 +2,11 @@
 // LumapaneFull.so: the Video settings group loads and connects the plug-in through the started
 // manager, and switching off runs the manager's three unload passes on the message loop. After
 // a warm-up cycle and 100 more, the process must hold no mapping of the library and no thread
-// more than before the first activation, and its resident memory must have grown by less than
-// 1 MB over the 100 (the warm-up fills the process's lasting caches: fonts, the GL and codec
-// libraries' own state). Counters: kB, mappings, threads, milliseconds.
+// more than after the warm-up, and its resident memory must have grown by less than 1 MB over
+// the 100 (the warm-up fills the process's lasting caches: fonts, JUCE's timer thread, the GL and
+// codec libraries' own state). The growth is given twice: as the process's resident size, and
+// after the allocator has handed back the free memory it keeps (malloc_trim), which is what the
+// cycles really hold. Counters: kB, mappings, threads, milliseconds.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/velqa/core/plugin/velqa_plugin_activation_bench
 
@@ -17,6 +19,8 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,8 +99,8 @@ void BM_ActivateDeactivateRealPlugin (benchmark::State& state)
 
         // One cycle to warm up, then the hundred measured.
         const int cycles = 1 + static_cast<int> (bench_support::iterations (100));
-        const auto threadsBefore = threadNames();
-        std::int64_t rssAfterFirst = 0;
+        juce::StringArray threadsBefore;
+        std::int64_t rssAfterFirst = 0, trimmedAfterFirst = 0;
         double worstOn = 0, worstOff = 0, totalOn = 0, totalOff = 0;
         int done = 0;
 
@@ -132,6 +136,9 @@ void BM_ActivateDeactivateRealPlugin (benchmark::State& state)
                     // What the unloaded library's threads left to do ends with them.
                     pumpUntil ([] { return false; }, 200);
                     rssAfterFirst = bench_support::statusKb ("VmRSS:");
+                    malloc_trim (0);
+                    trimmedAfterFirst = bench_support::statusKb ("VmRSS:");
+                    threadsBefore = threadNames();
                 }
             }
         }
@@ -144,6 +151,8 @@ void BM_ActivateDeactivateRealPlugin (benchmark::State& state)
         if (! left.isEmpty())
             state.SetLabel ("threads left: " + left.joinIntoString (", ").toStdString());
         state.counters["rss_growth_kb_after_first_cycle"] = static_cast<double> (bench_support::statusKb ("VmRSS:") - rssAfterFirst);
+        malloc_trim (0);
+        state.counters["rss_growth_kb_trimmed"] = static_cast<double> (bench_support::statusKb ("VmRSS:") - trimmedAfterFirst);
         state.counters["on_mean_ms"] = totalOn / std::max (1, done);
         state.counters["on_worst_ms"] = worstOn;
         state.counters["off_mean_ms"] = totalOff / std::max (1, done);
