@@ -287,7 +287,8 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
-    // Without a window there is no rendering context: the scenes cannot be made.
+    // GL makes its buffers with the first window: without one there is nothing to render into,
+    // and the start fails (reported as a failed first frame) rather than drawing into nothing.
     if (createdOrder.isEmpty())
         return false;
 
