@@ -379,8 +379,7 @@ void BrelvoxProgram::registerSettings()
     };
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
-    // The plug-ins' hosts find the skin's parts in the program's skin: the native windows the
-    // video plug-in renders into, the components its scripts and data sources name.
+    // The plug-in finds its video windows and registers its drop questions in the program's skin.
     auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter(),
                                                                maquillage::LayoutManager::getInstance());
     plugins->setActivatedPlugin (core::getProgramFolder().getChildFile (velqa::PluginSettings::pluginFileName));

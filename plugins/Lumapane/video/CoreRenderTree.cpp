@@ -287,8 +287,8 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
-    // Without a single window (a skin without the video windows, or windows not on screen yet)
-    // the engine has no GL context, and the scenes could not be made: nothing renders.
+    // GL makes its buffers with the first window: without one there is nothing to render into,
+    // and the start fails (reported as a failed first frame) rather than drawing into nothing.
     if (createdOrder.isEmpty())
         return false;
 

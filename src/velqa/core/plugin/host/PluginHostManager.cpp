@@ -160,11 +160,9 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         {
             connectPlugin (*host);
             rebuildAliases (true);
-            // While the main window is not on screen yet (the start-up's settings load the
-            // plug-in before the window shows), the patches wait for it: the plug-in activates
-            // with them and needs the native windows they bring, which exist only on screen.
-            const auto* top = getTopComponent();
-            if (applyPatches && links.applyGuiPatches != nullptr && (top == nullptr || top->isShowing()))
+            // Before the main window shows, the skin's parts the patches go into are not there
+            // yet: the patches then go in when it shows (componentVisibilityChanged).
+            if (applyPatches && links.applyGuiPatches != nullptr && isTopComponentShowing())
             {
                 links.applyGuiPatches (*host);
                 entry->setPatchesApplied (true);
@@ -722,6 +720,12 @@ void PluginHostManager::handleAsyncUpdate()
         default:
             return;
     }
+}
+
+bool PluginHostManager::isTopComponentShowing() const
+{
+    auto* top = getTopComponent();
+    return top != nullptr && top->isShowing();
 }
 
 void PluginHostManager::componentVisibilityChanged (juce::Component& component)
