@@ -9,6 +9,7 @@
 #include "babylon/Languages.h"
 #include "babylon/Localisation.h"
 #include "control/ControlCenter.h"
+#include "control/Controlled.h"
 #include "control/ControllerFactory.h"
 #include "control/ControllerInfo.h"
 #include "control/keyboard/BuiltinKeyboardMappings.h"
@@ -332,6 +333,43 @@ void BrelvoxProgram::registerSettings()
         translator->fillAliasTable();
         centre->setAliasTranslator (translator);
         return translator;
+    };
+    // The plug-in object joins the control centre while connected: its controls in the
+    // registry (so that the Video family's aliases exist), the object in the chain the centre
+    // walks, behind the last object that links on.
+    links.registerControllable = [this] (velqa::PluginShellHost& host) {
+        auto* centre = getControlCenter();
+        auto* plugin = host.getPluginObject();
+        if (centre == nullptr || plugin == nullptr)
+            return;
+        centre->registerControls (*plugin);
+        auto* last = dynamic_cast<control::Controlled*> (centre->getHead());
+        for (int steps = 0; last != nullptr && steps < 100; ++steps)
+        {
+            auto* next = dynamic_cast<control::Controlled*> (last->getNextControllable());
+            if (next == nullptr || next == plugin)
+                break;
+            last = next;
+        }
+        if (last != nullptr && last != plugin && last->getNextControllable() != plugin)
+        {
+            plugin->setNextControllable (last->getNextControllable());
+            last->setNextControllable (plugin);
+        }
+    };
+    links.unregisterControllable = [this] (velqa::PluginShellHost& host) {
+        auto* centre = getControlCenter();
+        auto* plugin = host.getPluginObject();
+        if (centre == nullptr || plugin == nullptr)
+            return;
+        for (auto* link = dynamic_cast<control::Controlled*> (centre->getHead()); link != nullptr;
+             link = dynamic_cast<control::Controlled*> (link->getNextControllable()))
+            if (link->getNextControllable() == plugin)
+            {
+                link->setNextControllable (plugin->getNextControllable());
+                break;
+            }
+        plugin->setNextControllable (nullptr);
     };
     links.saveSkinSettings = [] {
         if (auto* skin = maquillage::LayoutManager::getInstance())

@@ -295,7 +295,7 @@ void PluginHostManager::connectPlugin (PluginShellHost& host)
 
     // 4 and 5. Its controls, on the control centre and the desk.
     if (plugin != nullptr)
-        plugin->registerControls (0x0f);
+        plugin->registerControls (control::ControlAddress::video);
     if (links.registerControllable != nullptr)
         links.registerControllable (host);
 
