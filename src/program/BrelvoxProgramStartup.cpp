@@ -370,6 +370,8 @@ void BrelvoxProgram::registerSettings()
                 break;
             }
         plugin->setNextControllable (nullptr);
+        // The registry's copies hold the plug-in's controls, whose code goes with its library.
+        centre->unregisterCategory ("Video");
     };
     links.saveSkinSettings = [] {
         if (auto* skin = maquillage::LayoutManager::getInstance())
