@@ -66,6 +66,10 @@ pluginsdk::PluginInterface* initPluginInstance()
 
 void shutdownPlugin()
 {
+    // The codec wrapper is one of JUCE's singletons: a host whose JUCE outlives the library
+    // would delete it after its code is gone.
+    video::AvWrapper::deleteInstance();
+
     if (frameworkStarted)
     {
         frameworkStarted = false;

@@ -87,6 +87,18 @@ void AvWrapper::allowNewInstance()
     deletedAtShutdown = false;
 }
 
+void AvWrapper::deleteInstance()
+{
+    AvWrapper* existing = nullptr;
+
+    {
+        const juce::ScopedLock creating (creationLock());
+        existing = instance.load (std::memory_order_acquire);
+    }
+
+    delete existing;
+}
+
 AvWrapper::AvWrapper()
 {
     // FFmpeg 5 registers its formats and codecs by itself; what stays is keeping it off the

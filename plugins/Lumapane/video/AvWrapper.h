@@ -41,6 +41,10 @@ public:
     /** Lets `getInstance` make a new instance after a shutdown deletion. */
     static void allowNewInstance();
 
+    /** Deletes the instance, if one was made: the plug-in's shutdown, in a host that keeps its
+        JUCE running (its shutdown would otherwise delete the instance after the library went). */
+    static void deleteInstance();
+
     ~AvWrapper() override;
 
     /** The host's codec lock, handed over with the shell; the host keeps it. Without one the

@@ -35,6 +35,14 @@ TEST (AvWrapper, OneInstanceThatStaysGoneAfterItsShutdownDeletionUntilThePluginS
     auto* second = video::AvWrapper::getInstance();
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (video::AvWrapper::getInstance(), second);
+
+    // The plug-in's shutdown in a host whose JUCE keeps running: the instance goes then (JUCE's
+    // own shutdown would delete it after the library went), and twice is harmless.
+    video::AvWrapper::deleteInstance();
+    EXPECT_EQ (video::AvWrapper::getInstance(), nullptr);
+    video::AvWrapper::deleteInstance();
+    video::AvWrapper::allowNewInstance();
+    EXPECT_NE (video::AvWrapper::getInstance(), nullptr);
 }
 
 /** A short WAV file that FFmpeg opens, probes and reads. */
