@@ -335,6 +335,13 @@ TEST_F (VideoSettingsTest, DeviceAndFaderReactions)
     EXPECT_EQ (shell.writes, juce::StringArray ("201b=2"));
     EXPECT_EQ (plugin.getLiveCameraDescription()->value, juce::var (2));
 
+    // With a camera in use on deck A its bit stays above the previewed index in the word written.
+    plugin.loadChannelDevice (0, "device://1");
+    shell.writes.clear();
+    change (0x201A, 1);
+    EXPECT_EQ (plugin.getDeviceWord(), 0x101);
+    EXPECT_EQ (shell.writes, juce::StringArray ("201b=101"));
+
     const float volumes[] { 0.5f, 0.25f, 0.75f, 1.0f };
     for (size_t channel = 0; channel < 4; ++channel)
         plugin.getVolumeGate()->audio.volumes[channel] = volumes[channel];
