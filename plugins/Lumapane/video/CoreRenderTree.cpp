@@ -287,6 +287,11 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
+    // The GL render system gets its context, and its buffer manager, from the first window: with
+    // no window handed over there is nothing to draw in and no engine to build scenes with.
+    if (createdOrder.isEmpty())
+        return false;
+
     if (! forcedFramesStopped)
         startTimer (forcedFrameTimer, 500);
 
