@@ -287,8 +287,8 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
-    // The GL render system gets its context, and its buffer manager, from the first window: with
-    // no window handed over there is nothing to draw in and no engine to build scenes with.
+    // GL makes its buffers with the first window: without one there is nothing to render into,
+    // and the start fails (reported as a failed first frame) rather than drawing into nothing.
     if (createdOrder.isEmpty())
         return false;
 
