@@ -1,7 +1,9 @@
 // The video plug-in as a DJ switches it in the shipped program: with "Activate Video" on (its
 // default here) the program loads LumapaneFull.so beside it at start and connects it; ticking
 // the setting off on the Video page unloads it (no deck shows video, so nothing is asked), and
-// ticking it on again loads it again. The decks and mixer stay; the program ends cleanly.
+// ticking it on again loads it again. The decks and mixer stay; the program ends cleanly. With
+// the plug-in the skin gains the video bar and its video windows, and switching it off gives the
+// skin back as it was.
 
 #include "RunningProgram.h"
 
@@ -32,6 +34,20 @@ protected:
         const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
         return click ({ caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true });
     }
+
+    /** The skin's elements in the last layout dump, one line each: id, place and whether it
+        shows. */
+    juce::StringArray skinLines() const
+    {
+        juce::StringArray lines;
+        for (const auto& [id, place] : readPlaces())
+            lines.add (id + " " + juce::String (place.x) + " " + juce::String (place.y) + " " + juce::String (place.width) + " "
+                       + juce::String (place.height) + (place.visible ? " shown" : " hidden"));
+        return lines;
+    }
+
+    static inline const juce::StringArray videoWindows { "videoMaster", "videoPlayer1", "videoPlayer2",
+                                                         "videoMasterPreview", "videoSamplerC", "videoSamplerD" };
 };
 
 TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
@@ -57,6 +73,39 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("Activate Video"), "1");
+}
+
+TEST_F (VideoPluginRoad, SwitchingVideoOnBringsTheVideoBarAndSwitchingItOffGivesTheSkinBack)
+{
+    writeSettings ({ { "Activate Video", "0" } });
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    juce::Thread::sleep (2000);
+    EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
+    const auto before = skinLines();
+    EXPECT_EQ (readPlaces().count ("videoBar"), 0u);
+
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
+
+    // On: the bar shows in the desk, with the plug-in's video windows in the skin.
+    ASSERT_TRUE (clickActivateVideo());
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 60)) << "not loaded";
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoBar"].visible; }, 30)) << skinLines().joinIntoString ("\n");
+    const auto places = readPlaces();
+    EXPECT_GT (places.at ("videoBar").width, 0);
+    EXPECT_GT (places.at ("videoBar").height, 0);
+    for (const auto& id : videoWindows)
+        EXPECT_EQ (places.count (id), 1u) << id;
+    EXPECT_NE (skinLines(), before);
+
+    // Off: the plug-in goes and the desk is laid out as it was before it came.
+    ASSERT_TRUE (clickActivateVideo());
+    ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 60)) << "not unloaded";
+    EXPECT_TRUE (waitFor ([&] { return skinLines() == before; }, 30)) << skinLines().joinIntoString ("\n");
+
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
 } // namespace
