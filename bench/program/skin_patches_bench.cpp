@@ -7,6 +7,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_skin_patches_bench
 
 #include "core/DisplaySession.h"
+#include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutManager.h"
 #include "pluginsdk/PluginInterface.h"
 #include "program/SkinBinaryData.h"

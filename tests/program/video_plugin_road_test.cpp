@@ -77,7 +77,9 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
 
 TEST_F (VideoPluginRoad, SwitchingVideoOnBringsTheVideoBarAndSwitchingItOffGivesTheSkinBack)
 {
-    writeSettings ({ { "Activate Video", "0" } });
+    juce::StringPairArray stored;
+    stored.set ("Activate Video", "0");
+    writeSettings (stored);
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     juce::Thread::sleep (2000);

@@ -160,7 +160,11 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         {
             connectPlugin (*host);
             rebuildAliases (true);
-            if (applyPatches && links.applyGuiPatches != nullptr)
+            // The plug-in's video windows are native windows inside the main window's: while
+            // that window is not on screen they cannot be made, so its patches wait until it
+            // shows (componentVisibilityChanged).
+            const auto* top = getTopComponent();
+            if (applyPatches && links.applyGuiPatches != nullptr && (top == nullptr || top->isShowing()))
             {
                 links.applyGuiPatches (*host);
                 entry->setPatchesApplied (true);
