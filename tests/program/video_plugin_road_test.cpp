@@ -2,8 +2,8 @@
 // default here) the program loads LumapaneFull.so beside it at start and connects it; ticking
 // the setting off on the Video page unloads it (no deck shows video, so nothing is asked), and
 // ticking it on again loads it again. The decks and mixer stay; the program ends cleanly. With
-// the plug-in the skin gains the video bar and its video windows, and switching it off gives the
-// skin back as it was.
+// the plug-in the skin gains the toolbar's VIDEO button and the video bar with its video windows,
+// and switching it off gives the skin back as it was.
 
 #include "RunningProgram.h"
 
@@ -35,14 +35,17 @@ protected:
         return click ({ caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true });
     }
 
-    /** The skin's elements in the last layout dump, one line each: id, place and whether it
-        shows. */
+    /** The skin's elements in the last layout dump, one line each: the id, and the place of
+        those on screen (a hidden element keeps the place of its last layout, which nobody
+        sees). */
     juce::StringArray skinLines() const
     {
         juce::StringArray lines;
         for (const auto& [id, place] : readPlaces())
-            lines.add (id + " " + juce::String (place.x) + " " + juce::String (place.y) + " " + juce::String (place.width) + " "
-                       + juce::String (place.height) + (place.visible ? " shown" : " hidden"));
+            if (! id.containsChar ('\t'))
+                lines.add (id + (place.visible ? " " + juce::String (place.x) + " " + juce::String (place.y) + " "
+                                                     + juce::String (place.width) + " " + juce::String (place.height)
+                                               : juce::String (" hidden")));
         return lines;
     }
 
@@ -86,22 +89,26 @@ TEST_F (VideoPluginRoad, SwitchingVideoOnBringsTheVideoBarAndSwitchingItOffGives
     EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
     const auto before = skinLines();
     EXPECT_EQ (readPlaces().count ("videoBar"), 0u);
+    EXPECT_EQ (readPlaces().count ("videobarPosition"), 0u);
 
     ASSERT_TRUE (openPreferences());
     ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
 
-    // On: the bar shows in the desk, with the plug-in's video windows in the skin.
+    // On: the toolbar gains the VIDEO button, and the skin the video bar with the plug-in's
+    // video windows, hidden while "Hide Video" is on (as it is at first).
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 60)) << "not loaded";
-    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoBar"].visible; }, 30)) << skinLines().joinIntoString ("\n");
-    const auto places = readPlaces();
-    EXPECT_GT (places.at ("videoBar").width, 0);
-    EXPECT_GT (places.at ("videoBar").height, 0);
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videobarPosition"].visible; }, 30)) << skinLines().joinIntoString ("\n");
+    auto places = readPlaces();
     for (const auto& id : videoWindows)
         EXPECT_EQ (places.count (id), 1u) << id;
-    EXPECT_NE (skinLines(), before);
+    ASSERT_EQ (places.count ("videoBar"), 1u);
+    EXPECT_FALSE (places["videoBar"].visible);
 
-    // Off: the plug-in goes and the desk is laid out as it was before it came.
+    // Off, on the page the loading opened again with the plug-in's tabs: the plug-in goes and
+    // the desk is laid out as it was before it came.
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesButton\tVideo devices\t").isEmpty(); }, 30));
+    juce::Thread::sleep (1000);
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 60)) << "not unloaded";
     EXPECT_TRUE (waitFor ([&] { return skinLines() == before; }, 30)) << skinLines().joinIntoString ("\n");
