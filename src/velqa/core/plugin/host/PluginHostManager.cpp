@@ -160,11 +160,9 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         {
             connectPlugin (*host);
             rebuildAliases (true);
-            // The plug-in's video windows are native windows inside the main window's: while
-            // that window is not on screen they cannot be made, so its patches wait until it
-            // shows (componentVisibilityChanged).
-            const auto* top = getTopComponent();
-            if (applyPatches && links.applyGuiPatches != nullptr && (top == nullptr || top->isShowing()))
+            // Before the main window shows, the skin's parts the patches go into are not there
+            // yet: the patches then go in when it shows (componentVisibilityChanged).
+            if (applyPatches && links.applyGuiPatches != nullptr && isTopComponentShowing())
             {
                 links.applyGuiPatches (*host);
                 entry->setPatchesApplied (true);
@@ -722,6 +720,12 @@ void PluginHostManager::handleAsyncUpdate()
         default:
             return;
     }
+}
+
+bool PluginHostManager::isTopComponentShowing() const
+{
+    auto* top = getTopComponent();
+    return top != nullptr && top->isShowing();
 }
 
 void PluginHostManager::componentVisibilityChanged (juce::Component& component)

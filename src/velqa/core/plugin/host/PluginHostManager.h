@@ -104,7 +104,7 @@ public:
     //==============================================================================
     /** Loads the plug-in unless one is loaded under the path's key; connects it at once when the
         program has started (applying its skin patches when asked, at once while the top component
-        shows or when there is none, else once it comes on screen). A file that exists but gives
+        shows, else once it comes on screen). A file that exists but gives
         no plug-in switches "Activate Video" off. */
     void loadPlugin (const juce::String& path, bool applyPatches);
     /** Asks for the unload of the plug-in under that key; the three passes follow on the
@@ -222,6 +222,7 @@ private:
     void timerCallback() override;
     static juce::String describeDisplays();
     void componentVisibilityChanged (juce::Component& component) override;
+    bool isTopComponentShowing() const;
 
     void connectPlugin (PluginShellHost& host);
     void disconnectPlugin (PluginLoader& loader, bool keepGates);
