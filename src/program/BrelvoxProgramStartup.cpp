@@ -379,10 +379,7 @@ void BrelvoxProgram::registerSettings()
     };
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
-    // The plug-ins' host objects reach the program's skin through it: their scripts, the skin
-    // components they look up and the video windows they draw in.
-    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter(),
-                                                               maquillage::LayoutManager::getInstance());
+    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
     plugins->setActivatedPlugin (core::getProgramFolder().getChildFile (velqa::PluginSettings::pluginFileName));
     velqa::PluginManager::setInstance (std::move (plugins));
 
