@@ -138,8 +138,7 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
     if (loaders.count (key) != 0)
         return;
 
-    auto* skin = layout != nullptr ? layout : (links.skinLayout != nullptr ? links.skinLayout() : nullptr);
-    auto loader = std::make_unique<PluginLoader> (path, controlCenter, skin);
+    auto loader = std::make_unique<PluginLoader> (path, controlCenter, layout);
     auto* host = loader->getHostObject();
 
     if (host == nullptr)

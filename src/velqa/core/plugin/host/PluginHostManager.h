@@ -67,9 +67,6 @@ public:
         std::function<control::AliasTranslator*()> rebindAliases;
         /** The skin's patches of a plug-in: applied, removed; the skin's settings saved. */
         std::function<void (PluginShellHost&)> applyGuiPatches, removeGuiPatches;
-        /** The skin a plug-in loaded without a layout manager of its own is given (the
-            program's, which may come after the manager). */
-        std::function<maquillage::LayoutManager*()> skinLayout;
         std::function<void()> saveSkinSettings;
         /** The collection input's "video plug-in loaded" flag. */
         std::function<void (bool loaded)> pluginLoadedChanged;

@@ -99,7 +99,6 @@ void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterf
 
 void linkSkinPatches (PluginHostManager::ProgramLinks& links, std::function<maquillage::LayoutManager*()> skin)
 {
-    links.skinLayout = skin;
     links.applyGuiPatches = [skin] (PluginShellHost& host) {
         auto* layout = skin != nullptr ? skin() : nullptr;
         if (auto* plugin = host.getPluginObject(); plugin != nullptr && layout != nullptr)

@@ -53,7 +53,6 @@ void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterf
     a plug-in was switched on, the skin was reloaded), and come out again when the plug-in is
     switched off. A plug-in without its object, or no skin at that moment, is left alone. The
     manager asks for no removal while the program quits, so the skin stays as it is then.
-    The plug-ins loaded afterwards are given that skin (for their windows and drop questions).
     Message thread. */
 void linkSkinPatches (PluginHostManager::ProgramLinks& links, std::function<maquillage::LayoutManager*()> skin);
 
