@@ -8,6 +8,10 @@
 //
 // The plug-in's device check reads the cameras on its worker every 10 s, so a camera plugged or
 // unplugged while the program runs shows within about that time.
+//
+// A camera's picture on a deck and the report of its unplugging there are not driven here: the
+// deck's camera hook in the skin only notes the chosen entry, so picking a camera in the selector
+// puts nothing on the deck; the plug-in tests (video_devices_test, sources_test) cover both.
 
 #include "RunningProgram.h"
 #include "ScreenGrab.h"
