@@ -71,6 +71,7 @@ write("video_catalogues", "out-of-step", b"\x00<transitions><transition friendly
 write("video_catalogues", "mixed-case-true", b"\x00<transitions><transition friendlyName=\"Screen\" selected=\"true\"/><transition friendlyName=\"fade\" uri=\"../x?time=1\" selected=\"1\"/></transitions>")
 write("video_catalogues", "effects", b"\x01<effects><associations><effect audio=\"Echo\" video=\"BLOOM\" videoShaderUri=\"brelvox_fx_bloom/\"/><effect audio=\"Flanger\"/></associations><allVideoEffects><effect video=\"OLD\"/></allVideoEffects></effects>")
 write("video_catalogues", "not-well-formed", b"\x00<transitions><transition")
+write("video_catalogues", "past-the-catalogue", b"\x01<effects><associations>" + (b'<effect audio="Echo" video="' + b"v" * 200 + b'" videoShaderUri="brelvox_fx_bloom/"/>') * 30 + b"</associations></effects>")
 write("video_list_texts", "associations", b"\x00<?xml version=\"1.0\" encoding=\"UTF-8\"?><effects><associations><effect audio=\"Echo\" video=\"BLOOM\" videoShaderUri=\"brelvox_fx_bloom/\"/><effect audio=\"Flanger\"/></associations><allVideoEffects><effect video=\"BLOOM\" videoShaderUri=\"brelvox_fx_bloom/\"/><effect/></allVideoEffects></effects>")
 write("video_list_texts", "transitions", b"\x01<transitions><transition friendlyName=\"FADE\" uri=\"brelvox_transition_fade/\" icon=\"fade.png\" selected=\"1\"/><transition friendlyName=\"&amp;\" selected=\"x\"/></transitions>")
 write("video_list_texts", "doctype", b"\x01<!DOCTYPE transitions><transitions><transition friendlyName=\"A\"/></transitions>")

@@ -5,6 +5,8 @@
 // Started with the video off, switching it on gives the skin its video bar and reopens the Video
 // page with the plug-in's tabs and the footer; switching off gives the skin back as it was.
 // A copy of the program in a folder without LumapaneFull.so puts the switch back off.
+// The plug-in's own settings show in the Video page's tabs, and a blend mode chosen there is the
+// one the page shows after a restart.
 
 #include "RunningProgram.h"
 
@@ -34,6 +36,34 @@ protected:
             return false;
         const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
         return click ({ caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true });
+    }
+
+    /** The preferences list on the row of the setting's caption, as its dump line. */
+    juce::String comboBeside (const juce::String& caption) const
+    {
+        const auto captions = lastBlockLines ("preferencesText\t" + caption + "\t");
+        if (captions.isEmpty())
+            return {};
+        const auto row = placeOf (captions[0]);
+        for (const auto& line : lastBlockLines ("preferencesCombo\t"))
+            if (const auto place = placeOf (line); std::abs ((place.y + place.height / 2) - (row.y + row.height / 2)) < row.height)
+                return line;
+        return {};
+    }
+
+    juce::String comboTextBeside (const juce::String& caption) const
+    {
+        const auto line = comboBeside (caption);
+        return line.isEmpty() ? juce::String() : juce::StringArray::fromTokens (line, "\t", {})[2];
+    }
+
+    /** Opens the preferences on the Video page's "Blend mode" tab. */
+    bool openBlendModeTab()
+    {
+        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30)
+               && clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); })
+               && clickUntil ("Blend mode", [&] { return comboTextBeside ("Channel A blend mode").isNotEmpty(); });
     }
 
     /** The skin's elements the last dump shows, with whether each shows. */
@@ -69,6 +99,42 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("Activate Video"), "1");
+}
+
+TEST_F (VideoPluginRoad, ThePluginsSettingsShowInTheVideoPagesTabsAndAChosenBlendModeStaysAfterARestart)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+
+    ASSERT_TRUE (openBlendModeTab()) << lastBlockLines ("preferences").joinIntoString ("\n");
+    for (const auto* tab : { "General", "Effects", "Transitions", "Blend mode", "Video devices" })
+        EXPECT_FALSE (lastBlockLines (juce::String ("preferencesButton\t") + tab + "\t").isEmpty()) << tab;
+
+    // Channel A blends by default; the DJ picks "Layered" from its list.
+    EXPECT_EQ (comboTextBeside ("Channel A blend mode"), "Blended");
+    EXPECT_EQ (comboTextBeside ("Channel C blend mode"), "Layered");
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
+    {
+        const auto list = placeOf (comboBeside ("Channel A blend mode"));
+        chosen = click (list) && pressKeys ({ "Up" }) && pressKeys ({ "Return" })
+                 && waitFor ([&] { return comboTextBeside ("Channel A blend mode") == "Layered"; }, 10);
+    }
+    ASSERT_TRUE (chosen) << lastBlockLines ("preferences").joinIntoString ("\n");
+
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+
+    // The next start shows the choice on the same tab.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 2; }, 30)) << "not connected at the restart";
+    ASSERT_TRUE (openBlendModeTab()) << lastBlockLines ("preferences").joinIntoString ("\n");
+    EXPECT_EQ (comboTextBeside ("Channel A blend mode"), "Layered");
+    EXPECT_EQ (comboTextBeside ("Channel B blend mode"), "Blended");
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
 }
 
 TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwitchedOffTheSkinIsAsBefore)

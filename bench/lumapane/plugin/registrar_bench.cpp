@@ -2,9 +2,9 @@
 // never held for more than 5 ms by it. The capture layer here takes 150 ms to answer (a busy
 // device being opened) and answers another camera list each time, so that every check also
 // refills the four device lists. A 1 ms timer on the message thread measures the longest gap
-// between its ticks while ten checks run; the gap of an idle loop is measured alike for the
-// baseline. Counters: max_gap_ms (checks running), idle_gap_ms, tick_ms (the timer callback
-// itself).
+// between its ticks while ten checks run, and then over a window as long with nothing to check,
+// the machine's own share. Counters: max_gap_ms (checks running), idle_gap_ms, tick_ms (the
+// timer callback itself).
 #include "BenchSmoke.h"
 
 #include "video/Core.h"
@@ -70,26 +70,31 @@ void BM_CameraCheckHoldsTheMessageThread (benchmark::State& state)
 
     for (auto _ : state)
     {
+        double checksStart = 0.0, checksEnd = 0.0;
         {
-            GapWatch idle;
-            pumpUntil ([] { return false; }, 300);
-            idleGap = juce::jmax (idleGap, idle.longest);
+            GapWatch watch;
+            pumpUntil ([] { return false; }, 20);
+            checksStart = juce::Time::getMillisecondCounterHiRes();
+
+            for (int check = 0; check < (bench_support::isSmokeRun() ? 1 : 10); ++check)
+            {
+                const int before = answers;
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                registrar.timerCallback (video::DataSourceRegistrar::deviceCheckTimer);
+                tick = juce::jmax (tick, juce::Time::getMillisecondCounterHiRes() - start);
+                pumpUntil ([&] { return answers > before; }, 2000);
+                pumpUntil ([] { return false; }, 30);  // the posted refill and the lists' notifications
+            }
+
+            checksEnd = juce::Time::getMillisecondCounterHiRes();
+            maxGap = juce::jmax (maxGap, watch.longest);
         }
 
-        GapWatch watch;
-        pumpUntil ([] { return false; }, 20);
-
-        for (int check = 0; check < (bench_support::isSmokeRun() ? 1 : 10); ++check)
-        {
-            const int before = answers;
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            registrar.timerCallback (video::DataSourceRegistrar::deviceCheckTimer);
-            tick = juce::jmax (tick, juce::Time::getMillisecondCounterHiRes() - start);
-            pumpUntil ([&] { return answers > before; }, 2000);
-            pumpUntil ([] { return false; }, 30);  // the posted refill and the lists' notifications
-        }
-
-        maxGap = juce::jmax (maxGap, watch.longest);
+        // The same loop as long again with nothing to check: what the machine's scheduling alone
+        // takes from the message thread over a window of that length.
+        GapWatch idle;
+        pumpUntil ([] { return false; }, (int) (checksEnd - checksStart));
+        idleGap = juce::jmax (idleGap, idle.longest);
     }
 
     state.counters["max_gap_ms"] = maxGap;

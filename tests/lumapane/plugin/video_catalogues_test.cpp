@@ -227,4 +227,36 @@ TEST_F (Catalogues, TheEffectsDocumentFollowsTheHostsAudioEffects)
     EXPECT_EQ (renewed->getChildByName ("allVideoEffects")->getNumChildElements(), 20);
 }
 
+TEST_F (Catalogues, ElementsBeyondTheCatalogueAreIgnoredAndEffectNamesCut)
+{
+    // Sixty transitions, every one chosen: the forty of the catalogue are taken, the rest ignored.
+    auto& all = list (DataSourceRegistrar::allTransitions);
+    juce::String transitions = "<transitions>";
+
+    for (int n = 0; n < 60; ++n)
+        transitions << "<transition friendlyName=\"" << (n < 40 ? all.getItemText (n) : "EXTRA " + juce::String (n))
+                    << "\" uri=\"" << all.getItemText (n % 40, "shaderUri") << "\" selected=\"1\"/>";
+
+    catalogues->applyTransitionsDocument (transitions + "</transitions>");
+    const auto names = activeNames();
+    EXPECT_EQ (names.size(), 40);
+    EXPECT_FALSE (names.joinIntoString (",").contains ("EXTRA"));
+
+    // Thirty associations with long names: as many entries as the catalogue has effects, each
+    // name cut.
+    juce::String effects = "<effects><associations>";
+
+    for (int k = 0; k < 30; ++k)
+        effects << "<effect audio=\"Echo\" video=\"" << juce::String::repeatedString ("v", 200)
+                << "\" videoShaderUri=\"brelvox_fx_bloom/\"/>";
+
+    catalogues->applyEffectsDocument (effects + "</associations></effects>");
+    auto& fx = list (DataSourceRegistrar::fx);
+    ASSERT_EQ (fx.getNumItems(), list (DataSourceRegistrar::allFx).getNumItems());
+    EXPECT_EQ (fx.getNumItems(), 20);
+
+    for (int k = 0; k < fx.getNumItems(); ++k)
+        EXPECT_EQ (fx.getItemText (k).length(), VideoCatalogues::maxNameLength) << k;
+}
+
 } // namespace

@@ -23,76 +23,99 @@ TEST_F (VideoSettingsTest, DeclarationsGiveTheirNamesDefaultsDescriptionsAndGrou
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ (ids[i], 0x2000 + i);
 
+    // Every declaration; a translated text comes back in brackets from the shell of the fixture.
+    // A default of kind 0, 1 or 2 is a custom component holding the value given.
+    enum Kind
+    {
+        integer,
+        boolean,
+        camera,
+        masks,
+        pairs
+    };
+
     struct Case
     {
         int id;
         const char* name;
-        juce::var defaultValue;
+        Kind kind;
+        int value;
         const char* description;
         const char* group;
     };
 
     const Case cases[] = {
-        { 0x2000, "Render mode", 1, "hidden", "General" },
-        { 0x2002, "Use VSync (Vertical Synchronization)", true, "hidden", "General" },
-        { 0x200C, "Link Audio/Video Volume Faders", true, "Link Audio/Video Volume Faders", "General" },
-        { 0x200F, "playerDisplayState", 0x20102, "hidden", "General" },
-        { 0x2011, "Record video output", 0, "[Enable video recording, and set video quality]", "General" },
-        { 0x2014, "Maximum capture device quality (if supported)", 4, "[Set video capture quality (if supported)]",
+        { 0x2000, "Render mode", integer, 1, "hidden", "General" },
+        { 0x2001, "Videobar Position", integer, 0, "hidden", "General" },
+        { 0x2002, "Use VSync (Vertical Synchronization)", boolean, 1, "hidden", "General" },
+        { 0x2003, "Video output ratio mode", integer, 1, "[Select video output ratio mode]", "General" },
+        { 0x2004, "Video sampler ratio mode", integer, 1, "[Select video sampler ratio mode]", "General" },
+        { 0x2005, "fxAudioVideo1", integer, 3, "hidden", "General" },
+        { 0x2006, "fxAudioVideo2", integer, 3, "hidden", "General" },
+        { 0x2007, "mixerAudioVideo", integer, 3, "hidden", "General" },
+        { 0x2008, "Separate Audio/Video loading", boolean, 0, "[Enable loading of video or audio track of a media]",
+          "General" },
+        { 0x2009, "Enable video FX pad", boolean, 0, "hidden", "General" },
+        { 0x200A, "Advanced Audio+Video FX", boolean, 0, "[Enable advanced Audio+Video (A+V) coupling on FX]", "General" },
+        { 0x200B, "Split Audio/Video Crossfaders", boolean, 0, "hidden", "General" },
+        { 0x200C, "Link Audio/Video Volume Faders", boolean, 1, "Link Audio/Video Volume Faders", "General" },
+        { 0x200D, "Hide Video", boolean, 1, "hidden", "General" },
+        { 0x200E, "Allow mono-screen fullscreen", boolean, 1, "hidden", "General" },
+        { 0x200F, "playerDisplayState", integer, 0x20102, "hidden", "General" },
+        { 0x2010, "Enable hardware acceleration", boolean, 0, "hidden", "General" },
+        { 0x2011, "Record video output", integer, 0, "[Enable video recording, and set video quality]", "General" },
+        { 0x2012, "Keep audio recording", boolean, 0, "[Keep audio as well as video recording files]", "General" },
+        { 0x2013, "Video hot sampling", integer, 2, "[Set Video Hot Sampling Mode]", "General" },
+        { 0x2014, "Maximum capture device quality (if supported)", integer, 4, "[Set video capture quality (if supported)]",
           "Video devices" },
-        { 0x2015, "Default video track Sync Mode", 1,
+        { 0x2015, "Default video track Sync Mode", integer, 1,
           "[Sync Mode for coupled Audio/Video tracks (created enabling \"Separate Audio/Video loading\" option).]",
           "General" },
-        { 0x2017, "Channel B blend mode", 1, "[Channel B blend mode]", "Blend mode" },
-        { 0x2018, "Channel C blend mode", 0, "[Channel C blend mode]", "Blend mode" },
-        { 0x201A, "Preview video device", 0, "[Currently previewed video device]", "Video devices" },
+        { 0x2016, "Channel A blend mode", integer, 1, "[Channel A blend mode]", "Blend mode" },
+        { 0x2017, "Channel B blend mode", integer, 1, "[Channel B blend mode]", "Blend mode" },
+        { 0x2018, "Channel C blend mode", integer, 0, "[Channel C blend mode]", "Blend mode" },
+        { 0x2019, "Channel D blend mode", integer, 0, "[Channel D blend mode]", "Blend mode" },
+        { 0x201A, "Preview video device", integer, 0, "[Currently previewed video device]", "Video devices" },
+        { 0x201B, "---Live Camera preview---", camera, 0, "[]", "Video devices" },
+        { 0x201C, "[---Active Transitions---]", masks, 0, "[Mark the transitions to be available in the mixer.]",
+          "Transitions" },
+        { 0x201D, "[---Video Effects--- ]", pairs, 0, "[Select a video effect for each audio effect.]", "Effects" },
     };
+
+    ASSERT_EQ ((int) std::size (cases), 30);
 
     for (const auto& c : cases)
     {
-        juce::String name, description, group;
-        juce::var value;
-        plugin.declareSettings (c.id, &name, &value, &description, &group);
-        EXPECT_EQ (name, c.name) << c.id;
-        EXPECT_EQ (value.isBool(), c.defaultValue.isBool()) << c.id;
-        EXPECT_EQ ((int) value, (int) c.defaultValue) << c.id;
-        EXPECT_EQ (description, c.description) << c.id;
-        EXPECT_EQ (group, c.group) << c.id;
-    }
-
-    // The three custom editors: kind and value of the record each default holds.
-    struct Component
-    {
-        int id;
-        const char* name;
-        int kind;
-        const char* description;
-        const char* group;
-    };
-
-    const Component components[] = {
-        { 0x201B, "---Live Camera preview---", 0, "[]", "Video devices" },
-        { 0x201C, "[---Active Transitions---]", 1, "[Mark the transitions to be available in the mixer.]",
-          "Transitions" },
-        { 0x201D, "[---Video Effects--- ]", 2, "[Select a video effect for each audio effect.]", "Effects" },
-    };
-
-    for (const auto& c : components)
-    {
+        SCOPED_TRACE (juce::String::toHexString (c.id));
         juce::String name, description, group;
         juce::var value;
         plugin.declareSettings (c.id, &name, &value, &description, &group);
         EXPECT_EQ (name, c.name);
         EXPECT_EQ (description, c.description);
         EXPECT_EQ (group, c.group);
-        auto* record = dynamic_cast<pluginsdk::CustomSettingComponentDescription*> (value.getObject());
-        ASSERT_NE (record, nullptr) << c.id;
-        EXPECT_EQ (record->kind, c.kind);
 
-        if (c.kind == 0)
-            EXPECT_EQ (record->value, juce::var (0));
-        else
-            EXPECT_EQ (record->value.toString(), "");
+        switch (c.kind)
+        {
+            case integer:
+                EXPECT_TRUE (value.isInt());
+                EXPECT_EQ ((int) value, c.value);
+                break;
+            case boolean:
+                EXPECT_TRUE (value.isBool());
+                EXPECT_EQ ((bool) value, c.value != 0);
+                break;
+            default:
+            {
+                auto* record = dynamic_cast<pluginsdk::CustomSettingComponentDescription*> (value.getObject());
+                ASSERT_NE (record, nullptr);
+                EXPECT_EQ (record->kind, (int) c.kind - (int) camera);
+
+                if (c.kind == camera)
+                    EXPECT_EQ (record->value, juce::var (0));
+                else
+                    EXPECT_EQ (record->value, juce::var (juce::String()));
+            }
+        }
     }
 
     for (const auto id : { 0x1FFF, 0x201E, 0 })
@@ -311,6 +334,13 @@ TEST_F (VideoSettingsTest, DeviceAndFaderReactions)
     EXPECT_EQ (plugin.getDeviceWord() & 0xff, 2);
     EXPECT_EQ (shell.writes, juce::StringArray ("201b=2"));
     EXPECT_EQ (plugin.getLiveCameraDescription()->value, juce::var (2));
+
+    // With a camera in use on deck A its bit stays above the previewed index in the word written.
+    plugin.loadChannelDevice (0, "device://1");
+    shell.writes.clear();
+    change (0x201A, 1);
+    EXPECT_EQ (plugin.getDeviceWord(), 0x101);
+    EXPECT_EQ (shell.writes, juce::StringArray ("201b=101"));
 
     const float volumes[] { 0.5f, 0.25f, 0.75f, 1.0f };
     for (size_t channel = 0; channel < 4; ++channel)

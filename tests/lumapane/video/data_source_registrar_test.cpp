@@ -119,6 +119,43 @@ TEST_F (Registrar, TheCataloguesHoldTheirEntriesInUpperCaseWithTheDefaultSets)
     EXPECT_EQ (list (DataSourceRegistrar::fontStyle).getItemText (2), "ITALIC");
 }
 
+TEST_F (Registrar, TheLinkListsNameTheThreeCouplingModesTheEffectOnesWithTheirIcons)
+{
+    auto registrar = make();
+
+    struct Entry
+    {
+        const char* name;
+        const char* icon;
+        const char* selectedIcon;
+    };
+
+    const Entry mixer[] = { { "AUDIO", "", "" }, { "VIDEO", "", "" }, { "A+V", "", "" } };
+    const Entry fx[] = {
+        { "AUDIO", "images/video/AV/AV_audio_dark.png", "images/video/AV/AV_audio_bright.png" },
+        { "VIDEO", "images/video/AV/AV_video_dark.png", "images/video/AV/AV_video_bright.png" },
+        { "AUDIO+VIDEO", "images/video/AV/AV_linked_dark.png", "images/video/AV/AV_linked_bright.png" },
+    };
+
+    for (const auto& [uri, entries] : { std::pair { DataSourceRegistrar::mixerAV, mixer },
+                                        std::pair { DataSourceRegistrar::fx1AV, fx },
+                                        std::pair { DataSourceRegistrar::fx2AV, fx } })
+    {
+        SCOPED_TRACE (uri);
+        auto& links = list (uri);
+        ASSERT_EQ (links.getNumItems(), 3);
+        EXPECT_TRUE (links.isPersistent());
+        EXPECT_EQ (links.getFirstSelectedIndex(), -1);
+
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ (links.getItemText (k), entries[k].name) << k;
+            EXPECT_EQ (links.getItemText (k, "iconUri"), entries[k].icon) << k;
+            EXPECT_EQ (links.getItemText (k, "selectedIconUri"), entries[k].selectedIcon) << k;
+        }
+    }
+}
+
 TEST_F (Registrar, TheFontListSelectsTheLastArialInAnyCaseOrTheFirstEntry)
 {
     struct Case

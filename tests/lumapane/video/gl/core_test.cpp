@@ -179,17 +179,26 @@ TEST_F (VideoCore, TheHostsWindowComponentsMoveTheirWindowsUnderTheCoreLock)
     }
 }
 
-// Started before any native window exists (the windows are not on screen yet, or the skin has
-// none), the render thread ends without drawing, and the core starts on its windows later.
-TEST_F (VideoCore, WithoutAnyNativeWindowTheRenderThreadEndsAndALaterStartRendersOnTheWindows)
+// Started before any of its windows was handed over (the skin had none to give), the render
+// thread ends without building anything, and the core never becomes ready; started again on
+// its windows, it renders.
+TEST_F (VideoCore, WithoutAnyWindowTheRenderThreadEndsAndTheCoreNeverBecomesReadyUntilStartedOnWindows)
 {
     core->setWindowHandles (0, 0, 0, 0, 0, 0);
     core->start();
     const auto started = std::chrono::steady_clock::now();
     while (core->isThreadRunning() && std::chrono::steady_clock::now() - started < std::chrono::seconds (30))
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
     EXPECT_FALSE (core->isThreadRunning());
     EXPECT_FALSE (core->isLoopEntered());
+    EXPECT_FALSE (core->isRendering());
+    runMessageLoopFor (300);
+    EXPECT_FALSE (core->isReady());
+
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ (tree().getRenderWindow (index), nullptr) << index;
+
     core->stop();
 
     core->setWindowHandles (master, preview, 0, 0, 0, 0);

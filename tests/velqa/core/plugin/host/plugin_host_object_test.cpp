@@ -2,6 +2,7 @@
 
 #include "control/Control.h"
 #include "control/Modifiers.h"
+#include "maquillage/LayoutManager.h"
 #include "velqa/core/audio/DeviceMapper.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -38,6 +40,12 @@ struct Declaration
 class RecordingPlugin : public pluginsdk::PluginInterface
 {
 public:
+    ~RecordingPlugin() override
+    {
+        if (onDestroyed)
+            onDestroyed (*this);
+    }
+
     bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
     pluginsdk::ByteText getVersion() override { return "test"; }
     juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
@@ -106,6 +114,7 @@ public:
     std::map<int, Declaration> declarations;
     velqa::PluginSettingsManager* settingsManager = nullptr;
     juce::StringArray told;
+    std::function<void (RecordingPlugin&)> onDestroyed;
 };
 
 class HostObjectTest : public zindo::test::GuiTest
@@ -362,4 +371,45 @@ TEST_F (HostObjectTest, TheAnalysisProgressThePluginReportsReachesTheTasksListen
     // Without a plug-in object nothing is analysed.
     velqa::PluginShellHost empty (nullptr, nullptr);
     EXPECT_FALSE (empty.acceptsAnalysis ("/music/clip.mp4"));
+}
+
+TEST_F (HostObjectTest, WithoutAPluginObjectTheStoreAndTheDropRequestsStandAndGoingTakesThePluginBeforeTheStore)
+{
+    maquillage::LayoutManager layout;
+
+    {
+        velqa::PluginShellHost empty (nullptr, nullptr, &layout);
+        EXPECT_EQ (empty.getNumProperties(), 0);
+        empty.declarePluginSettings();
+        EXPECT_FALSE (empty.getSettingsManager().hasProperty (0x2000));
+        EXPECT_EQ (empty.getControlDevice(), nullptr);
+
+        // Registered: no deck to ask and no plug-in holding deck A's video.
+        EXPECT_TRUE (layout.answerRequest ("isVideoMediaLoadingAllowed", "playerA"));
+        EXPECT_FALSE (layout.answerRequest ("isAudioMediaLoadingAllowed", "playerA"));
+    }
+
+    EXPECT_FALSE (layout.answerRequest ("isVideoMediaLoadingAllowed", "playerA")) << "unregistered with the host object";
+
+    // The plug-in object goes first: the skin no longer asks its host, and the store it was handed
+    // still holds its settings.
+    plugin->declarations[0x2002] = { "Layers", 3, "", "Mixer", {}, 1, 8 };
+    bool askedWhileGoing = true;
+    int storedWhileGoing = -1;
+    plugin->onDestroyed = [&] (RecordingPlugin& going)
+    {
+        askedWhileGoing = layout.answerRequest ("isVideoMediaLoadingAllowed", "playerA");
+        ASSERT_NE (going.settingsManager, nullptr);
+        storedWhileGoing = going.settingsManager->getProperty (0x2002).getInt();
+    };
+
+    {
+        velqa::PluginShellHost host (plugin, nullptr, &layout);
+        host.declarePluginSettings();
+        host.getSettingsManager().setProperty (0x2002, settings::PropertyValue (6));
+        EXPECT_TRUE (layout.answerRequest ("isVideoMediaLoadingAllowed", "playerA"));
+    }
+
+    EXPECT_FALSE (askedWhileGoing);
+    EXPECT_EQ (storedWhileGoing, 6);
 }
