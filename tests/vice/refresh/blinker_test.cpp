@@ -218,8 +218,9 @@ TEST (ViceRefreshManager, PassesRideAWindowsDisplayFramesAndTheTimerTakesOverWhi
 
     // Off the display no frames come: the timer runs the passes again after its watch.
     window.removeFromDesktop();
-    zindo::test::runMessageLoopFor (vice::RefreshManager::displayFrameWatchMs + 100);
-    EXPECT_FALSE (manager->arePassesOnDisplayFrames());
+    // (A loaded machine may run the watch late: its taking over is waited for.)
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! manager->arePassesOnDisplayFrames(); },
+                                                   vice::RefreshManager::displayFrameWatchMs + 3000));
     EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 20);
     widget.refreshes = 0;
     poll.calls = 0;
