@@ -62,6 +62,17 @@ protected:
         return false;
     }
 
+    /** Ctrl+comma in the main window hides the preferences again, as it showed them. */
+    bool closePreferences() const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
+                return true;
+
+        return false;
+    }
+
     juce::String dialogButtonLine (const juce::String& title, const juce::String& button) const
     {
         const auto lines = lastBlockLines ("dialogButton\t" + title + "\t" + button + "\t");
@@ -71,23 +82,26 @@ protected:
     /** Clicks the deck's play button until the deck plays. */
     bool play (const juce::String& deckLetter, const juce::String& deckAddress)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (click (readPlaces()["playPauseSlot" + deckLetter])
-                && waitFor ([&] { return latest ("fam(Player)[" + deckAddress + "].PlayPause") == "true"; }, 20))
-                return true;
+        const auto playing = [&] { return latest ("fam(Player)[" + deckAddress + "].PlayPause") == "true"; };
 
-        return false;
+        // A click that a busy program took late is not undone by the next one.
+        for (int attempt = 0; attempt < 3 && ! playing(); ++attempt)
+            if (click (readPlaces()["playPauseSlot" + deckLetter]))
+                waitFor (playing, 20);
+
+        return playing();
     }
 
     /** Clicks REC until the recorder says the state asked for. */
     bool clickRecordUntil (const juce::String& state)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (click (readPlaces()["recordButton"])
-                && waitFor ([&] { return latest ("fam(Recorder).Record") == state; }, 45))
-                return true;
+        const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
 
-        return false;
+        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
+            if (click (readPlaces()["recordButton"]))
+                waitFor (reached, 45);
+
+        return reached();
     }
 
     juce::String probe (const juce::File& file, const juce::String& entries) const
@@ -128,8 +142,7 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     ASSERT_TRUE (waitFor ([&] { return dialogButtonLine ("Audio recording preferences", "OK").isEmpty(); }, 20));
 
     // Both decks play a video file dropped on them.
-    runTool ({ "xdotool", "key", "Escape" });
-    ASSERT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 20)) << "the preferences stay open";
+    ASSERT_TRUE (closePreferences());
     {
         XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
@@ -151,8 +164,7 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     ASSERT_TRUE (clickUntil ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
     EXPECT_TRUE (textOf ("recExampleFromPattern").endsWith (".ogg\"")) << textOf ("recExampleFromPattern");
     EXPECT_EQ (textOf ("disabledFeedbackLabel"), "Audio format settings are disabled due to video recording.");
-    runTool ({ "xdotool", "key", "Escape" });
-    ASSERT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 20));
+    ASSERT_TRUE (closePreferences());
 
     juce::Thread::sleep (6000);
     ASSERT_TRUE (clickRecordUntil ("false"));
