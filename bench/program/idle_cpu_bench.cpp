@@ -85,6 +85,70 @@ juce::File threadStat (pid_t pid, const juce::String& name)
     return {};
 }
 
+/** One idle run of the product in a fresh home below the root: the process's and the Silent
+    device thread's CPU in percent of one core, and the trace it left. Settings, when given, are
+    the settings file the product finds at its start. False when it did not start. */
+bool measureIdleRun (const juce::File& product, const juce::File& root, const juce::StringPairArray& settings,
+                     double& process, double& device, juce::String& traced)
+{
+    const double seconds = bench_support::isSmokeRun() ? 1.0 : 20.0;
+    const double ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
+    const auto runtime = root.getChildFile ("run");
+    const auto home = root.getChildFile ("home");
+    runtime.deleteRecursively();
+    home.deleteRecursively();
+    runtime.createDirectory();
+    home.createDirectory();
+    const auto trace = root.getChildFile ("trace.log");
+    trace.deleteFile();
+
+    if (settings.size() > 0)
+    {
+        juce::XmlElement values ("PROPERTIES");
+        for (const auto& name : settings.getAllKeys())
+        {
+            auto* value = values.createNewChildElement ("VALUE");
+            value->setAttribute ("name", name);
+            value->setAttribute ("val", settings[name]);
+        }
+        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
+        file.getParentDirectory().createDirectory();
+        values.writeTo (file);
+    }
+
+    const auto pid = startOnSilentDevice (product, home, runtime, trace);
+    bool started = false;
+    for (int waited = 0; pid > 0 && waited < 300 && ! started; ++waited)
+    {
+        started = trace.loadFileAsString().contains ("Application initialisation done.");
+        juce::Thread::sleep (100);
+    }
+
+    if (! started)
+    {
+        if (pid > 0)
+            kill (pid, SIGKILL);
+        return false;
+    }
+
+    // What start-up left to do (the first paints, the device's start) settles first.
+    juce::Thread::sleep (bench_support::isSmokeRun() ? 500 : 5000);
+    const auto processStat = juce::File ("/proc/" + juce::String (pid) + "/stat");
+    const auto deviceStat = threadStat (pid, "Silent Device");
+    const double processBefore = cpuTicks (processStat), deviceBefore = cpuTicks (deviceStat);
+    const auto begin = std::chrono::steady_clock::now();
+    juce::Thread::sleep (static_cast<int> (seconds * 1000));
+    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+    process = 100.0 * (cpuTicks (processStat) - processBefore) / ticksPerSecond / elapsed;
+    device = deviceStat.existsAsFile() ? 100.0 * (cpuTicks (deviceStat) - deviceBefore) / ticksPerSecond / elapsed : -1.0;
+    traced = trace.loadFileAsString();
+
+    kill (pid, SIGTERM);
+    int status = 0;
+    waitpid (pid, &status, 0);
+    return true;
+}
+
 void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 {
     const auto product = findProduct();
@@ -95,55 +159,80 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
         return;
     }
 
-    const double seconds = bench_support::isSmokeRun() ? 1.0 : 20.0;
-    const double ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
     auto root = juce::File::createTempFile ("idle-cpu-bench");
     root.createDirectory();
-    const auto runtime = root.getChildFile ("run");
-    const auto home = root.getChildFile ("home");
-    runtime.createDirectory();
-    home.createDirectory();
-    const auto trace = root.getChildFile ("trace.log");
     double process = 0.0, device = 0.0;
+    juce::String traced;
 
     for (auto _ : state)
     {
-        const auto pid = startOnSilentDevice (product, home, runtime, trace);
-        bool started = false;
-        for (int waited = 0; pid > 0 && waited < 300 && ! started; ++waited)
-        {
-            started = trace.loadFileAsString().contains ("Application initialisation done.");
-            juce::Thread::sleep (100);
-        }
-
-        if (! started)
+        if (! measureIdleRun (product, root, {}, process, device, traced))
         {
             state.SkipWithError ("the product did not finish its start-up");
-            if (pid > 0)
-                kill (pid, SIGKILL);
             break;
         }
-
-        // What start-up left to do (the first paints, the device's start) settles first.
-        juce::Thread::sleep (bench_support::isSmokeRun() ? 500 : 5000);
-        const auto processStat = juce::File ("/proc/" + juce::String (pid) + "/stat");
-        const auto deviceStat = threadStat (pid, "Silent Device");
-        const double processBefore = cpuTicks (processStat), deviceBefore = cpuTicks (deviceStat);
-        const auto begin = std::chrono::steady_clock::now();
-        juce::Thread::sleep (static_cast<int> (seconds * 1000));
-        const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
-        process = 100.0 * (cpuTicks (processStat) - processBefore) / ticksPerSecond / elapsed;
-        device = deviceStat.existsAsFile() ? 100.0 * (cpuTicks (deviceStat) - deviceBefore) / ticksPerSecond / elapsed : -1.0;
-
-        kill (pid, SIGTERM);
-        int status = 0;
-        waitpid (pid, &status, 0);
     }
 
     state.counters["process_cpu_percent_of_a_core"] = process;
     state.counters["silent_device_thread_cpu_percent"] = device;
     root.deleteRecursively();
 }
+
+// The video plug-in's share of an idle program: the same idle run with "Activate Video" off and
+// on (LumapaneFull.so loaded and connected, its video bar in the skin, no deck playing); the
+// difference is the plug-in's. Target: at most 2 % of one core.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOfTheVideoPlugin
+void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
+{
+    const auto product = findProduct();
+
+    if (! product.existsAsFile() || ! product.getSiblingFile ("LumapaneFull.so").existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs the built Zindo with LumapaneFull.so beside it and an X display");
+        return;
+    }
+
+    auto root = juce::File::createTempFile ("idle-video-bench");
+    root.createDirectory();
+    double off = 0.0, on = 0.0, device = 0.0;
+    juce::String traced;
+
+    for (auto _ : state)
+    {
+        juce::StringPairArray settings;
+        settings.set ("Activate Video", "0");
+        if (! measureIdleRun (product, root, settings, off, device, traced))
+        {
+            state.SkipWithError ("the product did not finish its start-up");
+            break;
+        }
+        if (traced.contains ("connected LumapaneFull.so"))
+        {
+            state.SkipWithError ("the plug-in was loaded with the video switched off");
+            break;
+        }
+
+        settings.set ("Activate Video", "1");
+        if (! measureIdleRun (product, root, settings, on, device, traced))
+        {
+            state.SkipWithError ("the product did not finish its start-up");
+            break;
+        }
+        if (! traced.contains ("connected LumapaneFull.so"))
+        {
+            state.SkipWithError ("the plug-in was not connected with the video switched on");
+            break;
+        }
+    }
+
+    state.counters["process_cpu_video_off_percent"] = off;
+    state.counters["process_cpu_video_on_percent"] = on;
+    state.counters["plugin_cpu_percent_of_a_core"] = on - off;
+    root.deleteRecursively();
+}
+
+BENCHMARK (BM_IdleCpuOfTheVideoPlugin)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_IdleCpuOnTheSilentDevice)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 

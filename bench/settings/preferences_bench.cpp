@@ -3,12 +3,14 @@
 // - building the largest page, the search page with every setting a page lists: target 20 ms;
 // - one keystroke in the search page (the rows moved, none rebuilt): target 2 ms;
 // - opening the window on "General": target 200 ms;
-// - the first visit of each page: target 150 ms.
+// - the first visit of each page: target 150 ms; the Video page also with the real video
+//   plug-in loaded and connected (its five tabs and the footer).
 
 #include "core/DisplaySession.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/PreferencesWindow.h"
 #include "settings/SettingsManager.h"
+#include "velqa/core/plugin/host/PluginHostManager.h"
 #include "velqa/core/plugin/host/PluginSettings.h"
 #include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -41,7 +43,8 @@ struct ProgramSettings
         store.setRecordingEnabled();
         store.setMidiSettings (std::make_unique<velqa::MidiSettings>(), 0);
         store.setRemoteSettings (std::make_unique<velqa::KrelixSettings> (store));
-        store.setPluginSettings (std::make_unique<velqa::PluginSettings> (&store));
+        // The page looks for the plug-in where the build puts it, beside the program.
+        store.setPluginSettings (std::make_unique<velqa::PluginSettings> (&store, nullptr, juce::File (LUMAPANE_PATH).getParentDirectory()));
     }
 
     settings::SettingsManager store;
@@ -136,5 +139,40 @@ void firstVisit (benchmark::State& state)
     }
 }
 BENCHMARK (firstVisit)->DenseRange (0, 8)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+void firstVisitOfVideoWithThePlugin (benchmark::State& state)
+{
+    auto& store = programSettings().store;
+    auto owned = std::make_unique<velqa::PluginHostManager> (store);
+    auto* manager = owned.get();
+    velqa::PluginManager::setInstance (std::move (owned));
+    manager->loadPlugin (LUMAPANE_PATH, false);
+    manager->startPlugins();
+    if (manager->getConnectedHost() == nullptr)
+        state.SkipWithError ("the plug-in did not connect");
+
+    int tabs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto panel = std::make_unique<velqa::SettingsPanel> (store);
+        panel->setSize (600, 640);
+        panel->setCurrentPage ("General");
+        state.ResumeTiming();
+
+        panel->setCurrentPage ("Video");
+
+        state.PauseTiming();
+        if (auto* page = velqa::PluginSettingsComponent::getInstance(); page != nullptr && page->getTabs() != nullptr)
+            tabs = page->getTabs()->getNumTabs();
+        panel.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tabs"] = tabs;
+
+    manager->unloadPlugins (false);
+    velqa::PluginManager::setInstance (nullptr);
+}
+BENCHMARK (firstVisitOfVideoWithThePlugin)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 } // namespace

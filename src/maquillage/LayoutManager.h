@@ -467,6 +467,9 @@ private:
     void forgetBody();
     void placeBody();
     void restyleFromClasses (LayoutComponent& component, bool relayout, bool animate);
+    /** Takes the classes off the component, restyles it (its cursor back to the normal one when
+        the classes gave it its own), lays its parent out again and clears the patch's attributes. */
+    void takeClassesOff (LayoutComponent& component, const juce::StringArray& names, const juce::XmlElement& patch);
     LayoutComponent* findCase (const juce::String& switchId, const juce::String& caseId) const;
     void applyDefaultCases (const CaseTable& defaults);
     void registerCommands();

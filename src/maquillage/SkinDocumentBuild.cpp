@@ -867,6 +867,30 @@ void LayoutManager::mergeAttributes (const juce::String& componentId, const juce
     resolveControlAliases();
 }
 
+void LayoutManager::takeClassesOff (LayoutComponent& component, const juce::StringArray& names, const juce::XmlElement& patch)
+{
+    const auto oldCursor = component.getStyle().cursor;
+
+    for (const auto& name : names)
+        component.getStyle().classNames.removeString (name);
+
+    restyleFromClasses (component, true, false);
+    const auto& newCursor = component.getStyle().cursor;
+
+    if (oldCursor.isSet)
+    {
+        if (! newCursor.isSet)
+            component.setCursor ("NormalCursor");
+        else if (! sameCursor (newCursor.get(), oldCursor.get()))
+            component.setCursor (cursorName (newCursor.get()));
+    }
+
+    updateComponentLayout (component.findParentComponentOfClass<LayoutComponent>(), false);
+
+    if (attributeClearPass)
+        attributeClearPass (component, patch);
+}
+
 void LayoutManager::removeAttributes (const juce::String& componentId, const juce::String& xmlText)
 {
     const auto root = parseSkinXml (xmlText);
@@ -874,31 +898,10 @@ void LayoutManager::removeAttributes (const juce::String& componentId, const juc
     if (root == nullptr)
         return;
 
-    const auto classText = root->getStringAttribute ("class");
+    const auto names = classTokens (root->getStringAttribute ("class"));
 
     for (auto* component : getComponentsByComponentId (componentId))
-    {
-        const auto oldCursor = component->getStyle().cursor;
-
-        for (const auto& name : classTokens (classText))
-            component->getStyle().classNames.removeString (name);
-
-        restyleFromClasses (*component, true, false);
-        const auto& newCursor = component->getStyle().cursor;
-
-        if (oldCursor.isSet)
-        {
-            if (! newCursor.isSet)
-                component->setCursor ("NormalCursor");
-            else if (! sameCursor (newCursor.get(), oldCursor.get()))
-                component->setCursor (cursorName (newCursor.get()));
-        }
-
-        updateComponentLayout (component->findParentComponentOfClass<LayoutComponent>(), false);
-
-        if (attributeClearPass)
-            attributeClearPass (*component, *root);
-    }
+        takeClassesOff (*component, names, *root);
 }
 
 void LayoutManager::undoMergeAttributes (const juce::String& componentId, const juce::String& xmlText)
@@ -922,26 +925,7 @@ void LayoutManager::undoMergeAttributes (const juce::String& componentId, const 
         if (component == nullptr)
             continue;
 
-        const auto oldCursor = component->getStyle().cursor;
-
-        for (const auto& name : added)
-            component->getStyle().classNames.removeString (name);
-
-        restyleFromClasses (*component, true, false);
-        const auto& newCursor = component->getStyle().cursor;
-
-        if (oldCursor.isSet)
-        {
-            if (! newCursor.isSet)
-                component->setCursor ("NormalCursor");
-            else if (! sameCursor (newCursor.get(), oldCursor.get()))
-                component->setCursor (cursorName (newCursor.get()));
-        }
-
-        updateComponentLayout (component->findParentComponentOfClass<LayoutComponent>(), false);
-
-        if (attributeClearPass)
-            attributeClearPass (*component, *root);
+        takeClassesOff (*component, added, *root);
     }
 }
 

@@ -379,7 +379,9 @@ void BrelvoxProgram::registerSettings()
     };
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
-    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
+    // The plug-in finds its video windows and registers its drop questions in the program's skin.
+    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter(),
+                                                               maquillage::LayoutManager::getInstance());
     plugins->setActivatedPlugin (core::getProgramFolder().getChildFile (velqa::PluginSettings::pluginFileName));
     velqa::PluginManager::setInstance (std::move (plugins));
 

@@ -303,8 +303,6 @@ UploadListBoxModel::UploadListBoxModel (UploadListBoxContent& owner) : list (own
         finished = manager->getResultTasks();
         manager->addUploadListener (this);
     }
-
-    startTimer (500);
 }
 
 UploadListBoxModel::~UploadListBoxModel()
@@ -410,7 +408,15 @@ void UploadListBoxModel::forget (task::Task* task)
     list.triggerAsyncUpdate();
 }
 
-void UploadListBoxModel::timerCallback()
+void UploadListBoxModel::setFollowing (bool shouldFollow)
+{
+    if (shouldFollow)
+        startTimer (500);
+    else
+        stopTimer();
+}
+
+void UploadListBoxModel::refresh()
 {
     if (auto* manager = services())
     {
@@ -470,10 +476,30 @@ UploadListBox::UploadListBox()
     addAndMakeVisible (list);
     setSize (300, 150);
     updateHeader();
-    startTimer (500);
 }
 
 UploadListBox::~UploadListBox() { stopTimer(); }
+
+void UploadListBox::followShowing()
+{
+    const bool showing = isShowing();
+
+    if (showing == isTimerRunning())
+        return;
+
+    list.getUploadModel().setFollowing (showing);
+
+    if (showing)
+    {
+        list.getUploadModel().refresh();
+        updateHeader();
+        startTimer (500);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
 
 void UploadListBox::resized()
 {
@@ -584,6 +610,8 @@ void ButtonProvider::showUploadsPopup (bool show)
     if (! show)
     {
         callOut.reset();
+        if (uploadList != nullptr)
+            uploadList->followShowing();
         return;
     }
 
@@ -596,8 +624,9 @@ void ButtonProvider::showUploadsPopup (bool show)
         uploadList->setLookAndFeel (look.get());
     }
 
+    // The hidden list keeps no timer: it reads the uploads now.
     auto& list = uploadList->getList();
-    list.updateContent();
+    list.getUploadModel().refresh();
     int rows = list.getUploadModel().getNumRows();
 
     if (rows < 1)
@@ -608,11 +637,15 @@ void ButtonProvider::showUploadsPopup (bool show)
     callOut = std::make_unique<juce::CallOutBox> (*uploadList, button->getScreenBounds(), nullptr);
     callOut->setAlwaysOnTop (true);
     callOut->setVisible (true);
+    uploadList->followShowing();
 }
 
 void ButtonProvider::close()
 {
     callOut.reset();
+
+    if (uploadList != nullptr)
+        uploadList->followShowing();
 
     if (button != nullptr)
         button->setToggleState (false, juce::dontSendNotification);

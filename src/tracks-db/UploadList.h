@@ -126,7 +126,13 @@ public:
     void taskFinished (task::Task* task) override { forget (task); }
     void taskStatusTextChanged (task::Task* task) override { note (task); }
     void taskProgressChanged (task::Task* task, float) override { note (task); }
-    void timerCallback() override;
+    void timerCallback() override { refresh(); }
+
+    /** Reads the finished uploads again, drops the rows of uploads that no longer run and
+        updates the list. */
+    void refresh();
+    /** Refreshes every 500 ms while true (the list is showing); still otherwise. */
+    void setFollowing (bool shouldFollow);
 
     /** The mean progress (percent) of the running uploads that report no status text; 0 when none counts. */
     float getAverageProgress() const;
@@ -158,7 +164,9 @@ private:
     std::unique_ptr<UploadListBoxModel> model;
 };
 
-/** The call-out's content: the header line over the list; both follow the uploads every 500 ms. */
+/** The call-out's content: the header line over the list; both follow the uploads every 500 ms
+    while the content shows, and are brought up to date when it comes on screen (hidden, they
+    keep no timer). */
 class UploadListBox : public juce::Component, public juce::Timer
 {
 public:
@@ -167,6 +175,10 @@ public:
 
     void resized() override;
     void timerCallback() override { updateHeader(); }
+    void visibilityChanged() override { followShowing(); }
+    void parentHierarchyChanged() override { followShowing(); }
+    /** Starts the updates (with one at once) when the content shows, stops them when not. */
+    void followShowing();
     void updateHeader();
     float getAverageProgress() { return list.getUploadModel().getAverageProgress(); }
 

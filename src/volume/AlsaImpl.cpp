@@ -164,6 +164,8 @@ public:
         return cards;
     }
 
+    bool listsTheSystemsCards() const override { return true; }
+
 private:
     int matchingCardIndex()
     {

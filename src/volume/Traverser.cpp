@@ -1,6 +1,7 @@
 #include "volume/Traverser.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace volume
 {
@@ -22,17 +23,100 @@ int legacyMixerLevel (float level) noexcept
     return static_cast<int> (juce::jlimit (0.0f, 1.0f, level) * 65535.0f);
 }
 
+namespace
+{
+/** The one timer of every traverser: a card list of the system is read once a second, however
+    many traversers there are (the program has one per maker's card it knows). Made with the
+    first traverser, deleted with the last; message thread. */
+class Poll : private juce::Timer
+{
+public:
+    static void add (Traverser* traverser)
+    {
+        if (instance == nullptr)
+            instance = new Poll();
+
+        instance->traversers.push_back (traverser);
+    }
+
+    static void remove (Traverser* traverser)
+    {
+        if (instance == nullptr)
+            return;
+
+        auto& list = instance->traversers;
+        list.erase (std::remove (list.begin(), list.end(), traverser), list.end());
+
+        if (list.empty())
+        {
+            delete instance;
+            instance = nullptr;
+        }
+    }
+
+    static const std::vector<Traverser*>* current() { return instance != nullptr ? &instance->traversers : nullptr; }
+
+    static Poll* instance;
+
+private:
+    Poll() { startTimer (Traverser::pollIntervalMs); }
+    ~Poll() override { stopTimer(); }
+
+    void timerCallback() override { Traverser::checkAllForNewCards(); }
+
+    std::vector<Traverser*> traversers;
+};
+
+Poll* Poll::instance = nullptr;
+} // namespace
+
 Traverser::Traverser (const juce::String& fragment) : Traverser (createAlsaImpl (fragment)) {}
 
 Traverser::Traverser (std::unique_ptr<Impl> implementation) : impl (std::move (implementation))
 {
     knownCards = impl->getCards();
-    startTimer (pollIntervalMs);
+    Poll::add (this);
 }
 
 Traverser::~Traverser()
 {
-    stopTimer();
+    Poll::remove (this);
+}
+
+bool Traverser::isPolling()
+{
+    return Poll::instance != nullptr;
+}
+
+void Traverser::checkAllForNewCards()
+{
+    const auto* list = Poll::current();
+
+    if (list == nullptr)
+        return;
+
+    // A listener may delete a traverser (its own among them) while it hears of a card.
+    const auto traversers = *list;
+    std::optional<std::vector<Card>> systemCards;
+
+    for (auto* traverser : traversers)
+    {
+        const auto* now = Poll::current();
+
+        if (now == nullptr || std::find (now->begin(), now->end(), traverser) == now->end())
+            continue;
+
+        if (! traverser->impl->listsTheSystemsCards())
+        {
+            traverser->checkForNewCards();
+            continue;
+        }
+
+        if (! systemCards.has_value())
+            systemCards = traverser->impl->getCards();
+
+        traverser->compareWith (*systemCards);
+    }
 }
 
 void Traverser::setName (const juce::String& fragment)
@@ -60,8 +144,11 @@ void Traverser::removeListener (TraverserListener* listener)
 
 void Traverser::checkForNewCards()
 {
-    auto cards = impl->getCards();
+    compareWith (impl->getCards());
+}
 
+void Traverser::compareWith (std::vector<Card> cards)
+{
     for (const auto& card : cards)
     {
         if (std::find (knownCards.begin(), knownCards.end(), card) != knownCards.end()

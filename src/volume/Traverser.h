@@ -38,10 +38,11 @@ int legacyMixerLevel (float level) noexcept;
 /** Finds the system's sound card whose name contains a fragment, sets the card's recording and
     playback master level and mute, and tells its listeners when such a card appears.
 
-    All on the message thread: a one-second timer compares the system's card list with the last
-    one and calls endpointAppeared once for each matching card that is new. Not copyable. */
-class Traverser : public juce::ChangeBroadcaster,
-                  private juce::Timer
+    All on the message thread: one timer of the process, running while a traverser exists,
+    compares each traverser's card list with its last one every second and calls
+    endpointAppeared once for each matching card that is new. Traversers whose
+    implementations list the same system cards are given one list per tick. Not copyable. */
+class Traverser : public juce::ChangeBroadcaster
 {
 public:
     /** The system's side of the traverser: the card list and the card's mixer. */
@@ -62,6 +63,10 @@ public:
 
         /** The system's cards, in its enumeration order. */
         virtual std::vector<Card> getCards() = 0;
+
+        /** True when getCards lists the system's cards, the same for every implementation that
+            says so: the poll then lists them once for all of those in a tick. */
+        virtual bool listsTheSystemsCards() const { return false; }
 
         juce::String fragment;
     };
@@ -90,10 +95,15 @@ public:
     /** Compares the card list now instead of at the next tick. */
     void checkForNewCards();
 
+    /** One tick of the poll: every traverser compares its card list (see the class). */
+    static void checkAllForNewCards();
+    /** Whether the poll's timer runs (it does while a traverser exists). */
+    static bool isPolling();
+
     static constexpr int pollIntervalMs = 1000;
 
 private:
-    void timerCallback() override { checkForNewCards(); }
+    void compareWith (std::vector<Card> cards);
 
     std::unique_ptr<Impl> impl;
     std::vector<TraverserListener*> listeners;

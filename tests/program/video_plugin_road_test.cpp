@@ -2,6 +2,9 @@
 // default here) the program loads LumapaneFull.so beside it at start and connects it; ticking
 // the setting off on the Video page unloads it (no deck shows video, so nothing is asked), and
 // ticking it on again loads it again. The decks and mixer stay; the program ends cleanly.
+// Started with the video off, switching it on gives the skin its video bar and reopens the Video
+// page with the plug-in's tabs and the footer; switching off gives the skin back as it was.
+// A copy of the program in a folder without LumapaneFull.so puts the switch back off.
 
 #include "RunningProgram.h"
 
@@ -32,6 +35,15 @@ protected:
         const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
         return click ({ caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true });
     }
+
+    /** The skin's elements the last dump shows, with whether each shows. */
+    std::map<juce::String, bool> skinIds() const
+    {
+        std::map<juce::String, bool> ids;
+        for (const auto& [id, place] : readPlaces())
+            ids[id] = place.visible;
+        return ids;
+    }
 };
 
 TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
@@ -57,6 +69,99 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("Activate Video"), "1");
+}
+
+TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwitchedOffTheSkinIsAsBefore)
+{
+    juce::StringPairArray settings;
+    settings.set ("Activate Video", "0");
+    writeSettings (settings);
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "centerCollectionZone" })) << output();
+    EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
+
+    // Preferences > Video > "Activate Video": the plug-in loads, the skin gets its video bar with
+    // the deck and master windows and the toolbar's VIDEO button, and the preferences open again
+    // on Video with the plug-in's tabs and the footer's "+".
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    // The skin as the open preferences leave it, before the plug-in.
+    const auto before = skinIds();
+    ASSERT_EQ (before.count ("videoBar"), 0u) << "the video bar is in the skin with the video off";
+    ASSERT_TRUE (clickActivateVideo());
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 60)) << "not connected";
+    ASSERT_TRUE (waitFor ([&] {
+        const auto ids = skinIds();
+        for (const auto* id : { "videoBar", "videoPlayer1", "videoPlayer2", "videoMaster", "videoMasterPreview" })
+            if (ids.count (id) == 0)
+                return false;
+        return true;
+    }, 60)) << "no video bar";
+    EXPECT_TRUE (waitFor ([&] {
+        const auto places = readPlaces();
+        const auto button = places.find ("videobarPosition");
+        return button != places.end() && button->second.visible && button->second.width > 0 && button->second.height > 0;
+    }, 30)) << "the toolbar's VIDEO button does not show";
+    EXPECT_TRUE (waitFor ([&] {
+        for (const auto* tab : { "General", "Effects", "Transitions", "Blend mode", "Video devices" })
+            if (lastBlockLines (juce::String ("preferencesButton\t") + tab + "\t").isEmpty())
+                return false;
+        return ! lastBlockLines ("preferencesButton\texpandButton\t").isEmpty();
+    }, 30)) << "the Video page shows no plug-in tabs";
+    // The program stays up with the plug-in's renderer running in the new windows.
+    juce::Thread::sleep (2000);
+    ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
+
+    // Switched off again (no deck has a video, so nothing is asked): the plug-in unloads, the page
+    // opens again without the tabs, and the skin's elements are those before the switch.
+    ASSERT_TRUE (clickActivateVideo());
+    ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 60)) << "not unloaded";
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty()
+                                       && lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); }, 30));
+    EXPECT_TRUE (waitFor ([&] { return skinIds() == before; }, 60)) << [&] {
+        juce::String text;
+        const auto after = skinIds();
+        for (const auto& [id, shows] : after)
+            if (before.count (id) == 0 || before.at (id) != shows)
+                text << "new or changed: " << id << " " << (shows ? "shows" : "hidden") << "\n";
+        for (const auto& [id, shows] : before)
+            if (after.count (id) == 0)
+                text << "gone: " << id << "\n";
+        return text;
+    }();
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("Activate Video"), "0");
+}
+
+TEST_F (VideoPluginRoad, WithoutThePluginBesideTheProgramTheSwitchGoesBackOff)
+{
+    // The program alone in a folder of its own: its libraries come by its absolute run path.
+    const auto alone = home.getChildFile ("alone");
+    ASSERT_TRUE (alone.createDirectory());
+    const auto copy = alone.getChildFile ("Zindo");
+    ASSERT_TRUE (juce::File (ZINDO_EXECUTABLE).copyFileTo (copy));
+    ASSERT_TRUE (copy.setExecutePermission (true));
+    ASSERT_FALSE (alone.getChildFile ("LumapaneFull.so").exists());
+
+    juce::StringPairArray settings;
+    settings.set ("Activate Video", "0");
+    writeSettings (settings);
+    startProgram (copy.getFullPathName().toRawUTF8());
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    ASSERT_TRUE (clickActivateVideo());
+    ASSERT_TRUE (waitFor ([&] { return traced ("missing LumapaneFull.so") == 1; }, 30)) << "the switch found the plug-in";
+
+    // The page is back without the plug-in's tabs, nothing was loaded, and the setting stays off.
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }, 30));
+    EXPECT_TRUE (lastBlockLines ("preferencesButton\tGeneral\t").size() <= 1);
+    EXPECT_TRUE (lastBlockLines ("preferencesButton\texpandButton\t").isEmpty());
+    juce::Thread::sleep (1500);
+    EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
 } // namespace

@@ -72,11 +72,11 @@ protected:
 
     juce::String buttonText() const { return button->getButtonText(); }
 
-    /** Waits for the list's 500 ms refresh to hold the rows. */
+    /** Waits for the list, as it reads the uploads when it shows, to hold the rows. */
     bool listHolds (int rows)
     {
         auto& model = provider.getUploadList()->getList().getUploadModel();
-        return runMessageLoopUntil ([&] { return model.getNumRows() == rows; });
+        return runMessageLoopUntil ([&] { model.refresh(); return model.getNumRows() == rows; });
     }
 
     remote_media::ServiceManager* manager = nullptr;
@@ -124,6 +124,40 @@ TEST_F (Uploads, TheCallOutTakesTwoToSevenRows)
     auto& list = provider.getUploadList()->getList();
     EXPECT_EQ (list.getUploadModel().getNumRows(), 12);
     EXPECT_TRUE (list.getVerticalScrollBar().isVisible()) << "the rest scrolls";
+}
+
+TEST_F (Uploads, TheHiddenListKeepsNoTimerAndIsUpToDateWhenItShows)
+{
+    finishOne();
+    tick();
+    auto* content = provider.getUploadList();
+    ASSERT_NE (content, nullptr);
+    auto& model = content->getList().getUploadModel();
+    EXPECT_FALSE (content->isTimerRunning());
+    EXPECT_FALSE (model.isTimerRunning());
+
+    // Two more finish while the list is hidden: the call-out opens over all three, headed right.
+    finishOne();
+    finishOne();
+    provider.showUploadsPopup (true);
+    ASSERT_NE (provider.getCallOut(), nullptr);
+    EXPECT_EQ (model.getNumRows(), 3);
+    EXPECT_EQ (content->getHeader().getText(), "Uploads: 3 (finished)");
+    EXPECT_EQ (content->getHeight(), 88) << "three rows and the header line";
+    EXPECT_TRUE (content->isTimerRunning());
+    EXPECT_TRUE (model.isTimerRunning());
+
+    provider.showUploadsPopup (false);
+    EXPECT_FALSE (content->isTimerRunning());
+    EXPECT_FALSE (model.isTimerRunning());
+
+    // Closed, it stays as it was until it shows again.
+    finishOne();
+    EXPECT_EQ (content->getHeader().getText(), "Uploads: 3 (finished)");
+    provider.showUploadsPopup (true);
+    ASSERT_NE (provider.getCallOut(), nullptr);
+    EXPECT_EQ (content->getHeader().getText(), "Uploads: 4 (finished)");
+    EXPECT_EQ (model.getNumRows(), 4);
 }
 
 TEST_F (Uploads, RunningUploadsShowTheirMeanProgressAndTheHeaderCounts)

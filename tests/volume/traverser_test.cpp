@@ -24,9 +24,12 @@ public:
     bool find (bool) override { return volume::findCard (cards, fragment) >= 0; }
     bool setLevel (float, bool, bool) override { return find (false); }
     float getLevel (bool& mute, bool) override { mute = false; return 0.0f; }
-    std::vector<volume::Card> getCards() override { return cards; }
+    std::vector<volume::Card> getCards() override { ++listed; return cards; }
+    bool listsTheSystemsCards() const override { return system; }
 
     std::vector<volume::Card>& cards;
+    bool system = false;
+    int listed = 0;
 };
 
 struct CountingListener : volume::TraverserListener
@@ -97,4 +100,55 @@ TEST (VolumeWatcher, AnAbsentCardIsNeitherFoundNorSet)
     EXPECT_FALSE (outputFound);
     EXPECT_FALSE (traverser.setInputLevel (0.5f, false));
     EXPECT_FALSE (traverser.setOutputLevel (1.0f, false));
+}
+
+TEST (VolumeWatcher, OneTimerPollsEveryTraverserAndTheSystemsCardsAreListedOnceATick)
+{
+    MessageManagerScope messages;
+    std::vector<volume::Card> cards { { 0, "HDA Intel PCH" } }, ownCards;
+    EXPECT_FALSE (volume::Traverser::isPolling());
+
+    auto makeFake = [] (const juce::String& fragment, std::vector<volume::Card>& list, bool system, FakeCards*& made) {
+        auto fake = std::make_unique<FakeCards> (fragment, list);
+        fake->system = system;
+        made = fake.get();
+        return std::make_unique<volume::Traverser> (std::move (fake));
+    };
+    FakeCards *a = nullptr, *b = nullptr, *own = nullptr;
+    auto first = makeFake ("Y-TRAK44", cards, true, a);
+    auto second = makeFake ("Sorvik", cards, true, b);
+    auto third = makeFake ("Sorvik", ownCards, false, own);
+    EXPECT_TRUE (volume::Traverser::isPolling());
+    CountingListener heardFirst, heardSecond, heardThird;
+    first->addListener (&heardFirst);
+    second->addListener (&heardSecond);
+    third->addListener (&heardThird);
+
+    const int listedBefore = a->listed + b->listed, ownBefore = own->listed;
+    cards.push_back ({ 1, "Brelvox Y-TRAK44" });
+    cards.push_back ({ 2, "Sorvik DJ 2" });
+    ownCards.push_back ({ 0, "Sorvik DJ 2" });
+    volume::Traverser::checkAllForNewCards();
+
+    EXPECT_EQ (a->listed + b->listed, listedBefore + 1) << "one list of the system's cards for both";
+    EXPECT_EQ (own->listed, ownBefore + 1) << "a traverser of other cards lists its own";
+    EXPECT_EQ (heardFirst.appeared, 1);
+    EXPECT_EQ (heardSecond.appeared, 1);
+    EXPECT_EQ (heardThird.appeared, 1);
+
+    // The timer itself ticks: a card plugged in now is heard within the next seconds.
+    cards.push_back ({ 3, "Brelvox Y-TRAK44" });
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (heardFirst.appeared < 2 && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (heardFirst.appeared, 2);
+
+    // The last traverser takes the timer with it.
+    first.reset();
+    second.reset();
+    EXPECT_TRUE (volume::Traverser::isPolling());
+    volume::Traverser::checkAllForNewCards();
+    third.reset();
+    EXPECT_FALSE (volume::Traverser::isPolling());
+    volume::Traverser::checkAllForNewCards();
 }

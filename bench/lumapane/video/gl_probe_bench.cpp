@@ -3,10 +3,14 @@
 // prints the median frame time, unpaced:
 //   lumapane_gl_probe_bench [--width W] [--height H] [--windows N] [--passes P]
 //                           [--upload WxH] [--readback] [--offscreen] [--chain] [--border]
-//                           [--frames F] [--compile N]
-// Each window gets F frames: the upload of one picture into a texture, P passes of a trivial
-// fragment program into a render texture of the window's size, one textured quad into the
-// window, the swap; with --readback the render texture is read back once per frame. With
+//                           [--frames F] [--compile N] [--uploads U] [--samples S[,S...]]
+// Each window gets F frames: the upload of one picture into a texture (U pictures into U
+// textures with --uploads), P passes of a trivial fragment program into a render texture of the
+// window's size, one textured quad into the window, the swap; with --readback the render
+// texture is read back once per frame. With --samples each pass's program, and then the
+// window's quad, reads S texels a pixel instead of one (a list gives the passes theirs in order,
+// the last for the window's quad), as a transition reading its inputs or an effect reading its
+// neighbours does. With
 // --offscreen a frame ends after its passes (no quad into the window, no swap), waiting for GL
 // to finish: the render-texture work alone, as the planes' benchmark measures it. With --chain
 // each pass clears a render texture of its own and samples the one the pass before drew (the
@@ -42,7 +46,8 @@ namespace
 struct Options
 {
     int width = 1280, height = 720, windows = 1, passes = 1, frames = 300, compiles = 0;
-    int uploadWidth = 854, uploadHeight = 480;
+    int uploadWidth = 854, uploadHeight = 480, uploads = 1;
+    std::vector<int> samples;
     bool readback = false;
     bool offscreen = false;
     bool chain = false;
@@ -62,6 +67,19 @@ Options parse (int argc, char** argv)
         else if (arg == "--passes") options.passes = std::max (0, std::atoi (next()));
         else if (arg == "--frames") options.frames = std::max (1, std::atoi (next()));
         else if (arg == "--compile") options.compiles = std::max (0, std::atoi (next()));
+        else if (arg == "--uploads") options.uploads = std::max (1, std::atoi (next()));
+        else if (arg == "--samples")
+        {
+            options.samples.clear();
+            for (const char* text = next(); *text != 0;)
+            {
+                char* end = nullptr;
+                options.samples.push_back (std::clamp ((int) std::strtol (text, &end, 10), 1, 64));
+                if (end == text)
+                    break;
+                text = *end == ',' ? end + 1 : end;
+            }
+        }
         else if (arg == "--readback") options.readback = true;
         else if (arg == "--offscreen") options.offscreen = true;
         else if (arg == "--chain") options.chain = true;
@@ -91,6 +109,17 @@ GLuint program (const char* fragment, const char* vertex = nullptr)
     }
     glLinkProgram (made);
     return made;
+}
+
+/** A program that reads `count` texels of tex0 around the pixel and gives their mean. */
+std::string samplingProgram (int count)
+{
+    std::string text = "#version 120\nuniform sampler2D tex0;\nvoid main() { vec2 uv = gl_TexCoord[0].st;\n"
+                       "  vec4 sum = texture2D(tex0, uv);\n";
+    for (int i = 1; i < count; ++i)
+        text += "  sum += texture2D(tex0, uv + vec2(" + std::to_string (0.003 * (i % 5) - 0.006) + ", "
+                + std::to_string (0.002 * (i % 7) - 0.006) + "));\n";
+    return text + "  gl_FragColor = (sum / " + std::to_string (count) + ".0).bgra; }\n";
 }
 
 double cpuSeconds()
@@ -145,6 +174,12 @@ int main (int argc, char** argv)
 
     const GLuint trivial = program ("#version 120\nuniform sampler2D tex0;\n"
                                     "void main() { gl_FragColor = texture2D(tex0, gl_TexCoord[0].st).bgra; }\n");
+    // With --samples: the passes' programs in order, then the window quad's (the last again for
+    // passes beyond the list).
+    std::vector<GLuint> sampling;
+    for (int draw = 0; ! options.samples.empty() && draw <= options.passes; ++draw)
+        sampling.push_back (program (samplingProgram (options.samples[std::min ((size_t) draw, options.samples.size() - 1)]).c_str()));
+    const auto passProgram = [&] (int draw) { return sampling.empty() ? trivial : sampling[(size_t) draw]; };
     const auto makeTexture = [&] (int width, int height)
     {
         GLuint made = 0;
@@ -163,7 +198,10 @@ int main (int argc, char** argv)
     };
 
     // One render texture, or with --chain one per pass.
-    const GLuint source = makeTexture (options.uploadWidth, options.uploadHeight);
+    std::vector<GLuint> uploaded;
+    for (int i = 0; i < options.uploads; ++i)
+        uploaded.push_back (makeTexture (options.uploadWidth, options.uploadHeight));
+    const GLuint source = uploaded.front();
     std::vector<GLuint> targets, framebuffers;
     for (int i = 0; i < (options.chain ? std::max (1, options.passes) : 1); ++i)
     {
@@ -189,14 +227,20 @@ int main (int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             glXMakeCurrent (display, window, context);
             std::fill (picture.begin(), picture.end(), 0xff000000u | (std::uint32_t) frame);
+            for (const auto texture : uploaded)
+            {
+                glBindTexture (GL_TEXTURE_2D, texture);
+                glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, options.uploadWidth, options.uploadHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                                 picture.data());
+            }
             glBindTexture (GL_TEXTURE_2D, source);
-            glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, options.uploadWidth, options.uploadHeight, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
 
             glUseProgram (trivial);
             glViewport (0, 0, options.width, options.height);
             glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[0]);
             for (int pass = 0; pass < options.passes; ++pass)
             {
+                glUseProgram (passProgram (pass));
                 if (options.chain)
                 {
                     glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[(size_t) pass]);
@@ -213,7 +257,10 @@ int main (int argc, char** argv)
             if (! options.offscreen)
             {
                 glBindTexture (GL_TEXTURE_2D, options.passes > 0 ? targets.back() : source);
+                if (! sampling.empty())
+                    glUseProgram (passProgram (options.passes));
                 quad();
+                glUseProgram (0);
                 glXSwapBuffers (display, window);
             }
             glFinish();
@@ -223,10 +270,14 @@ int main (int argc, char** argv)
     const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
     const double cores = (cpuSeconds() - cpuBefore) / wall;
     std::sort (times.begin(), times.end());
-    std::printf ("configuration %dx%d windows %d passes %d upload %dx%d readback %s offscreen %s chain %s border %s "
-                 "frames %d\n",
+    std::string samples;
+    for (const int count : options.samples)
+        samples += (samples.empty() ? "" : ",") + std::to_string (count);
+    std::printf ("configuration %dx%d windows %d passes %d upload %dx%d uploads %d samples %s readback %s offscreen %s "
+                 "chain %s border %s frames %d\n",
                  options.width, options.height, options.windows, options.passes, options.uploadWidth,
-                 options.uploadHeight, options.readback ? "yes" : "no", options.offscreen ? "yes" : "no",
+                 options.uploadHeight, options.uploads, samples.empty() ? "1" : samples.c_str(),
+                 options.readback ? "yes" : "no", options.offscreen ? "yes" : "no",
                  options.chain ? "yes" : "no", options.border ? "yes" : "no", options.frames);
     std::printf ("median_frame_ms %.3f\nframes_per_second %.1f\ncores %.2f\ncpu_ms_per_frame %.3f\n",
                  times[times.size() / 2], (double) times.size() / wall, cores, cores * wall * 1000.0 / (double) times.size());

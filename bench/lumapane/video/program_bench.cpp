@@ -1,19 +1,30 @@
 // The picture programs at work, on Mesa's llvmpipe (run with LP_NUM_THREADS=8 on an X server,
-// scripts/own-display.sh); each figure is read against the plain-GL probe's for the same passes:
+// scripts/own-display.sh). Each part then runs the plain-GL probe (lumapane_gl_probe_bench,
+// beside this program) on the same display for the same work without the engine, and prints
+// its frame time (`probe_frame_ms`) and ours over it (`ratio_to_probe`): on a loaded machine
+// only figures taken together compare.
 // - headlineMaster: the master window alone at 1280 x 720, two 854 x 480 sources playing (a new
 //   picture uploaded into each every frame), "Wipe H." with the crossfader moving, and one effect
 //   stage (bloom). Paced at 60 frames a second for 30 s: the median of the per-second frame
 //   counts (at least 57) and the share of periods missed (at most 2 %); then unpaced, the median
-//   frame time, at most 1.5 times
-//   `lumapane_gl_probe_bench --passes 2 --upload 854x480 --chain --border`.
+//   frame time, at most 1.5 times the probe's
+//   `--uploads 2 --passes 1 --samples 4,7 --chain --border`: both uploads, the transition into
+//   the stage's texture reading its four inputs, the bloom at knob 0 into the window reading
+//   seven texels, the swap. `probe_passes_frame_ms` is the probe's older pairing,
+//   `--passes 2 --upload 854x480 --chain --border` (one upload, one-texel passes).
 // - videoBar: the six windows (master 1280 x 720 and its preview 320 x 180, players 1 and 2 and
 //   samplers C and D at 240 x 135, the samplers drawing "Split" over four pads), unpaced: at
-//   least 25 frames a second, read against `lumapane_gl_probe_bench --windows 6`.
-// - stretchMaster: as the headline, master at 1920 x 1080, unpaced: at least 60 frames a second.
+//   least 25 frames a second, read against six of the probe's windows (`--windows 6`, each
+//   1280 x 720 with one pass: its frame is six window frames) and its floor of six windows that
+//   only swap (`--windows 6 --width 240 --height 135 --passes 0`, `probe_swaps_frame_ms`).
+// - stretchMaster: as the headline, master at 1920 x 1080, unpaced: at least 60 frames a second;
+//   probe as the headline's at 1920 x 1080.
 // - ffmpegPeer: "Wipe H." without an effect, both sources decoded from a.mp4 and b.mp4 by ffmpeg processes (raw BGRA through
 //   pipes) while the master draws unpaced, against
 //   `ffmpeg -i a.mp4 -i b.mp4 -filter_complex "[0][1]xfade=transition=wipeleft:duration=4:offset=1,scale=1280:720" -f null -`
-//   on the same files: our frames a second over the peer's, at least 1.
+//   on the same files: our frames a second over the peer's, at least 1; the probe draws the
+//   wipe alone (`--uploads 2 --passes 0 --samples 4`) and gives the frames a second GL allows
+//   without decoding (`probe_fps`).
 // ZINDO_BENCH_SMOKE=1 runs every part for a moment.
 #include "BenchSmoke.h"
 
@@ -60,6 +71,21 @@ void pump (int milliseconds)
 double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/** The plain-GL probe's median frame time for one configuration, in ms: a window frame times
+    the windows it draws. 0 when the probe is missing or prints nothing. */
+double probeFrameMs (const juce::StringArray& arguments, int windows = 1)
+{
+    // The running program's own file, whatever folder it was started from.
+    const auto probe = juce::File ("/proc/self/exe").getLinkedTarget().getSiblingFile ("lumapane_gl_probe_bench");
+    juce::StringArray command { probe.getFullPathName() };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! probe.existsAsFile() || ! process.start (command, juce::ChildProcess::wantStdOut))
+        return 0;
+    const auto output = process.readAllProcessOutput();
+    return output.fromFirstOccurrenceOf ("median_frame_ms ", false, false).getDoubleValue() * windows;
 }
 
 double median (std::vector<double> values)
@@ -290,29 +316,52 @@ struct Bench
     int frameNumber = 0;
 };
 
+/** The probe's counters: its frame time for the same work and ours over it. */
+void probeCounters (benchmark::State& state, double ourMs, const juce::StringArray& arguments, int windows = 1)
+{
+    const double probeMs = probeFrameMs (arguments, windows);
+    state.counters["probe_frame_ms"] = probeMs;
+    state.counters["ratio_to_probe"] = probeMs > 0 ? ourMs / probeMs : 0;
+}
+
+const juce::StringArray masterWork { "--uploads", "2", "--passes", "1", "--samples", "4,7", "--upload", "854x480", "--chain", "--border" };
+
 void unpaced (benchmark::State& state, int width, int height, bool bar)
 {
     const int count = bench_support::isSmokeRun() ? 3 : 300;
-    Bench bench (width, height, bar);
     double medianMs = 0;
-    for (auto _ : state)
     {
-        std::vector<double> times;
-        bench.tree->run (*bench.core, [&] { times = bench.frames (count); });
-        medianMs = median (times);
+        Bench bench (width, height, bar);
+        for (auto _ : state)
+        {
+            std::vector<double> times;
+            bench.tree->run (*bench.core, [&] { times = bench.frames (count); });
+            medianMs = median (times);
+        }
     }
     state.counters["median_frame_ms"] = medianMs;
     state.counters["fps"] = medianMs > 0 ? 1000.0 / medianMs : 0;
+    if (bar)
+    {
+        probeCounters (state, medianMs, { "--windows", "6" }, 6);
+        state.counters["probe_swaps_frame_ms"] = probeFrameMs ({ "--windows", "6", "--width", "240", "--height", "135", "--passes", "0" }, 6);
+    }
+    else
+    {
+        auto arguments = masterWork;
+        arguments.addArray ({ "--width", juce::String (width), "--height", juce::String (height) });
+        probeCounters (state, medianMs, arguments);
+    }
 }
 
 void headlineMaster (benchmark::State& state)
 {
     const double durationMs = bench_support::isSmokeRun() ? 500 : 30000;
-    Bench bench (1280, 720, false);
     double medianFps = 0, missedPercent = 0, unpacedMs = 0;
 
     for (auto _ : state)
     {
+        Bench bench (1280, 720, false);
         bench.tree->run (*bench.core, [&]
         {
             // Paced: each frame has its period; one that ends after its deadline misses it, and
@@ -350,6 +399,8 @@ void headlineMaster (benchmark::State& state)
     state.counters["paced_median_fps"] = medianFps;
     state.counters["missed_periods_percent"] = missedPercent;
     state.counters["unpaced_median_frame_ms"] = unpacedMs;
+    probeCounters (state, unpacedMs, masterWork);
+    state.counters["probe_passes_frame_ms"] = probeFrameMs ({ "--passes", "2", "--upload", "854x480", "--chain", "--border" });
 }
 
 void videoBar (benchmark::State& state)
@@ -484,6 +535,8 @@ void ffmpegPeer (benchmark::State& state)
         });
         ourFps = frames * 1000.0 / (nowMs() - start);
     }
+    const double probeMs = probeFrameMs ({ "--uploads", "2", "--passes", "0", "--samples", "4", "--upload", "854x480", "--border" });
+    state.counters["probe_fps"] = probeMs > 0 ? 1000.0 / probeMs : 0;
     folder.deleteRecursively();
     state.counters["peer_fps"] = peerFps;
     state.counters["our_fps"] = ourFps;

@@ -287,6 +287,11 @@ bool CoreRenderTree::createRenderWindows()
         createdOrder.add (index);
     }
 
+    // GL makes its buffers with the first window: without one there is nothing to render into,
+    // and the start fails (reported as a failed first frame) rather than drawing into nothing.
+    if (createdOrder.isEmpty())
+        return false;
+
     if (! forcedFramesStopped)
         startTimer (forcedFrameTimer, 500);
 

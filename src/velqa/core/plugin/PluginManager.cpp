@@ -90,7 +90,13 @@ void PluginManager::setTopComponent (juce::Component* component)
     topComponent = component;
 
     if (topComponent != nullptr)
+    {
         topComponent->addComponentListener (this);
+
+        // A window already on screen tells no change of its visibility.
+        if (topComponent->isShowing())
+            componentVisibilityChanged (*topComponent);
+    }
 }
 
 bool PluginManager::setFxGateOn (int, bool) { return false; }

@@ -84,6 +84,18 @@ double RefreshManager::frameRateFor (double settingValue, double displayRate)
     return std::clamp (settingValue, 1.0, maximumFrameRate);
 }
 
+void RefreshManager::giveRatelessDisplaysTheDefaultRate()
+{
+    // The list is JUCE's own, handed out read-only; it is read again only when the desktop's
+    // scale or DPI setting changes, and windows then keep the rate they started with until
+    // they move.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+
+    for (auto& display : displays.displays)
+        if (! (display.verticalFrequencyHz.value_or (0.0) >= 1.0))
+            display.verticalFrequencyHz = defaultFrameRate;
+}
+
 RefreshManager::~RefreshManager()
 {
     instance.forget (this);
@@ -96,8 +108,8 @@ void RefreshManager::followWindow (juce::Component* window)
     if (clock == nullptr)
         return;
 
-    // The rate JUCE paints the window's display at: the display's own, or 100 frames a second
-    // where it tells none (Xvfb).
+    // The rate JUCE paints the window's display at: the display's own (see
+    // giveRatelessDisplaysTheDefaultRate), or 100 frames a second where it tells none.
     double rate = 100.0;
 
     if (window != nullptr)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -194,6 +195,50 @@ TEST (ProgramRefreshManager, TheFrameRateFollowsTheDisplayUnlessTheSettingChoose
     for (const auto& c : { Case { 0.0, 144.0, 144.0 }, Case { 0.0, 0.0, 60.0 }, Case { 0.0, 59.94, 59.94 }, Case { 0.0, 1000.0, 240.0 },
                            Case { 25.0, 144.0, 25.0 }, Case { 0.2, 60.0, 1.0 }, Case { -1.0, 75.0, 75.0 } })
         EXPECT_DOUBLE_EQ (velqa::RefreshManager::frameRateFor (c.setting, c.display), c.rate) << c.setting << " on " << c.display;
+}
+
+TEST (ProgramRefreshManager, DisplaysThatTellNoRateGetTheProgramsSoThatWindowsPaintAtIt)
+{
+    // JUCE starts a window's display-frame timer at its display's rate, 100 a second for one
+    // that tells none; Xvfb tells none. A display that tells one keeps it.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    ASSERT_FALSE (displays.displays.isEmpty());
+    const auto kept = displays.displays;
+    auto told = displays.displays[0];
+    told.verticalFrequencyHz = 75.0;
+    told.totalArea = told.userArea = told.totalArea.translated (told.totalArea.getWidth(), 0);
+    displays.displays.add (told);
+    auto zero = told;
+    zero.verticalFrequencyHz = 0.0;
+    zero.totalArea = zero.userArea = zero.totalArea.translated (zero.totalArea.getWidth(), 0);
+    displays.displays.add (zero);
+    displays.displays.getReference (0).verticalFrequencyHz = std::nullopt;
+
+    velqa::RefreshManager::giveRatelessDisplaysTheDefaultRate();
+
+    ASSERT_EQ (displays.displays.size(), kept.size() + 2);
+    EXPECT_EQ (displays.displays[0].verticalFrequencyHz, std::optional<double> (velqa::RefreshManager::defaultFrameRate));
+    EXPECT_EQ (displays.displays[kept.size()].verticalFrequencyHz, std::optional<double> (75.0));
+    EXPECT_EQ (displays.displays[kept.size() + 1].verticalFrequencyHz, std::optional<double> (velqa::RefreshManager::defaultFrameRate));
+
+    // A window made afterwards on the first display gets its frames at that rate: the frames
+    // come late on a loaded machine, never early, so the median gap is at least the period's.
+    juce::Component window;
+    window.setBounds (displays.displays[0].userArea.withSize (200, 100));
+    window.addToDesktop (0);
+    window.setVisible (true);
+    std::vector<double> frames;
+    juce::VBlankAttachment attachment (&window, [&] { frames.push_back (juce::Time::getMillisecondCounterHiRes()); });
+    zindo::test::runMessageLoopUntil ([&] { return frames.size() > 30; }, 5000);
+    ASSERT_GT (frames.size(), 30u);
+    std::vector<double> gaps;
+    for (size_t i = 1; i < frames.size(); ++i)
+        gaps.push_back (frames[i] - frames[i - 1]);
+    std::nth_element (gaps.begin(), gaps.begin() + (long) gaps.size() / 2, gaps.end());
+    // 16.7 ms at 60 a second; 10 ms at JUCE's fallback of 100.
+    EXPECT_GT (gaps[gaps.size() / 2], 14.0);
+
+    displays.displays = kept;
 }
 
 TEST (ProgramRefreshManager, ViewsOutlivingTheDeletedManagerDoNotCrash)

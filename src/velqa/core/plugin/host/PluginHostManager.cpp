@@ -160,7 +160,9 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         {
             connectPlugin (*host);
             rebuildAliases (true);
-            if (applyPatches && links.applyGuiPatches != nullptr)
+            // Before the main window shows, the skin's parts the patches go into are not there
+            // yet: the patches then go in when it shows (componentVisibilityChanged).
+            if (applyPatches && links.applyGuiPatches != nullptr && isTopComponentShowing())
             {
                 links.applyGuiPatches (*host);
                 entry->setPatchesApplied (true);
@@ -718,6 +720,12 @@ void PluginHostManager::handleAsyncUpdate()
         default:
             return;
     }
+}
+
+bool PluginHostManager::isTopComponentShowing() const
+{
+    auto* top = getTopComponent();
+    return top != nullptr && top->isShowing();
 }
 
 void PluginHostManager::componentVisibilityChanged (juce::Component& component)

@@ -221,6 +221,7 @@ private:
     void timerCallback() override;
     static juce::String describeDisplays();
     void componentVisibilityChanged (juce::Component& component) override;
+    bool isTopComponentShowing() const;
 
     void connectPlugin (PluginShellHost& host);
     void disconnectPlugin (PluginLoader& loader, bool keepGates);

@@ -3,6 +3,7 @@
 #include "control/ControlCenter.h"
 #include "core/ProgramFile.h"
 #include "settings/SettingsManager.h"
+#include "trace/Traces.h"
 #include "velqa/core/plugin/host/PluginHostManager.h"
 #include "velqa/core/plugin/host/PluginShellHost.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -258,6 +259,7 @@ void PluginSettings::activateVideoChanged (bool on)
 
     if (! plugin.existsAsFile())
     {
+        trace::trace ("Video settings", "missing " + plugin.getFileName());
         store->setProperty (Keys::activateVideo, settings::PropertyValue (false));
         return;
     }
