@@ -2,6 +2,8 @@
 
 #include "V4l2Backend.h"
 
+#include "core/OutsideText.h"
+
 #include <algorithm>
 
 #include <sys/eventfd.h>
@@ -143,6 +145,16 @@ void CaptureDevice::run()
 }
 
 //==============================================================================
+namespace
+{
+juce::File deviceFolder()
+{
+    // ZINDO_VIDEO_DEVICES lets a test choose the folder, whatever the machine has.
+    const auto chosen = core::environmentText ("ZINDO_VIDEO_DEVICES", core::TextFallback::latin1);
+    return juce::File (juce::File::isAbsolutePath (chosen) ? chosen : juce::String ("/dev"));
+}
+} // namespace
+
 CaptureDevices::CaptureDevices() = default;
 
 CaptureDevices& CaptureDevices::getInstance()
@@ -164,7 +176,7 @@ std::shared_ptr<CaptureBackend> CaptureDevices::getBackend() const
     const std::lock_guard guard (lock);
 
     if (backend == nullptr)
-        backend = std::make_shared<V4l2Backend>();
+        backend = std::make_shared<V4l2Backend> (deviceFolder());
 
     return backend;
 }

@@ -76,7 +76,8 @@ private:
 };
 
 /** The process's capture layer: the devices of its backend, listed and opened by index. The
-    real backend is V4L2; tests put a backend of their own in place. Any thread. */
+    real backend is V4L2, on the nodes of /dev (or of the folder ZINDO_VIDEO_DEVICES names at
+    start); tests put a backend of their own in place. Any thread. */
 class CaptureDevices
 {
 public:

@@ -103,7 +103,8 @@ public:
 
     //==============================================================================
     /** Loads the plug-in unless one is loaded under the path's key; connects it at once when the
-        program has started (applying its skin patches when asked). A file that exists but gives
+        program has started (applying its skin patches when asked, at once while the top component
+        shows, else once it comes on screen). A file that exists but gives
         no plug-in switches "Activate Video" off. */
     void loadPlugin (const juce::String& path, bool applyPatches);
     /** Asks for the unload of the plug-in under that key; the three passes follow on the
