@@ -66,6 +66,10 @@ pluginsdk::PluginInterface* initPluginInstance()
 
 void shutdownPlugin()
 {
+    // Before the library goes: a host whose JUCE outlives it would delete the codec wrapper at
+    // its own shutdown, through code no longer mapped.
+    video::AvWrapper::deleteInstance();
+
     if (frameworkStarted)
     {
         frameworkStarted = false;

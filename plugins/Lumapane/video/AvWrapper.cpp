@@ -87,6 +87,13 @@ void AvWrapper::allowNewInstance()
     deletedAtShutdown = false;
 }
 
+void AvWrapper::deleteInstance()
+{
+    // The destructor takes the instance away and leaves the "deleted" mark, as at the
+    // framework's shutdown; the next start of the plug-in lifts it.
+    delete instance.load (std::memory_order_acquire);
+}
+
 AvWrapper::AvWrapper()
 {
     // FFmpeg 5 registers its formats and codecs by itself; what stays is keeping it off the

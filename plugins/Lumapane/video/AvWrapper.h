@@ -41,6 +41,11 @@ public:
     /** Lets `getInstance` make a new instance after a shutdown deletion. */
     static void allowNewInstance();
 
+    /** Deletes the instance, if one was made: the plug-in's shutdown calls it, since the host
+        program's JUCE may outlive the library, whose code the instance's deletion at the
+        framework's shutdown would then run after it went. */
+    static void deleteInstance();
+
     ~AvWrapper() override;
 
     /** The host's codec lock, handed over with the shell; the host keeps it. Without one the
