@@ -66,8 +66,8 @@ pluginsdk::PluginInterface* initPluginInstance()
 
 void shutdownPlugin()
 {
-    // The codec wrapper is one of JUCE's singletons: a host whose JUCE outlives the library
-    // would delete it after its code is gone.
+    // Before the library goes: a host whose JUCE outlives it would delete the codec wrapper at
+    // its own shutdown, through code no longer mapped.
     video::AvWrapper::deleteInstance();
 
     if (frameworkStarted)

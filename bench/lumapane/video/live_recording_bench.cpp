@@ -105,17 +105,20 @@ public:
     std::atomic<bool> finished { false };
 };
 
+/** The master and its preview on screen. The decks' windows exist, as the skin always has them,
+    but stay unmapped: the master shows the decks' pictures through their cameras' textures,
+    at the clips' size. */
 struct Windows
 {
     Windows()
     {
         display = ::XOpenDisplay (nullptr);
-        const int screen = DefaultScreen (display);
-        (void) screen;
         top = ::XCreateSimpleWindow (display, RootWindow (display, DefaultScreen (display)), 0, 0, 1720, 720, 0, 0, 0);
         master = ::XCreateSimpleWindow (display, top, 0, 0, 1280, 720, 0, 0, 0);
         // The recording draws the master again into the preview's texture, at its own size.
         preview = ::XCreateSimpleWindow (display, top, 1290, 0, 427, 240, 0, 0, 0);
+        for (auto& deck : decks)
+            deck = ::XCreateSimpleWindow (display, top, 1290, 250, 854, 480, 0, 0, 0);
         for (auto window : { master, preview, top })
             ::XMapWindow (display, window);
         ::XSync (display, False);
@@ -129,53 +132,106 @@ struct Windows
 
     Display* display = nullptr;
     Window top = 0, master = 0, preview = 0;
+    Window decks[2] {};
 };
 
-void liveRecording (benchmark::State& state)
+/** The master and its preview drawing both decks' clips, ready to record. */
+struct LiveScene
 {
-    const auto quality = (int) state.range (0);
-    const int seconds = bench_support::isSmokeRun() ? 2 : 60;
-    juce::MessageManager::getInstance();
-    video::test::TempFolder folder;
-    const juce::File clips[] = {
-        video::test::makeClip (folder.file ("a.mp4"), 854, 480, 30, 20, { "-c:v", "mpeg4", "-q:v", "3" }),
-        video::test::makeClip (folder.file ("b.mp4"), 854, 480, 30, 20, { "-c:v", "mpeg4", "-q:v", "3" }),
-    };
+    LiveScene()
+        : clips { video::test::makeClip (folder.file ("a.mp4"), 854, 480, 60, 20, { "-c:v", "mpeg4", "-q:v", "3" }),
+                  video::test::makeClip (folder.file ("b.mp4"), 854, 480, 60, 20, { "-c:v", "mpeg4", "-q:v", "3" }) },
+          core ([this] (video::Core& owner, video::DataSourceRegistrar& registrar)
+                {
+                    auto made = std::make_unique<FrameTimes> (&owner, &registrar);
+                    tree = made.get();
+                    return made;
+                })
+    {
+    }
 
-    if (! clips[0].existsAsFile() || ! clips[1].existsAsFile())
+    bool start()
+    {
+        if (! clips[0].existsAsFile() || ! clips[1].existsAsFile())
+            return false;
+
+        core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+        core.setSyncClock (&clock);
+        core.setRecorderListener (&counts);
+        core.setWindowHandles (windows.master, windows.preview, windows.decks[0], windows.decks[1], 0, 0);
+        core.start();
+        while (! core.isReady())
+            pump (10);
+        core.setSource (0, clips[0].getFullPathName(), 1, false, false);
+        core.setSource (1, clips[1].getFullPathName(), 2, false, false);
+        core.requestRender();
+        pump (2000);
+        return true;
+    }
+
+    ~LiveScene() { core.stop(); }
+
+    double medianFps (double from, double to) const
+    {
+        const auto fps = tree->framesPerSecond (from, to);
+        return fps.empty() ? 0 : fps[fps.size() / 2];
+    }
+
+    const juce::MessageManager* messages = juce::MessageManager::getInstance();
+    video::test::TempFolder folder;
+    const juce::File clips[2];
+    Windows windows;
+    FrameTimes* tree = nullptr;
+    PlayingClock clock;
+    Counts counts;
+    video::Core core;
+};
+
+int measuredSeconds() { return bench_support::isSmokeRun() ? 2 : 60; }
+
+/** The same scene without a recording: the rate the render loop reaches on its own. */
+void renderLoopAlone (benchmark::State& state)
+{
+    LiveScene scene;
+
+    if (! scene.start())
     {
         state.SkipWithError ("ffmpeg made no clips");
         return;
     }
 
-    Windows windows;
-    FrameTimes* tree = nullptr;
-    PlayingClock clock;
-    Counts counts;
-    video::Core core ([&] (video::Core& owner, video::DataSourceRegistrar& registrar)
-    {
-        auto made = std::make_unique<FrameTimes> (&owner, &registrar);
-        tree = made.get();
-        return made;
-    });
-    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
-    core.setSyncClock (&clock);
-    core.setRecorderListener (&counts);
-    core.setWindowHandles (windows.master, windows.preview, 0, 0, 0, 0);
-    core.start();
-    while (! core.isReady())
-        pump (10);
-    core.setSource (0, clips[0].getFullPathName(), 1, false, false);
-    core.setSource (1, clips[1].getFullPathName(), 2, false, false);
-    core.requestRender();
-    pump (2000);
+    double medianFps = 0;
 
+    for (auto _ : state)
+    {
+        const double from = juce::Time::getMillisecondCounterHiRes();
+        pump (measuredSeconds() * 1000);
+        medianFps = scene.medianFps (from, juce::Time::getMillisecondCounterHiRes());
+    }
+    state.counters["frames"] = (double) scene.tree->starts.size();
+
+    state.counters["median_render_fps"] = medianFps;
+}
+
+void liveRecording (benchmark::State& state)
+{
+    const auto quality = (int) state.range (0);
+    const int seconds = measuredSeconds();
+    LiveScene scene;
+
+    if (! scene.start())
+    {
+        state.SkipWithError ("ffmpeg made no clips");
+        return;
+    }
+
+    auto& core = scene.core;
     double accepted = 0, missed = 0, medianFps = 0;
 
     for (auto _ : state)
     {
         core.settingChanged ("VideoRecordingMode", juce::String (quality));
-        core.postMessage ({ -1, video::ControlMessage::RecordFolder, folder.file ("").getFullPathName() });
+        core.postMessage ({ -1, video::ControlMessage::RecordFolder, scene.folder.file ("").getFullPathName() });
         core.postMessage ({ -1, video::ControlMessage::RecordFileName, "live" });
         core.postMessage ({ -1, video::ControlMessage::StartRecording });
         pump (200);
@@ -185,27 +241,26 @@ void liveRecording (benchmark::State& state)
         core.postMessage ({ -1, video::ControlMessage::StopRecording });
 
         // No audio file goes with it: the recording ends without a mux.
-        for (int i = 0; i < 6000 && ! counts.finished; ++i)
+        for (int i = 0; i < 6000 && ! scene.counts.finished; ++i)
             pump (10);
 
-        const auto fps = tree->framesPerSecond (from, to);
-        medianFps = fps.empty() ? 0 : fps[fps.size() / 2];
-        auto* recorder = tree->getRecorder();
+        medianFps = scene.medianFps (from, to);
+        auto* recorder = scene.tree->getRecorder();
         accepted = recorder != nullptr ? recorder->getFramesAccepted() : 0;
-        missed = counts.missed;
+        missed = scene.counts.missed;
     }
 
-    core.stop();
     state.counters["frames_accepted"] = accepted;
     state.counters["frames_missed"] = missed;
     state.counters["missed_percent"] = accepted + missed > 0 ? 100.0 * missed / (accepted + missed) : 0;
     state.counters["target_missed_percent"] = quality == 3 ? 1 : 5;
     state.counters["median_render_fps"] = medianFps;
-    state.counters["median_copy_ms"] = tree->medianCopyMs();
+    state.counters["median_copy_ms"] = scene.tree->medianCopyMs();
     // The slots of 40 ms that got a frame: a render loop below 25 frames a second leaves some empty.
     state.counters["slots_filled_percent"] = 100.0 * accepted / (seconds * 25.0);
 }
 
 } // namespace
 
+BENCHMARK (renderLoopAlone)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 BENCHMARK (liveRecording)->ArgName ("quality")->Arg (3)->Arg (4)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();

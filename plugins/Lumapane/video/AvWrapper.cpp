@@ -89,14 +89,9 @@ void AvWrapper::allowNewInstance()
 
 void AvWrapper::deleteInstance()
 {
-    AvWrapper* existing = nullptr;
-
-    {
-        const juce::ScopedLock creating (creationLock());
-        existing = instance.load (std::memory_order_acquire);
-    }
-
-    delete existing;
+    // The destructor takes the instance away and leaves the "deleted" mark, as at the
+    // framework's shutdown; the next start of the plug-in lifts it.
+    delete instance.load (std::memory_order_acquire);
 }
 
 AvWrapper::AvWrapper()

@@ -41,8 +41,9 @@ public:
     /** Lets `getInstance` make a new instance after a shutdown deletion. */
     static void allowNewInstance();
 
-    /** Deletes the instance, if one was made: the plug-in's shutdown, in a host that keeps its
-        JUCE running (its shutdown would otherwise delete the instance after the library went). */
+    /** Deletes the instance, if one was made: the plug-in's shutdown calls it, since the host
+        program's JUCE may outlive the library, whose code the instance's deletion at the
+        framework's shutdown would then run after it went. */
     static void deleteInstance();
 
     ~AvWrapper() override;

@@ -49,6 +49,13 @@ juce::String joinPaths (const juce::StringArray& paths)
     return present.joinIntoString (";");
 }
 
+/** Every writer's current file in writer order (A, B, the master mix, C, D, aux), an empty item
+    for an input not recorded: the video plug-in finds the master mix's file at index 2. */
+juce::String joinWriterPaths (const juce::StringArray& paths)
+{
+    return paths.joinIntoString (";");
+}
+
 } // namespace
 
 Recorder::Recorder (settings::SettingsManager& settingsStore, const juce::File& collectionDataFolder)
@@ -313,7 +320,7 @@ bool Recorder::startRecording()
         startHistorySession (true);
     }
 
-    const auto files = joinPaths (thread->getFilePaths());
+    const auto files = joinWriterPaths (thread->getFilePaths());
 
     for (auto* listener : std::vector<RecorderListener*> (listeners))
         listener->recordingFilesChanged (files);
@@ -595,7 +602,7 @@ void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)
         }
 
         continuationsTold = continuations.size();
-        const auto files = joinPaths (thread->getFilePaths());
+        const auto files = joinWriterPaths (thread->getFilePaths());
 
         for (auto* listener : std::vector<RecorderListener*> (listeners))
             listener->recordingFilesChanged (files);

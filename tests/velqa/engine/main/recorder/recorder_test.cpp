@@ -116,11 +116,18 @@ struct StateLog : velqa::RecorderListener
     void recorderStateChanged (const velqa::RecorderState& state) override { last = state; ++states; }
     void recordPathChanged (const juce::String& path) override { folder = path; }
     void namingPatternChanged (const juce::String& p) override { pattern = p; }
-    void recordingFilesChanged (const juce::String& f) override { files = f; }
+    void recordingFilesChanged (const juce::String& f) override
+    {
+        announced = f;
+        auto written = juce::StringArray::fromTokens (f, ";", {});
+        written.removeEmptyStrings();
+        files = written.joinIntoString (";");
+    }
 
     velqa::RecorderState last;
     int states = 0;
-    juce::String folder, pattern, files;
+    // As told (one item per writer), and the files written.
+    juce::String folder, pattern, announced, files;
 };
 
 struct RecorderTest : ::testing::Test
@@ -182,6 +189,8 @@ TEST_F (RecorderTest, ByDefaultOnlyTheMasterMixIsRecordedAsWavIntoRecordings)
     const juce::File mix (log.files);
     EXPECT_EQ (mix.getParentDirectory(), data.folder.getChildFile ("Recordings"));
     EXPECT_TRUE (mix.getFileName().endsWith (" - Master Mix.wav")) << log.files;
+    // One item per writer, the master mix third (where the video plug-in takes its audio file).
+    EXPECT_EQ (log.announced, ";;" + mix.getFullPathName() + ";;;");
 
     play (2);
     EXPECT_EQ (recorder->getRecordedSeconds(), 2);

@@ -1,0 +1,186 @@
+// A recording with video on, as a DJ makes it in the shipped program: "Record video output" set
+// on the Video page (the notice that the audio format changed comes once and is answered), two
+// decks playing video files dropped on them from a file manager, REC clicked. While it records,
+// the Recording page shows the audio format forced to Ogg; after the second click on REC one
+// WebM file remains in the recordings folder, holding the master's video and the Vorbis stream
+// of the program's own recording, whose audio file is gone (keep-audio is off).
+
+#include "RunningProgram.h"
+#include "XdndSource.h"
+
+#include <juce_core/juce_core.h>
+
+namespace
+{
+
+using namespace zindo::test;
+
+class VideoRecordingRoad : public RunningProgram
+{
+protected:
+    void SetUp() override
+    {
+        RunningProgram::SetUp();
+
+        // Two clips of 30 s with a picture that moves and a tone, as a DJ's video files are.
+        for (const auto& [name, tone] : { std::pair { "clipA.mp4", 440 }, std::pair { "clipB.mp4", 660 } })
+        {
+            const auto clip = home.getChildFile (name);
+            ASSERT_TRUE (runTool ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=30",
+                                    "-f", "lavfi", "-i", "sine=f=" + juce::String (tone) + ":d=30", "-c:v", "mpeg4", "-q:v", "5",
+                                    "-c:a", "aac", "-shortest", clip.getFullPathName() }));
+            clips.add (clip);
+        }
+    }
+
+    juce::String textOf (const juce::String& name) const
+    {
+        const auto lines = lastBlockLines ("preferencesText\t" + name + "\t");
+        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
+    }
+
+    /** Opens the list right of the setting's caption on the page that shows and picks the
+        choice, again when a busy program let a click pass. */
+    bool choose (const juce::String& caption, const juce::String& choice)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const auto lines = lastBlockLines ("preferencesText\t" + caption + "\t");
+
+            if (lines.isEmpty())
+                return false;
+
+            const auto label = placeOf (lines[0]);
+
+            if (click ({ label.x + label.width + 40, label.y, 20, label.height, true })
+                && waitFor ([&] { return readMenuItems().count (choice) > 0; }, 10) && click (readMenuItems()[choice]))
+                return true;
+
+            runTool ({ "xdotool", "key", "Escape" });
+        }
+
+        return false;
+    }
+
+    /** Ctrl+comma in the main window hides the preferences again, as it showed them. */
+    bool closePreferences() const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
+                return true;
+
+        return false;
+    }
+
+    juce::String dialogButtonLine (const juce::String& title, const juce::String& button) const
+    {
+        const auto lines = lastBlockLines ("dialogButton\t" + title + "\t" + button + "\t");
+        return lines.isEmpty() ? juce::String() : lines[0];
+    }
+
+    /** Clicks the deck's play button until the deck plays. */
+    bool play (const juce::String& deckLetter, const juce::String& deckAddress)
+    {
+        const auto playing = [&] { return latest ("fam(Player)[" + deckAddress + "].PlayPause") == "true"; };
+
+        // A click that a busy program took late is not undone by the next one.
+        for (int attempt = 0; attempt < 3 && ! playing(); ++attempt)
+            if (click (readPlaces()["playPauseSlot" + deckLetter]))
+                waitFor (playing, 20);
+
+        return playing();
+    }
+
+    /** Clicks REC until the recorder says the state asked for. */
+    bool clickRecordUntil (const juce::String& state)
+    {
+        const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
+
+        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
+            if (click (readPlaces()["recordButton"]))
+                waitFor (reached, 45);
+
+        return reached();
+    }
+
+    juce::String probe (const juce::File& file, const juce::String& entries) const
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (juce::StringArray { "ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", file.getFullPathName() }))
+            return {};
+
+        const auto output = process.readAllProcessOutput().trim();
+        process.waitForProcessToFinish (30000);
+        return output;
+    }
+
+    juce::Array<juce::File> recordingsWith (const juce::String& pattern) const
+    {
+        return home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, pattern);
+    }
+
+    juce::Array<juce::File> clips;
+};
+
+TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRecording)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "recordButton", "playerDropZoneA", "playerDropZoneB" })) << output();
+
+    // Video recording at low quality (360p), on the Video page's General tab.
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Video", [&] { return textOf ("Record video output").isNotEmpty(); }))
+        << lastBlockLines ("preferencesText\t").joinIntoString ("\n");
+    ASSERT_TRUE (choose ("Record video output", "Low quality (360p)")) << layoutDump().loadFileAsString();
+
+    // A second later the program says that the audio format changed; OK closes the notice.
+    ASSERT_TRUE (waitFor ([&] { return dialogButtonLine ("Audio recording preferences", "OK").isNotEmpty(); }, 30))
+        << layoutDump().loadFileAsString();
+    ASSERT_TRUE (click (placeOf (dialogButtonLine ("Audio recording preferences", "OK"))));
+    ASSERT_TRUE (waitFor ([&] { return dialogButtonLine ("Audio recording preferences", "OK").isEmpty(); }, 20));
+
+    // Both decks play a video file dropped on them.
+    ASSERT_TRUE (closePreferences());
+    {
+        XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+
+        for (int deck = 0; deck < 2; ++deck)
+        {
+            const auto zone = readPlaces()[deck == 0 ? "playerDropZoneA" : "playerDropZoneB"];
+            const juce::String address = deck == 0 ? "0x1" : "0x2";
+            ASSERT_TRUE (fileManager.drop ({ clips[deck].getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+            ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[" + address + "].Loaded") == "true"; }, 60)) << deck;
+        }
+    }
+    ASSERT_TRUE (play ("A", "0x1"));
+    ASSERT_TRUE (play ("B", "0x2"));
+
+    // REC: the audio is recorded as Ogg Vorbis, as the Recording page says while it runs.
+    ASSERT_TRUE (clickRecordUntil ("true"));
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
+    EXPECT_TRUE (textOf ("recExampleFromPattern").endsWith (".ogg\"")) << textOf ("recExampleFromPattern");
+    EXPECT_EQ (textOf ("disabledFeedbackLabel"), "Audio format settings are disabled due to video recording.");
+    ASSERT_TRUE (closePreferences());
+
+    juce::Thread::sleep (6000);
+    ASSERT_TRUE (clickRecordUntil ("false"));
+
+    // The mux replaces the video file; the program's audio file goes into it and away.
+    ASSERT_TRUE (waitFor ([&] { return recordingsWith ("*.webm").size() == 1 && recordingsWith ("*_mux*").isEmpty()
+                                       && recordingsWith ("*.ogg").isEmpty(); }, 120))
+        << home.getChildFile ("Music/Brelvox/Recordings").getFullPathName();
+    const auto video = recordingsWith ("*.webm")[0];
+    EXPECT_EQ (probe (video, "stream=codec_name,width,height"), "vp9,640,360\nvorbis")
+        << video.getFullPathName();
+    const auto duration = probe (video, "format=duration").getDoubleValue();
+    EXPECT_GT (duration, 5.0);
+    EXPECT_LT (duration, 60.0);
+
+    ASSERT_TRUE (terminate()) << output();
+}
+
+} // namespace
