@@ -4,27 +4,15 @@
 // decks cost 2000 × the time of one: the counter "share_of_core_percent" gives that share.
 #include "velqa/core/plugin/host/PluginEventRelay.h"
 
+#include "support/QuietPlugin.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-class QuietPlugin : public pluginsdk::PluginInterface
+class QuietPlugin : public zindo::test::QuietPlugin
 {
 public:
-    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
-    pluginsdk::ByteText getVersion() override { return "bench"; }
-    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
-    void setAutoCrossfadeTime (double) override {}
-    void setCrossfaderPosition (double) override {}
-    bool areVolumeFadersLinked() override { return false; }
-    bool isCrossfaderLinked() override { return false; }
-    bool isVideoRecordingEnabled() override { return false; }
-    void leaveFullscreen() override {}
-    void setSamplersShown (bool, bool) override {}
-    void stopLoading() override {}
-    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
-    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
-    void mainWindowActivated() override {}
 
     void onDeckLoopChanged (int, bool, double inTime, double outTime) override { sum += inTime + outTime; }
 

@@ -5,6 +5,7 @@
 
 #include "core/ProgramFile.h"
 #include "settings/SettingsManager.h"
+#include "support/QuietPlugin.h"
 #include "velqa/core/plugin/host/PluginShellHost.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/core/audio/MiniFxFactory.h"
@@ -130,23 +131,9 @@ TEST (MiniFxNumbering, AnEffectReadFromAUnitAndWrittenBackIsTheSameEffect)
 namespace
 {
 /** A plug-in object that keeps the effect entries its FX gates are told. */
-class GateEffects : public pluginsdk::PluginInterface
+class GateEffects : public zindo::test::QuietPlugin
 {
 public:
-    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
-    pluginsdk::ByteText getVersion() override { return "test"; }
-    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
-    void setAutoCrossfadeTime (double) override {}
-    void setCrossfaderPosition (double) override {}
-    bool areVolumeFadersLinked() override { return false; }
-    bool isCrossfaderLinked() override { return false; }
-    bool isVideoRecordingEnabled() override { return false; }
-    void leaveFullscreen() override {}
-    void setSamplersShown (bool, bool) override {}
-    void stopLoading() override {}
-    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
-    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
-    void mainWindowActivated() override {}
 
     bool setFxGateEffect (int gate, int effect) override
     {

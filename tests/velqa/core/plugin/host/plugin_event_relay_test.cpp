@@ -1,6 +1,7 @@
 #include "velqa/core/plugin/host/PluginEventRelay.h"
 
 #include "pluginsdk/BoundaryText.h"
+#include "support/QuietPlugin.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks/VirtualTrack.h"
 
@@ -22,23 +23,9 @@ juce::String number (double value)
 }
 
 /** A plug-in that writes each event operation it hears with its values. */
-class RecordingPlugin : public pluginsdk::PluginInterface
+class RecordingPlugin : public zindo::test::QuietPlugin
 {
 public:
-    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
-    pluginsdk::ByteText getVersion() override { return "test"; }
-    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
-    void setAutoCrossfadeTime (double) override {}
-    void setCrossfaderPosition (double) override {}
-    bool areVolumeFadersLinked() override { return false; }
-    bool isCrossfaderLinked() override { return false; }
-    bool isVideoRecordingEnabled() override { return false; }
-    void leaveFullscreen() override {}
-    void setSamplersShown (bool, bool) override {}
-    void stopLoading() override {}
-    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
-    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
-    void mainWindowActivated() override {}
 
     void onDeckPositionChanged() override { log.add ("onDeckPositionChanged"); }
     void onDeckReverseModeChanged() override { log.add ("onDeckReverseModeChanged"); }

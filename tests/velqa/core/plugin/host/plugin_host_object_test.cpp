@@ -3,6 +3,7 @@
 #include "control/Control.h"
 #include "control/Modifiers.h"
 #include "maquillage/LayoutManager.h"
+#include "support/QuietPlugin.h"
 #include "velqa/core/audio/DeviceMapper.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
@@ -37,7 +38,7 @@ struct Declaration
 
 /** A plug-in object that declares the settings it is given and writes down what the host tells
     it of its settings, faders, effect units and windows. */
-class RecordingPlugin : public pluginsdk::PluginInterface
+class RecordingPlugin : public zindo::test::QuietPlugin
 {
 public:
     ~RecordingPlugin() override
@@ -46,19 +47,6 @@ public:
             onDestroyed (*this);
     }
 
-    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
-    pluginsdk::ByteText getVersion() override { return "test"; }
-    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
-    void setAutoCrossfadeTime (double) override {}
-    void setCrossfaderPosition (double) override {}
-    bool areVolumeFadersLinked() override { return false; }
-    bool isCrossfaderLinked() override { return false; }
-    bool isVideoRecordingEnabled() override { return false; }
-    void leaveFullscreen() override {}
-    void setSamplersShown (bool, bool) override {}
-    void stopLoading() override {}
-    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
-    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
 
     int getSettingCount() override { return (int) declarations.size(); }
     void getSettingIds (juce::Array<int>* ids) override

@@ -12,6 +12,7 @@
 #include "pluginsdk/GuiPatch.h"
 #include "pluginsdk/PluginInterface.h"
 #include "support/GuiTest.h"
+#include "support/QuietPlugin.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/plugin/host/PluginShellHost.h"
 #include "velqa/engine/sampler/MiniFx.h"
@@ -218,25 +219,11 @@ TEST_F (SkinPatchesTest, TheScriptAndHooksRunUnderTheirNamesAndNothingIsTakenOut
 namespace
 {
 /** A plug-in object that serves a list of patch records and logs the patching calls. */
-class PatchingPlugin : public pluginsdk::PluginInterface
+class PatchingPlugin : public zindo::test::QuietPlugin
 {
 public:
     explicit PatchingPlugin (juce::StringArray& logToFill) : log (logToFill) {}
 
-    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
-    pluginsdk::ByteText getVersion() override { return "test"; }
-    juce::String* createString (juce::String* result, pluginsdk::WideText) override { return result; }
-    void setAutoCrossfadeTime (double) override {}
-    void setCrossfaderPosition (double) override {}
-    bool areVolumeFadersLinked() override { return false; }
-    bool isCrossfaderLinked() override { return false; }
-    bool isVideoRecordingEnabled() override { return false; }
-    void leaveFullscreen() override {}
-    void setSamplersShown (bool, bool) override {}
-    void stopLoading() override {}
-    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
-    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
-    void mainWindowActivated() override {}
 
     void applyGuiPatches() override
     {
