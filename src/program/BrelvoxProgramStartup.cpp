@@ -81,6 +81,7 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/engine/player/SampleMemoryStretcher.h"
+#include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -377,6 +378,12 @@ void BrelvoxProgram::registerSettings()
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         return messages != nullptr && messages->hasStopMessageBeenSent();
     };
+    // The plug-in's controls are the desk's Video device while it is connected: the skin's
+    // video buttons, the scripts and the controller mappings reach it through the desk.
+    velqa::linkControlDesk (links, [] {
+        auto* session = velqa::getSessionComponent();
+        return session != nullptr ? &session->getDeviceMapper() : nullptr;
+    });
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
     // The plug-in finds its video windows and registers its drop questions in the program's skin.
