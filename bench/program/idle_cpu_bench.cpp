@@ -180,7 +180,9 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 
 // The video plug-in's share of an idle program: the same idle run with "Activate Video" off and
 // on (LumapaneFull.so loaded and connected, its video bar in the skin, no deck playing); the
-// difference is the plug-in's. Target: at most 2 % of one core.
+// difference is the plug-in's. The bar is hidden at first ("Hide Video" is on until the VIDEO
+// button is pressed); a third run starts with the plug-in's setting off, so that the bar and its
+// four video windows show. Target: at most 2 % of one core, the bar shown.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOfTheVideoPlugin
 void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
@@ -195,7 +197,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
 
     auto root = juce::File::createTempFile ("idle-video-bench");
     root.createDirectory();
-    double off = 0.0, on = 0.0, device = 0.0;
+    double off = 0.0, on = 0.0, shown = 0.0, device = 0.0;
     juce::String traced;
 
     for (auto _ : state)
@@ -224,11 +226,21 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
             state.SkipWithError ("the plug-in was not connected with the video switched on");
             break;
         }
+
+        settings.set ("Plugin Settings Blob", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              "<PLUGINSETTINGS><SETTING id=\"0x200d\" value=\"0\"/></PLUGINSETTINGS>");
+        if (! measureIdleRun (product, root, settings, shown, device, traced))
+        {
+            state.SkipWithError ("the product did not finish its start-up");
+            break;
+        }
     }
 
     state.counters["process_cpu_video_off_percent"] = off;
     state.counters["process_cpu_video_on_percent"] = on;
     state.counters["plugin_cpu_percent_of_a_core"] = on - off;
+    state.counters["process_cpu_video_bar_shown_percent"] = shown;
+    state.counters["plugin_cpu_bar_shown_percent_of_a_core"] = shown - off;
     root.deleteRecursively();
 }
 

@@ -82,6 +82,7 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/engine/player/SampleMemoryStretcher.h"
+#include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -334,45 +335,6 @@ void BrelvoxProgram::registerSettings()
         centre->setAliasTranslator (translator);
         return translator;
     };
-    // The plug-in object joins the control centre while connected: its controls in the
-    // registry (so that the Video family's aliases exist), the object in the chain the centre
-    // walks, behind the last object that links on.
-    links.registerControllable = [this] (velqa::PluginShellHost& host) {
-        auto* centre = getControlCenter();
-        auto* plugin = host.getPluginObject();
-        if (centre == nullptr || plugin == nullptr)
-            return;
-        centre->registerControls (*plugin);
-        auto* last = dynamic_cast<control::Controlled*> (centre->getHead());
-        for (int steps = 0; last != nullptr && steps < 100; ++steps)
-        {
-            auto* next = dynamic_cast<control::Controlled*> (last->getNextControllable());
-            if (next == nullptr || next == plugin)
-                break;
-            last = next;
-        }
-        if (last != nullptr && last != plugin && last->getNextControllable() != plugin)
-        {
-            plugin->setNextControllable (last->getNextControllable());
-            last->setNextControllable (plugin);
-        }
-    };
-    links.unregisterControllable = [this] (velqa::PluginShellHost& host) {
-        auto* centre = getControlCenter();
-        auto* plugin = host.getPluginObject();
-        if (centre == nullptr || plugin == nullptr)
-            return;
-        for (auto* link = dynamic_cast<control::Controlled*> (centre->getHead()); link != nullptr;
-             link = dynamic_cast<control::Controlled*> (link->getNextControllable()))
-            if (link->getNextControllable() == plugin)
-            {
-                link->setNextControllable (plugin->getNextControllable());
-                break;
-            }
-        plugin->setNextControllable (nullptr);
-        // The registry's copies hold the plug-in's controls, whose code goes with its library.
-        centre->unregisterCategory ("Video");
-    };
     links.saveSkinSettings = [] {
         if (auto* skin = maquillage::LayoutManager::getInstance())
             skin->saveSettings();
@@ -417,6 +379,12 @@ void BrelvoxProgram::registerSettings()
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         return messages != nullptr && messages->hasStopMessageBeenSent();
     };
+    // The plug-in's controls are the desk's Video device while it is connected: the skin's
+    // video buttons, the scripts and the controller mappings reach it through the desk.
+    velqa::linkControlDesk (links, [] {
+        auto* session = velqa::getSessionComponent();
+        return session != nullptr ? &session->getDeviceMapper() : nullptr;
+    });
     // The plug-in's skin patches go into the program's skin and out again.
     velqa::linkSkinPatches (links, [] { return maquillage::LayoutManager::getInstance(); });
     // The plug-in finds its video windows and registers its drop questions in the program's skin.

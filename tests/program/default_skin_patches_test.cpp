@@ -3,13 +3,17 @@
 // video windows and run the plug-in's start-up script, and taking them out runs its tear-down
 // script and gives back the skin's component tree as it was. The program's manager puts them in
 // when the main window comes on screen or the plug-in is switched on, once, takes them out when
-// it is switched off, and leaves them while the program quits.
+// it is switched off, and leaves them while the program quits. With the program's control
+// links, the toolbar's VIDEO button reaches the plug-in through the alias registry, the control
+// centre and the desk, and its "Hide Video" setting shows and hides the video bar.
 
+#include "control/ControlCenter.h"
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
 #include "pluginsdk/GuiPatch.h"
 #include "pluginsdk/PluginInterface.h"
+#include "program/AliasRegistry.h"
 #include "program/SkinBinaryData.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
@@ -17,6 +21,7 @@
 #include "velqa/core/plugin/host/PluginHostManager.h"
 #include "velqa/core/plugin/host/PluginLoader.h"
 #include "velqa/core/plugin/host/SkinPatches.h"
+#include "velqa/core/audio/DeviceMapper.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vsp/Vsp.h"
 
@@ -179,6 +184,113 @@ protected:
     std::unique_ptr<velqa::PluginHostManager> plugins;
 };
 
+/** The program's plug-in manager with its control links: a control centre led by a desk's
+    device mapper, the alias registry bound again whenever the plug-in's controls come or go
+    (and given to the skin), and the skin links. */
+class ProgramVideoControls : public BuiltInSkin
+{
+protected:
+    void SetUp() override
+    {
+        BuiltInSkin::SetUp();
+        if (HasFatalFailure())
+            return;
+        centre = std::make_unique<control::ControlCenter>();
+        centre->setHead (&desk);
+        centre->setAliasTranslator (&aliases);
+        manager->setAliasRegistry (&aliases);
+        store.registerProvider (provider);
+
+        velqa::PluginHostManager::ProgramLinks links;
+        links.rebindAliases = [this]() -> control::AliasTranslator* {
+            aliases.clear();
+            aliases.expandInstanceAliases (*centre);
+            aliases.fillAliasTable();
+            centre->setAliasTranslator (&aliases);
+            return &aliases;
+        };
+        links.isQuitting = [] { return false; };
+        velqa::linkControlDesk (links, [this] { return &desk; });
+        velqa::linkSkinPatches (links, [this] { return manager; });
+        plugins = std::make_unique<velqa::PluginHostManager> (store, std::move (links), centre.get(), manager);
+        plugins->setTopComponent (window.get());
+        plugins->startPlugins();
+    }
+
+    void TearDown() override
+    {
+        if (plugins != nullptr)
+        {
+            plugins->setTopComponent (nullptr);
+            plugins->stopPlugins();
+            plugins->unloadPlugins (true);
+        }
+        plugins.reset();
+        manager->setAliasRegistry (nullptr);
+        centre.reset();
+        BuiltInSkin::TearDown();
+    }
+
+    bool load()
+    {
+        plugins->loadPlugin (LUMAPANE_PATH, true);
+        zindo::test::runMessageLoopFor (100);
+        return plugins->isLoaded ("LumapaneFull.so") && manager->getComponentById ("videoBar") != nullptr;
+    }
+
+    bool unload()
+    {
+        plugins->unloadPlugin (LUMAPANE_PATH);
+        return zindo::test::runMessageLoopUntil ([this] { return ! plugins->isLoaded ("LumapaneFull.so"); }, 20000);
+    }
+
+    /** A click on the toolbar's VIDEO button, as the mouse gives it. */
+    bool clickVideoButton()
+    {
+        auto* element = manager->getComponentById ("videobarPosition");
+        if (element == nullptr)
+            return false;
+        for (auto* child : element->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                button->triggerClick();
+                zindo::test::runMessageLoopFor (100);
+                return true;
+            }
+        return false;
+    }
+
+    /** The plug-in's stored "Hide Video" (0x200D), as its settings manager holds it. */
+    juce::String hideVideoSetting()
+    {
+        auto* settings = plugins->getPluginSettingsManager ("LumapaneFull.so");
+        if (settings == nullptr || ! settings->hasProperty (0x200d))
+            return "none";
+        return settings->getProperty (0x200d).toString();
+    }
+
+    bool videoBarShows() const
+    {
+        auto* bar = manager->getComponentById ("videoBar");
+        return bar != nullptr && maquillage::LayoutManager::isShownInLayout (*bar) && bar->isVisible();
+    }
+
+    /** The plug-in's "Hide Video" control as the skin's scripts read it. */
+    control::ControlAddress hideVideoAddress() const
+    {
+        control::ControlAddress address;
+        aliases.getAddressForAlias ("fam(Video)[0x1].HideVideo", address);
+        return address;
+    }
+
+    brelvox::AliasRegistry aliases;
+    velqa::DeviceMapper desk;
+    std::unique_ptr<control::ControlCenter> centre;
+    settings::SettingsManager store;
+    velqa::BrelvoxSettingsProvider provider { 0 };
+    std::unique_ptr<velqa::PluginHostManager> plugins;
+};
+
 } // namespace
 
 TEST_F (DefaultSkinPatches, EveryInsertionPointOfThePluginsPatchesIsInTheBuiltInSkin)
@@ -313,5 +425,57 @@ TEST_F (ProgramSkinPatching, LoadedWhileStartedWithTheWindowNotShowingTheyGoInWh
     zindo::test::runMessageLoopFor (100);
     EXPECT_NE (manager->getComponentById ("videoBar"), nullptr);
     EXPECT_EQ (timesRun ("onload: initVideoGui();"), 1) << ran.joinIntoString ("\n");
+}
+
+TEST_F (ProgramVideoControls, TheVideoButtonShowsAndHidesTheVideoBarThroughThePluginsSettingWhichTheNextLoadKeeps)
+{
+    ASSERT_TRUE (load());
+
+    // Connected: the Video family's controls are the centre's and the desk's, under their aliases.
+    const auto address = hideVideoAddress();
+    EXPECT_EQ (address, control::ControlAddress (9, 1, 0, 20));
+    EXPECT_EQ (centre->getValueType (address), control::ControlValue::logicType);
+
+    // "Hide Video" is on by default: the bar is in the skin, hidden.
+    EXPECT_EQ (hideVideoSetting(), "1");
+    EXPECT_FALSE (videoBarShows());
+
+    ASSERT_TRUE (clickVideoButton());
+    EXPECT_EQ (hideVideoSetting(), "0");
+    EXPECT_TRUE (videoBarShows());
+    control::ControlValue value;
+    ASSERT_TRUE (centre->getValue (address, value));
+    EXPECT_TRUE (value.isLogic() && ! value.getLogic());
+    for (const auto* id : { "videoPlayer1", "videoPlayer2", "videoMaster", "videoMasterPreview" })
+    {
+        auto* window = manager->getComponentById (id);
+        ASSERT_NE (window, nullptr) << id;
+        EXPECT_TRUE (window->isShowing()) << id;
+        EXPECT_GT (window->getWidth() * window->getHeight(), 0) << id;
+    }
+
+    ASSERT_TRUE (clickVideoButton());
+    EXPECT_EQ (hideVideoSetting(), "1");
+    EXPECT_FALSE (videoBarShows());
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (videoBarShows());
+
+    // Switched off: the setting is kept in the program's store, and the centre, the desk and the
+    // aliases forget the plug-in's controls.
+    ASSERT_TRUE (unload());
+    ASSERT_TRUE (store.hasProperty (velqa::BrelvoxSettingsProvider::pluginSettingsBlob));
+    EXPECT_TRUE (store.getProperty (velqa::BrelvoxSettingsProvider::pluginSettingsBlob).toString().contains (
+        "<SETTING id=\"0x200d\" value=\"0\"/>"));
+    EXPECT_EQ (centre->getValueType (control::ControlAddress (9, 1, 0, 20)), control::ControlValue::emptyType);
+    EXPECT_EQ (hideVideoAddress().getSpace(), control::ControlAddress::nilSpace);
+    control::ControlDescription description;
+    EXPECT_FALSE (desk.describe (control::ControlAddress (9, 1, 0, 20), description));
+
+    // Switched on again: the bar shows from the start, and the button hides it.
+    ASSERT_TRUE (load());
+    EXPECT_EQ (hideVideoSetting(), "0");
+    EXPECT_TRUE (videoBarShows());
+    ASSERT_TRUE (clickVideoButton());
+    EXPECT_FALSE (videoBarShows());
     EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
 }

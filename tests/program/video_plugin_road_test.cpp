@@ -7,6 +7,8 @@
 // A copy of the program in a folder without LumapaneFull.so puts the switch back off.
 // The plug-in's own settings show in the Video page's tabs, and a blend mode chosen there is the
 // one the page shows after a restart.
+// With the video on, the toolbar's VIDEO button shows the video bar with its deck and master
+// windows and hides it again; the program keeps the choice over a restart.
 
 #include "RunningProgram.h"
 
@@ -64,6 +66,49 @@ protected:
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30)
                && clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); })
                && clickUntil ("Blend mode", [&] { return comboTextBeside ("Channel A blend mode").isNotEmpty(); });
+    }
+
+    /** Whether the last dump shows the video bar with its four windows, each with an area. */
+    bool videoBarShows() const
+    {
+        const auto places = readPlaces();
+        for (const auto* id : { "videoBar", "videoPlayer1", "videoPlayer2", "videoMaster", "videoMasterPreview" })
+        {
+            const auto found = places.find (id);
+            if (found == places.end() || ! found->second.visible || found->second.width <= 0 || found->second.height <= 0)
+                return false;
+        }
+        return true;
+    }
+
+    /** Whether the last dump has the video bar, hidden. */
+    bool videoBarHidden() const
+    {
+        const auto places = readPlaces();
+        const auto bar = places.find ("videoBar");
+        return bar != places.end() && ! bar->second.visible;
+    }
+
+    /** The toolbar's VIDEO button, once it shows. */
+    bool clickVideoButton()
+    {
+        if (! waitFor ([&] {
+                const auto places = readPlaces();
+                const auto button = places.find ("videobarPosition");
+                return button != places.end() && button->second.visible && button->second.width > 0;
+            }, 30))
+            return false;
+        return click (readPlaces()["videobarPosition"]);
+    }
+
+    /** The plug-in's "Hide Video" as the settings file keeps it in the plug-in's settings. */
+    juce::String storedHideVideo() const
+    {
+        const auto blob = storedValue ("Plugin Settings Blob");
+        const auto at = blob.indexOf ("id=\"0x200d\"");
+        if (at < 0)
+            return {};
+        return blob.substring (at).fromFirstOccurrenceOf ("value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     }
 
     /** The skin's elements the last dump shows, with whether each shows. */
@@ -197,6 +242,49 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     }();
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("Activate Video"), "0");
+}
+
+TEST_F (VideoPluginRoad, TheVideoButtonShowsAndHidesTheVideoBarAndTheChoiceOutlastsARestart)
+{
+    // The video on (its default): the bar is in the skin, hidden as "Hide Video" is at first.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
+
+    // VIDEO shows the bar with the decks' and the master's windows, inside the bar.
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
+    const auto places = readPlaces();
+    const auto bar = places.at ("videoBar");
+    for (const auto* id : { "videoPlayer1", "videoPlayer2", "videoMaster", "videoMasterPreview" })
+    {
+        const auto window = places.at (id);
+        EXPECT_TRUE (window.x >= bar.x && window.y >= bar.y && window.x + window.width <= bar.x + bar.width
+                     && window.y + window.height <= bar.y + bar.height) << id << " outside the bar";
+    }
+    juce::Thread::sleep (1000);
+
+    // Again: hidden; and again: shown.
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "the bar does not hide";
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show again";
+    ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
+
+    // The program ends with the plug-in's setting stored, and starts again with the bar shown.
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedHideVideo(), "0");
+    ASSERT_TRUE (layoutDump().deleteFile());
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    EXPECT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar is not shown after the restart";
+    ASSERT_TRUE (clickVideoButton());
+    EXPECT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "the bar does not hide after the restart";
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedHideVideo(), "1");
 }
 
 TEST_F (VideoPluginRoad, WithoutThePluginBesideTheProgramTheSwitchGoesBackOff)

@@ -293,9 +293,8 @@ void PluginHostManager::connectPlugin (PluginShellHost& host)
         for (auto* format : formats)
             manager->addFormat (format);
 
-    // 4 and 5. Its controls, on the control centre and the desk.
-    if (plugin != nullptr)
-        plugin->registerControls (control::ControlAddress::video);
+    // 4 and 5. Its controls, under the Video family on the control centre, and on the desk.
+    host.registerControls();
     if (links.registerControllable != nullptr)
         links.registerControllable (host);
 
@@ -457,6 +456,7 @@ void PluginHostManager::disconnectPlugin (PluginLoader& loader, bool keepGates)
 
     if (links.unregisterControllable != nullptr)
         links.unregisterControllable (host);
+    host.removeControls();
     if (links.unregisterPresets != nullptr)
         links.unregisterPresets (host);
 
@@ -1018,6 +1018,19 @@ void PluginHostManager::setFxTweakDepth (bool dual)
     for (auto& [key, loader] : loaders)
         if (auto* host = loader->getHostObject())
             host->setFxTweakDepth (dual);
+}
+
+//==============================================================================
+void linkControlDesk (PluginHostManager::ProgramLinks& links, std::function<DeviceMapper*()> desk)
+{
+    links.registerControllable = [desk] (PluginShellHost& host) {
+        if (auto* table = desk != nullptr ? desk() : nullptr)
+            host.registerDevice (*table);
+    };
+    links.unregisterControllable = [desk] (PluginShellHost& host) {
+        if (auto* table = desk != nullptr ? desk() : nullptr)
+            host.unregisterDevice (*table);
+    };
 }
 
 } // namespace velqa

@@ -265,4 +265,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PluginHostManager)
 };
 
+/** Fills the manager's two controllable links with the program's desk: a connected plug-in's
+    object joins the control devices of the desk that `desk` answers (the session's device
+    mapper) as the Video family's device, so that commands to its addresses reach it, and
+    leaves them when the plug-in is disconnected. No desk at that moment: nothing. Message
+    thread. */
+void linkControlDesk (PluginHostManager::ProgramLinks& links, std::function<DeviceMapper*()> desk);
+
 } // namespace velqa

@@ -130,6 +130,30 @@ std::uint8_t PluginShellHost::getControlDeviceInstance() const
     return instance != 0 ? instance : 1;
 }
 
+void PluginShellHost::registerControls()
+{
+    if (plugin == nullptr)
+        return;
+
+    plugin->registerControls (videoFamily);
+
+    if (controlCenter != nullptr)
+        controlCenter->registerControls (*plugin);
+}
+
+void PluginShellHost::removeControls()
+{
+    if (plugin == nullptr || controlCenter == nullptr)
+        return;
+
+    std::uint8_t family = 0, instance = 0;
+    juce::String owner;
+    plugin->getOwnerInfo (family, instance, owner);
+
+    if (owner.isNotEmpty())
+        controlCenter->unregisterCategory (owner);
+}
+
 //==============================================================================
 juce::Array<juce::AudioFormat*> PluginShellHost::getAudioFormats()
 {

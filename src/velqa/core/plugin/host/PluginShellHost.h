@@ -104,6 +104,13 @@ public:
     control::Controllable* getControlDevice() override;
     std::uint8_t getControlDeviceInstance() const override;
 
+    /** The plug-in registers its controls under the Video family, then the control centre
+        takes them in, so that their addresses are described and the aliases find them.
+        removeControls has the centre forget every control registered under the plug-in's
+        owner name. Nothing without a plug-in object or a centre. Message thread. */
+    void registerControls();
+    void removeControls();
+
     /** The program's settings store ("recAudioFormat...", "Activate Video", "Security Mode");
         not owned, null without one. */
     void setProgramSettings (settings::SettingsManager* store) noexcept { programSettings = store; }
