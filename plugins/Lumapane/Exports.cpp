@@ -4,6 +4,7 @@
 
 #include "program/Version.h"
 #include "video/AvWrapper.h"
+#include "video/CaptureDevices.h"
 #include "vsp/Vsp.h"
 
 #include <juce_events/juce_events.h>
@@ -69,6 +70,9 @@ void shutdownPlugin()
     // Before the library goes: a host whose JUCE outlives it would delete the codec wrapper at
     // its own shutdown, through code no longer mapped.
     video::AvWrapper::deleteInstance();
+    // The library's own capture layer: its pointer goes with the library. The plug-in object,
+    // gone by now, closed its cameras and stopped its camera check.
+    video::CaptureDevices::deleteInstance();
 
     if (frameworkStarted)
     {

@@ -5,6 +5,7 @@
 #include "core/OutsideText.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -157,12 +158,29 @@ juce::File deviceFolder()
 
 CaptureDevices::CaptureDevices() = default;
 
+namespace
+{
+// Not destroyed at exit: a worker may still be listing devices while the process exits, after
+// the statics have gone. A library holding its own layer deletes it with deleteInstance before
+// it is unloaded, since the pointer goes with the library.
+std::mutex instanceLock;
+CaptureDevices* instance = nullptr;
+} // namespace
+
 CaptureDevices& CaptureDevices::getInstance()
 {
-    // Never destroyed: a worker may still be listing devices while the process exits, after
-    // the statics have gone.
-    static auto* devices = new CaptureDevices();
-    return *devices;
+    const std::lock_guard guard (instanceLock);
+
+    if (instance == nullptr)
+        instance = new CaptureDevices();
+
+    return *instance;
+}
+
+void CaptureDevices::deleteInstance()
+{
+    const std::lock_guard guard (instanceLock);
+    delete std::exchange (instance, nullptr);
 }
 
 void CaptureDevices::setBackend (std::shared_ptr<CaptureBackend> newBackend)

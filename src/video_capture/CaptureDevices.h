@@ -82,6 +82,9 @@ class CaptureDevices
 {
 public:
     static CaptureDevices& getInstance();
+    /** Deletes the one instance with its backend; the next getInstance makes a new one. Only
+        once nothing uses the layer: devices opened from it and listings running. */
+    static void deleteInstance();
 
     /** The backend in use from now on; null puts the V4L2 backend back. */
     void setBackend (std::shared_ptr<CaptureBackend> backend);

@@ -83,6 +83,18 @@ TEST_F (CaptureLayer, DevicesOpenByIndexWithinTheLimitsAndAnIndexPastTheListFail
     EXPECT_EQ (layer.openDevice (-1, 100, 100, 640, 480), nullptr);
 }
 
+// What the video plug-in does before its library is unloaded: nothing of the layer is left held.
+TEST_F (CaptureLayer, DeletingTheLayerLetsItsBackendGoAndTheNextLayerStartsAfresh)
+{
+    backend->plug ({ "Cam One", { frame } });
+    ASSERT_EQ (CaptureDevices::getInstance().getDeviceNames().size(), 1);
+
+    CaptureDevices::deleteInstance();
+
+    EXPECT_EQ (backend.use_count(), 1);
+    EXPECT_NE (CaptureDevices::getInstance().getBackend(), backend);
+}
+
 TEST_F (CaptureLayer, TheFirstListenerStartsTheCaptureAndRemovingTheLastStopsIt)
 {
     backend->plug ({ "Cam", { frame } });
