@@ -12,7 +12,13 @@
 #
 #   bench/program/waveform-repaint.sh [ZINDO_BUILD_DIR]     (default: build/)
 # Environment: CPU_SECONDS (20), SIZE (1920x1080), KEEP=1 keeps the work folder, PERF=1 records
-# the message thread's profile over each window (main-2.perf, main-4.perf in the work folder).
+# the message thread's profile over each window (main-2.perf, main-4.perf in the work folder),
+# VIDEO=1 leaves "Activate Video" at its default (on), so that the video plug-in beside the
+# program runs too.
+#
+# By default the private HOME's settings switch "Activate Video" off: the figure is the
+# waveforms' own, not that of a video output nobody asked for (the plug-in loads at start when
+# it is on and LumapaneFull.so sits beside the program).
 #
 # Xvfb's screen tells no refresh rate (its mode has no pixel clock), so the program runs at the
 # 60 frames a second it takes where the display tells none; on a real display it follows the
@@ -76,6 +82,11 @@ done
 
 home="$work/home"
 mkdir -p "$home"
+if [ "${VIDEO:-0}" != 1 ]; then
+  mkdir -p "$home/.config/Brelvox"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="Activate Video" val="0"/>\n</PROPERTIES>\n' \
+    >"$home/.config/Brelvox/Brelvox.settings"
+fi
 HOME="$home" ZINDO_SILENT_AUDIO=1 ZINDO_LAYOUT_DUMP="$work/layout.txt" ZINDO_CONTROL_LOG="$work/control.log" LANG=C \
   "$build/bin/Zindo" >"$work/zindo.log" 2>&1 &
 program_pid=$!
@@ -170,6 +181,7 @@ sleep 2
 play_decks C:0x3 D:0x4 || exit 1
 four="$(measure 4 15)"
 
-echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60):"
+video="off"; [ "${VIDEO:-0}" = 1 ] && video="on"
+echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60), Activate Video $video:"
 echo "  $two"
 echo "  $four"

@@ -1,5 +1,6 @@
 #include "maquillage/StylableComponents.h"
 
+#include "vice/BlittedComponentImage.h"
 #include "maquillage/GuiActionManager.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ void StylableGenericComponent::updateBuffering()
     // than its copy is blended (a block behind views that repaint at every frame would otherwise
     // be copied under them again and again).
     const bool plain = backgroundPainter.isPlainFill() && borderPainter.isEmpty() && textPainter.getText().isEmpty();
-    setBufferedToImage (backgroundPainter.hasContent() && textPainter.textFits() && ! plain);
+    vice::BlittedComponentImage::setBuffered (*this, backgroundPainter.hasContent() && textPainter.textFits() && ! plain);
 }
 
 void StylableGenericComponent::setBackgroundColour (const juce::String& colourText)

@@ -1,5 +1,6 @@
 #include "maquillage/StylableImageButtonComponent.h"
 
+#include "vice/BlittedComponentImage.h"
 #include "maquillage/DataSource.h"
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutComponent.h"
@@ -221,7 +222,7 @@ void StylableImageButtonComponent::setStyle (const StyleProperties& style, SkinS
         imageMap = BackgroundPainter::imageMapSlices (style.buttonMap.value, normalImage.getWidth(),
                                                       normalImage.getHeight());
 
-    setBufferedToImage (textPainter.textFits());
+    vice::BlittedComponentImage::setBuffered (*this, textPainter.textFits());
     popover.setStyle (source, repaintNow);
 
     if (repaintNow)

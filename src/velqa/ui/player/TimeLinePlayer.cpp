@@ -1,5 +1,7 @@
 #include "velqa/ui/player/TimeLinePlayer.h"
 
+#include "vice/BlittedComponentImage.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -115,7 +117,7 @@ void TimeLineZoom::setFromPosition (double position)
 //==============================================================================
 PlayHead::PlayHead()
 {
-    setBufferedToImage (true);
+    vice::BlittedComponentImage::setBuffered (*this, true);
     setInterceptsMouseClicks (false, false);
 }
 

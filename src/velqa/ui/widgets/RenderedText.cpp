@@ -1,5 +1,7 @@
 #include "velqa/ui/widgets/RenderedText.h"
 
+#include "vice/BlittedComponentImage.h"
+
 #include <cmath>
 
 namespace velqa
@@ -7,7 +9,7 @@ namespace velqa
 
 RenderedText::RenderedText()
 {
-    setBufferedToImage (true);
+    vice::BlittedComponentImage::setBuffered (*this, true);
 }
 
 void RenderedText::setText (const juce::String& newText)

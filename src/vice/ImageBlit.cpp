@@ -1,9 +1,9 @@
-#include "velqa/ui/widgets/ImageBlit.h"
+#include "vice/ImageBlit.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace velqa
+namespace vice
 {
 
 namespace
@@ -195,4 +195,4 @@ bool blitImageAt (juce::Graphics& g, const juce::Image& image, int x, int y, Bli
     return false;
 }
 
-} // namespace velqa
+} // namespace vice
