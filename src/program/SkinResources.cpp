@@ -378,7 +378,10 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <sm_bank xPositionning="left" width="140px" height="20px" margin="2"/>
       <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
       <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
-      <sm_pads yPositionning="top" width="100%" height="100px"/>
+      <!-- The pads' line is a row: what goes beside the pads (the video plug-in's sampler window,
+           after the first sampler's pads and before the second's) takes its width from them. -->
+      <sm_padLine yPositionning="top" width="100%" height="100px"/>
+      <sm_pads xPositionning="left" width="auto" height="100%"/>
     </style>
   </head>
   <body>
@@ -393,15 +396,17 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <button id="startClock%S" class="sm_small">START</button>
       <button id="stopClock%S" class="sm_small">STOP</button>
     </block>
-    <block id="samplerPadWrapper%C" class="sm_pads">
-      <block source="samplers/pad.xml?%s=%S&amp;%P=1"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=2"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=3"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=4"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=5"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=6"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=7"/>
-      <block source="samplers/pad.xml?%s=%S&amp;%P=8"/>
+    <block class="sm_padLine">
+      <block id="samplerPadWrapper%C" class="sm_pads">
+        <block source="samplers/pad.xml?%s=%S&amp;%P=1"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=2"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=3"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=4"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=5"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=6"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=7"/>
+        <block source="samplers/pad.xml?%s=%S&amp;%P=8"/>
+      </block>
     </block>
   </body>
 </application>

@@ -959,6 +959,11 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     const auto samplers = [] (const Layout& l) {
         return shows (l, "sampler1") && shows (l, "sampler2") && ! shows (l, "playerC") && ! shows (l, "playerD");
     };
+    // The video plug-in's skin patches go in once the window shows: the samplers' video windows
+    // may come a little after the samplers.
+    const auto samplersWithVideo = [samplers] (const Layout& l) {
+        return samplers (l) && shows (l, "videoSamplerC") && shows (l, "videoSamplerD");
+    };
     const auto twoDecks = [] (const Layout& l) {
         return shows (l, "playerA") && ! shows (l, "playerC") && ! shows (l, "playerD") && ! shows (l, "sampler1") && ! shows (l, "sampler2");
     };
@@ -1020,6 +1025,33 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         EXPECT_TRUE (shows (l, "S1P8-Pad") && shows (l, "S2P8-Pad")) << when;
         EXPECT_FALSE (shows (l, "gainKnobC") || shows (l, "gainKnobD")) << when << ": the samplers have no strip";
         EXPECT_FALSE (shows (l, "waveformZoneC") || shows (l, "waveformZoneD")) << when;
+
+        // The video plug-in is on (its default): each sampler's video window (a native window
+        // above the skin, which hides what lies under it and takes its drops) sits in its
+        // sampler beside the pads, after those of sampler C and before those of sampler D, on
+        // none of them; pads 1 and 2 show whole, all eight where the window is wide enough.
+        for (const auto* letter : { "C", "D" })
+        {
+            const juce::String video = juce::String ("videoSampler") + letter;
+            const juce::String pads = juce::String ("samplerPadWrapper") + letter;
+            const auto sampler = l.at (juce::String (letter) == "C" ? "sampler1" : "sampler2").bounds;
+            ASSERT_TRUE (shows (l, video.toRawUTF8()) && shows (l, pads.toRawUTF8())) << video << " " << when;
+            const auto videoArea = l.at (video).bounds;
+            const auto padArea = l.at (pads).bounds;
+            EXPECT_TRUE (sampler.contains (videoArea)) << video << " at " << describe (videoArea) << " " << when;
+            EXPECT_FALSE (videoArea.intersects (padArea)) << video << " at " << describe (videoArea) << " on the pads at "
+                                                          << describe (padArea) << " " << when;
+            if (juce::String (letter) == "C")
+                EXPECT_GE (videoArea.getX(), padArea.getRight()) << when;
+            else
+                EXPECT_LE (videoArea.getRight(), padArea.getX()) << when;
+
+            for (int pad = 1; pad <= (width >= 1920 ? 8 : 2); ++pad)
+            {
+                const auto id = "S" + juce::String (juce::String (letter) == "C" ? 1 : 2) + "P" + juce::String (pad) + "-Pad";
+                EXPECT_TRUE (padArea.contains (l.at (id).bounds)) << id << " at " << describe (l.at (id).bounds) << " " << when;
+            }
+        }
     };
 
     // The texts of the mode on screen, read against a picture of it once the text dump caught up.
@@ -1045,12 +1077,12 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     EXPECT_TRUE (settings.contains ("<VALUE name=\"playerCEnabled\" val=\"1\"/>")) << settings;
     EXPECT_TRUE (settings.contains ("<VALUE name=\"playerDEnabled\" val=\"1\"/>")) << settings;
 
-    layout = clickUntil (screen, layout, "samplersButton", samplers);
+    layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS");
     checkTextsNow ("samplers");
     problem = screen.quitAndStartAgain();
     ASSERT_TRUE (problem.isEmpty()) << problem;
-    layout = waitForLayout (screen, samplers);
+    layout = waitForLayout (screen, samplersWithVideo);
     checkSamplers (layout, "on the start after SAMPLERS");
 
     layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
