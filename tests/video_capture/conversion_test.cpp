@@ -46,7 +46,9 @@ protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("frames", "");
+    // A name of its own: the cases run side by side in processes of their own, and a name that
+    // was free when one looked can be another's by the time it is made.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("frames-" + juce::Uuid().toString());
 };
 
 TEST_F (FrameConversion, TheThreeFormatsOfOnePictureGiveTheSameOpaqueBgraPicture)
