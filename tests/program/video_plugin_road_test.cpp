@@ -223,6 +223,13 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     juce::Thread::sleep (2000);
     ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
 
+    // The reopened preferences have the focus: one Ctrl+comma there closes them.
+    ASSERT_TRUE (pressKeys ({ "ctrl+comma" }));
+    EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
+        << "one Ctrl+comma left the preferences open";
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+
     // Switched off again (no deck has a video, so nothing is asked): the plug-in unloads, the page
     // opens again without the tabs, and the skin's elements are those before the switch.
     ASSERT_TRUE (clickActivateVideo());
