@@ -2,8 +2,10 @@
 // default here) the program loads LumapaneFull.so beside it at start and connects it; ticking
 // the setting off on the Video page unloads it (no deck shows video, so nothing is asked), and
 // ticking it on again loads it again. The decks and mixer stay; the program ends cleanly.
-// Started with the video off, switching it on gives the skin its video bar and reopens the Video
-// page with the plug-in's tabs and the footer; switching off gives the skin back as it was.
+// Started with the video off, switching it on shows "Loading plugin..." on the page (caught on
+// screen right after the click), gives the skin its video bar and reopens the Video page with the
+// plug-in's tabs and the footer, which one Ctrl+comma closes; switching off gives the skin back
+// as it was.
 // A copy of the program in a folder without LumapaneFull.so puts the switch back off.
 // The plug-in's own settings show in the Video page's tabs, and a blend mode chosen there is the
 // one the page shows after a restart.
@@ -32,12 +34,40 @@ protected:
         return count;
     }
 
-    bool clickActivateVideo()
+    /** The tick box of "Activate Video", beside its caption; empty when the page does not show. */
+    Place activateVideoBox()
     {
         if (! waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }, 30))
-            return false;
+            return {};
         const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
-        return click ({ caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true });
+        return { caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true };
+    }
+
+    bool clickActivateVideo()
+    {
+        const auto box = activateVideoBox();
+        return box.width > 0 && click (box);
+    }
+
+    /** The box around the pixels in which the two pictures differ, leaving out the 60-pixel
+        square around the point (the tick box and its hover). */
+    static juce::Rectangle<int> changedBox (const juce::Image& first, const juce::Image& second, juce::Point<int> leftOut)
+    {
+        const juce::Image::BitmapData a (first, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (second, juce::Image::BitmapData::readOnly);
+        const auto skipped = juce::Rectangle<int> (60, 60).withCentre (leftOut);
+        int left = a.width, top = a.height, right = -1, bottom = -1;
+        for (int y = 0; y < juce::jmin (a.height, b.height); ++y)
+            for (int x = 0; x < juce::jmin (a.width, b.width); ++x)
+                if (std::memcmp (a.getPixelPointer (x, y), b.getPixelPointer (x, y), (size_t) a.pixelStride) != 0
+                    && ! skipped.contains (x, y))
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+        return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
     }
 
     /** The preferences list on the row of the setting's caption, as its dump line. */
@@ -199,7 +229,22 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     // The skin as the open preferences leave it, before the plug-in.
     const auto before = skinIds();
     ASSERT_EQ (before.count ("videoBar"), 0u) << "the video bar is in the skin with the video off";
-    ASSERT_TRUE (clickActivateVideo());
+    // Right after the click, before the plug-in's tabs, the screen shows the page as it was but
+    // for the tick and one line of text below it: "Loading plugin...", painted before the load.
+    const auto tick = activateVideoBox();
+    ASSERT_GT (tick.width, 0);
+    // The pointer stands on the tick box first, so that no button's hover changes after the grab.
+    ASSERT_TRUE (runTool ({ "xdotool", "mousemove", juce::String (tick.centreX()), juce::String (tick.centreY()) }));
+    juce::Thread::sleep (500);
+    const auto screenBefore = grabScreen();
+    ASSERT_TRUE (screenBefore.isValid());
+    ASSERT_TRUE (click (tick));
+    juce::Rectangle<int> changed;
+    for (const auto until = juce::Time::getMillisecondCounter() + 5000;
+         changed.isEmpty() && juce::Time::getMillisecondCounter() < until;)
+        changed = changedBox (screenBefore, grabScreen(), { tick.centreX(), tick.centreY() });
+    EXPECT_TRUE (! changed.isEmpty() && changed.getHeight() <= 24 && changed.getWidth() <= 300 && changed.getY() > tick.y + tick.height)
+        << "no loading notice on screen before the page changed; the first change: " << changed.toString();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 60)) << "not connected";
     ASSERT_TRUE (waitFor ([&] {
         const auto ids = skinIds();
@@ -222,6 +267,13 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     // The program stays up with the plug-in's renderer running in the new windows.
     juce::Thread::sleep (2000);
     ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
+
+    // The reopened preferences have the focus: one Ctrl+comma there closes them.
+    ASSERT_TRUE (pressKeys ({ "ctrl+comma" }));
+    EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
+        << "one Ctrl+comma left the preferences open";
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
 
     // Switched off again (no deck has a video, so nothing is asked): the plug-in unloads, the page
     // opens again without the tabs, and the skin's elements are those before the switch.

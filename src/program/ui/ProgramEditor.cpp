@@ -55,6 +55,7 @@
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/HIDControllers.h"
+#include "velqa/ui/settings/KeyboardControllerMapping.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
@@ -1940,10 +1941,10 @@ void ProgramEditor::showPreferences (bool toggle, const juce::String& page)
         preferencesWindow = new PreferencesWindow (program::getSettingsManager());
         preferencesWindow->addChangeListener (this);
 
-        if (auto* centre = program.getControlCenter())
-            if (auto mapping = centre->getControllerMapping (0, 0))
-                if (auto* keys = dynamic_cast<juce::KeyListener*> (mapping.get()))
-                    preferencesWindow->addKeyListener (keys);
+        // The keyboard mapping hears the keys pressed in the preferences as well, as in the main
+        // window: Ctrl+comma closes them where the focus is.
+        if (auto* keys = getKeyboardListener())
+            preferencesWindow->addKeyListener (keys);
     }
 
     if (page.isEmpty())
@@ -1959,6 +1960,15 @@ void ProgramEditor::showPreferences (bool toggle, const juce::String& page)
     }
 }
 
+juce::KeyListener* ProgramEditor::getKeyboardListener()
+{
+    if (auto* centre = program.getControlCenter())
+        if (auto mapping = centre->getControllerMapping (control::ControllerMapping::keyboardKind, 0))
+            if (auto* keyboard = dynamic_cast<velqa::KeyboardControllerMapping*> (mapping.get()))
+                return &keyboard->getKeyListener();
+    return nullptr;
+}
+
 void ProgramEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (preferencesWindow != nullptr && source == preferencesWindow)
@@ -1969,10 +1979,8 @@ void ProgramEditor::forgetPreferencesWindow()
 {
     preferencesWindow->removeChangeListener (this);
 
-    if (auto* centre = program.getControlCenter())
-        if (auto mapping = centre->getControllerMapping (0, 0))
-            if (auto* keys = dynamic_cast<juce::KeyListener*> (mapping.get()))
-                preferencesWindow->removeKeyListener (keys);
+    if (auto* keys = getKeyboardListener())
+        preferencesWindow->removeKeyListener (keys);
 
     runScript ("toggleComponentState('preferences', false);");
     // The window deletes itself once its listeners heard of its closing.

@@ -268,6 +268,8 @@ private:
     bool readBool (int key) const;
     void showPreferences (bool toggle, const juce::String& page);
     void forgetPreferencesWindow();
+    /** The keyboard mapping's key listener, which the main window has too; null without one. */
+    juce::KeyListener* getKeyboardListener();
     void switchLine (int line);
     void reloadSkin();
     void applyLookAndFeelToSkin();

@@ -172,6 +172,7 @@ PluginSettings::PluginSettings (settings::SettingsManager* programSettings, cont
 
 PluginSettings::~PluginSettings()
 {
+    stopTimer();
     cancelPendingUpdate();
     if (store != nullptr)
         store->removeListener (this);
@@ -240,6 +241,18 @@ void PluginSettings::activateVideoChanged (bool on)
 
     if (! on)
     {
+        if (isTimerRunning())
+        {
+            // Switched off again before the posted load started: nothing was loaded.
+            stopTimer();
+            if (page != nullptr)
+            {
+                page->clear();
+                requestReopen();
+            }
+            return;
+        }
+
         if (loaded)
         {
             manager->unloadPlugin (plugin.getFileName());
@@ -254,7 +267,7 @@ void PluginSettings::activateVideoChanged (bool on)
         return;
     }
 
-    if (loaded || manager == nullptr)
+    if (loaded || manager == nullptr || isTimerRunning())
         return;
 
     if (! plugin.existsAsFile())
@@ -264,8 +277,36 @@ void PluginSettings::activateVideoChanged (bool on)
         return;
     }
 
-    if (page != nullptr)
-        page->showLoadingNotice();
+    if (page == nullptr)
+    {
+        loadPlugin();
+        return;
+    }
+
+    // The load holds the message thread: the notice is painted now and the load waits for the
+    // next passes of the message loop, which hand the picture to the display.
+    page->showLoadingNotice();
+    if (auto* peer = page->getPeer())
+    {
+        page->repaint();
+        peer->performAnyPendingRepaintsNow();
+    }
+    startTimer (loadDelayMs);
+}
+
+void PluginSettings::timerCallback()
+{
+    stopTimer();
+    loadPlugin();
+}
+
+void PluginSettings::loadPlugin()
+{
+    auto* manager = getManager();
+    const auto plugin = getPluginFile();
+    if (manager == nullptr || manager->isLoaded (plugin.getFileName()))
+        return;
+
     manager->loadPlugin (plugin.getFullPathName(), true);
 
     if (auto* shown = PluginSettingsComponent::getInstance())

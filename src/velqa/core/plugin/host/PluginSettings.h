@@ -95,9 +95,14 @@ private:
     The first "Activate Video" notice of the process is the start-up's announcement of every
     setting and is passed over (the program loads the activated plug-in itself once its window
     is up). After a load or an unload the open page is rebuilt by closing the preferences and
-    opening them again on "Video", through the control centre's application commands. Message
-    thread only. */
-class PluginSettings : public settings::SettingsGroup, private settings::SettingsListener, private juce::AsyncUpdater
+    opening them again on "Video", through the control centre's application commands.
+    Switched on while the page shows, the page's "Loading plugin..." notice is painted first and
+    the load follows a moment later, so that the notice is on screen while the load holds the
+    message thread. Message thread only. */
+class PluginSettings : public settings::SettingsGroup,
+                       private settings::SettingsListener,
+                       private juce::AsyncUpdater,
+                       private juce::Timer
 {
 public:
     /** Listens to the store (none: follows nothing and gives an empty page). The plug-in is
@@ -128,13 +133,18 @@ public:
 private:
     void settingChanged (settings::SettingsManager* manager, int key) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
     void activateVideoChanged (bool on);
+    void loadPlugin();
     PluginHostManager* getManager() const;
 
     settings::SettingsManager* store;
     control::ControlCenter* controlCenter;
     juce::File folder;
     bool skipNextActivation = true;
+
+    /** How long the painted notice shows before the load starts. */
+    static constexpr int loadDelayMs = 100;
 
     JUCE_DECLARE_NON_COPYABLE (PluginSettings)
 };

@@ -343,6 +343,7 @@ TEST_F (VideoPageTest, SwitchedOnWithThePageOpenItShowsTheNoticeWhileLoadingAndR
     juce::String noticeName, noticeText;
     juce::Rectangle<int> noticeBounds;
     bool noticeCentred = false;
+    std::size_t commandsBeforeTheLoad = 99;
     whenLoaded = [&] {
         if (auto* notice = page->getLoadingNotice())
         {
@@ -351,10 +352,14 @@ TEST_F (VideoPageTest, SwitchedOnWithThePageOpenItShowsTheNoticeWhileLoadingAndR
             noticeBounds = notice->getBounds();
             noticeCentred = notice->getJustificationType() == juce::Justification::centred;
         }
+        commandsBeforeTheLoad = commands.performed.size();
     };
 
+    // The notice comes at once; the load waits for the message loop, so that it is painted.
     setActivateVideo (true);
-    EXPECT_TRUE (manager->isLoaded (PluginSettings::pluginFileName));
+    ASSERT_NE (page->getLoadingNotice(), nullptr);
+    EXPECT_FALSE (manager->isLoaded (PluginSettings::pluginFileName));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isLoaded (PluginSettings::pluginFileName); }, 2000));
     EXPECT_EQ (noticeName, "LumapaneLoading");
     EXPECT_EQ (noticeText, "Loading plugin...");
     EXPECT_EQ (noticeBounds, juce::Rectangle<int> (0, 320 - 24, 600, 24));
@@ -362,7 +367,7 @@ TEST_F (VideoPageTest, SwitchedOnWithThePageOpenItShowsTheNoticeWhileLoadingAndR
 
     // The page lets go of everything; the preferences close and open again on "Video".
     EXPECT_EQ (page->getNumChildComponents(), 0);
-    EXPECT_TRUE (commands.performed.empty());
+    EXPECT_EQ (commandsBeforeTheLoad, 0u);
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return commands.performed.size() == 2; }, 2000));
     EXPECT_EQ (commands.performed, (std::vector<juce::CommandID> { 0x20042, 0x20041 }));
 
