@@ -243,6 +243,11 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
     ASSERT_TRUE (click (*unplugReportButton()));
     EXPECT_TRUE (waitFor ([&] { return ! unplugReportButton().has_value(); }, 10));
     EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 15)) << "red share of deck B's window: " << redShare();
+
+    // Plugged in again, the camera is back in deck B's list, and no deck reports a loss.
+    plug (0, cameraName);
+    EXPECT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
+    EXPECT_FALSE (waitFor ([&] { return unplugReportButton().has_value(); }, 3));
     ASSERT_TRUE (terminate());
 }
 
