@@ -235,6 +235,13 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
     const auto deckA = readPlaces()["videoPlayer1"];
     EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
 
+    // "Player" (the video inputs' first entry, the lowest "Player" of the menu) gives the deck its
+    // own video back, here none; the camera picked again shows again.
+    ASSERT_TRUE (chooseDeckBInput ("Player"));
+    EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 20)) << "red share of deck B's window: " << redShare();
+    ASSERT_TRUE (chooseDeckBInput (cameraName));
+    EXPECT_TRUE (waitFor ([&] { return redShare() > 0.5; }, 20)) << "red share of deck B's window: " << redShare();
+
     // Unplugged while deck B shows it: at the next device check the report comes, and once it is
     // answered deck B's window shows the camera no more.
     unplug (0);
