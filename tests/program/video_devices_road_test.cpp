@@ -9,14 +9,12 @@
 // The plug-in's device check reads the cameras on its worker every 10 s, so a camera plugged or
 // unplugged while the program runs shows within about that time.
 //
-// A camera's picture on a deck and the report of its unplugging there are not driven here: the
-// deck's camera hook in the skin only notes the chosen entry, so picking a camera in the selector
-// puts nothing on the deck; the plug-in tests (video_devices_test, sources_test) cover both.
 
 #include "RunningProgram.h"
 #include "ScreenGrab.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -131,6 +129,23 @@ protected:
         return texts;
     }
 
+    /** Clicks the entry of deck B's input selector that has the text, its menu opened first. */
+    bool chooseDeckBInput (const juce::String& text)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (click (readPlaces()["videoInputSourceB"]) && waitFor ([&] { return readMenuItems().count (text) > 0; }, 5))
+                return click (readMenuItems()[text]);
+
+        return false;
+    }
+
+    /** The OK button of the unplug report while it shows. */
+    std::optional<Place> unplugReportButton() const
+    {
+        const auto lines = lastBlockLines ("dialogButton\tYou unplugged an opened Video Device\tOK\t");
+        return lines.isEmpty() ? std::nullopt : std::optional<Place> (placeOf (lines[0]));
+    }
+
     juce::File nodes;
 };
 
@@ -185,6 +200,61 @@ TEST_F (VideoDevicesRoad, ADecksDeviceListShowsTheCamerasPluggedAndUnpluggedWhil
 
     unplug (0);
     EXPECT_TRUE (waitFor ([&] { return ! deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
+    ASSERT_TRUE (terminate());
+}
+
+TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnpluggedLeavesTheDeckWithAReport)
+{
+    plug (0, cameraName);
+    startWithCameras();
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoInputSourceB"].visible; }, 20)) << "no input selector on mixer channel B";
+    ASSERT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
+
+    // VIDEO in the toolbar shows the video bar with the decks' video windows.
+    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoPlayer2"].visible; ++attempt)
+        if (click (readPlaces()["videobarPosition"]))
+            waitFor ([&] { return readPlaces()["videoPlayer2"].visible; }, 15);
+    ASSERT_TRUE (readPlaces()["videoPlayer2"].visible) << "the video bar does not show";
+
+    const auto windowOfDeckB = [&] {
+        const auto place = readPlaces()["videoPlayer2"];
+        return juce::Rectangle<int> (place.x, place.y, place.width, place.height);
+    };
+    const auto redShare = [&] {
+        const auto area = windowOfDeckB();
+        return area.isEmpty() ? 0.0 : redPixels (area) / (double) (area.getWidth() * area.getHeight());
+    };
+    EXPECT_LT (redShare(), 0.01) << "deck B shows red before any camera";
+
+    // The camera picked in deck B's selector: its flat red picture fills deck B's window, and
+    // deck A's window stays without it.
+    ASSERT_TRUE (chooseDeckBInput (cameraName));
+    EXPECT_TRUE (waitFor ([&] { return redShare() > 0.5; }, 20)) << "red share of deck B's window: " << redShare();
+    const auto deckA = readPlaces()["videoPlayer1"];
+    EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
+
+    // "Player" (the video inputs' first entry, the lowest "Player" of the menu) gives the deck its
+    // own video back, here none; the camera picked again shows again.
+    ASSERT_TRUE (chooseDeckBInput ("Player"));
+    EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 20)) << "red share of deck B's window: " << redShare();
+    ASSERT_TRUE (chooseDeckBInput (cameraName));
+    EXPECT_TRUE (waitFor ([&] { return redShare() > 0.5; }, 20)) << "red share of deck B's window: " << redShare();
+
+    // Unplugged while deck B shows it: at the next device check the report comes, and once it is
+    // answered deck B's window shows the camera no more.
+    unplug (0);
+    ASSERT_TRUE (waitFor ([&] { return unplugReportButton().has_value(); }, 30))
+        << lastBlockLines ("dialogButton").joinIntoString ("\n");
+    ASSERT_TRUE (click (*unplugReportButton()));
+    EXPECT_TRUE (waitFor ([&] { return ! unplugReportButton().has_value(); }, 10));
+    EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 15)) << "red share of deck B's window: " << redShare();
+
+    // Plugged in again, the camera is back in deck B's list, and no deck reports a loss.
+    plug (0, cameraName);
+    EXPECT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
+    EXPECT_FALSE (waitFor ([&] { return unplugReportButton().has_value(); }, 3));
     ASSERT_TRUE (terminate());
 }
 

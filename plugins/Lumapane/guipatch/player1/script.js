@@ -5,7 +5,18 @@ var videoPreviewStateA = 'none';
 var videoCameraA = -1;
 
 function showVideoPreviewA(state) { videoPreviewStateA = state; }
-function playerACameraChanged(index) { videoCameraA = index; }
+// The deck's video input, picked in its selector on the mixer: entry 0 ("Player") gives the deck
+// its own video back, entry n shows camera n ("device://n"); -1 (nothing picked) changes nothing.
+// The plug-in calls this with 1 when the deck's camera was unplugged: loading that address again
+// releases the lost camera, and with no camera left the load fails and the deck shows nothing.
+function playerACameraChanged(index)
+{
+    videoCameraA = index;
+    if (index == 0)
+        dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackA');
+    else if (index > 0)
+        dispatchStringControl('fam(Video)[0x1].LoadVideoInPlayerAByPath', 'device://' + index);
+}
 
 function videoDropOnPreviewA(dragHash, dragPath, audioToo)
 {
