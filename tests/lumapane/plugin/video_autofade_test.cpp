@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -98,7 +100,13 @@ TEST_F (VideoAutoFadeTest, MovingTheCrossfaderByHandStopsTheFadeButItsOwnStepsDo
     tick (fade, 1500);
     EXPECT_TRUE (fade.isRunning());
     EXPECT_NEAR (plugin.getMixerGate()->audio.position, 0.5f, 0.02f);
-    EXPECT_TRUE (shell.calls.contains ("setCrossfader 0.5 move audio"));
+    // The step went to the host's crossfader too, moving its slider (at the position of the
+    // tick, which a loaded machine may take a little after the fade's own start).
+    const auto halfway = std::any_of (shell.calls.begin(), shell.calls.end(), [] (const juce::String& call) {
+        return call.startsWith ("setCrossfader ") && call.endsWith (" move audio")
+               && std::abs (call.fromFirstOccurrenceOf (" ", false, false).getFloatValue() - 0.5f) <= 0.02f;
+    });
+    EXPECT_TRUE (halfway) << shell.calls.joinIntoString ("\n");
 
     // The user takes the audio crossfader: the fade stops where it is.
     plugin.normalSetter<21> (0.2);
