@@ -379,9 +379,11 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
       <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
       <!-- The pads' line is a row: what goes beside the pads (the video plug-in's sampler window,
-           after the first sampler's pads and before the second's) takes its width from them. -->
+           after the first sampler's pads and before the second's) shares its width with them.
+           The pads never take less than their eight 58 px zones: what goes beside them gets only
+           the room those leave. -->
       <sm_padLine yPositionning="top" width="100%" height="100px"/>
-      <sm_pads xPositionning="left" width="auto" height="100%"/>
+      <sm_pads xPositionning="left" width="auto" min-width="464px" height="100%"/>
     </style>
   </head>
   <body>

@@ -28,7 +28,19 @@ public:
             return;
 
         owner.updatePosition();
-        x11::setWindowMapped (handle, owner.isShowing());
+        updateMapping (true);
+    }
+
+    // A window laid out with no room (0 wide or 0 high) is unmapped, not left where it last was.
+    void updateMapping (bool always = false)
+    {
+        const bool wanted = owner.isShowing() && ! owner.getLocalBounds().isEmpty();
+
+        if (handle != 0 && (always || wanted != mapped))
+        {
+            x11::setWindowMapped (handle, wanted);
+            mapped = wanted;
+        }
     }
 
     void destroyNativeWindow()
@@ -37,14 +49,21 @@ public:
             x11::destroyWindow (std::exchange (handle, 0));
 
         lastBounds = {};
+        mapped = false;
     }
 
     void moveNativeWindow()
     {
         auto* top = owner.getTopLevelComponent();
 
-        if (handle == 0 || owner.getWidth() <= 0 || owner.getHeight() <= 0 || top == nullptr)
+        if (handle == 0 || top == nullptr)
             return;
+
+        if (owner.getWidth() <= 0 || owner.getHeight() <= 0)
+        {
+            updateMapping();
+            return;
+        }
 
         auto* peer = top->getPeer();
 
@@ -54,11 +73,13 @@ public:
         const auto area = top->getLocalArea (&owner, owner.getLocalBounds());
         lastBounds = (area.toDouble() * peer->getPlatformScaleFactor()).toNearestInt();
         x11::moveResizeWindow (handle, lastBounds);
+        updateMapping();
     }
 
     HeavyWeightWindowComponent& owner;
     NativeWindowHandle handle = 0;
     juce::Rectangle<int> lastBounds;
+    bool mapped = false;
 };
 
 /** Follows the component's moves (its own and its parents'), its peer and its visibility. */
@@ -76,7 +97,7 @@ public:
 
     void componentVisibilityChanged() override
     {
-        x11::setWindowMapped (owner.context->handle, owner.isShowing());
+        owner.context->updateMapping (true);
         owner.visibilityChangedForListeners();
     }
 

@@ -906,6 +906,13 @@ bool shows (const Layout& layout, const char* id)
     return found != layout.end() && found->second.visible && ! found->second.bounds.isEmpty();
 }
 
+/** The element is in the shown tree, even laid out with no room. */
+bool patched (const Layout& layout, const char* id)
+{
+    const auto found = layout.find (id);
+    return found != layout.end() && found->second.visible;
+}
+
 /** Clicks the centre of the element, as a user does. */
 void clickOn (const ProgramOnScreen& screen, const Layout& layout, const char* id)
 {
@@ -962,7 +969,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     // The video plug-in's skin patches go in once the window shows: the samplers' video windows
     // may come a little after the samplers.
     const auto samplersWithVideo = [samplers] (const Layout& l) {
-        return samplers (l) && shows (l, "videoSamplerC") && shows (l, "videoSamplerD");
+        return samplers (l) && patched (l, "videoSamplerC") && patched (l, "videoSamplerD");
     };
     const auto twoDecks = [] (const Layout& l) {
         return shows (l, "playerA") && ! shows (l, "playerC") && ! shows (l, "playerD") && ! shows (l, "sampler1") && ! shows (l, "sampler2");
@@ -1029,27 +1036,49 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         // The video plug-in is on (its default): each sampler's video window (a native window
         // above the skin, which hides what lies under it and takes its drops) sits in its
         // sampler beside the pads, after those of sampler C and before those of sampler D, on
-        // none of them; pads 1 and 2 show whole, all eight where the window is wide enough.
+        // none of them. The pads come first: all eight lie whole in their sampler at both sizes,
+        // and the window has the width they leave, 16:9 up to 160 x 90, or none at all.
         for (const auto* letter : { "C", "D" })
         {
             const juce::String video = juce::String ("videoSampler") + letter;
             const juce::String pads = juce::String ("samplerPadWrapper") + letter;
             const auto sampler = l.at (juce::String (letter) == "C" ? "sampler1" : "sampler2").bounds;
-            ASSERT_TRUE (shows (l, video.toRawUTF8()) && shows (l, pads.toRawUTF8())) << video << " " << when;
+            ASSERT_TRUE (patched (l, video.toRawUTF8()) && shows (l, pads.toRawUTF8())) << video << " " << when;
             const auto videoArea = l.at (video).bounds;
             const auto padArea = l.at (pads).bounds;
-            EXPECT_TRUE (sampler.contains (videoArea)) << video << " at " << describe (videoArea) << " " << when;
-            EXPECT_FALSE (videoArea.intersects (padArea)) << video << " at " << describe (videoArea) << " on the pads at "
-                                                          << describe (padArea) << " " << when;
-            if (juce::String (letter) == "C")
-                EXPECT_GE (videoArea.getX(), padArea.getRight()) << when;
-            else
-                EXPECT_LE (videoArea.getRight(), padArea.getX()) << when;
 
-            for (int pad = 1; pad <= (width >= 1920 ? 8 : 2); ++pad)
+            if (! videoArea.isEmpty())
+            {
+                EXPECT_TRUE (sampler.contains (videoArea)) << video << " at " << describe (videoArea) << " " << when;
+
+                if (juce::String (letter) == "C")
+                    EXPECT_GE (videoArea.getX(), padArea.getRight()) << when;
+                else
+                    EXPECT_LE (videoArea.getRight(), padArea.getX()) << when;
+
+                EXPECT_LE (videoArea.getWidth(), 160) << video << " " << when;
+                EXPECT_LE (std::abs (videoArea.getHeight() * 16 - videoArea.getWidth() * 9), 16)
+                    << video << " at " << describe (videoArea) << " is not 16:9 " << when;
+            }
+
+            // At the large size the window keeps its whole 160 x 90; at the small one the pads
+            // leave it no useful room.
+            if (width >= 1920)
+                EXPECT_TRUE (videoArea.getWidth() == 160 && videoArea.getHeight() == 90) << video << " at " << describe (videoArea) << " " << when;
+            else
+                EXPECT_LT (videoArea.getWidth(), 40) << video << " at " << describe (videoArea) << " " << when;
+
+            for (int pad = 1; pad <= 8; ++pad)
             {
                 const auto id = "S" + juce::String (juce::String (letter) == "C" ? 1 : 2) + "P" + juce::String (pad) + "-Pad";
-                EXPECT_TRUE (padArea.contains (l.at (id).bounds)) << id << " at " << describe (l.at (id).bounds) << " " << when;
+                const auto zone = id + "Zone";
+                ASSERT_TRUE (shows (l, id.toRawUTF8()) && shows (l, zone.toRawUTF8())) << id << " " << when;
+                const auto zoneArea = l.at (zone).bounds;
+                EXPECT_TRUE (sampler.contains (zoneArea)) << zone << " at " << describe (zoneArea) << " leaves its sampler at "
+                                                          << describe (sampler) << " " << when;
+                EXPECT_TRUE (padArea.contains (zoneArea)) << zone << " at " << describe (zoneArea) << " " << when;
+                EXPECT_FALSE (videoArea.intersects (zoneArea)) << video << " at " << describe (videoArea) << " on " << zone << " at "
+                                                               << describe (zoneArea) << " " << when;
             }
         }
     };

@@ -160,18 +160,23 @@ TEST_F (NativeChildWindow, FollowsMovesResizesAndVisibility)
     component.setVisible (true);
     EXPECT_TRUE (eventually ([&] { return server.isMapped (child); }));
 
-    // Zero-sized either way, it stays where it was.
+    // Zero-sized either way (a skin left it no room), it is unmapped where it was, and mapped
+    // again at its new place once it has room.
     for (const auto size : { juce::Point<int> (0, 90), juce::Point<int> (120, 0) })
     {
         component.setSize (120, 90);
-        ASSERT_TRUE (eventually ([&] { return server.geometry (child) == expected(); }));
+        ASSERT_TRUE (eventually ([&] { return server.geometry (child) == expected() && server.isMapped (child); }));
         const auto before = server.geometry (child);
 
         component.setSize (size.x, size.y);
         component.updatePosition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_TRUE (eventually ([&] { return ! server.isMapped (child); })) << size.toString();
         EXPECT_EQ (server.geometry (child), before) << size.toString();
     }
+
+    component.setSize (100, 60);
+    EXPECT_TRUE (eventually ([&] { return server.geometry (child) == expected() && server.isMapped (child); }))
+        << server.geometry (child).toString();
 }
 
 TEST_F (NativeChildWindow, WithoutALockerKeepsRetryingAndWithOneMovesUnderItsLock)
