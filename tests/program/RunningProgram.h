@@ -205,6 +205,19 @@ protected:
     juce::File controlLog() const { return home.getChildFile ("control.log"); }
     juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
 
+    /** How many lines of the program's trace end in this text (after the tab that ends the
+        line's source). */
+    int traced (const juce::String& what) const
+    {
+        juce::StringArray lines;
+        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
+        int count = 0;
+        for (const auto& line : lines)
+            if (line.endsWith ("\t" + what))
+                ++count;
+        return count;
+    }
+
     /** The lines of the dump's last block that start with the text. */
     juce::StringArray lastBlockLines (const juce::String& start) const
     {

@@ -30,17 +30,6 @@ using namespace zindo::test;
 class MidiLearnRoad : public RunningProgram
 {
 protected:
-    int traced (const juce::String& what) const
-    {
-        juce::StringArray lines;
-        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
-        int count = 0;
-        for (const auto& line : lines)
-            if (line.endsWith ("\t" + what))
-                ++count;
-        return count;
-    }
-
     juce::StringArray texts (const juce::String& name) const
     {
         juce::StringArray shown;

@@ -34,17 +34,6 @@ protected:
         ASSERT_TRUE (nodes.createDirectory());
     }
 
-    int traced (const juce::String& what) const
-    {
-        juce::StringArray lines;
-        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
-        int count = 0;
-        for (const auto& line : lines)
-            if (line.endsWith ("\t" + what))
-                ++count;
-        return count;
-    }
-
     /** A camera node: a capture node named by the card text, or a webcam's metadata node. */
     void plug (int number, const juce::String& card, bool metadataOnly = false)
     {

@@ -51,17 +51,6 @@ protected:
 
     juce::File clips() const { return home.getChildFile ("clips"); }
 
-    int traced (const juce::String& what) const
-    {
-        juce::StringArray lines;
-        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
-        int count = 0;
-        for (const auto& line : lines)
-            if (line.endsWith ("\t" + what))
-                ++count;
-        return count;
-    }
-
     /** The browser's rows in the last dump block: their title and place. */
     std::map<juce::String, Place> browserRows() const
     {

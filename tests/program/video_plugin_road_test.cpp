@@ -22,18 +22,6 @@ using namespace zindo::test;
 class VideoPluginRoad : public RunningProgram
 {
 protected:
-    /** How often the trace says this about the plug-in. */
-    int traced (const juce::String& what) const
-    {
-        juce::StringArray lines;
-        lines.addLines (home.getChildFile ("trace.txt").loadFileAsString());
-        int count = 0;
-        for (const auto& line : lines)
-            if (line.endsWith ("\t" + what))
-                ++count;
-        return count;
-    }
-
     /** The tick box of "Activate Video", beside its caption; empty when the page does not show. */
     Place activateVideoBox()
     {
