@@ -29,8 +29,11 @@ ZINDO_FUZZ_TARGET
     if (size == 0)
         return 0;
 
-    // The bytes as they are, unchecked: the settings file may hold any.
+    // The bytes as the settings file may hold them; the editors get them as a text, which
+    // holds UTF-8 only (bytes that are not are no text to start from).
     const std::string bytes (reinterpret_cast<const char*> (data + 1), size - 1);
+    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+        return 0;
     const juce::String text (juce::CharPointer_UTF8 (bytes.c_str()));
     NoOwner owner;
 
