@@ -432,7 +432,10 @@ void VideoPluginInterface::timerCallback (int timerId)
         stopTimer (coreStartTimer);
         leaveFullscreen();
 
-        if (auto* peer = shell != nullptr ? shell->getFocusedPeer() : nullptr)
+        // The native windows may have taken the focus from the main window; a window that
+        // still has it keeps it as it is (grabbing it again would take it from the text field
+        // the user is typing in).
+        if (auto* peer = shell != nullptr ? shell->getFocusedPeer() : nullptr; peer != nullptr && ! peer->isFocused())
             peer->grabFocus();
     }
     else if (core != nullptr && ! core->isRenderOk())
