@@ -197,8 +197,9 @@ TEST_F (RekordboxTree, CancelKeepsTheRowsReadAndACompletePlaylistTreeAndClosesAt
     const auto file = write ("large.xml", libraryWith (tracks, "<NODE Type=\"0\" Name=\"F\"><NODE Type=\"1\" Name=\"P\" KeyType=\"0\">"
                                                               "<TRACK Key=\"1\"/><TRACK Key=\"19999\"/></NODE></NODE>"));
 
-    // The product's pause, so that the reading is still under way when Cancel comes.
-    LibraryReadingPause::setMilliseconds (1);
+    // A longer pause than the product's, so that the reading is still under way when Cancel
+    // comes, however late a loaded machine runs the timer.
+    LibraryReadingPause::setMilliseconds (50);
     std::atomic<double> cancelledAt { 0.0 };
     onWindow = [&cancelledAt] (vice::ViceThreadWithProgressWindow& window)
     {
