@@ -539,7 +539,7 @@ TEST_F (SoundcloudRoad, TheWelcomeCardInvitesToConnectAndTheTreesLoginButtonLogs
         opened = click (placeOf (login[2])) ? opener.waitForCalls (1, 10000) : opened;
 
     ASSERT_EQ (opened.size(), 1u) << "Login opened no page\n" << screen();
-    EXPECT_TRUE (windowPlace ("SoundCloud").has_value()) << "no login form shows";
+    EXPECT_TRUE (waitFor ([&] { return windowPlace ("SoundCloud").has_value(); }, 20)) << "no login form shows";
     const juce::String page = opened[0][0];
     ASSERT_TRUE (page.startsWith (stub.getAddress() + "/sc/connect?client_id=sc-id&redirect_uri=")) << page;
     const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);

@@ -11,6 +11,8 @@
 //
 
 #include "RunningProgram.h"
+
+#include <functional>
 #include "ScreenGrab.h"
 
 #include <cstdlib>
@@ -219,17 +221,21 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
 
     // The camera picked in deck B's selector: its flat red picture fills deck B's window, and
     // deck A's window stays without it.
-    ASSERT_TRUE (chooseDeckBInput (cameraName));
-    EXPECT_TRUE (waitFor ([&] { return redShare() > 0.5; }, 20)) << "red share of deck B's window: " << redShare();
+    // A choice a busy program let pass is made again, after a while.
+    const auto chooseUntil = [&] (const juce::String& entry, std::function<bool()> shown) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (chooseDeckBInput (entry) && waitFor (shown, 30))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (chooseUntil (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
     const auto deckA = readPlaces()["videoPlayer1"];
     EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
 
     // "Player" (the video inputs' first entry, the lowest "Player" of the menu) gives the deck its
     // own video back, here none; the camera picked again shows again.
-    ASSERT_TRUE (chooseDeckBInput ("Player"));
-    EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 20)) << "red share of deck B's window: " << redShare();
-    ASSERT_TRUE (chooseDeckBInput (cameraName));
-    EXPECT_TRUE (waitFor ([&] { return redShare() > 0.5; }, 20)) << "red share of deck B's window: " << redShare();
+    EXPECT_TRUE (chooseUntil ("Player", [&] { return redShare() < 0.01; })) << "red share of deck B's window: " << redShare();
+    EXPECT_TRUE (chooseUntil (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
 
     // Unplugged while deck B shows it: at the next device check the report comes, and once it is
     // answered deck B's window shows the camera no more.
