@@ -546,8 +546,8 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
         zindo::test::XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
         const auto list = places["centerCollectionZone"].bounds().getCentre();
-        ASSERT_TRUE (fileManager.drop ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y,
-                                       std::chrono::seconds (30)));
+        ASSERT_TRUE (fileManager.dropUntilTaken ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y))
+            << "the browser took no drop";
     }
 
     // The browser's list shows the imported tracks; a word typed in its search field narrows

@@ -282,14 +282,9 @@ TEST_F (EndToEndKeys, TypingGoesToTheFocusedFieldDeckKeysToTheCurrentDeckAndSync
     {
         zindo::test::XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
-        // A program still busy starting may refuse a drop; a user drops again.
-        bool took = false;
-
-        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
-            took = fileManager.drop ({ tracks.getFullPathName().toStdString() }, places["centerCollectionZone"].centreX(),
-                                     places["centerCollectionZone"].centreY(), std::chrono::seconds (30));
-
-        ASSERT_TRUE (took) << "the browser took no drop";
+        ASSERT_TRUE (fileManager.dropUntilTaken ({ tracks.getFullPathName().toStdString() }, places["centerCollectionZone"].centreX(),
+                                                 places["centerCollectionZone"].centreY()))
+            << "the browser took no drop";
     }
     ASSERT_TRUE (waitFor ([this] { return browserRows() == 3; }, 120)) << "the browser lists " << browserRows() << " tracks";
 

@@ -113,12 +113,8 @@ TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCu
         XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
         const auto list = readPlaces()["centerCollectionZone"];
-        bool took = false;
-
-        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
-            took = fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY(), std::chrono::seconds (30));
-
-        ASSERT_TRUE (took) << "the browser took no drop";
+        ASSERT_TRUE (fileManager.dropUntilTaken ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
+            << "the browser took no drop";
     }
     ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";
 
