@@ -77,6 +77,7 @@ write("video_list_texts", "transitions", b"\x01<transitions><transition friendly
 write("video_list_texts", "doctype", b"\x01<!DOCTYPE transitions><transitions><transition friendlyName=\"A\"/></transitions>")
 write("video_list_texts", "invalid-utf8", b"\x00<effects><associations><effect audio=\"\xff\"/></associations></effects>")
 write("video_list_texts", "reload", b"\x01reload")
+write("video_list_texts", "overlong-zero", b"n\x01<\xe0\x80\x80\x01reloa\x7fs>")
 write("picture_header", "png-200x100", b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR" + struct.pack(">II", 200, 100) + b"\x08\x06\x00\x00\x00")
 write("picture_header", "png-wide", b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR" + struct.pack(">II", 9000, 10))
 write("picture_header", "jpeg-app0-sof0", b"\xff\xd8\xff\xe0\x00\x04\x01\x02\xff\xc0\x00\x0b\x08\x00\xc8\x01\x2c\x03")

@@ -9,7 +9,6 @@
 #include "settings/FilterMaskListComponent.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -30,11 +29,15 @@ ZINDO_FUZZ_TARGET
         return 0;
 
     // The bytes as the settings file may hold them; the editors get them as a text, which
-    // holds UTF-8 only (bytes that are not are no text to start from).
-    const std::string bytes (reinterpret_cast<const char*> (data + 1), size - 1);
-    if (! juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+    // holds UTF-8 only (bytes that are not are no text to start from), read with its length as
+    // the settings file's reader reads it (a text read up to its first zero would copy an
+    // overlong zero's bytes past its end: the framework's reader of a zero-ended text counts
+    // the decoded zero but copies the bytes).
+    const auto* bytes = reinterpret_cast<const char*> (data + 1);
+    const auto length = (int) (size - 1);
+    if (! juce::CharPointer_UTF8::isValidString (bytes, length))
         return 0;
-    const juce::String text (juce::CharPointer_UTF8 (bytes.c_str()));
+    const auto text = juce::String::fromUTF8 (bytes, length);
     NoOwner owner;
 
     if ((data[0] & 1) == 0)
