@@ -447,6 +447,35 @@ TEST_F (DefaultSkinPatches, EveryElementOfThePatchesIsOneOfTheSkinsElementKindsA
     velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
 }
 
+TEST_F (DefaultSkinPatches, TheSplitAndTheExternalMixersCrossfadersStandInThePanelsCrossfadersPlace)
+{
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+    const auto shown = [this] (const char* id) {
+        auto* component = manager->getComponentById (id);
+        return component != nullptr && maquillage::LayoutManager::isShownInLayout (*component) && component->isVisible();
+    };
+    const auto state = [&] {
+        return juce::String (shown ("crossfader") ? "panel" : "")
+             + (shown ("internalModeDualCrossfader") ? " split" : "") + (shown ("externalModeCrossfader") ? " external" : "");
+    };
+    EXPECT_EQ (state(), "panel");
+
+    manager->executeScript ("showDualCrossfader(true);");
+    EXPECT_EQ (state(), " split");
+    // The panel's layout for an external mixer, then back to its own.
+    manager->executeScript ("setMixerLayout(2); correctPluginMixerLayout();");
+    EXPECT_EQ (state(), " external");
+    manager->executeScript ("setMixerLayout(0); correctPluginMixerLayout();");
+    EXPECT_EQ (state(), " split");
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+
+    // Taken out while split: the panel has its crossfader back.
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (state(), "panel");
+}
+
 TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOffAndStayWhileQuitting)
 {
     window->setVisible (false);
