@@ -33,6 +33,7 @@ audio_path_tests=(
   velqa/engine/player/controller
   velqa/engine/external_control
   velqa/core/plugin/host
+  lumapane/plugin
   velqa/ui/player/jog
   velqa/ui/player/strip
   velqa/ui/player/turntable

@@ -1,9 +1,13 @@
 #include "program/SkinResources.h"
 
+#include "velqa/ui/mixer/DefaultMixerSkinImages.h"
+
 // The built-in skin: a layout with its style sheet and scripts, the deck, FX, sampler and pad
 // templates it includes with their parameters, the mixer's layout with its scripts, a bitmap and
 // a vector logo. The text files are kept here as they are served; the bitmap is a 24 x 24 RGBA PNG
-// of the logo disc.
+// of the logo disc. The mixer panel's own images (its knobs, faders and crossfader) are the
+// skin's too, under "images\mixer\" with their names and ".png", for the skin's elements that
+// look like the panel's (the video plug-in's crossfaders).
 
 namespace brelvox
 {
@@ -1040,6 +1044,12 @@ SkinResource findSkinResource (const juce::String& name)
     for (const auto& entry : entries)
         if (name == entry.name)
             return { entry.data, entry.size };
+
+    if (const auto image = name.fromFirstOccurrenceOf ("images\\mixer\\", false, false);
+        name.startsWith ("images\\mixer\\") && image.endsWith (".png"))
+        for (int i = 0; i < velqa::numMixerSkinImages; ++i)
+            if (image.dropLastCharacters (4) == velqa::mixerSkinImageData[i].name)
+                return { velqa::mixerSkinImageData[i].data, velqa::mixerSkinImageData[i].size };
 
     return {};
 }

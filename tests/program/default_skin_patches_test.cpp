@@ -5,12 +5,18 @@
 // when the main window comes on screen or the plug-in is switched on, once, takes them out when
 // it is switched off, and leaves them while the program quits. With the program's control
 // links, the toolbar's VIDEO button reaches the plug-in through the alias registry, the control
-// centre and the desk, and its "Hide Video" setting shows and hides the video bar.
+// centre and the desk, and its "Hide Video" setting shows and hides the video bar. Every element
+// the patches bring is one of the skin's element kinds and is built; the selectors choose the
+// transition and the samplers' mixer types, the crossfaders move their controls and follow them,
+// and the video bar's titles show the decks' video titles.
 
 #include "control/ControlCenter.h"
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutComponentFactory.h"
 #include "maquillage/LayoutManager.h"
+#include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/StylableImageSliderComponent.h"
 #include "pluginsdk/GuiPatch.h"
 #include "pluginsdk/PluginInterface.h"
 #include "program/AliasRegistry.h"
@@ -199,6 +205,9 @@ protected:
         centre->setHead (&desk);
         centre->setAliasTranslator (&aliases);
         manager->setAliasRegistry (&aliases);
+        // The skin's elements follow the centre's states, as in the program.
+        if (auto* actions = manager->getGuiActionManager())
+            centre->addStateChangeListener (actions);
         store.registerProvider (provider);
 
         velqa::PluginHostManager::ProgramLinks links;
@@ -227,6 +236,8 @@ protected:
         }
         plugins.reset();
         manager->setAliasRegistry (nullptr);
+        if (auto* actions = manager->getGuiActionManager())
+            centre->removeStateChangeListener (actions);
         centre.reset();
         BuiltInSkin::TearDown();
     }
@@ -273,6 +284,44 @@ protected:
     {
         auto* bar = manager->getComponentById ("videoBar");
         return bar != nullptr && maquillage::LayoutManager::isShownInLayout (*bar) && bar->isVisible();
+    }
+
+    /** The content of the skin's element, as its kind's class. */
+    template <typename Content>
+    Content* contentOf (const juce::String& id) const
+    {
+        auto* element = manager->getComponentById (id);
+        return element != nullptr ? dynamic_cast<Content*> (element->getContentComponent()) : nullptr;
+    }
+
+    control::ControlAddress videoControl (const juce::String& name) const
+    {
+        control::ControlAddress address;
+        aliases.getAddressForAlias ("fam(Video)[0x1]." + name, address);
+        return address;
+    }
+
+    control::ControlValue valueOf (const juce::String& name) const
+    {
+        control::ControlValue value;
+        centre->getValue (videoControl (name), value);
+        return value;
+    }
+
+    /** A mapping's move of the Normal control. */
+    void moveFromOutside (const juce::String& name, double value)
+    {
+        centre->perform (control::ControlCommand (videoControl (name),
+                                                  control::ControlAction (control::ControlAction::setNormal,
+                                                                          control::ControlValue::makeNormal (value), 1)),
+                         control::Modifiers());
+        zindo::test::runMessageLoopFor (50);
+    }
+
+    pluginsdk::PluginInterface* plugin() const
+    {
+        auto* loader = plugins->getLoader ("LumapaneFull.so");
+        return loader != nullptr && loader->getHostObject() != nullptr ? loader->getHostObject()->getPluginObject() : nullptr;
     }
 
     /** The plug-in's "Hide Video" control as the skin's scripts read it. */
@@ -351,6 +400,80 @@ TEST_F (DefaultSkinPatches, ThePatchesBringTheVideoBarAndTheirRemovalGivesBackTh
 
     const auto after = componentTree();
     EXPECT_EQ (after.joinIntoString ("\n"), before.joinIntoString ("\n"));
+}
+
+TEST_F (DefaultSkinPatches, EveryElementOfThePatchesIsOneOfTheSkinsElementKindsAndIsBuilt)
+{
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+    const auto kinds = manager->getComponentFactory().getPluginNames();
+    int elements = 0;
+
+    for (int i = 0; i < plugin->getGuiPatchCount(); ++i)
+    {
+        const auto* patch = plugin->getGuiPatch (i);
+        ASSERT_NE (patch, nullptr);
+        // The titler's panel is not walked here (its selectors are written apart from these).
+        if (patch->structure.isEmpty() || patch->insertionMode == pluginsdk::GuiPatch::insertAsAttribute
+            || patch->name == "videoFxTitler")
+            continue;
+
+        const auto root = juce::parseXML (patch->structure);
+        ASSERT_NE (root, nullptr) << patch->name;
+        std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& element)
+        {
+            const auto tag = element.getTagName();
+            if (tag == "option" || tag == "param" || tag == "popover")
+                return;
+            ++elements;
+            const auto id = element.getStringAttribute ("id");
+            EXPECT_TRUE (kinds.contains (tag)) << patch->name << ": <" << tag << " id=\"" << id << "\">";
+            if (id.isNotEmpty())
+            {
+                auto* built = manager->getComponentById (id);
+                EXPECT_NE (built, nullptr) << patch->name << ": " << id << " is not in the skin";
+                if (built != nullptr && built->getBehaviour() != nullptr)
+                    EXPECT_EQ (built->getBehaviour()->getElementName(), tag) << id;
+            }
+            for (auto* child : element.getChildIterator())
+                if (! child->isTextElement())
+                    walk (*child);
+        };
+        walk (*root);
+    }
+
+    EXPECT_GT (elements, 60);
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+}
+
+TEST_F (DefaultSkinPatches, TheSplitAndTheExternalMixersCrossfadersStandInThePanelsCrossfadersPlace)
+{
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+    const auto shown = [this] (const char* id) {
+        auto* component = manager->getComponentById (id);
+        return component != nullptr && maquillage::LayoutManager::isShownInLayout (*component) && component->isVisible();
+    };
+    const auto state = [&] {
+        return juce::String (shown ("crossfader") ? "panel" : "")
+             + (shown ("internalModeDualCrossfader") ? " split" : "") + (shown ("externalModeCrossfader") ? " external" : "");
+    };
+    EXPECT_EQ (state(), "panel");
+
+    manager->executeScript ("showDualCrossfader(true);");
+    EXPECT_EQ (state(), " split");
+    // The panel's layout for an external mixer, then back to its own.
+    manager->executeScript ("setMixerLayout(2); correctPluginMixerLayout();");
+    EXPECT_EQ (state(), " external");
+    manager->executeScript ("setMixerLayout(0); correctPluginMixerLayout();");
+    EXPECT_EQ (state(), " split");
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+
+    // Taken out while split: the panel has its crossfader back.
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (state(), "panel");
 }
 
 TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOffAndStayWhileQuitting)
@@ -477,5 +600,71 @@ TEST_F (ProgramVideoControls, TheVideoButtonShowsAndHidesTheVideoBarThroughThePl
     EXPECT_TRUE (videoBarShows());
     ASSERT_TRUE (clickVideoButton());
     EXPECT_FALSE (videoBarShows());
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+}
+
+TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTheirControlsAndTheTitlesShow)
+{
+    ASSERT_TRUE (load());
+    using maquillage::StylableImageButtonComponent;
+    using maquillage::StylableImageLinearSliderComponent;
+
+    // The transition selector lists the active transitions; an entry chosen is the transition.
+    auto* transitions = contentOf<StylableImageButtonComponent> ("videoTransitionType");
+    ASSERT_NE (transitions, nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return transitions->getItems().size() >= 20; }, 5000))
+        << transitions->getItems().size();
+    const auto* pixelate = transitions->findItem (7);
+    ASSERT_NE (pixelate, nullptr);
+    EXPECT_EQ (pixelate->text, "PIXELATE");
+    transitions->setSelectedId (7);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (valueOf ("TransitionType").getInteger(), 7);
+    EXPECT_EQ (transitions->getShownText(), "PIXELATE");
+    // The external mixer's selector shows the same choice.
+    auto* external = contentOf<StylableImageButtonComponent> ("externalVideoTransition");
+    ASSERT_NE (external, nullptr);
+    EXPECT_EQ (external->getShownText(), "PIXELATE");
+
+    // Each sampler's mixer type.
+    for (const auto* name : { "1", "2" })
+    {
+        auto* mixerType = contentOf<StylableImageButtonComponent> (juce::String ("videoSampler") + name + "MixerType");
+        ASSERT_NE (mixerType, nullptr) << name;
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return mixerType->getItems().size() == 3; }, 5000)) << name;
+        mixerType->setSelectedId (3);
+        zindo::test::runMessageLoopFor (100);
+        EXPECT_EQ (valueOf (juce::String ("Sampler") + name + "MixerType").getInteger(), 3) << name;
+    }
+
+    // The crossfaders: moved by the mouse they move their controls; moved from outside they follow.
+    const struct
+    {
+        const char* slider;
+        const char* control;
+    } faders[] = { { "videoBarVideoCrossfader", "VideoOnlyCrossFade" },
+                   { "videoOnlyCrossfader", "VideoOnlyCrossFade" },
+                   { "externalVideoCrossfader", "VideoOnlyCrossFade" } };
+    double position = 0.2;
+    for (const auto& fader : faders)
+    {
+        auto* slider = contentOf<StylableImageLinearSliderComponent> (fader.slider);
+        ASSERT_NE (slider, nullptr) << fader.slider;
+        slider->setValue (position, juce::sendNotificationSync);
+        zindo::test::runMessageLoopFor (50);
+        EXPECT_NEAR (valueOf (fader.control).getDouble(), position, 1e-3) << fader.slider;
+        moveFromOutside (fader.control, 1.0 - position);
+        EXPECT_NEAR (slider->getValue(), 1.0 - position, 1e-3) << fader.slider;
+        position += 0.1;
+    }
+
+    // Deck A gets a video of its own: the bar's title shows it.
+    plugin()->deckTrackInfo (1, u"/nonexistent/clip.mp4", 7, true, false);
+    plugin()->answerTrackLookup (0, u"Artist", u"Night Drive");
+    zindo::test::runMessageLoopFor (100);
+    auto* title = manager->getComponentById ("videoTrackTitleA");
+    ASSERT_NE (title, nullptr);
+    ASSERT_NE (title->getBehaviour(), nullptr);
+    EXPECT_EQ (title->getBehaviour()->getControlValue().getText(), "Night Drive");
     EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
 }

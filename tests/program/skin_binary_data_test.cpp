@@ -50,6 +50,13 @@ TEST_F (SkinBinaryDataTest, AnImageIsDecodedOnceAndThenServedFromTheCache)
     EXPECT_EQ (juce::ImageCache::getFromHashCode (juce::String ("images/logo.png").hashCode64()), first);
 
     EXPECT_TRUE (skin.getImage ("images\\logo.png").isValid());
+
+    // The mixer panel's images are the skin's under images/mixer/, by their names.
+    const auto track = skin.getImage ("images/mixer/crossfader_track.png");
+    ASSERT_TRUE (track.isValid());
+    EXPECT_EQ (track.getWidth(), 120);
+    EXPECT_EQ (track.getHeight(), 10);
+    EXPECT_TRUE (skin.getImage ("images\\mixer\\knob_arc_mask.png").isValid());
 }
 
 TEST_F (SkinBinaryDataTest, MissingOrUndecodableResourcesGiveNullImagesAndDrawables)
@@ -57,6 +64,9 @@ TEST_F (SkinBinaryDataTest, MissingOrUndecodableResourcesGiveNullImagesAndDrawab
     EXPECT_FALSE (skin.getImage ("images/missing.png").isValid());
     EXPECT_FALSE (skin.getImage ("application.xml").isValid()) << "text is no image";
     EXPECT_FALSE (skin.getImage ("").isValid());
+    for (const auto* name : { "images/mixer/crossfader_track", "images/mixer/missing.png", "images/crossfader_track.png",
+                              "images/mixer/.png" })
+        EXPECT_FALSE (skin.getImage (name).isValid()) << name;
 
     EXPECT_EQ (skin.createDrawable ("missing.svg"), nullptr);
     EXPECT_EQ (skin.getDrawable (""), nullptr);

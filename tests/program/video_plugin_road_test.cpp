@@ -11,6 +11,8 @@
 // one the page shows after a restart.
 // With the video on, the toolbar's VIDEO button shows the video bar with its deck and master
 // windows and hides it again; the program keeps the choice over a restart.
+// The DJ picks another transition from the mixer's transition selector, which the plug-in's
+// control reports, and drags the video bar's crossfader, which its control follows.
 
 #include "RunningProgram.h"
 
@@ -356,6 +358,43 @@ TEST_F (VideoPluginRoad, WithoutThePluginBesideTheProgramTheSwitchGoesBackOff)
     EXPECT_EQ (traced ("loaded LumapaneFull.so"), 0);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("Activate Video"), "0");
+}
+
+TEST_F (VideoPluginRoad, ATransitionPickedFromTheMixersSelectorAndTheVideoBarsCrossfaderDraggedMoveTheirControls)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "videoTransitionType" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "1"; }, 30))
+        << "the first transition is not the one in use: " << latest ("fam(Video)[0x1].TransitionType");
+
+    // The selector's menu lists the active transitions; the DJ picks Pixelate, the seventh.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+        opened = click (readPlaces()["videoTransitionType"]) && waitFor ([&] { return readMenuItems().count ("PIXELATE") > 0; }, 10);
+    ASSERT_TRUE (opened) << "no transition menu";
+    EXPECT_GT (readMenuItems().count ("WIPE CIRCLE"), 0u);
+    ASSERT_TRUE (click (readMenuItems()["PIXELATE"]));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "7"; }, 20))
+        << "the transition in use: " << latest ("fam(Video)[0x1].TransitionType");
+
+    // The video bar shown, its video crossfader dragged from the middle to its left end.
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
+    const auto position = [&] {
+        const auto text = latest ("fam(Video)[0x1].VideoOnlyCrossFade");
+        return text.isEmpty() ? -1.0 : text.fromFirstOccurrenceOf ("[", false, false).getDoubleValue();
+    };
+    EXPECT_NEAR (position(), 0.5, 1e-6);
+    const auto fader = readPlaces()["videoBarVideoCrossfader"];
+    ASSERT_TRUE (fader.visible && fader.width >= 100) << fader.width;
+    const Place leftEnd { fader.x - 10, fader.y, 0, fader.height, true };
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
+        moved = drag (fader, leftEnd) && waitFor ([&] { return position() >= 0.0 && position() < 0.05; }, 10);
+    EXPECT_TRUE (moved) << "the video crossfader's control: " << position();
+    ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (terminate());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 var isOneScreenFullscreenEnabled = true;
 var videoOnlyLoading = false;
 var videoFullscreenWindows = {};
+var videoGuiActive = false;
+var videoDualCrossfader = false;
 
 function videoComponent(id) { return getComponent(id); }
 
@@ -14,6 +16,8 @@ function setShown(id, shown)
 
 function initVideoGui()
 {
+    videoGuiActive = true;
+    videoMixerCrossfaders();
     setShown('videoBar', ! getLogicControlState('fam(Video)[0x1].HideVideo'));
     setShown('videoMasterWindow', getLogicControlState('fam(Video)[0x1].VideoEngineStarted') || true);
     setShown('lockVideoTrackA', getLogicControlState('fam(Video)[0x1].HasDifferentVideoTrackA'));
@@ -27,11 +31,29 @@ function initVideoGui()
 function deinitVideoGui()
 {
     videoFullscreenWindows = {};
+    videoGuiActive = false;
+    videoDualCrossfader = false;
+    setShown('crossfader', true);
 }
+
+// The mixer panel's crossfader, or the split ones in its place, or with an external mixer (the
+// panel's layout says so) the video crossfader's band.
+function videoMixerCrossfaders()
+{
+    if (! videoGuiActive)
+        return;
+    var external = typeof mixerExternal != 'undefined' && mixerExternal == true;
+    setShown('externalModeCrossfader', external);
+    setShown('internalModeDualCrossfader', videoDualCrossfader && ! external);
+    setShown('crossfader', ! external && ! videoDualCrossfader);
+}
+
+// The mixer panel runs it once it changed its layout.
+function correctPluginMixerLayout() { videoMixerCrossfaders(); }
 
 function setVideoOnlyLoading(enabled) { videoOnlyLoading = (enabled == 'true'); }
 function showVideoBar(shown) { setShown('videoBar', shown); setShown('videoBarSplitter', shown); }
-function showDualCrossfader(shown) { setShown('internalModeDualCrossfader', shown); }
+function showDualCrossfader(shown) { videoDualCrossfader = shown == true; videoMixerCrossfaders(); }
 function showAVCouplingComboboxes(shown) { setShown('audioVideoFx1Switch', shown); setShown('audioVideoFx2Switch', shown); }
 
 function isFullscreen(id) { return videoFullscreenWindows[id] === true; }
