@@ -14,19 +14,6 @@ namespace
 {
 constexpr double inputFloor = 1e-25;
 
-/** Copies buffer[0] over the whole buffer by doubling copies: the library's vector copy does
-    the work, where a plain loop at this file's optimisation stays one sample at a time (the
-    idle engine fills a few hundred silent blocks a second this way). */
-inline void fillFromFirst (float* buffer, int count) noexcept
-{
-    for (int filled = 1; filled < count;)
-    {
-        const int step = std::min (filled, count - filled);
-        std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
-        filled += step;
-    }
-}
-
 inline double raiseTiny (float x) noexcept
 {
     const double v = x;
@@ -65,6 +52,7 @@ void directOfOrder (float* buffer, int count, const double* b, const double* a, 
 void IIRFilterIpp::reset() ZINDO_REALTIME
 {
     delay.fill (0.0);
+    cycleLength = 0;
 }
 
 void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
@@ -74,6 +62,8 @@ void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
 
     clearCoefficients();
     order = desc.order;
+    // New taps make other cycles.
+    cycleLength = 0;
 
     Structure newStructure = Structure::none;
     int newSections = 0;
@@ -159,35 +149,94 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
     if (! isRunning() || buffer == nullptr || count <= 0 || structure == Structure::none)
         return;
 
-    const auto run = [this] (float* samples, int n) noexcept {
-        if (structure == Structure::cascade)
-            processCascade (samples, n);
-        else
-            processDirect (samples, n);
-    };
-
     // A steady input (silence above all, which the filter sees as a steady 1e-25) brings the
     // filter to rest within a few blocks: a state that one more sample of that input leaves
-    // exactly as it was. From there every sample is computed from the same state and the same
-    // input, so gives the same output: one sample is run, and when it left the state bit for bit
-    // unchanged the rest of the block is a copy of its output. The samples are as the full
-    // recursion would give them, at a fraction of the cost.
+    // exactly as it was, or, for a high-pass and other filters whose rounding never settles, a
+    // cycle of states that comes back to the same bits every few dozen samples. From there
+    // every sample is computed from a state of the cycle and the same input, so gives the same
+    // output as the last time round: the cycle's outputs are copied. The samples are as the
+    // full recursion would give them, at a fraction of the cost.
     if (count > 1 && isSteady (buffer, count))
     {
-        const auto before = delay;
-        run (buffer, 1);
-
-        if (std::memcmp (before.data(), delay.data(), sizeof (delay)) == 0)
-        {
-            fillFromFirst (buffer, count);
-            return;
-        }
-
-        run (buffer + 1, count - 1);
+        processSteady (buffer, count);
         return;
     }
 
-    run (buffer, count);
+    cycleLength = 0;
+    runStructure (buffer, count);
+}
+
+void IIRFilterIpp::runStructure (float* buffer, int count) noexcept
+{
+    if (structure == Structure::cascade)
+        processCascade (buffer, count);
+    else
+        processDirect (buffer, count);
+}
+
+int IIRFilterIpp::stateLength() const noexcept
+{
+    return structure == Structure::cascade ? 2 * sectionCount : directOrder;
+}
+
+void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
+{
+    const int values = stateLength();
+    const auto stateBytes = sizeof (double) * static_cast<std::size_t> (values);
+    const double input = raiseTiny (buffer[0]);
+
+    // Back on the cycle found before, with the same input: its outputs from the state's place.
+    if (cycleLength > 0 && std::memcmp (&cycleInput, &input, sizeof (double)) == 0
+        && std::memcmp (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes) == 0)
+    {
+        for (int i = 0; i < count;)
+        {
+            const int step = std::min (count - i, cycleLength - cyclePhase);
+            std::memcpy (buffer + i, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (step));
+            i += step;
+            cyclePhase = (cyclePhase + step) % cycleLength;
+        }
+        std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes);
+        return;
+    }
+
+    // Sample by sample, each state kept, until the state of the block's start comes back: the
+    // states and outputs from there to its return are the cycle. The cycle must close within
+    // the block and the room kept for it; otherwise the rest of the block runs as usual.
+    cycleLength = 0;
+    const int longest = std::min ({ count, maxCycleSamples, values > 0 ? maxCycleValues / values : 0 });
+    std::memcpy (cycleStates.data(), delay.data(), stateBytes);
+    for (int i = 0; i < longest; ++i)
+    {
+        runStructure (buffer + i, 1);
+        cycleOutputs[static_cast<std::size_t> (i)] = buffer[i];
+        if (std::memcmp (delay.data(), cycleStates.data(), stateBytes) == 0)
+        {
+            cycleLength = i + 1;
+            cycleInput = input;
+            cyclePhase = 0;
+            // The state is the block start's again: the rest of the block repeats the cycle.
+            if (i + 1 < count)
+            {
+                float* rest = buffer + i + 1;
+                const int restCount = count - i - 1;
+                for (int j = 0; j < restCount;)
+                {
+                    const int step = std::min (restCount - j, cycleLength - cyclePhase);
+                    std::memcpy (rest + j, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (step));
+                    j += step;
+                    cyclePhase = (cyclePhase + step) % cycleLength;
+                }
+                std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes);
+            }
+            return;
+        }
+        if (i + 1 < longest)
+            std::memcpy (cycleStates.data() + (i + 1) * values, delay.data(), stateBytes);
+    }
+
+    if (longest < count)
+        runStructure (buffer + longest, count - longest);
 }
 
 bool IIRFilterIpp::isSteady (const float* buffer, int count) noexcept

@@ -21,13 +21,18 @@ namespace vsp
     a change of structure starts from silence. A direct-form descriptor must carry
     2 x order + 2 coefficients.
 
-    A block of one steady value (silence) that finds the filter at rest costs one sample's
-    recursion and a copy: see process. */
+    A block of one steady value (silence) that finds the filter at rest, or going round a cycle
+    of states it found before, costs copies: see process. The cycle's states and outputs (up to
+    maxCycleSamples of them) are part of the object too. */
 class IIRFilterIpp final : public IIRFilter
 {
 public:
     static constexpr int maxDirectOrder = 12;
     static constexpr int maxSections = maxIIRCoefficients / 6;
+    /** The longest cycle of states a steady input is followed round, and the room for their
+        values (a biquad's cycle may be maxCycleSamples long, a longer structure's shorter). */
+    static constexpr int maxCycleSamples = 256;
+    static constexpr int maxCycleValues = 512;
 
     void reset() ZINDO_REALTIME override;
     void process (float* buffer, int count) ZINDO_REALTIME override;
@@ -49,6 +54,12 @@ private:
     /** Every sample the same (a steady input). */
     static bool isSteady (const float* buffer, int count) noexcept;
     void processDirect (float* buffer, int count) noexcept;
+    void runStructure (float* buffer, int count) noexcept;
+    /** A block of one value: replayed from the cycle found before, or run sample by sample
+        until the state comes back to the block start's. */
+    void processSteady (float* buffer, int count) noexcept;
+    /** The delay line's values that the structure uses. */
+    int stateLength() const noexcept;
     void processCascade (float* buffer, int count) noexcept;
 
     Structure structure = Structure::none;
@@ -61,6 +72,14 @@ private:
 
     // Delay line: N values for the direct form, two per section for the cascade.
     std::array<double, 2 * maxSections> delay {};
+
+    // The cycle of a steady input: cycleLength states (each stateLength values) and the output
+    // each gives for cycleInput; the delay line is at cyclePhase of them. 0: none.
+    int cycleLength = 0;
+    int cyclePhase = 0;
+    double cycleInput = 0.0;
+    std::array<double, maxCycleValues> cycleStates {};
+    std::array<float, maxCycleSamples> cycleOutputs {};
 };
 
 } // namespace vsp
