@@ -53,6 +53,7 @@ void IIRFilterIpp::reset() ZINDO_REALTIME
 {
     delay.fill (0.0);
     cycleLength = 0;
+    cycleSearchPause = 0;
 }
 
 void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
@@ -64,6 +65,7 @@ void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
     order = desc.order;
     // New taps make other cycles.
     cycleLength = 0;
+    cycleSearchPause = 0;
 
     Structure newStructure = Structure::none;
     int newSections = 0;
@@ -189,54 +191,104 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
     if (cycleLength > 0 && std::memcmp (&cycleInput, &input, sizeof (double)) == 0
         && std::memcmp (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes) == 0)
     {
-        for (int i = 0; i < count;)
-        {
-            const int step = std::min (count - i, cycleLength - cyclePhase);
-            std::memcpy (buffer + i, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (step));
-            i += step;
-            cyclePhase = (cyclePhase + step) % cycleLength;
-        }
-        std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes);
+        replayCycle (buffer, count);
         return;
     }
-
-    // Sample by sample, each state kept, until the state of the block's start comes back: the
-    // states and outputs from there to its return are the cycle. The cycle must close within
-    // the block and the room kept for it; otherwise the rest of the block runs as usual.
     cycleLength = 0;
-    const int longest = std::min ({ count, maxCycleSamples, values > 0 ? maxCycleValues / values : 0 });
+
+    // A biquad is followed sample by sample until the state of the block's start comes back
+    // (the cycle must close within the block); a search that finds none waits a few blocks
+    // before the next, so that a filter that does not settle costs hardly more than the
+    // recursion.
+    if (structure == Structure::direct && directOrder == 2 && cycleSearchPause == 0)
+    {
+        if (searchBiquadCycle (buffer, count, input))
+            return;
+        cycleSearchPause = cycleSearchPauseBlocks;
+        return;
+    }
+    if (cycleSearchPause > 0)
+        --cycleSearchPause;
+
+    // Other structures, and between searches: at rest when one sample leaves the state as it
+    // was, and then every sample is that one's output.
     std::memcpy (cycleStates.data(), delay.data(), stateBytes);
+    runStructure (buffer, 1);
+    if (std::memcmp (cycleStates.data(), delay.data(), stateBytes) == 0)
+    {
+        cycleLength = 1;
+        cycleInput = input;
+        cyclePhase = 0;
+        cycleOutputs[0] = buffer[0];
+        for (int filled = 1; filled < count;)
+        {
+            const int step = std::min (filled, count - filled);
+            std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
+            filled += step;
+        }
+        return;
+    }
+    runStructure (buffer + 1, count - 1);
+}
+
+void IIRFilterIpp::replayCycle (float* buffer, int count) noexcept
+{
+    // One turn of the cycle from the state's place, then the block so far copied after itself
+    // in whole turns (the library's vector copy does the work; a resting filter's turn is one
+    // sample).
+    const int turn = std::min (count, cycleLength);
+    const int tail = std::min (turn, cycleLength - cyclePhase);
+    std::memcpy (buffer, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (tail));
+    std::memcpy (buffer + tail, cycleOutputs.data(), sizeof (float) * static_cast<std::size_t> (turn - tail));
+    for (int filled = turn; filled < count;)
+    {
+        const int step = std::min (filled, count - filled);
+        std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
+        filled += step;
+    }
+    cyclePhase = (cyclePhase + count) % cycleLength;
+    const int values = stateLength();
+    std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, sizeof (double) * static_cast<std::size_t> (values));
+}
+
+bool IIRFilterIpp::searchBiquadCycle (float* buffer, int count, double x) noexcept
+{
+    // The recursion of processDirect's biquad, term for term, so that every output and state
+    // is the one it gives.
+    const double b0 = directTaps[0], b1 = directTaps[1], b2 = directTaps[2], a1 = directTaps[3], a2 = directTaps[4];
+    const double start[2] = { delay[0], delay[1] };
+    double z1 = start[0], z2 = start[1];
+    const int longest = std::min (count, maxCycleSamples);
     for (int i = 0; i < longest; ++i)
     {
-        runStructure (buffer + i, 1);
+        cycleStates[static_cast<std::size_t> (2 * i)] = z1;
+        cycleStates[static_cast<std::size_t> (2 * i + 1)] = z2;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        buffer[i] = static_cast<float> (y);
         cycleOutputs[static_cast<std::size_t> (i)] = buffer[i];
-        if (std::memcmp (delay.data(), cycleStates.data(), stateBytes) == 0)
+
+        const double now[2] = { z1, z2 };
+        if (std::memcmp (now, start, sizeof (start)) == 0)
         {
+            // Back at the block start's state: the rest of the block repeats the cycle.
             cycleLength = i + 1;
-            cycleInput = input;
+            cycleInput = x;
             cyclePhase = 0;
-            // The state is the block start's again: the rest of the block repeats the cycle.
+            delay[0] = z1;
+            delay[1] = z2;
             if (i + 1 < count)
-            {
-                float* rest = buffer + i + 1;
-                const int restCount = count - i - 1;
-                for (int j = 0; j < restCount;)
-                {
-                    const int step = std::min (restCount - j, cycleLength - cyclePhase);
-                    std::memcpy (rest + j, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (step));
-                    j += step;
-                    cyclePhase = (cyclePhase + step) % cycleLength;
-                }
-                std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes);
-            }
-            return;
+                replayCycle (buffer + i + 1, count - i - 1);
+            return true;
         }
-        if (i + 1 < longest)
-            std::memcpy (cycleStates.data() + (i + 1) * values, delay.data(), stateBytes);
     }
 
+    delay[0] = z1;
+    delay[1] = z2;
     if (longest < count)
-        runStructure (buffer + longest, count - longest);
+        processDirect (buffer + longest, count - longest);
+    return false;
 }
 
 bool IIRFilterIpp::isSteady (const float* buffer, int count) noexcept
