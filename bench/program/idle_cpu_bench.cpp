@@ -5,7 +5,12 @@
 // for it. Runs the built Zindo executable (bin/Zindo beside this benchmark's build folder) on the
 // X display of the environment, in a home folder of its own.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpu
+// The home's settings switch "Activate Video" off, so that the figure is the program's and not
+// that of a video output nobody asked for (with it on, LumapaneFull.so loads at start when it
+// sits beside the program; IdleCpuOfTheVideoPlugin below measures its share). VIDEO=1 leaves
+// the setting at its default (on). The label and the activate_video counter say which.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOnTheSilentDevice
 
 #include <juce_core/juce_core.h>
 
@@ -164,15 +169,23 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
     double process = 0.0, device = 0.0;
     juce::String traced;
 
+    const char* video = std::getenv ("VIDEO");
+    const bool withVideo = video != nullptr && std::string (video) == "1";
+    juce::StringPairArray settings;
+    if (! withVideo)
+        settings.set ("Activate Video", "0");
+
     for (auto _ : state)
     {
-        if (! measureIdleRun (product, root, {}, process, device, traced))
+        if (! measureIdleRun (product, root, settings, process, device, traced))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
         }
     }
 
+    state.SetLabel (withVideo ? "Activate Video at its default (on)" : "Activate Video off");
+    state.counters["activate_video"] = withVideo ? 1.0 : 0.0;
     state.counters["process_cpu_percent_of_a_core"] = process;
     state.counters["silent_device_thread_cpu_percent"] = device;
     root.deleteRecursively();

@@ -221,4 +221,30 @@ void iirDirectFormOrderTen (benchmark::State& state)
 }
 BENCHMARK (iirDirectFormOrderTen);
 
+// The idle mixer's channel filters: a resonant high-pass (50 Hz, Q 3.16) on the floor of 1e-25
+// that the equaliser ahead of it leaves of silence, in the engine's blocks of 256 once it has
+// settled. Its rounding never comes to one resting state but goes round a cycle of 80 states,
+// which the filter replays (before: the whole recursion every block).
+void iirHighPassOnSilence (benchmark::State& state)
+{
+    vsp::IIRResoFilterDesc d (vsp::resonantHighPass, 48000.0, 50.0, 3.1622777);
+    vsp::getContext()->getIIRFilterFactory().designIIRFilter (d);
+    vsp::IIRFilterIpp filter;
+    filter.setDesc (d);
+    std::vector<float> block (256);
+    for (int settle = 0; settle < 400; ++settle)
+    {
+        std::fill (block.begin(), block.end(), 1e-25f);
+        filter.process (block.data(), 256);
+    }
+    for (auto _ : state)
+    {
+        std::fill (block.begin(), block.end(), 1e-25f);
+        filter.process (block.data(), 256);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * 256);
+}
+BENCHMARK (iirHighPassOnSilence);
+
 } // namespace

@@ -14,19 +14,6 @@ namespace
 {
 constexpr double inputFloor = 1e-25;
 
-/** Copies buffer[0] over the whole buffer by doubling copies: the library's vector copy does
-    the work, where a plain loop at this file's optimisation stays one sample at a time (the
-    idle engine fills a few hundred silent blocks a second this way). */
-inline void fillFromFirst (float* buffer, int count) noexcept
-{
-    for (int filled = 1; filled < count;)
-    {
-        const int step = std::min (filled, count - filled);
-        std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
-        filled += step;
-    }
-}
-
 inline double raiseTiny (float x) noexcept
 {
     const double v = x;
@@ -65,6 +52,8 @@ void directOfOrder (float* buffer, int count, const double* b, const double* a, 
 void IIRFilterIpp::reset() ZINDO_REALTIME
 {
     delay.fill (0.0);
+    cycleLength = 0;
+    cycleSearchPause = 0;
 }
 
 void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
@@ -74,6 +63,9 @@ void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
 
     clearCoefficients();
     order = desc.order;
+    // New taps make other cycles.
+    cycleLength = 0;
+    cycleSearchPause = 0;
 
     Structure newStructure = Structure::none;
     int newSections = 0;
@@ -159,35 +151,144 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
     if (! isRunning() || buffer == nullptr || count <= 0 || structure == Structure::none)
         return;
 
-    const auto run = [this] (float* samples, int n) noexcept {
-        if (structure == Structure::cascade)
-            processCascade (samples, n);
-        else
-            processDirect (samples, n);
-    };
-
     // A steady input (silence above all, which the filter sees as a steady 1e-25) brings the
     // filter to rest within a few blocks: a state that one more sample of that input leaves
-    // exactly as it was. From there every sample is computed from the same state and the same
-    // input, so gives the same output: one sample is run, and when it left the state bit for bit
-    // unchanged the rest of the block is a copy of its output. The samples are as the full
-    // recursion would give them, at a fraction of the cost.
+    // exactly as it was, or, for a high-pass and other filters whose rounding never settles, a
+    // cycle of states that comes back to the same bits every few dozen samples. From there
+    // every sample is computed from a state of the cycle and the same input, so gives the same
+    // output as the last time round: the cycle's outputs are copied. The samples are as the
+    // full recursion would give them, at a fraction of the cost.
     if (count > 1 && isSteady (buffer, count))
     {
-        const auto before = delay;
-        run (buffer, 1);
-
-        if (std::memcmp (before.data(), delay.data(), sizeof (delay)) == 0)
-        {
-            fillFromFirst (buffer, count);
-            return;
-        }
-
-        run (buffer + 1, count - 1);
+        processSteady (buffer, count);
         return;
     }
 
-    run (buffer, count);
+    cycleLength = 0;
+    runStructure (buffer, count);
+}
+
+void IIRFilterIpp::runStructure (float* buffer, int count) noexcept
+{
+    if (structure == Structure::cascade)
+        processCascade (buffer, count);
+    else
+        processDirect (buffer, count);
+}
+
+int IIRFilterIpp::stateLength() const noexcept
+{
+    return structure == Structure::cascade ? 2 * sectionCount : directOrder;
+}
+
+void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
+{
+    const int values = stateLength();
+    const auto stateBytes = sizeof (double) * static_cast<std::size_t> (values);
+    const double input = raiseTiny (buffer[0]);
+
+    // Back on the cycle found before, with the same input: its outputs from the state's place.
+    if (cycleLength > 0 && std::memcmp (&cycleInput, &input, sizeof (double)) == 0
+        && std::memcmp (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes) == 0)
+    {
+        replayCycle (buffer, count);
+        return;
+    }
+    cycleLength = 0;
+
+    // A biquad is followed sample by sample until the state of the block's start comes back
+    // (the cycle must close within the block); a search that finds none waits a few blocks
+    // before the next, so that a filter that does not settle costs hardly more than the
+    // recursion.
+    if (structure == Structure::direct && directOrder == 2 && cycleSearchPause == 0)
+    {
+        if (searchBiquadCycle (buffer, count, input))
+            return;
+        cycleSearchPause = cycleSearchPauseBlocks;
+        return;
+    }
+    if (cycleSearchPause > 0)
+        --cycleSearchPause;
+
+    // Other structures, and between searches: at rest when one sample leaves the state as it
+    // was, and then every sample is that one's output.
+    std::memcpy (cycleStates.data(), delay.data(), stateBytes);
+    runStructure (buffer, 1);
+    if (std::memcmp (cycleStates.data(), delay.data(), stateBytes) == 0)
+    {
+        cycleLength = 1;
+        cycleInput = input;
+        cyclePhase = 0;
+        cycleOutputs[0] = buffer[0];
+        for (int filled = 1; filled < count;)
+        {
+            const int step = std::min (filled, count - filled);
+            std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
+            filled += step;
+        }
+        return;
+    }
+    runStructure (buffer + 1, count - 1);
+}
+
+void IIRFilterIpp::replayCycle (float* buffer, int count) noexcept
+{
+    // One turn of the cycle from the state's place, then the block so far copied after itself
+    // in whole turns (the library's vector copy does the work; a resting filter's turn is one
+    // sample).
+    const int turn = std::min (count, cycleLength);
+    const int tail = std::min (turn, cycleLength - cyclePhase);
+    std::memcpy (buffer, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (tail));
+    std::memcpy (buffer + tail, cycleOutputs.data(), sizeof (float) * static_cast<std::size_t> (turn - tail));
+    for (int filled = turn; filled < count;)
+    {
+        const int step = std::min (filled, count - filled);
+        std::memcpy (buffer + filled, buffer, sizeof (float) * static_cast<std::size_t> (step));
+        filled += step;
+    }
+    cyclePhase = (cyclePhase + count) % cycleLength;
+    const int values = stateLength();
+    std::memcpy (delay.data(), cycleStates.data() + cyclePhase * values, sizeof (double) * static_cast<std::size_t> (values));
+}
+
+bool IIRFilterIpp::searchBiquadCycle (float* buffer, int count, double x) noexcept
+{
+    // The recursion of processDirect's biquad, term for term, so that every output and state
+    // is the one it gives.
+    const double b0 = directTaps[0], b1 = directTaps[1], b2 = directTaps[2], a1 = directTaps[3], a2 = directTaps[4];
+    const double start[2] = { delay[0], delay[1] };
+    double z1 = start[0], z2 = start[1];
+    const int longest = std::min (count, maxCycleSamples);
+    for (int i = 0; i < longest; ++i)
+    {
+        cycleStates[static_cast<std::size_t> (2 * i)] = z1;
+        cycleStates[static_cast<std::size_t> (2 * i + 1)] = z2;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        buffer[i] = static_cast<float> (y);
+        cycleOutputs[static_cast<std::size_t> (i)] = buffer[i];
+
+        const double now[2] = { z1, z2 };
+        if (std::memcmp (now, start, sizeof (start)) == 0)
+        {
+            // Back at the block start's state: the rest of the block repeats the cycle.
+            cycleLength = i + 1;
+            cycleInput = x;
+            cyclePhase = 0;
+            delay[0] = z1;
+            delay[1] = z2;
+            if (i + 1 < count)
+                replayCycle (buffer + i + 1, count - i - 1);
+            return true;
+        }
+    }
+
+    delay[0] = z1;
+    delay[1] = z2;
+    if (longest < count)
+        processDirect (buffer + longest, count - longest);
+    return false;
 }
 
 bool IIRFilterIpp::isSteady (const float* buffer, int count) noexcept

@@ -2,6 +2,7 @@
 
 #include "vsp/IIRFilter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vsp
@@ -21,13 +22,18 @@ namespace vsp
     a change of structure starts from silence. A direct-form descriptor must carry
     2 x order + 2 coefficients.
 
-    A block of one steady value (silence) that finds the filter at rest costs one sample's
-    recursion and a copy: see process. */
+    A block of one steady value (silence) that finds the filter at rest, or going round a cycle
+    of states it found before, costs copies: see process. The cycle's states and outputs (up to
+    maxCycleSamples of them) are part of the object too. */
 class IIRFilterIpp final : public IIRFilter
 {
 public:
     static constexpr int maxDirectOrder = 12;
     static constexpr int maxSections = maxIIRCoefficients / 6;
+    /** The longest cycle of a biquad's states that a steady input is followed round, and the
+        steady blocks after a search that found none before the next. */
+    static constexpr int maxCycleSamples = 256;
+    static constexpr int cycleSearchPauseBlocks = 16;
 
     void reset() ZINDO_REALTIME override;
     void process (float* buffer, int count) ZINDO_REALTIME override;
@@ -49,6 +55,17 @@ private:
     /** Every sample the same (a steady input). */
     static bool isSteady (const float* buffer, int count) noexcept;
     void processDirect (float* buffer, int count) noexcept;
+    void runStructure (float* buffer, int count) noexcept;
+    /** A block of one value: replayed from the cycle found before, searched for a biquad's
+        cycle, or at rest. */
+    void processSteady (float* buffer, int count) noexcept;
+    /** The cycle's outputs from cyclePhase on; the delay line ends at the state it reached. */
+    void replayCycle (float* buffer, int count) noexcept;
+    /** Runs the block, true when the state of its start came back within it (the cycle is
+        then kept). */
+    bool searchBiquadCycle (float* buffer, int count, double x) noexcept;
+    /** The delay line's values that the structure uses. */
+    int stateLength() const noexcept;
     void processCascade (float* buffer, int count) noexcept;
 
     Structure structure = Structure::none;
@@ -61,6 +78,16 @@ private:
 
     // Delay line: N values for the direct form, two per section for the cascade.
     std::array<double, 2 * maxSections> delay {};
+
+    // The cycle of a steady input: cycleLength states and the output each gives for
+    // cycleInput; the delay line is at cyclePhase of them. 0: none. A biquad's states are two
+    // values; the other structures keep only a resting state (cycleLength 1) in the room.
+    int cycleLength = 0;
+    int cyclePhase = 0;
+    int cycleSearchPause = 0;
+    double cycleInput = 0.0;
+    std::array<double, std::max (2 * maxCycleSamples, 2 * maxSections)> cycleStates {};
+    std::array<float, maxCycleSamples> cycleOutputs {};
 };
 
 } // namespace vsp

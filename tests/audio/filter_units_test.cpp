@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -162,6 +163,81 @@ TEST_F (FilterUnits, AMixerFilterCutoffGlidesOverTwentyMillisecondsInEqualStepsO
         unit.setLowCutoff (8000.0);
         unit.process (block);
         EXPECT_NEAR (unit.getLowDesignedCutoff(), 4000.0 * std::pow (2.0, 1.0 / steps), 1.0e-6);
+    }
+}
+
+TEST_F (FilterUnits, AMixerFilterOnSilenceComesInWithWhatItsFullRecursionWouldHaveHeldBitForBit)
+{
+    // An idle channel: the equaliser ahead of the filter leaves silence as a floor of 1e-25, on
+    // which the filters (run all along, the dry signal playing) replay the cycle their rounding
+    // settles into (84 and 116 samples long for these high-passes). Switched in later, a filter
+    // must sound as if it had run the whole way: the unit in the engine's blocks against one fed
+    // 16 samples at a time, too few for those cycles to be found (so the full recursion runs,
+    // and the blends fall in the same parts), to the bit, through the switch, music, its
+    // ring-out into silence, and a second switch on silence.
+    struct Part
+    {
+        int samples;
+        float level; // 0: noise
+        int modeAfter;
+    };
+    const Part parts[] = { { 132300, 1e-25f, audio::BiFilterUnit::highPassMode }, { 22050, 1e-25f, -1 },
+                           { 13230, 0.0f, -1 },
+                           { 88200, 1e-25f, audio::BiFilterUnit::lowPassMode },
+                           { 22050, 1e-25f, -1 } };
+    std::vector<float> input;
+    std::vector<std::pair<std::size_t, int>> switches;
+    juce::Random random (7);
+    for (const auto& part : parts)
+    {
+        for (int i = 0; i < part.samples; ++i)
+            input.push_back (part.level != 0.0f ? part.level : random.nextFloat() - 0.5f);
+        if (part.modeAfter >= 0)
+            switches.emplace_back (input.size(), part.modeAfter);
+    }
+    // Switches fall on the engine's block boundaries.
+    for (auto& s : switches)
+        s.first -= s.first % 256;
+
+    for (const double cutoff : { 50.0, 20.0 })
+    {
+        SCOPED_TRACE ("cutoff " + std::to_string (cutoff));
+        audio::BiFilterUnit inBlocks (2), inSmallBlocks (2);
+        for (auto* unit : { &inBlocks, &inSmallBlocks })
+        {
+            unit->setLowCutoff (cutoff);
+            unit->setHighCutoff (cutoff);
+            unit->prepare ({ 44100.0, 256 });
+        }
+
+        auto modeAt = [&switches] (std::size_t at, audio::BiFilterUnit& unit) {
+            for (const auto& s : switches)
+                if (s.first == at)
+                    unit.setMode (s.second);
+        };
+        std::vector<float> blockOut (input.size()), smallOut (input.size());
+        auto run = [&input, &modeAt] (audio::BiFilterUnit& unit, int blockSize, std::vector<float>& output) {
+            juce::AudioBuffer<float> block (2, blockSize);
+            for (std::size_t at = 0; at < input.size(); at += static_cast<std::size_t> (blockSize))
+            {
+                modeAt (at, unit);
+                const int n = static_cast<int> (std::min<std::size_t> (static_cast<std::size_t> (blockSize), input.size() - at));
+                juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, n);
+                for (int c = 0; c < 2; ++c)
+                    std::copy_n (input.data() + at, n, part.getWritePointer (c));
+                unit.process (part);
+                std::copy_n (part.getReadPointer (1), n, output.data() + at);
+            }
+        };
+        run (inBlocks, 256, blockOut);
+        run (inSmallBlocks, audio::BiFilterUnit::stepSamples, smallOut);
+
+        std::size_t firstDifference = input.size();
+        for (std::size_t i = 0; i < input.size() && firstDifference == input.size(); ++i)
+            if (std::memcmp (&blockOut[i], &smallOut[i], sizeof (float)) != 0)
+                firstDifference = i;
+        EXPECT_EQ (firstDifference, input.size());
+        EXPECT_EQ (inBlocks.getLowState(), audio::BiFilterUnit::on);
     }
 }
 

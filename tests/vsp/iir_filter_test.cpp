@@ -410,14 +410,21 @@ namespace
 TEST_F (IIRFilters, BlocksOfOneSteadyValueGiveWhatTheRecursionGivesBitForBit)
 {
     // Silence long enough for each filter to come to rest, noise, its decay back into silence,
-    // a steady level (a step, then at rest again), silence of both signs of zero: in blocks, the
-    // output must be the sample-by-sample recursion's, to the bit.
+    // a steady level (a step, then at rest again), silence of both signs of zero, noise again
+    // straight out of silence, its ring-out: in blocks, the output must be the sample-by-sample
+    // recursion's, to the bit. The resonant high-passes never settle on silence (their rounding
+    // goes round a cycle of up to 136 samples of states), the others do.
     vsp::IIRResoFilterDesc biquad (vsp::resonantLowPass, 44100.0, 500.0, 4.0);
     vsp::RiaaFilterDesc weighting (10, 44100.0);
     vsp::IIRBandCutDesc sections (vsp::butterworthHighPass, 44100.0, 4, 30.0, true);
     vsp::IIRBandPassDesc band (44100.0, 1000.0, 2.0, 16, true);
+    vsp::IIRResoFilterDesc lowHighPass (vsp::resonantHighPass, 48000.0, 50.0, 3.1622777);
+    vsp::IIRResoFilterDesc slowHighPass (vsp::resonantHighPass, 48000.0, 20.0, 3.1622777);
+    vsp::IIRResoFilterDesc topHighPass (vsp::resonantHighPass, 44100.0, 20000.0, 3.1622777);
 
-    std::vector<float> input;
+    // A fresh filter on the floor of 1e-25 that an upstream filter leaves of silence first
+    // (where the high-passes find their cycles), then true silence.
+    std::vector<float> input (60000, 1e-25f);
     input.insert (input.end(), 60000, 0.0f);
     std::uint32_t seed = 9;
     for (int i = 0; i < 3000; ++i)
@@ -429,8 +436,16 @@ TEST_F (IIRFilters, BlocksOfOneSteadyValueGiveWhatTheRecursionGivesBitForBit)
     input.insert (input.end(), 60000, 0.5f);
     input.insert (input.end(), 5000, -0.0f);
     input.insert (input.end(), 5000, 0.0f);
+    input.insert (input.end(), 60000, 1e-25f);
+    for (int i = 0; i < 777; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        input.push_back (static_cast<float> (seed >> 8) / 16777216.0f - 0.5f);
+    }
+    input.insert (input.end(), 60000, 0.0f);
 
-    for (auto* desc : std::initializer_list<vsp::IIRFilterDesc*> { &biquad, &weighting, &sections, &band })
+    for (auto* desc : std::initializer_list<vsp::IIRFilterDesc*> { &biquad, &weighting, &sections, &band, &lowHighPass,
+                                                                   &slowHighPass, &topHighPass })
     {
         ASSERT_TRUE (vsp::designIIRFilter (*desc));
         vsp::IIRFilterIpp blockwise, samplewise;
