@@ -255,10 +255,12 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
     EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
     EXPECT_TRUE (deckBInputs().contains (secondCameraName));
 
-    // Plugged in again, the camera is back in deck B's list, and no deck reports a loss.
+    // Plugged in again, the camera is back in deck B's list, no deck reports a loss, and the deck
+    // keeps its own video until the camera is picked again.
     plug (0, cameraName);
     EXPECT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
     EXPECT_FALSE (waitFor ([&] { return unplugReportButton().has_value(); }, 3));
+    EXPECT_FALSE (waitFor ([&] { return redShare() > 0.01; }, 5)) << "the camera came back on deck B by itself: " << redShare();
     ASSERT_TRUE (terminate());
 }
 
