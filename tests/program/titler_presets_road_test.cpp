@@ -30,6 +30,38 @@ protected:
             << "no titler in the effects line";
     }
 
+    /** The entries of the menus the last layout dump shows, by their text. */
+    std::map<juce::String, Place> shownMenuItems() const
+    {
+        std::map<juce::String, Place> items;
+
+        for (const auto& line : lastBlockLines ("menuItem\t"))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
+
+            if (fields.size() == 3 && numbers.size() == 4 && items.count (fields[1]) == 0)
+                items[fields[1]] = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+        }
+
+        return items;
+    }
+
+    /** Waits until no menu shows, closing one that stays with Escape: a menu read or clicked
+        next must be the one opened then, not one the layout dump still shows. */
+    bool noMenuShows()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (waitFor ([&] { return shownMenuItems().empty(); }, 5))
+                return true;
+
+            runTool ({ "xdotool", "key", "Escape" });
+        }
+
+        return shownMenuItems().empty();
+    }
+
     /** The entries of the titler menu of the element, as it shows them (opened, read, closed). */
     juce::StringArray entriesOf (const juce::String& menu)
     {
@@ -37,16 +69,16 @@ protected:
 
         for (int attempt = 0; attempt < 3 && texts.isEmpty(); ++attempt)
         {
-            if (! click (readPlaces()[menu]) || ! waitFor ([&] { return ! readMenuItems().empty(); }, 5))
+            if (! noMenuShows() || ! click (readPlaces()[menu]) || ! waitFor ([&] { return ! shownMenuItems().empty(); }, 5))
                 continue;
 
-            for (const auto& [text, place] : readMenuItems())
+            for (const auto& [text, place] : shownMenuItems())
                 texts.add (text);
 
             runTool ({ "xdotool", "key", "Escape" });
-            waitFor ([&] { return readMenuItems().empty(); }, 5);
         }
 
+        noMenuShows();
         return texts;
     }
 
@@ -56,14 +88,12 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (click (readPlaces()[menu]) && waitFor ([&] { return readMenuItems().count (entry) > 0; }, 5)
-                && click (readMenuItems()[entry]) && waitFor (done, 10))
+            if (noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return shownMenuItems().count (entry) > 0; }, 5)
+                && click (shownMenuItems()[entry]) && waitFor (done, 20))
                 return true;
 
             if (done())
                 return true;
-
-            runTool ({ "xdotool", "key", "Escape" });
         }
 
         return false;
