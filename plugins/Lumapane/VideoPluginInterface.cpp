@@ -145,7 +145,16 @@ void VideoPluginInterface::removeDataSourceEntry (const juce::String& uri, int i
         list->removeItem (index, true);
 }
 
-void VideoPluginInterface::selectDataSourceEntry (const juce::String&, int, bool) {}
+void VideoPluginInterface::selectDataSourceEntry (const juce::String& uri, int index, bool select)
+{
+    if (core == nullptr)
+        return;
+
+    // The list tells its listeners (the skin's selector, the registrar, this object) only when
+    // the selection changes: an entry selected again or an unselected one deselected is no news.
+    if (auto* list = core->getRegistrar().getList (uri); list != nullptr && juce::isPositiveAndBelow (index, list->getNumItems()))
+        list->setSelected (index, select, true);
+}
 
 bool VideoPluginInterface::usesModule (pluginsdk::WideText name)
 {

@@ -25,6 +25,7 @@ using namespace zindo::test;
 
 constexpr const char* cameraName = "Zindo Test Camera";
 constexpr const char* metadataName = "Zindo Test Camera Metadata";
+constexpr const char* secondCameraName = "Zindo Second Camera";
 
 class VideoDevicesRoad : public RunningProgram
 {
@@ -196,7 +197,10 @@ TEST_F (VideoDevicesRoad, ADecksDeviceListShowsTheCamerasPluggedAndUnpluggedWhil
 
 TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnpluggedLeavesTheDeckWithAReport)
 {
+    // A second camera stays plugged in all along, listed after the first: once the first is
+    // unplugged it is the lists' first camera, and nobody chose it for a deck.
     plug (0, cameraName);
+    plug (1, secondCameraName);
     startWithCameras();
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
@@ -238,18 +242,25 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
     EXPECT_TRUE (chooseUntil (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
 
     // Unplugged while deck B shows it: at the next device check the report comes, and once it is
-    // answered deck B's window shows the camera no more.
+    // answered deck B's window shows no camera: neither the lost one nor the one still plugged in
+    // (both give the same red), on neither deck.
     unplug (0);
     ASSERT_TRUE (waitFor ([&] { return unplugReportButton().has_value(); }, 30))
         << lastBlockLines ("dialogButton").joinIntoString ("\n");
     ASSERT_TRUE (click (*unplugReportButton()));
     EXPECT_TRUE (waitFor ([&] { return ! unplugReportButton().has_value(); }, 10));
     EXPECT_TRUE (waitFor ([&] { return redShare() < 0.01; }, 15)) << "red share of deck B's window: " << redShare();
+    juce::Thread::sleep (2000);
+    EXPECT_LT (redShare(), 0.01) << "a camera came back on deck B";
+    EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
+    EXPECT_TRUE (deckBInputs().contains (secondCameraName));
 
-    // Plugged in again, the camera is back in deck B's list, and no deck reports a loss.
+    // Plugged in again, the camera is back in deck B's list, no deck reports a loss, and the deck
+    // keeps its own video until the camera is picked again.
     plug (0, cameraName);
     EXPECT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
     EXPECT_FALSE (waitFor ([&] { return unplugReportButton().has_value(); }, 3));
+    EXPECT_FALSE (waitFor ([&] { return redShare() > 0.01; }, 5)) << "the camera came back on deck B by itself: " << redShare();
     ASSERT_TRUE (terminate());
 }
 

@@ -335,6 +335,9 @@ protected:
     void selectDataSourceEntry (const juce::String& uri, int index, bool select) override
     {
         selectedEntries.add (uri + " " + juce::String (index) + (select ? " select" : " deselect"));
+
+        if (realSelections)
+            VideoPluginInterface::selectDataSourceEntry (uri, index, select);
     }
 
     juce::StringArray selectedEntries;
@@ -361,6 +364,8 @@ protected:
 public:
     /** The catalogue settings reach the plug-in's own catalogues (besides the log). */
     bool realCatalogues = false;
+    /** The device-list selections reach the registrar's lists (besides the log). */
+    bool realSelections = false;
 };
 
 class VideoPluginSettingsFixture : public zindo::test::GuiTest

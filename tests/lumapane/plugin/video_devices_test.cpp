@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace lumapane_plugin_test
 {
 namespace
@@ -114,6 +116,49 @@ TEST_F (VideoDevices, ADeviceListSelectionRunsTheDecksCameraHook)
     devices (0).setSelected (-1, true, true);
     runMessageLoopFor (30);
     EXPECT_TRUE (shell.scripts.contains ("playerACameraChanged(-1)")) << shell.scripts.joinIntoString (" ");
+}
+
+TEST_F (VideoDevices, LoadingByPathKeepsTheDecksListInStep)
+{
+    plugin.realSelections = true;
+    const auto scriptsAfterTheLoop = [&] {
+        runMessageLoopFor (30);
+        return std::exchange (shell.scripts, {}).joinIntoString (" | ");
+    };
+
+    // A device loaded by path selects its entry, and the deck's hook hears of it once; the same
+    // address loaded again (as the hook itself does then) tells nobody anything new.
+    plugin.stringSetter<11> ("device://2");
+    EXPECT_EQ (devices (1).getFirstSelectedIndex(), 2);
+    EXPECT_EQ (scriptsAfterTheLoop(), "playerBCameraChanged(2)");
+    plugin.stringSetter<11> ("device://2");
+    EXPECT_EQ (scriptsAfterTheLoop(), "");
+
+    // The camera the settings page previews, picked in the deck's selector, is refused: its
+    // entry is deselected and the hook hears -1.
+    shell.settingsPageOpen = true;
+    devices (1).setSelected (1, true, true);
+    EXPECT_EQ (scriptsAfterTheLoop(), "playerBCameraChanged(1)");
+    plugin.stringSetter<11> ("device://1");
+    EXPECT_EQ (devices (1).getFirstSelectedIndex(), -1);
+    EXPECT_EQ (scriptsAfterTheLoop(), "playerBCameraChanged(-1)");
+    shell.settingsPageOpen = false;
+
+    // A number beyond the list has no entry to select; the other deck's list is left alone.
+    plugin.stringSetter<10> ("device://3");
+    plugin.stringSetter<10> ("device://9");
+    EXPECT_EQ (devices (0).getFirstSelectedIndex(), 3);
+    EXPECT_EQ (devices (1).getFirstSelectedIndex(), -1);
+    EXPECT_EQ (scriptsAfterTheLoop(), "playerACameraChanged(3)");
+
+    // A file loaded by path gives the deck "Player" back.
+    const juce::TemporaryFile clip (".mp4");
+    ASSERT_TRUE (clip.getFile().replaceWithText ("not a video"));
+    change (0x2008, true);
+    shell.scripts.clear();
+    plugin.stringSetter<10> (clip.getFile().getFullPathName());
+    EXPECT_EQ (devices (0).getFirstSelectedIndex(), 0);
+    EXPECT_EQ (scriptsAfterTheLoop(), "playerACameraChanged(0)");
 }
 
 TEST_F (VideoDevices, AnUnpluggedCameraIsReportedForItsDeckOnlyAndAnAddedOneOnlyRebuildsTheChoices)

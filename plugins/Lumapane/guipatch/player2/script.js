@@ -7,10 +7,14 @@ var videoCameraB = -1;
 function showVideoPreviewB(state) { videoPreviewStateB = state; }
 // The deck's video input, picked in its selector on the mixer: entry 0 ("Player") gives the deck
 // its own video back, entry n shows camera n ("device://n"); -1 (nothing picked) changes nothing.
-// The plug-in calls this with 1 when the deck's camera was unplugged: loading that address again
-// releases the lost camera, and with no camera left the load fails and the deck shows nothing.
+// The plug-in also calls this with 1 when the deck's camera was unplugged. The device check has
+// refilled the lists by then, which leaves them without a selection, while a pick always comes
+// with its entry selected: a camera number the list does not have selected is the unplug's, and
+// the deck goes back to its own video (entry 1 may be another camera now, which nobody chose).
 function playerBCameraChanged(index)
 {
+    if (index > 0 && getFirstSelectedIndexFromDataSource('data://video/devicesB') != index)
+        index = 0;
     videoCameraB = index;
     if (index == 0)
         dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackB');
