@@ -373,19 +373,12 @@ protected:
         by their text, in screen pixels. */
     std::map<juce::String, Place> readMenuItems() const
     {
-        juce::StringArray lines;
-        lines.addLines (layoutDump().loadFileAsString());
+        // The last dump only: a menu an older dump shows may have closed since.
         std::map<juce::String, Place> items;
 
-        for (int i = lines.size(); --i >= 0;)
+        for (const auto& line : lastBlockLines ("menuItem\t"))
         {
-            if (lines[i].isEmpty() && ! items.empty())
-                break;
-
-            if (! lines[i].startsWith ("menuItem\t"))
-                continue;
-
-            const auto fields = juce::StringArray::fromTokens (lines[i], "\t", {});
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
             const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
 
             if (fields.size() == 3 && numbers.size() == 4 && items.count (fields[1]) == 0)

@@ -30,36 +30,19 @@ protected:
             << "no titler in the effects line";
     }
 
-    /** The entries of the menus the last layout dump shows, by their text. */
-    std::map<juce::String, Place> shownMenuItems() const
-    {
-        std::map<juce::String, Place> items;
-
-        for (const auto& line : lastBlockLines ("menuItem\t"))
-        {
-            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-            const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
-
-            if (fields.size() == 3 && numbers.size() == 4 && items.count (fields[1]) == 0)
-                items[fields[1]] = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
-        }
-
-        return items;
-    }
-
     /** Waits until no menu shows, closing one that stays with Escape: a menu read or clicked
         next must be the one opened then, not one the layout dump still shows. */
     bool noMenuShows()
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (waitFor ([&] { return shownMenuItems().empty(); }, 5))
+            if (waitFor ([&] { return readMenuItems().empty(); }, 5))
                 return true;
 
             runTool ({ "xdotool", "key", "Escape" });
         }
 
-        return shownMenuItems().empty();
+        return readMenuItems().empty();
     }
 
     /** The entries of the titler menu of the element, as it shows them (opened, read, closed). */
@@ -69,10 +52,10 @@ protected:
 
         for (int attempt = 0; attempt < 3 && texts.isEmpty(); ++attempt)
         {
-            if (! noMenuShows() || ! click (readPlaces()[menu]) || ! waitFor ([&] { return ! shownMenuItems().empty(); }, 5))
+            if (! noMenuShows() || ! click (readPlaces()[menu]) || ! waitFor ([&] { return ! readMenuItems().empty(); }, 5))
                 continue;
 
-            for (const auto& [text, place] : shownMenuItems())
+            for (const auto& [text, place] : readMenuItems())
                 texts.add (text);
 
             runTool ({ "xdotool", "key", "Escape" });
@@ -88,8 +71,8 @@ protected:
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return shownMenuItems().count (entry) > 0; }, 5)
-                && click (shownMenuItems()[entry]) && waitFor (done, 20))
+            if (noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return readMenuItems().count (entry) > 0; }, 5)
+                && click (readMenuItems()[entry]) && waitFor (done, 20))
                 return true;
 
             if (done())
