@@ -373,11 +373,14 @@ protected:
         by their text, in screen pixels. */
     std::map<juce::String, Place> readMenuItems() const
     {
-        // The last dump only: a menu an older dump shows may have closed since.
+        // The last dump only: a menu an older dump shows may have closed since. An item's text
+        // shown twice is the lowest one's (the dump lists the items top down).
         std::map<juce::String, Place> items;
+        const auto lines = lastBlockLines ("menuItem\t");
 
-        for (const auto& line : lastBlockLines ("menuItem\t"))
+        for (int i = lines.size(); --i >= 0;)
         {
+            const auto& line = lines[i];
             const auto fields = juce::StringArray::fromTokens (line, "\t", {});
             const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
 

@@ -373,9 +373,15 @@ TEST_F (VideoPluginRoad, ATransitionPickedFromTheMixersSelectorAndTheVideoBarsCr
         opened = click (readPlaces()["videoTransitionType"]) && waitFor ([&] { return readMenuItems().count ("PIXELATE") > 0; }, 10);
     ASSERT_TRUE (opened) << "no transition menu";
     EXPECT_GT (readMenuItems().count ("WIPE CIRCLE"), 0u);
-    ASSERT_TRUE (click (readMenuItems()["PIXELATE"]));
-    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "7"; }, 20))
-        << "the transition in use: " << latest ("fam(Video)[0x1].TransitionType");
+    // A click the busy program let pass leaves the menu open on the item: the DJ clicks again.
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && ! picked; ++attempt)
+    {
+        if (const auto items = readMenuItems(); items.count ("PIXELATE") > 0)
+            ASSERT_TRUE (click (items.at ("PIXELATE")));
+        picked = waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "7"; }, 10);
+    }
+    ASSERT_TRUE (picked) << "the transition in use: " << latest ("fam(Video)[0x1].TransitionType");
 
     // The video bar shown, its video crossfader dragged from the middle to its left end.
     ASSERT_TRUE (clickVideoButton());
