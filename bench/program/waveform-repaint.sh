@@ -16,6 +16,10 @@
 # VIDEO=1 leaves "Activate Video" at its default (on), so that the video plug-in beside the
 # program runs too.
 #
+# The program's diagnostics (the layout dump's pass every half second, the control log's line for
+# every published state) hold still over each measured window (the control log's pause file):
+# the share is the program's as a user runs it, not that of the script's own instruments.
+#
 # By default the private HOME's settings switch "Activate Video" off: the figure is the
 # waveforms' own, not that of a video output nobody asked for (the plug-in loads at start when
 # it is on and LumapaneFull.so sits beside the program).
@@ -116,6 +120,17 @@ wait_shown() { # ID [SECONDS]
   return 1
 }
 latest() { grep -a " $1 " "$work/control.log" 2>/dev/null | tail -n 1 | tr -d '\r'; }
+# The diagnostics hold still while the pause file exists; the log says when they have.
+set_diagnostics() { # true|false
+  local lines
+  lines="$(wc -l <"$work/control.log")"
+  if [ "$1" = true ]; then touch "$work/control.log.pause"; else rm -f "$work/control.log.pause"; fi
+  for _ in $(seq 100); do
+    tail -n +"$((lines + 1))" "$work/control.log" | grep -qa " diagnosticsPaused $1\$" && return 0
+    sleep 0.1
+  done
+  say "the diagnostics did not answer the pause file"; return 1
+}
 main_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/task/$program_pid/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 window="$(xdotool search --sync --onlyvisible --name '^Zindo [0-9]' | head -n 1)"
@@ -147,6 +162,10 @@ play_decks() { # LETTER CODE...: drops each deck's track on its waveform, then c
 
 measure() { # DECKS TARGET: prints the line of the deck count
   local before_ticks after_ticks t0 t1 paints0 paints1 views rate
+  # The window measures the program as a user runs it: the layout dump and the control log
+  # hold still over it (what the script needs from them it read before), and the paint counts
+  # come from the log's once-a-second line, which goes on.
+  set_diagnostics true || return 1
   paints0="$(latest waveformPaints)"
   before_ticks="$(main_ticks)"; t0="$(date +%s.%N)"
   if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
@@ -159,6 +178,7 @@ measure() { # DECKS TARGET: prints the line of the deck count
   paints1="$(latest waveformPaints)"
   views="$(latest waveformViews | cut -d' ' -f3)"
   rate="$(latest frameRate | cut -d' ' -f3)"
+  set_diagnostics false || return 1
   awk -v d="$1" -v target="$2" -v b="$before_ticks" -v a="$after_ticks" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
       -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" 'BEGIN {
     share = 100 * (a - b) / hz / (t1 - t0)
@@ -171,7 +191,7 @@ measure() { # DECKS TARGET: prints the line of the deck count
 
 say "two decks"
 play_decks A:0x1 B:0x2 || exit 1
-two="$(measure 2 10)"
+two="$(measure 2 10)" || exit 1
 
 say "four decks"
 read -r x y <<<"$(centre_of quadDecksButton)"
@@ -179,7 +199,7 @@ xdotool mousemove "$x" "$y" click 1
 wait_shown playerDropZoneD 30 || { say "four decks did not show"; exit 1; }
 sleep 2
 play_decks C:0x3 D:0x4 || exit 1
-four="$(measure 4 15)"
+four="$(measure 4 15)" || exit 1
 
 video="off"; [ "${VIDEO:-0}" = 1 ] && video="on"
 echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60), Activate Video $video:"

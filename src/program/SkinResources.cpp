@@ -192,8 +192,9 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <bmSyncMeter xPositionning="left" width="40px" height="40px" margin="4"/>
       <bmLanes xPositionning="left" width="auto" height="100%" padding-top="2"/>
       <!-- Each lane paints its whole box (its background, then the beat matcher over it): told
-           opaque, the bands behind it are not drawn again under it at every frame. -->
-      <bmLane yPositionning="top" width="100%" height="auto" margin-bottom="1" background-color="ff16181c" forceOpaque="true"/>
+           opaque, the bands behind it are not drawn again under it at every frame. Its
+           background is the band's own colour, and the lane's tiles take it. -->
+      <bmLane yPositionning="top" width="100%" height="auto" margin-bottom="1" background-color="ff101114" forceOpaque="true"/>
       <bmZoom xPositionning="left" width="20px" height="100%" margin="2"/>
 
       <sessionLine yPositionning="top" width="100%" height="134px" visible="false"/>

@@ -31,8 +31,10 @@ bool isShowingThisFrame (const juce::Component& component)
     if (peer == nullptr)
         return false;
 
-    // One window's answer, renewed after a frame or for another window.
-    constexpr juce::uint32 keptMs = 33;
+    // One window's answer, renewed after a quarter of a second or for another window: the
+    // scrolling views ask on every frame, and each renewal is a round trip to the X server.
+    // A window just minimised may be drawn a few frames more, which nobody sees.
+    constexpr juce::uint32 keptMs = 250;
     static const juce::ComponentPeer* cachedPeer = nullptr;
     static juce::uint32 cachedAt = 0;
     static bool cachedMinimised = false;

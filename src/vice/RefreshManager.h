@@ -16,7 +16,7 @@ class RefreshManager;
 /** Component::isShowing for code that asks on every frame. On Linux, isShowing asks the X
     server whether the window is minimised, a synchronous round trip each time: a few hundred a
     second cost the message thread a good share of its time. This answers the same, with the
-    window's minimised state kept for one frame (33 ms). Message thread only. */
+    window's minimised state kept for a quarter of a second (250 ms). Message thread only. */
 bool isShowingThisFrame (const juce::Component& component);
 
 /** Hears of the widget library's frames: the elapsed time at the start of a pass and at its end. */

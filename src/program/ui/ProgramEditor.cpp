@@ -743,103 +743,6 @@ void collectLayoutLines (juce::Component& component, bool componentShowing, juce
 } // namespace
 
 //==============================================================================
-/** The diagnostic control log: every state the control centre publishes, one line
-    "<ms> <alias> <value>" with the milliseconds since the log began. */
-class ProgramEditor::ControlLog : public control::StateChangeListener,
-                                  private juce::Timer
-{
-public:
-    ControlLog (control::ControlCenter& c, const juce::File& file)
-        : centre (c), stream (std::fopen (file.getFullPathName().toRawUTF8(), "a")), start (juce::Time::currentTimeMillis())
-    {
-        if (stream != nullptr)
-        {
-            centre.addStateChangeListener (this);
-            startTimer (1000);
-        }
-    }
-
-    ~ControlLog() override
-    {
-        stopTimer();
-        centre.removeStateChangeListener (this);
-
-        if (stream != nullptr)
-            std::fclose (stream);
-    }
-
-    ControlLog (const ControlLog&) = delete;
-    ControlLog& operator= (const ControlLog&) = delete;
-
-    void controlStateChanged (const control::ControlState& state) override
-    {
-        const auto& address = state.getAddress();
-        auto* translator = centre.getAliasTranslator();
-        auto alias = translator != nullptr ? translator->getAliasForAddress (address) : juce::String();
-
-        if (alias.isEmpty())
-            alias = address.toString();
-
-        const auto line = juce::String (juce::Time::currentTimeMillis() - start) + " " + alias + " " + state.getValue().toString() + "\n";
-        std::fputs (line.toRawUTF8(), stream);
-        // Readers follow the log while the program runs, so each line goes out at once; but
-        // without the disk sync of a FileOutputStream's flush: the meters alone publish
-        // hundreds of values a second, and a sync for each cost the message thread a few
-        // per cent of a core.
-        std::fflush (stream);
-    }
-
-private:
-    /** Once a second, the paints of the scrolling waveforms so far, how many are on screen and
-        the frame rate they are refreshed at: a reader sets each one's paint rate against it. */
-    void timerCallback() override
-    {
-        auto* refresh = vice::RefreshManager::getInstanceWithoutCreating();
-        const auto now = juce::String (juce::Time::currentTimeMillis() - start);
-        const auto line = now + " waveformPaints " + juce::String (velqa::TimeLineView::getPaintCount()) + "\n" + now
-                        + " waveformViews " + juce::String (velqa::TimeLineView::getShowingViewCount()) + "\n" + now
-                        + " frameRate " + juce::String (refresh != nullptr ? refresh->getFrameRate() : 0.0f) + "\n";
-        std::fputs (line.toRawUTF8(), stream);
-        std::fflush (stream);
-    }
-
-    control::ControlCenter& centre;
-    std::FILE* stream = nullptr;
-    juce::int64 start;
-};
-
-/** The skin is not laid out while its window is hidden (the start-up places and maximises the
-    window before showing it); once the editor comes on screen, the skin is laid out for the size
-    it has then. */
-class ProgramEditor::ShowWatcher : private juce::ComponentMovementWatcher
-{
-public:
-    explicit ShowWatcher (ProgramEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
-
-private:
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override { layOutWhenShown(); }
-    void componentVisibilityChanged() override { layOutWhenShown(); }
-
-    void layOutWhenShown()
-    {
-        const bool showing = editor.isShowing();
-
-        if (showing && ! wasShowing && editor.layoutManager != nullptr && editor.layoutManager->getHostComponent() == &editor)
-        {
-            if (auto* skinBody = editor.layoutManager->getBodyComponent())
-                skinBody->setBounds (editor.getLocalBounds());
-
-            editor.layoutManager->updateLayout (false);
-        }
-
-        wasShowing = showing;
-    }
-
-    ProgramEditor& editor;
-    bool wasShowing = false;
-};
-
 /** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
     (collectLayoutLines) and the browser's search field and row count (collectBrowserLines), and again, after an empty line, whenever they have changed since (a
     deck mode switched, the window resized). */
@@ -851,8 +754,22 @@ public:
     void skinLoaded()
     {
         lastLines.clear();
+        loaded = true;
+
         // Once the window shows the skin, so that the places are those on the screen.
-        startTimer (500);
+        if (! paused)
+            startTimer (500);
+    }
+
+    /** While paused no pass is made; the first pass after it writes what changed meanwhile. */
+    void setPaused (bool shouldPause)
+    {
+        paused = shouldPause;
+
+        if (paused)
+            stopTimer();
+        else if (loaded)
+            startTimer (500);
     }
 
 private:
@@ -906,7 +823,138 @@ private:
     ProgramEditor& editor;
     juce::File file;
     juce::StringArray lastLines, lastTexts;
-    bool written = false;
+    bool written = false, loaded = false, paused = false;
+};
+
+/** The diagnostic control log: every state the control centre publishes, one line
+    "<ms> <alias> <value>" with the milliseconds since the log began.
+
+    While a file named like the log with ".pause" added exists, the diagnostics hold still: no
+    published state is logged and the layout dump makes no pass, so that a benchmark measures the
+    program as a user runs it. The log tells when the hold begins and ends ("<ms>
+    diagnosticsPaused true|false", looked for once a second), and its once-a-second paint counts go
+    on. States published during the hold are not logged. */
+class ProgramEditor::ControlLog : public control::StateChangeListener,
+                                  private juce::Timer
+{
+public:
+    ControlLog (ProgramEditor& e, control::ControlCenter& c, const juce::File& file)
+        : editor (e),
+          centre (c),
+          pauseFile (file.getSiblingFile (file.getFileName() + ".pause")),
+          stream (std::fopen (file.getFullPathName().toRawUTF8(), "a")),
+          start (juce::Time::currentTimeMillis())
+    {
+        if (stream != nullptr)
+        {
+            centre.addStateChangeListener (this);
+            startTimer (1000);
+        }
+    }
+
+    ~ControlLog() override
+    {
+        stopTimer();
+        centre.removeStateChangeListener (this);
+
+        if (paused && editor.layoutDump != nullptr)
+            editor.layoutDump->setPaused (false);
+
+        if (stream != nullptr)
+            std::fclose (stream);
+    }
+
+    ControlLog (const ControlLog&) = delete;
+    ControlLog& operator= (const ControlLog&) = delete;
+
+    bool isPaused() const noexcept { return paused; }
+
+    void controlStateChanged (const control::ControlState& state) override
+    {
+        const auto& address = state.getAddress();
+        auto* translator = centre.getAliasTranslator();
+        auto alias = translator != nullptr ? translator->getAliasForAddress (address) : juce::String();
+
+        if (alias.isEmpty())
+            alias = address.toString();
+
+        const auto line = juce::String (juce::Time::currentTimeMillis() - start) + " " + alias + " " + state.getValue().toString() + "\n";
+        std::fputs (line.toRawUTF8(), stream);
+        // Readers follow the log while the program runs, so each line goes out at once; but
+        // without the disk sync of a FileOutputStream's flush: the meters alone publish
+        // hundreds of values a second, and a sync for each cost the message thread a few
+        // per cent of a core.
+        std::fflush (stream);
+    }
+
+private:
+    /** Once a second, the paints of the scrolling waveforms so far, how many are on screen and
+        the frame rate they are refreshed at: a reader sets each one's paint rate against it. */
+    void timerCallback() override
+    {
+        auto* refresh = vice::RefreshManager::getInstanceWithoutCreating();
+        const auto now = juce::String (juce::Time::currentTimeMillis() - start);
+
+        if (const bool pause = pauseFile.exists(); pause != paused)
+        {
+            paused = pause;
+
+            if (paused)
+                centre.removeStateChangeListener (this);
+            else
+                centre.addStateChangeListener (this);
+
+            if (editor.layoutDump != nullptr)
+                editor.layoutDump->setPaused (paused);
+
+            std::fputs ((now + " diagnosticsPaused " + (paused ? "true" : "false") + "\n").toRawUTF8(), stream);
+        }
+
+        const auto line = now + " waveformPaints " + juce::String (velqa::TimeLineView::getPaintCount()) + "\n" + now
+                        + " waveformViews " + juce::String (velqa::TimeLineView::getShowingViewCount()) + "\n" + now
+                        + " frameRate " + juce::String (refresh != nullptr ? refresh->getFrameRate() : 0.0f) + "\n";
+        std::fputs (line.toRawUTF8(), stream);
+        std::fflush (stream);
+    }
+
+    ProgramEditor& editor;
+    control::ControlCenter& centre;
+    const juce::File pauseFile;
+    std::FILE* stream = nullptr;
+    juce::int64 start;
+    bool paused = false;
+};
+
+/** The skin is not laid out while its window is hidden (the start-up places and maximises the
+    window before showing it); once the editor comes on screen, the skin is laid out for the size
+    it has then. */
+class ProgramEditor::ShowWatcher : private juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowWatcher (ProgramEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
+
+private:
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { layOutWhenShown(); }
+    void componentVisibilityChanged() override { layOutWhenShown(); }
+
+    void layOutWhenShown()
+    {
+        const bool showing = editor.isShowing();
+
+        if (showing && ! wasShowing && editor.layoutManager != nullptr && editor.layoutManager->getHostComponent() == &editor)
+        {
+            if (auto* skinBody = editor.layoutManager->getBodyComponent())
+                skinBody->setBounds (editor.getLocalBounds());
+
+            editor.layoutManager->updateLayout (false);
+        }
+
+        wasShowing = showing;
+    }
+
+    ProgramEditor& editor;
+    bool wasShowing = false;
 };
 
 /** The skin's body: a plain component under the behaviour name "body". */
@@ -1297,7 +1345,7 @@ void ProgramEditor::build()
     // Diagnostics beside the trace: the published control states, when asked for.
     if (const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_CONTROL_LOG", {});
         centre != nullptr && path.isNotEmpty() && juce::File::isAbsolutePath (path))
-        controlLog = std::make_unique<ControlLog> (*centre, juce::File (path));
+        controlLog = std::make_unique<ControlLog> (*this, *centre, juce::File (path));
 
     activityEnvironment = std::make_unique<ActivityEnvironment>();
     auto* replaced = replacedActivityEnvironment();
@@ -1540,7 +1588,12 @@ void ProgramEditor::dumpLayoutSoon()
         return;
 
     if (layoutDump == nullptr)
+    {
         layoutDump = std::make_unique<LayoutDump> (*this, juce::File (path));
+
+        if (controlLog != nullptr && controlLog->isPaused())
+            layoutDump->setPaused (true);
+    }
 
     layoutDump->skinLoaded();
 }

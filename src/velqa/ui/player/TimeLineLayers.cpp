@@ -78,11 +78,16 @@ void ComposedTimeLine::setCaching (bool enabled, int tileCount)
     maxTiles = std::max (2, tileCount);
 }
 
-void ComposedTimeLine::setTileBackground (juce::Colour colour)
+void ComposedTimeLine::setTileBackground (juce::Colour colour, bool layersLaidOver)
 {
+    if (colour == tileBackground && layersLaidOver == laidOver)
+        return;
+
     dropTiles();
     spareImages.clear();
+    layersPicture = {};
     tileBackground = colour;
+    laidOver = layersLaidOver;
 }
 
 void ComposedTimeLine::visibleRangeChanged (core::Segment range)
@@ -119,6 +124,30 @@ void ComposedTimeLine::timeLineChanged (TimeLine*, core::Segment range)
 void ComposedTimeLine::renderInto (Tile& tile, juce::Rectangle<int> tileArea)
 {
     ++tileRenders;
+
+    if (laidOver && tileBackground.isOpaque())
+    {
+        // The layers on a transparent picture of the tile's size, then that picture over the
+        // colour with the very blend a frame would have made of a transparent tile.
+        if (layersPicture.getWidth() != tile.image.getWidth() || layersPicture.getHeight() != tile.image.getHeight())
+            layersPicture = juce::Image (juce::Image::ARGB, tile.image.getWidth(), tile.image.getHeight(), false,
+                                         juce::SoftwareImageType());
+
+        clearImage (layersPicture);
+
+        {
+            juce::Graphics layersGraphics (layersPicture);
+
+            for (auto* layer : layers)
+                layer->paintIfVisible (layersGraphics, tileArea, tile.range.start, tile.range.length);
+        }
+
+        juce::Graphics g (tile.image);
+        g.fillAll (tileBackground);
+        blitImageAt (g, layersPicture, 0, 0, BlitSource::mixed);
+        return;
+    }
+
     juce::Graphics g (tile.image);
 
     if (tileBackground.isOpaque())

@@ -71,8 +71,13 @@ public:
     void setCaching (bool enabled, int maxTiles = 2);
     /** An opaque colour makes tiles opaque images on that colour, which a view copies instead
         of blending (its owner draws on that background anyway); transparent black, the
-        default, keeps them transparent. Drops every tile. */
-    void setTileBackground (juce::Colour colour);
+        default, keeps them transparent. Drops every tile when it changes.
+
+        With layersLaidOver the layers are drawn as on a transparent tile, and that picture is
+        then laid over the colour once per tile render: the tile holds exactly what a
+        transparent tile blended over a band of that colour shows, and a frame copies it
+        instead of blending it. Without it the layers draw straight onto the colour. */
+    void setTileBackground (juce::Colour colour, bool layersLaidOver = false);
     bool isCaching() const noexcept { return cachingEnabled; }
     const std::deque<std::unique_ptr<Tile>>& getTiles() const noexcept { return tiles; }
     /** How many tile renders (each drawing every layer) were made so far. */
@@ -95,6 +100,8 @@ private:
     bool cachingEnabled = false;
     int maxTiles = 2;
     juce::Colour tileBackground;
+    bool laidOver = false;
+    juce::Image layersPicture;
     std::deque<std::unique_ptr<Tile>> tiles;
     std::vector<juce::Image> spareImages;
     std::vector<TimeLine*> layers;

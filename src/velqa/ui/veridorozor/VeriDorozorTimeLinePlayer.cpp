@@ -1,6 +1,7 @@
 #include "velqa/ui/veridorozor/VeriDorozorTimeLinePlayer.h"
 
 #include "lube/types/ObjectType.h"
+#include "maquillage/LayoutComponent.h"
 #include "stuff/DragAndDropDataPool.h"
 #include "stuff/Node.h"
 #include "stuff/NodeCommandProvider.h"
@@ -8,6 +9,7 @@
 #include "stuff/Uri.h"
 #include "velqa/engine/player/DeckDropLoading.h"
 #include "velqa/engine/player/Player.h"
+#include "velqa/ui/player/TimeLineLayers.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 
 namespace velqa
@@ -114,6 +116,35 @@ void VeriDorozorTimeLinePlayer::loadTrack (const core::Ref<tracks::Track>& track
 void VeriDorozorTimeLinePlayer::paintOverChildren (juce::Graphics& g)
 {
     paintOverlayIfHovering (g);
+}
+
+void VeriDorozorTimeLinePlayer::resized()
+{
+    TimeLinePlayer::resized();
+    followBlockBackground();
+}
+
+void VeriDorozorTimeLinePlayer::parentHierarchyChanged()
+{
+    TimeLinePlayer::parentHierarchyChanged();
+    followBlockBackground();
+}
+
+void VeriDorozorTimeLinePlayer::followBlockBackground()
+{
+    auto* composed = dynamic_cast<ComposedTimeLine*> (getTimeLine());
+
+    if (composed == nullptr)
+        return;
+
+    juce::Colour colour;
+
+    if (auto* block = dynamic_cast<maquillage::LayoutComponent*> (getParentComponent()))
+        if (const auto& background = block->getStyle().backgroundColor; background.isSet)
+            colour = juce::Colour (background.value);
+
+    const bool opaque = colour.isOpaque();
+    composed->setTileBackground (opaque ? colour : juce::Colour(), opaque);
 }
 
 void VeriDorozorTimeLinePlayer::paintOverlay (juce::Graphics& g, juce::Component* source)

@@ -18,7 +18,8 @@ class Player;
     Rows dragged from the collection or the browser (an address of rows) load the first row's
     track through the open collection's drop command; files from the desktop go through its
     import command. While the automatic playback drives the deck, the lane refuses both. The
-    hover cursor says whether the deck would load now. Message thread. Not copyable. */
+    hover cursor says whether the deck would load now. Its tiles take the background colour of
+    the skin block that holds it. Message thread. Not copyable. */
 class VeriDorozorTimeLinePlayer : public TimeLinePlayer,
                                   public vice::DropZone
 {
@@ -41,6 +42,8 @@ public:
     void filesDroppedHere (const juce::StringArray& files, int x, int y) override;
 
     void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void parentHierarchyChanged() override;
 
 protected:
     /** Hands the dropped track to the deck's track port, whose load decides. */
@@ -50,6 +53,11 @@ protected:
     void paintOverlay (juce::Graphics& g, juce::Component* source) override;
 
 private:
+    /** The skin block that holds the lane tells its background colour: an opaque one becomes
+        the background of the lane's tiles, laid under the layers as the band under a
+        transparent tile would be, so that a frame copies the tiles instead of blending them. */
+    void followBlockBackground();
+
     Player& deck;
     juce::MouseCursor dragCursorA, dragCursorB;
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace
 {
 using namespace velqa;
@@ -119,6 +122,64 @@ TEST (ComposedTimeLine, TilesFollowTheScrollKeepAtMostTheirNumberAndAnEmptyChang
     paintLayer (composed, 0.0, 1000.0);
     EXPECT_EQ (layer.paints, 1) << "without caching the layers draw straight";
     composed.removeLayer (&layer);
+}
+
+/** A half-transparent fill with a half-transparent antialiased stroke over it: where the two
+    meet, drawing straight onto a colour rounds otherwise than blending the pair over it. */
+struct HalfLayer : TimeLine
+{
+    void paint (juce::Graphics& g, juce::Rectangle<int> area, double, double) override
+    {
+        g.setColour (juce::Colour (0x80f08030));
+        g.fillRect (area.toFloat().reduced (3.3f, 5.6f));
+        g.setColour (juce::Colour (0x6a30a0ff));
+        g.drawLine (0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(), 2.7f);
+    }
+};
+
+TEST (ComposedTimeLine, TilesLaidOverTheirBackgroundHoldWhatTransparentTilesBlendedOverItShow)
+{
+    const juce::Colour band (0xff101114);
+    HalfLayer layer;
+
+    const auto onBand = [&] (std::optional<bool> laidOver) {
+        ComposedTimeLine composed;
+        composed.addLayer (&layer);
+        composed.setCaching (true, 2);
+
+        if (laidOver.has_value())
+            composed.setTileBackground (band, *laidOver);
+
+        auto image = blank (200, 60);
+        {
+            juce::Graphics g (image);
+            g.fillAll (band);
+            composed.setTimeScale (5.0);
+            composed.paintIfVisible (g, { 0, 0, 200, 60 }, 250.0, 1000.0);
+        }
+        const bool opaqueTiles = ! composed.getTiles().empty() && composed.getTiles()[0]->image.getPixelAt (0, 0).isOpaque();
+        composed.removeLayer (&layer);
+        return std::pair { image, opaqueTiles };
+    };
+
+    const auto [blended, transparentTiles] = onBand (std::nullopt);
+    const auto [laidOver, laidOverTiles] = onBand (true);
+    const auto [straight, straightTiles] = onBand (false);
+    EXPECT_FALSE (transparentTiles);
+    EXPECT_TRUE (laidOverTiles);
+    EXPECT_TRUE (straightTiles);
+
+    int differ = 0, straightDiffers = 0;
+
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            differ += laidOver.getPixelAt (x, y) != blended.getPixelAt (x, y) ? 1 : 0;
+            straightDiffers += straight.getPixelAt (x, y) != blended.getPixelAt (x, y) ? 1 : 0;
+        }
+
+    EXPECT_EQ (differ, 0) << "pixels of the laid-over tiles that a transparent tile over the band does not show";
+    EXPECT_GT (straightDiffers, 0) << "the layers drawn straight onto the band round otherwise: the scene tells the two apart";
 }
 
 //==============================================================================
