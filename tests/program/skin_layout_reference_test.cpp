@@ -1052,8 +1052,9 @@ TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_an
 
     // With video off the same units, whole.
     ProgramOnScreen withoutVideo (width, height);
-    ASSERT_TRUE (withoutVideo.getHome().getChildFile (".config/Brelvox/Brelvox.settings")
-                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+    const auto settings = withoutVideo.getHome().getChildFile (".config/Brelvox/Brelvox.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                                        "  <VALUE name=\"Activate Video\" val=\"0\"/>\n</PROPERTIES>\n"));
     problem = withoutVideo.startAndDumpLayout();
     ASSERT_TRUE (problem.isEmpty()) << problem;
