@@ -1,4 +1,5 @@
 #include "maquillage/SizeResolution.h"
+#include "maquillage/TextPainter.h"
 
 #include <array>
 #include <cmath>
@@ -202,6 +203,11 @@ int computeSizeOnce (const Axis& axis, const SizeNode& node)
         base = (node.getDisplayedStyle().*axis.displayedOther).value.number;
     else if (const auto* parent = node.findLayoutAncestor())
         base = computeSize (axis, *parent);
+
+    // A text-sized node takes its text's room, not a share of what its row leaves.
+    if (size.value.number == StyleSize::textMarker)
+        return clamp (axis, axis.horizontal ? measureTextBoxWidth (node.getText(), style) : measureTextBoxHeight (node.getText(), style),
+                      style, base);
 
     const auto value = clamp (axis, resolveSize (size, base), style, base);
 
@@ -518,13 +524,8 @@ int stackOffset (const Axis& axis, const SizeNode& node)
             }
             else if (value == StyleSize::textMarker)
             {
-                const auto text = sibling->getText();
-                const auto fontHeight = (int) std::lround (style.fontHeight.value);
-
-                if (axis.horizontal)
-                    value = measureTextWidth (text, (float) fontHeight, style.fontStyle.value);
-                else
-                    value = text.isNotEmpty() ? fontHeight : 0;
+                value = axis.horizontal ? measureTextBoxWidth (sibling->getText(), style)
+                                        : measureTextBoxHeight (sibling->getText(), style);
             }
         }
 
@@ -568,6 +569,25 @@ int measureTextWidth (const juce::String& text, float height, int styleBits)
 
     const juce::Font font (height, styleBits);
     return (int) font.getStringWidthFloat (text);
+}
+
+int measureTextBoxWidth (const juce::String& text, const StyleProperties& style)
+{
+    if (text.isEmpty())
+        return 0;
+
+    const auto font = TextPainter::fontFor (style);
+    return (int) std::ceil (font.getStringWidthFloat (text)) + style.paddingLeft.value + style.paddingRight.value
+         + style.marginLeft.value + style.marginRight.value;
+}
+
+int measureTextBoxHeight (const juce::String& text, const StyleProperties& style)
+{
+    if (text.isEmpty())
+        return 0;
+
+    return (int) std::ceil (TextPainter::fontFor (style).getHeight()) + style.paddingTop.value + style.paddingBottom.value
+         + style.marginTop.value + style.marginBottom.value;
 }
 
 int computeWidth (const SizeNode& node) { return computeSize (horizontalAxis, node); }

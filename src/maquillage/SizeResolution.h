@@ -56,6 +56,14 @@ int clampPositionX (int value, const StyleProperties& style) noexcept;
 int clampPositionY (int value, const StyleProperties& style) noexcept;
 int measureTextWidth (const juce::String& text, float height, int styleBits);
 
+/** The room a node sized "text" takes along its row: its text in the font the text painter draws
+    it with, rounded up to a whole pixel, with the style's left and right padding (the painter
+    draws inside them) and margins (the layout takes them out of the size). No text, no room. */
+int measureTextBoxWidth (const juce::String& text, const StyleProperties& style);
+
+/** The same across: the font's height with the top and bottom padding and margins. */
+int measureTextBoxHeight (const juce::String& text, const StyleProperties& style);
+
 int computeWidth (const SizeNode& node);
 int computeHeight (const SizeNode& node);
 int computeAutoWidth (const SizeNode& node);

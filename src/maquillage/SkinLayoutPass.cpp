@@ -193,21 +193,20 @@ void LayoutManager::layoutComponent (LayoutComponent* component, bool animate, L
             int y = sizes::resolveSize (style.y, ph);
             int w = sizes::resolveSize (style.width, pw);
             int h = sizes::resolveSize (style.height, ph);
-            const auto fontHeight = (int) std::lround (style.fontHeight.get());
 
             if (w == -1)
                 w = parent != nullptr ? sizes::computeAutoWidth (*parent) : -1;
             else if (w == -3)
                 w = sizes::sumChildrenWidths (*component);
             else if (w == -2)
-                w = sizes::measureTextWidth (component->getText(), (float) fontHeight, style.fontStyle.get());
+                w = sizes::measureTextBoxWidth (component->getText(), style);
 
             if (h == -1)
                 h = parent != nullptr ? sizes::computeAutoHeight (*parent) : -1;
             else if (h == -3)
                 h = sizes::sumChildrenHeights (*component);
             else if (h == -2)
-                h = component->getText().isNotEmpty() ? fontHeight : 0;
+                h = sizes::measureTextBoxHeight (component->getText(), style);
 
             if (style.width.get().unit == SizeUnit::relative && style.width.get().number != 0)
             {

@@ -19,6 +19,14 @@ juce::String resolveFontFamily (const juce::String& family)
 }
 } // namespace
 
+juce::Font TextPainter::fontFor (const StyleProperties& style)
+{
+    if (style.fontFamily.isSet && style.fontFamily.value.isNotEmpty())
+        return juce::Font (resolveFontFamily (style.fontFamily.value), style.fontHeight.value, style.fontStyle.value);
+
+    return juce::Font (style.fontHeight.value, style.fontStyle.value);
+}
+
 TextPainter::TextPainter (juce::Component* ownerToRepaint)
     : owner (ownerToRepaint)
 {

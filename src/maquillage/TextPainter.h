@@ -23,6 +23,10 @@ public:
 
     void timerCallback() override;
 
+    /** The font a painter with this style draws its text in (a family this machine lacks is
+        replaced by its fallback); "text" sizes are measured in it. */
+    static juce::Font fontFor (const StyleProperties& style);
+
     /** Takes the colours, alignment, ellipsis mode, padding and font from the style. */
     virtual void setStyle (const StyleProperties& style);
 

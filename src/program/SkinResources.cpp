@@ -185,8 +185,11 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
       <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
+      <!-- What the two effect units leave is shared by the quantize selector and the block that
+           plug-ins fill (the video titler's two rows of menus and buttons): that block keeps at
+           least the room its controls need to be read at 1280 px, the selector what is left. -->
       <quantize xPositionning="left" width="auto" height="100%"/>
-      <fxFakeMixer xPositionning="left" width="auto" height="100%"/>
+      <fxFakeMixer xPositionning="left" width="auto" min-width="296px" height="100%"/>
 
       <beatMatcher xPositionning="left" width="auto" height="100%"/>
       <bmSyncMeter xPositionning="left" width="40px" height="40px" margin="4"/>

@@ -620,6 +620,70 @@ TEST_F (SkinBuildTest, LayoutPassPlacesChildrenInTheirParent)
     }
 }
 
+// A button sized by its text ("text" width) shows its whole text: drawn at its own width, it shows
+// the same pixels as drawn with room to spare, in the painter's own font (a family the machine has,
+// or the fallback of one it lacks), inside its padding and beside its margin; the text-sized
+// buttons take their room in the row, and an "auto" block after them the rest.
+TEST_F (SkinBuildTest, AButtonSizedByItsTextShowsItsWholeText)
+{
+    ASSERT_EQ (buildText ("<application><head><style>"
+                          "<row width=\"100%\" height=\"20\"/>"
+                          "<label xPositionning=\"left\" width=\"text\" height=\"100%\" padding-left=\"3\" padding-right=\"3\""
+                          " margin-right=\"2\" font-height=\"9\" text-align=\"left center\" color=\"ffe6e8eb\" background-color=\"ff24272d\"/>"
+                          "<bold font-height=\"11\" font-style=\"1\"/>"
+                          "<mono font-family=\"DejaVu Sans Mono\" font-height=\"12\" margin-left=\"3\"/>"
+                          "<absent font-family=\"Tahoma\" font-height=\"13\" padding-left=\"6\"/>"
+                          "<rest xPositionning=\"left\" width=\"auto\" height=\"100%\"/>"
+                          "</style></head><body><block id=\"row\" class=\"row\">"
+                          "<button id=\"image\" class=\"label\">IMAGE</button>"
+                          "<button id=\"load\" class=\"label bold\">LOAD</button>"
+                          "<button id=\"preset\" class=\"label mono\">PRESET</button>"
+                          "<button id=\"named\" class=\"label absent\">New preset(1)</button>"
+                          "<block id=\"rest\" class=\"rest\"/>"
+                          "</block></body></application>"),
+               skinBuilt);
+
+    int next = 0;
+
+    for (const auto* id : { "image", "load", "preset", "named" })
+    {
+        auto* button = manager.getComponentById (id);
+        ASSERT_NE (button, nullptr) << id;
+        const auto& style = button->getStyle();
+        const auto bounds = button->getBounds();
+        EXPECT_EQ (bounds.getX(), next + style.marginLeft.get()) << id;
+        next = bounds.getRight() + style.marginRight.get();
+        ASSERT_GT (bounds.getWidth(), style.paddingLeft.get() + style.paddingRight.get()) << id;
+
+        const auto atItsWidth = button->createComponentSnapshot (button->getLocalBounds());
+        button->setSize (bounds.getWidth() + 80, bounds.getHeight());
+        const auto withRoom = button->createComponentSnapshot (button->getLocalBounds());
+        button->setSize (bounds.getWidth(), bounds.getHeight());
+
+        int differing = 0;
+
+        for (int y = 0; y < atItsWidth.getHeight(); ++y)
+            for (int x = 0; x < atItsWidth.getWidth(); ++x)
+                differing += atItsWidth.getPixelAt (x, y) != withRoom.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << id << " \"" << button->getText() << "\" in " << bounds.getWidth() << " px is not drawn whole";
+
+        // Nothing of the text is drawn past the button's width either.
+        int beyond = 0;
+
+        for (int y = 0; y < withRoom.getHeight(); ++y)
+            for (int x = bounds.getWidth(); x < withRoom.getWidth(); ++x)
+                beyond += withRoom.getPixelAt (x, y) != withRoom.getPixelAt (withRoom.getWidth() - 1, y) ? 1 : 0;
+
+        EXPECT_EQ (beyond, 0) << id << " \"" << button->getText() << "\" needs more than its " << bounds.getWidth() << " px";
+    }
+
+    auto* rest = manager.getComponentById ("rest");
+    ASSERT_NE (rest, nullptr);
+    EXPECT_EQ (rest->getX(), next);
+    EXPECT_EQ (rest->getRight(), manager.getComponentById ("row")->getWidth());
+}
+
 TEST_F (SkinBuildTest, ResizingTheBodyLaysOutTheWholeTree)
 {
     ASSERT_EQ (buildText ("<application><head><style><half width=\"50%\" height=\"50%\"/></style></head><body>"

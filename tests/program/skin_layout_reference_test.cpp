@@ -943,6 +943,129 @@ Layout clickUntil (const ProgramOnScreen& screen, const Layout& layout, const ch
     return shown;
 }
 
+/** The effects line as the dump has it: each effect unit's controls whole in their section, at the
+    widths their styles give them, on none of one another; the sections, the quantize selector and
+    the plug-ins' block side by side inside the line. */
+void checkEffectUnits (const Layout& l, const juce::String& when)
+{
+    ASSERT_TRUE (shows (l, "fxLine")) << when;
+    const auto line = l.at ("fxLine").bounds;
+    const char* const blocks[] = { "fxSection1", "quantizeSelector", "fxSection2", "fxFakeMixer" };
+    juce::RectangleList<int> taken;
+
+    for (const auto* block : blocks)
+    {
+        ASSERT_TRUE (patched (l, block)) << block << " " << when;
+        const auto place = l.at (block).bounds;
+        EXPECT_TRUE (line.contains (place)) << block << " at " << describe (place) << " leaves the effects line " << when;
+        EXPECT_FALSE (taken.intersects (place)) << block << " at " << describe (place) << " " << when;
+        taken.add (place);
+    }
+
+    // The widths of the units' own styles, less their margins.
+    const std::pair<const char*, int> controls[] = { { "fx%NLabel", 40 }, { "inputMode%F", 92 }, { "minifxOnOff%F", 64 },
+                                                     { "minifxSelect%F", 132 }, { "minifxAmount%F", 24 }, { "minifxDepth%F", 24 } };
+
+    for (const auto& [number, letter] : { std::make_pair ("1", "A"), std::make_pair ("2", "B") })
+    {
+        const auto section = l.at (juce::String ("fxSection") + number).bounds;
+        juce::RectangleList<int> unit;
+
+        for (const auto& [pattern, width] : controls)
+        {
+            const auto id = juce::String (pattern).replace ("%N", number).replace ("%F", letter);
+            ASSERT_TRUE (shows (l, id.toRawUTF8())) << id << " " << when;
+            const auto place = l.at (id).bounds;
+            EXPECT_EQ (place.getWidth(), width) << id << " at " << describe (place) << " " << when;
+            EXPECT_TRUE (section.contains (place)) << id << " at " << describe (place) << " is cut by its section at " << describe (section)
+                                                   << " " << when;
+            EXPECT_FALSE (unit.intersects (place)) << id << " at " << describe (place) << " " << when;
+            unit.add (place);
+        }
+    }
+}
+
+// The effects line with video active (the plug-in beside the program, "Activate Video" at its
+// default): the two effect units keep every control whole at their own widths, and the video
+// titler in the block after them has room to be used at both sizes: its menus show a readable
+// part of their entries and its text field several characters, its buttons their whole labels.
+// With video off the units stand as they do with it on.
+TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_and_gives_the_titler_room_to_be_read)
+{
+    const auto [width, height] = GetParam();
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    const juce::Rectangle<int> window (0, 0, width, height);
+    ProgramOnScreen screen (width, height);
+    auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const char* const titlerMenus[] = { "titlerImagePresets", "titlerText", "titlerTextPresets", "titlerFontFamily" };
+    const char* const titlerButtons[] = { "titlerImageOn", "titlerLoadImage", "titlerSaveImagePreset", "titlerTextOn",
+                                          "titlerSaveTextPreset", "titlerFontStyle" };
+    const auto titlerShown = [&titlerMenus] (const Layout& l) {
+        return std::all_of (std::begin (titlerMenus), std::end (titlerMenus), [&l] (const char* id) { return shows (l, id); });
+    };
+    const auto layout = waitForLayout (screen, titlerShown);
+    ASSERT_TRUE (titlerShown (layout)) << "the titler is not in the effects line at " << size;
+    checkEffectUnits (layout, "with video at " + size);
+
+    const auto titler = layout.at ("videoFxTitler").bounds;
+    EXPECT_TRUE (layout.at ("fxFakeMixer").bounds.contains (titler)) << describe (titler) << " at " << size;
+    EXPECT_TRUE (window.contains (titler)) << describe (titler) << " at " << size;
+    juce::RectangleList<int> taken;
+
+    for (const auto& group : { std::vector<const char*> (std::begin (titlerMenus), std::end (titlerMenus)),
+                               std::vector<const char*> (std::begin (titlerButtons), std::end (titlerButtons)) })
+        for (const auto* id : group)
+        {
+            ASSERT_TRUE (shows (layout, id)) << id << " at " << size;
+            const auto place = layout.at (id).bounds;
+            EXPECT_TRUE (titler.contains (place)) << id << " at " << describe (place) << " leaves the titler at " << size;
+            EXPECT_FALSE (taken.intersects (place)) << id << " at " << describe (place) << " at " << size;
+            taken.add (place);
+        }
+
+    // 48 px hold eight or so letters of the titler's 9 px text beside a menu's padding.
+    for (const auto* id : titlerMenus)
+        EXPECT_GE (layout.at (id).bounds.getWidth(), 48) << id << " at " << describe (layout.at (id).bounds) << " at " << size;
+
+    // The buttons' labels as drawn (the text dump, told every half second) fit their boxes.
+    std::vector<ShownText> texts;
+
+    for (int waited = 0; waited < 10000; waited += 250)
+    {
+        texts = readTexts (screen.getTextsFile());
+
+        if (std::any_of (texts.begin(), texts.end(), [] (const ShownText& t) { return t.owner == "titlerSaveTextPreset"; }))
+            break;
+
+        juce::Thread::sleep (250);
+    }
+
+    for (const auto* id : titlerButtons)
+    {
+        const auto shown = std::find_if (texts.begin(), texts.end(), [id] (const ShownText& t) { return t.owner == id; });
+        ASSERT_NE (shown, texts.end()) << id << " tells no text at " << size;
+        EXPECT_LE (shown->width, shown->box.getWidth() + 1) << id << " \"" << shown->text << "\" needs " << shown->width << " px of "
+                                                            << shown->box.getWidth() << " at " << size;
+    }
+
+    // With video off the same units, whole.
+    ProgramOnScreen withoutVideo (width, height);
+    const auto settings = withoutVideo.getHome().getChildFile (".config/Brelvox/Brelvox.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"Activate Video\" val=\"0\"/>\n</PROPERTIES>\n"));
+    problem = withoutVideo.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    const auto plain = waitForLayout (withoutVideo, [] (const Layout& l) { return shows (l, "minifxDepthB"); });
+    EXPECT_FALSE (shows (plain, "titlerText")) << "the titler shows with video off at " << size;
+    checkEffectUnits (plain, "without video at " + size);
+
+    for (const auto* id : { "fxSection1", "fxSection2", "quantizeSelector", "fxFakeMixer" })
+        EXPECT_EQ (plain.at (id).bounds, layout.at (id).bounds) << id << " moves when video is switched on, at " << size;
+}
+
 // The deck-mode buttons do what their labels say, and a later start shows what the last one
 // chose: "4 DECKS" four decks (C under A, D under B, inside the window with their transport) and
 // four mixer strips, "SAMPLERS" decks A and B with the samplers under them and two strips, "2
