@@ -375,6 +375,8 @@ void FxComponent::resetToSettings()
     setDepth (0.0);
     selectEffect (store.getProperty (selectionKeyOf (channelIndex)).getInt());
     setInputChannel (store.getProperty (inputChannelKeyOf (channelIndex)).getInt());
+    // A unit whose tweaks already held these values told nothing: the widgets show them now.
+    tweaksChanged (&miniFx);
 }
 
 //==================================================================================================

@@ -141,6 +141,16 @@ TEST_F (FxPanels, FreshSettingsFeedTheFirstPanelFromChannelAAndTheSecondFromChan
     EXPECT_EQ (panel (1).getInputSelector()->getSelectedId(), Panel::channelAInput);
     EXPECT_EQ (store.getProperty (Key::fx1InputChannel).getInt(), 2);
     EXPECT_EQ (store.getProperty (Key::fx2InputChannel).getInt(), 3);
+
+    // Each effect selector shows the stored effect, the one its unit already had, and the
+    // second panel's the one stored for it.
+    set (Key::fx2Selection, 3);
+    make (2).resetToSettings();
+    settle();
+    EXPECT_EQ (panel (1).getEffectSelector()->getSelectedId(), 1);
+    EXPECT_EQ (panel (1).getEffectSelector()->getText(), panel (1).getEffectSelector()->getItemText (0));
+    EXPECT_EQ (panel (2).getEffectSelector()->getSelectedId(), 3);
+    EXPECT_EQ (effects[1]->getSelectedEffect(), 2);
 }
 
 TEST_F (FxPanels, AStepOfTheInputWrapsWithinTheInputsTheRoutingAndDeckModeOffer)
