@@ -125,7 +125,9 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="fxSection1" class="fxSection">
         <block source="fx/fx.xml?%F=A&amp;%N=1"/>
       </block>
-      <block id="quantizeSelector" class="quantize"/>
+      <block id="quantizeZone" class="quantize">
+        <button id="quantizeSelector" class="quantizeSelector" tooltip="Quantize"/>
+      </block>
       <block id="fxSection2" class="fxSection">
         <block source="fx/fx.xml?%F=B&amp;%N=2"/>
       </block>
@@ -189,6 +191,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
            plug-ins fill (the video titler's two rows of menus and buttons): that block keeps at
            least the room its controls need to be read at 1280 px, the selector what is left. -->
       <quantize xPositionning="left" width="auto" height="100%"/>
+      <quantizeSelector xPositionning="left" width="auto" max-width="64px" height="24px" margin="4"/>
       <fxFakeMixer xPositionning="left" width="auto" min-width="296px" height="100%"/>
 
       <beatMatcher xPositionning="left" width="auto" height="100%"/>

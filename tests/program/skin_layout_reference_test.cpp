@@ -950,7 +950,7 @@ void checkEffectUnits (const Layout& l, const juce::String& when)
 {
     ASSERT_TRUE (shows (l, "fxLine")) << when;
     const auto line = l.at ("fxLine").bounds;
-    const char* const blocks[] = { "fxSection1", "quantizeSelector", "fxSection2", "fxFakeMixer" };
+    const char* const blocks[] = { "fxSection1", "quantizeZone", "fxSection2", "fxFakeMixer" };
     juce::RectangleList<int> taken;
 
     for (const auto* block : blocks)
@@ -961,6 +961,11 @@ void checkEffectUnits (const Layout& l, const juce::String& when)
         EXPECT_FALSE (taken.intersects (place)) << block << " at " << describe (place) << " " << when;
         taken.add (place);
     }
+
+    // The quantize selector shows in its zone, wide enough for its "1/8".
+    ASSERT_TRUE (shows (l, "quantizeSelector")) << when;
+    EXPECT_TRUE (l.at ("quantizeZone").bounds.contains (l.at ("quantizeSelector").bounds)) << when;
+    EXPECT_GE (l.at ("quantizeSelector").bounds.getWidth(), 20) << when;
 
     // The widths of the units' own styles, less their margins.
     const std::pair<const char*, int> controls[] = { { "fx%NLabel", 40 }, { "inputMode%F", 92 }, { "minifxOnOff%F", 64 },
@@ -1062,7 +1067,7 @@ TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_an
     EXPECT_FALSE (shows (plain, "titlerText")) << "the titler shows with video off at " << size;
     checkEffectUnits (plain, "without video at " + size);
 
-    for (const auto* id : { "fxSection1", "fxSection2", "quantizeSelector", "fxFakeMixer" })
+    for (const auto* id : { "fxSection1", "fxSection2", "quantizeZone", "quantizeSelector", "fxFakeMixer" })
         EXPECT_EQ (plain.at (id).bounds, layout.at (id).bounds) << id << " moves when video is switched on, at " << size;
 }
 
