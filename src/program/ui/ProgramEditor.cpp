@@ -744,8 +744,9 @@ void collectLayoutLines (juce::Component& component, bool componentShowing, juce
 
 //==============================================================================
 /** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
-    (collectLayoutLines) and the browser's search field and row count (collectBrowserLines), and again, after an empty line, whenever they have changed since (a
-    deck mode switched, the window resized). */
+    (collectLayoutLines) and the browser's search field and row count (collectBrowserLines); then
+    again, after an empty line, whenever they have changed (a deck mode switched, the window
+    resized). */
 class ProgramEditor::LayoutDump : private juce::Timer
 {
 public:
