@@ -191,7 +191,8 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
            plug-ins fill (the video titler's two rows of menus and buttons): that block keeps at
            least the room its controls need to be read at 1280 px, the selector what is left. -->
       <quantize xPositionning="left" width="auto" height="100%"/>
-      <quantizeSelector xPositionning="left" width="auto" max-width="64px" height="24px" margin="4"/>
+      <quantizeSelector xPositionning="left" width="auto" max-width="56px" height="100%" margin="4" font-height="11"
+                        color="ffe6e8eb" text-align="center" background-color="ff24272d" border-radius="3"/>
       <fxFakeMixer xPositionning="left" width="auto" min-width="296px" height="100%"/>
 
       <beatMatcher xPositionning="left" width="auto" height="100%"/>
@@ -259,7 +260,8 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <dk_seekBackward x="236px" y="100px" width="19px" height="36px"/>
       <dk_seekLength x="257px" y="100px" width="54px" height="36px"/>
       <dk_seekForward x="313px" y="100px" width="19px" height="36px"/>
-      <dk_pitchRange x="364px" y="100px" width="48px" height="18px"/>
+      <dk_pitchRange x="364px" y="100px" width="48px" height="18px" font-height="11" color="ffe6e8eb" text-align="center"
+                     background-color="ff24272d" border-radius="3"/>
       <dk_locators x="8px" y="140px" width="404px" height="44px"/>
       <dk_locatorRow yPositionning="top" width="100%" height="22px"/>
       <dk_locator xPositionning="left" width="76px" height="20px" margin-top="2"/>
@@ -386,7 +388,8 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <style>
       <sm_strip yPositionning="top" width="100%" height="26px"/>
       <sm_focus xPositionning="left" width="20px" height="20px" margin="2"/>
-      <sm_bank xPositionning="left" width="140px" height="20px" margin="2"/>
+      <sm_bank xPositionning="left" width="140px" height="20px" margin="2" font-height="11" color="ffe6e8eb"
+               padding-left="4" background-color="ff24272d" border-radius="3"/>
       <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
       <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
       <!-- The pads' line is a row: what goes beside the pads (the video plug-in's sampler window,

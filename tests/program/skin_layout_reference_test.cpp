@@ -1328,6 +1328,10 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         { "clipLight", "clipLight" },
         { "sm_small", "sampler" },
         { "pd_title", "pd_zone" },
+        // The menus' buttons paint their own background.
+        { "dk_pitchRange", "dk_pitchRange" },
+        { "quantizeSelector", "quantizeSelector" },
+        { "sm_bank", "sm_bank" },
     };
 
     // Text without a colour of its own takes the body's.
