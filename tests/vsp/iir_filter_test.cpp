@@ -463,6 +463,24 @@ TEST_F (IIRFilters, BlocksOfOneSteadyValueGiveWhatTheRecursionGivesBitForBit)
             if (std::memcmp (&inBlocks[i], &bySample[i], sizeof (float)) != 0)
                 firstDifference = i;
         EXPECT_EQ (firstDifference, input.size()) << "order " << desc->order << ", cascade " << desc->cascade;
+
+        // Steady levels that change on the engine's block boundaries, back and forth: a block of
+        // one level right after blocks of another goes by the recursion, not by the other
+        // level's cycle, however its state stands.
+        std::vector<float> levels;
+        for (const auto [level, blocks] : { std::pair { 1e-25f, 200 }, std::pair { 0.25f, 200 }, std::pair { 1e-25f, 200 },
+                                            std::pair { 0.25f, 3 }, std::pair { 1e-25f, 40 }, std::pair { -0.25f, 40 } })
+            levels.insert (levels.end(), static_cast<std::size_t> (blocks) * 256, level);
+        vsp::IIRFilterIpp engineBlocks, oneByOne;
+        engineBlocks.setDesc (*desc);
+        oneByOne.setDesc (*desc);
+        auto ofBlocks = levels, ofSamples = levels;
+        for (std::size_t at = 0; at < levels.size(); at += 256)
+            engineBlocks.process (ofBlocks.data() + at, 256);
+        for (auto& sample : ofSamples)
+            oneByOne.process (&sample, 1);
+        EXPECT_EQ (std::memcmp (ofBlocks.data(), ofSamples.data(), sizeof (float) * levels.size()), 0)
+            << "order " << desc->order << ", cascade " << desc->cascade << ", levels changing on block boundaries";
     }
 }
 } // namespace
