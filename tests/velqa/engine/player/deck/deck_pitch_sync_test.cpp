@@ -547,12 +547,19 @@ TEST_F (DeckPitchAndSync, PitchCommandsFromTheMessageThreadMeetASyncingAudioThre
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
+    // The audio thread paced, and at most 2,500 blocks: deck A, at up to twice its speed, then
+    // plays under a minute of its 80 s track, which must not end under it (a reference that
+    // stops leaves the follower nothing to follow). Unpaced, a fast machine rendered past it.
     std::thread audio ([&] {
         while (! stop.load())
         {
-            a.render();
-            b.render();
-            ++blocks;
+            if (blocks.load() < 2500)
+            {
+                a.render();
+                b.render();
+                ++blocks;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
         }
     });
 
@@ -580,6 +587,7 @@ TEST_F (DeckPitchAndSync, PitchCommandsFromTheMessageThreadMeetASyncingAudioThre
         a.render();
         b.render();
     }
+    ASSERT_TRUE (a.deck.getBeatClock()->isRunning()) << "deck A's track ended under the test";
     EXPECT_NEAR (a.deck.getPublishedTempo (false), 140.0, 1.0e-9);
     EXPECT_NEAR (b.deck.getPublishedTempo (false), 140.0, 1.0e-4);
 }
