@@ -42,11 +42,21 @@ void QuitRequests::request (bool force)
     {
         held = true;
         heldForce = heldForce || force;
+        closeMenusForAForcedRequest();
         startTimer (retryIntervalMs);
         return;
     }
 
     carryOut (force);
+}
+
+void QuitRequests::closeMenusForAForcedRequest()
+{
+    // An open pop-up menu runs a modal loop that only the user ends, and a termination signal
+    // must not wait for a user: the menus close (nothing is chosen) and the request follows
+    // once their loops are over. A dialog still waits for its answer.
+    if (heldForce)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void QuitRequests::setStarted()
@@ -69,6 +79,7 @@ void QuitRequests::timerCallback()
     // question's own modal loop was seen to miss its last tick now and then.
     if (mustWait())
     {
+        closeMenusForAForcedRequest();
         startTimer (retryIntervalMs);
         return;
     }

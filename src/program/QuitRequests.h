@@ -16,7 +16,9 @@ namespace program
     and a progress window then never closes. While the program is asking the user about one
     request, a second request of the user is refused, but a forced one (a termination signal)
     is held: the user's "No" answers only the user's own request, so the forced one is carried
-    out right after it.
+    out right after it. A forced request closes the pop-up menus that are open (their modal
+    loops would otherwise hold it until the user closed them); a dialog keeps it waiting for
+    its answer.
 
     Message thread only. Not copyable. */
 class QuitRequests : private juce::Timer
@@ -43,6 +45,7 @@ public:
 private:
     void timerCallback() override;
     bool mustWait() const;
+    void closeMenusForAForcedRequest();
     void carryOut (bool force);
 
     std::function<bool (bool)> ask;

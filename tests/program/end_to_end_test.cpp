@@ -186,4 +186,20 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
     }
 }
 
+// A termination signal (the session ending, a kill) while the MENU button's menu is open: the
+// menu closes and the program ends as it does without one, exit status 0. (The menu's modal loop
+// held the request until the user closed it.)
+TEST_F (EndToEnd, ATerminationSignalWhileAMenuIsOpenClosesItAndEndsTheProgram)
+{
+    startProgram();
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+        opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return ! readMenuItems().empty(); }, 8);
+    ASSERT_TRUE (opened) << "no menu";
+
+    EXPECT_TRUE (terminate()) << "the program did not end well within a minute of the signal";
+}
+
 } // namespace
