@@ -77,6 +77,12 @@ void UploadLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     (lit ? highlightedDrawing : normalDrawing)->drawWithin (g, { 0.0f, 0.0f, 110.0f, 18.0f }, juce::RectanglePlacement::stretchToFit, 1.0f);
 }
 
+juce::Font UploadLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    const auto font = vice::ViceLookAndFeel::getTextButtonFont (button, buttonHeight);
+    return font.getHeight() < 11.0f ? font.withHeight (11.0f) : font;
+}
+
 void UploadLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto font = getTextButtonFont (button, button.getHeight());

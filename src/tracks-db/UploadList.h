@@ -29,6 +29,8 @@ public:
                                bool down) override;
     /** A text with ":" in two parts: up to the ":" at the left, the rest at the right in orange. */
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool over, bool down) override;
+    /** The framework's size for the button's height, never under 11 px (the uploads button is 18 px high). */
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
                           const juce::String& text) override;
 

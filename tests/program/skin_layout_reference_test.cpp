@@ -509,16 +509,6 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
         if (! screen.contains (t.box.getCentre()))
             continue;
 
-        // The collection browser's own panes (its tool column) are not drawn by the skin: what
-        // they show is told, not checked, here.
-        if (t.owner == "centerCollectionZone")
-        {
-            if (t.height < 11.0f || t.width > t.box.getWidth() + 1)
-                std::cout << "note: the browser shows \"" << t.text << "\" " << t.width << " px wide in " << t.box.getWidth() << " (" << size << ")" << std::endl;
-
-            continue;
-        }
-
         const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
         EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();

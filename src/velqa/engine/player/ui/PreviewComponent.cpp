@@ -29,6 +29,8 @@ PreviewComponent::PreviewComponent (PreviewPlayer& previewPlayer)
     openingButton.addChildComponent (spinner);
 
     caption.setJustificationType (juce::Justification::centred);
+    caption.setFont (juce::Font (11.0f));
+    caption.setBorderSize ({});
     addAndMakeVisible (caption);
 
     gainKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -82,7 +84,7 @@ void PreviewComponent::resized()
 {
     const int w = getWidth(), h = getHeight();
     gainKnob.setBounds ((w - 29) / 2, 6, 29, 30);
-    caption.setBounds (5, 36, w - 10, 8);
+    caption.setBounds (0, 36, w, 13);
     onOffButton.setBounds (5, 50, w - 10, 18);
     openingButton.setBounds (5, 50, w - 10, 18);
     spinner.setBounds (0, 0, w - 10, 18);
