@@ -378,6 +378,11 @@ zindo_wait_logged() {
 # The latest count of the scrolling waveforms' paints that the control log holds: "MS
 # waveformPaints COUNT" (written once a second)
 zindo_paints() { grep -a ' waveformPaints ' "$work/zindo-control.log" 2>/dev/null | tail -n 1; }
+# Zindo's diagnostics (its layout dump and the control log's state lines) hold still over each
+# measured window: the figures are the program's as a user runs it, not this script's
+# instruments'. The once-a-second paint counts keep coming.
+. "$repo/bench/program/diagnostics-pause.sh"
+zindo_hold() { hold_diagnostics "$work/zindo-control.log" "$1" || say "Zindo's diagnostics ran on in the measured window"; }
 # ALIAS: the latest value the control log holds for it
 zindo_latest() { grep -a " $1 " "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3-; }
 # The audio thread's kernel id, from the trace's line about its real-time scheduling
@@ -497,7 +502,9 @@ time_to_settled_window "$zindo_window" "$(now)" zindo-cpu >/dev/null
 sleep 2
 zindo_collection_open="$(collection_open "$program_pid" collection.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
+zindo_hold true
 from="$(log_lines)"; zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"; zindo_blamed_idle="$(blamed Zindo "$from")"; zindo_late_idle="$(late_wakeups "$from")"
+zindo_hold false
 # Zindo's decks take dropped files: the played tracks are dropped on the decks' drop zones as a
 # file manager drops them, then, once both decks have loaded, their PLAY buttons are clicked. The
 # control log and the output peak tell whether they played; the two-deck figures count only then.
@@ -537,6 +544,7 @@ zindo_keylock="$(zindo_latest 'fam(Player)\[0x1\].KeyLockOutput')/$(zindo_latest
 audio_tid="$(zindo_audio_tid)"
 zindo_rt_note="$(grep -a 'Audio thread' "$work/zindo-trace.txt" 2>/dev/null | tail -n 1 | sed -E 's/^.*(Audio thread)/\1/')"
 import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
+zindo_hold true
 perf_pid=""; perf_main_pid=""
 if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
   # Every thread, sampled over the window; and the message thread (the process's own ID) with
@@ -576,6 +584,7 @@ if [ "$hog" -gt 0 ]; then
   from="$(log_lines)"; zindo_hog="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"; zindo_blamed_hog="$(blamed Zindo "$from")"; zindo_late_hog="$(late_wakeups "$from")"
   stop_hog
 fi
+zindo_hold false
 stop_pid "$program_pid"; program_pid=""
 audio_tid=""
 

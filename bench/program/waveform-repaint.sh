@@ -121,16 +121,8 @@ wait_shown() { # ID [SECONDS]
 }
 latest() { grep -a " $1 " "$work/control.log" 2>/dev/null | tail -n 1 | tr -d '\r'; }
 # The diagnostics hold still while the pause file exists; the log says when they have.
-set_diagnostics() { # true|false
-  local lines
-  lines="$(wc -l <"$work/control.log")"
-  if [ "$1" = true ]; then touch "$work/control.log.pause"; else rm -f "$work/control.log.pause"; fi
-  for _ in $(seq 100); do
-    tail -n +"$((lines + 1))" "$work/control.log" | grep -qa " diagnosticsPaused $1\$" && return 0
-    sleep 0.1
-  done
-  say "the diagnostics did not answer the pause file"; return 1
-}
+. "$here/diagnostics-pause.sh"
+set_diagnostics() { hold_diagnostics "$work/control.log" "$1"; } # true|false
 main_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/task/$program_pid/stat"; }
 ticks_per_second="$(getconf CLK_TCK)"
 window="$(xdotool search --sync --onlyvisible --name '^Zindo [0-9]' | head -n 1)"
