@@ -18,6 +18,10 @@ constexpr std::uint32_t folderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED 
 DeviceNodeWatch::DeviceNodeWatch (const juce::File& folderToWatch, const juce::StringArray& namePrefixes, std::function<void()> onChange)
     : folder (folderToWatch), prefixes (namePrefixes), changed (std::move (onChange))
 {
+    // The message loop reads the events: without one nothing could be told.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
     fd = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
 
     if (fd < 0)
