@@ -10,6 +10,11 @@
 // sits beside the program; IdleCpuOfTheVideoPlugin below measures its share). VIDEO=1 leaves
 // the setting at its default (on). The label and the activate_video counter say which.
 //
+// Beside the CPU figures, the wake-ups per second of the threads that run while nothing happens
+// (the times each went to sleep and was woken: its voluntary context switches): the message
+// thread, JUCE's timer thread, the device's thread, the single-instance listener and the whole
+// process. An idle program's CPU goes mostly into being woken, not into work.
+//
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOnTheSilentDevice
 
 #include <juce_core/juce_core.h>
@@ -27,6 +32,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,11 +96,66 @@ juce::File threadStat (pid_t pid, const juce::String& name)
     return {};
 }
 
+/** The voluntary context switches of a task's status file: how often it went to sleep. */
+double sleepsOf (const juce::File& status)
+{
+    for (const auto& line : juce::StringArray::fromLines (status.loadFileAsString()))
+        if (line.startsWith ("voluntary_ctxt_switches:"))
+            return static_cast<double> (line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue());
+    return 0.0;
+}
+
+/** The sleeps so far of each thread of the process, by the thread's id. */
+std::map<juce::String, double> sleepsByThread (pid_t pid)
+{
+    std::map<juce::String, double> sleeps;
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+        sleeps[task.getFileName()] = sleepsOf (task.getChildFile ("status"));
+    return sleeps;
+}
+
+/** The wake-ups per second of the threads watched, and of the whole process. */
+struct WakeUps
+{
+    double messageThread = 0, timerThread = 0, device = 0, singleInstance = 0, process = 0;
+};
+
+/** The id of the process's thread of that name; empty when there is none. */
+juce::String threadId (pid_t pid, const juce::String& name)
+{
+    const auto stat = threadStat (pid, name);
+    return stat.existsAsFile() ? stat.getParentDirectory().getFileName() : juce::String();
+}
+
+/** Wake-ups per second between two counts; a thread missing from either counts none (a
+    thread that started or ended between them only adds to the process). */
+WakeUps wakeUpsBetween (pid_t pid, const std::map<juce::String, double>& before, const std::map<juce::String, double>& after,
+                        double seconds)
+{
+    const auto rate = [&] (const juce::String& id)
+    {
+        const auto from = before.find (id), to = after.find (id);
+        return id.isEmpty() || from == before.end() || to == after.end() ? 0.0 : (to->second - from->second) / seconds;
+    };
+
+    WakeUps wakeUps;
+    wakeUps.messageThread = rate (juce::String (pid));
+    wakeUps.timerThread = rate (threadId (pid, "JUCE Timer"));
+    wakeUps.device = rate (threadId (pid, "Silent Device"));
+    wakeUps.singleInstance = rate (threadId (pid, "SingleInstance"));
+
+    for (const auto& [id, count] : after)
+        wakeUps.process += (count - (before.count (id) != 0 ? before.at (id) : 0.0)) / seconds;
+
+    return wakeUps;
+}
+
 /** One idle run of the product in a fresh home below the root: the process's and the Silent
-    device thread's CPU in percent of one core, and the trace it left. Settings, when given, are
-    the settings file the product finds at its start. False when it did not start. */
+    device thread's CPU in percent of one core, the threads' wake-ups, and the trace it left.
+    Settings, when given, are the settings file the product finds at its start. False when it
+    did not start. */
 bool measureIdleRun (const juce::File& product, const juce::File& root, const juce::StringPairArray& settings,
-                     double& process, double& device, juce::String& traced)
+                     double& process, double& device, juce::String& traced, WakeUps* wakeUps = nullptr)
 {
     const double seconds = bench_support::isSmokeRun() ? 1.0 : 20.0;
     const double ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
@@ -141,9 +202,12 @@ bool measureIdleRun (const juce::File& product, const juce::File& root, const ju
     const auto processStat = juce::File ("/proc/" + juce::String (pid) + "/stat");
     const auto deviceStat = threadStat (pid, "Silent Device");
     const double processBefore = cpuTicks (processStat), deviceBefore = cpuTicks (deviceStat);
+    const auto sleepsBefore = sleepsByThread (pid);
     const auto begin = std::chrono::steady_clock::now();
     juce::Thread::sleep (static_cast<int> (seconds * 1000));
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+    if (wakeUps != nullptr)
+        *wakeUps = wakeUpsBetween (pid, sleepsBefore, sleepsByThread (pid), elapsed);
     process = 100.0 * (cpuTicks (processStat) - processBefore) / ticksPerSecond / elapsed;
     device = deviceStat.existsAsFile() ? 100.0 * (cpuTicks (deviceStat) - deviceBefore) / ticksPerSecond / elapsed : -1.0;
     traced = trace.loadFileAsString();
@@ -168,6 +232,7 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
     root.createDirectory();
     double process = 0.0, device = 0.0;
     juce::String traced;
+    WakeUps wakeUps;
 
     const char* video = std::getenv ("VIDEO");
     const bool withVideo = video != nullptr && std::string (video) == "1";
@@ -177,7 +242,7 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (! measureIdleRun (product, root, settings, process, device, traced))
+        if (! measureIdleRun (product, root, settings, process, device, traced, &wakeUps))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
@@ -188,6 +253,11 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
     state.counters["activate_video"] = withVideo ? 1.0 : 0.0;
     state.counters["process_cpu_percent_of_a_core"] = process;
     state.counters["silent_device_thread_cpu_percent"] = device;
+    state.counters["message_thread_wakeups_per_s"] = wakeUps.messageThread;
+    state.counters["timer_thread_wakeups_per_s"] = wakeUps.timerThread;
+    state.counters["silent_device_thread_wakeups_per_s"] = wakeUps.device;
+    state.counters["single_instance_thread_wakeups_per_s"] = wakeUps.singleInstance;
+    state.counters["process_wakeups_per_s"] = wakeUps.process;
     root.deleteRecursively();
 }
 

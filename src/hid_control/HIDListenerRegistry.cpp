@@ -133,6 +133,13 @@ void HIDListenerRegistry::useBackend (std::unique_ptr<HidBackend> backend)
 
 HIDListenerRegistry::HIDListenerRegistry (std::unique_ptr<HidBackend> b) : backend (std::move (b))
 {
+    if (const auto folder = backend->getNodeFolder(); folder != juce::File())
+        nodes = std::make_unique<core::DeviceNodeWatch> (folder, juce::StringArray (backend->getNodePrefix()), [this] {
+            // Enumerated at once, from the timer, and for a while after.
+            quietTicks = 0;
+            startTimer (1);
+        });
+
     startTimer (pollIntervalMs);
 }
 
@@ -162,6 +169,10 @@ void HIDListenerRegistry::addListener (HIDListener* listener, int vendorId, int 
 
     passedOver.clear();
     scanDevices();
+
+    quietTicks = 0;
+    if (! isTimerRunning())
+        startTimer (pollIntervalMs);
 }
 
 void HIDListenerRegistry::removeListener (HIDListener* listener)
@@ -202,7 +213,13 @@ void HIDListenerRegistry::closeDevice (const juce::String& path)
 
 void HIDListenerRegistry::timerCallback()
 {
+    if (getTimerInterval() != pollIntervalMs)
+        startTimer (pollIntervalMs);
+
     scanDevices();
+
+    if (nodes != nullptr && nodes->isWatching() && devices.empty() && ++quietTicks >= settleTicks)
+        stopTimer();
 }
 
 void HIDListenerRegistry::scanDevices()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DeviceNodeWatch.h"
 #include "hid_control/HID.h"
 #include "hid_control/HIDListener.h"
 #include "hid_control/HidBackend.h"
@@ -51,8 +52,15 @@ public:
     const std::vector<std::pair<std::uint16_t, std::uint16_t>>& getWantedIds() const noexcept { return wantedIds; }
     HidBackend& getBackend() noexcept { return *backend; }
 
-    /** The period of the re-enumeration. */
+    /** The period of the re-enumeration. While the backend's nodes can be watched
+        (core::DeviceNodeWatch) and no device is open, it stops after settleTicks and a node
+        made, removed or handed over starts it again at once; an open device keeps it running,
+        as a device that fails is noticed there. */
     static constexpr int pollIntervalMs = 1000;
+    static constexpr int settleTicks = 3;
+
+    /** Whether the re-enumeration's timer runs. */
+    bool isScanning() const noexcept { return isTimerRunning(); }
 
     ~HIDListenerRegistry() override;
 
@@ -76,6 +84,8 @@ private:
     void dispatch (HID::Device* device, const std::uint8_t* data, int length);
 
     std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<core::DeviceNodeWatch> nodes;
+    int quietTicks = 0;
     std::vector<Entry> entries; // changed under listenerLock, read by the reader threads under it
     juce::CriticalSection listenerLock;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> wantedIds;

@@ -55,6 +55,12 @@ public:
     virtual int write (Handle handle, const std::uint8_t* bytes, int length) = 0;
 
     virtual void close (Handle handle) = 0;
+
+    /** The folder where the system makes and removes the nodes that enumerate lists, and the
+        start of their names; an empty folder when there are none to watch (the registry then
+        enumerates on its timer all the time). */
+    virtual juce::File getNodeFolder() const { return {}; }
+    virtual juce::String getNodePrefix() const { return {}; }
 };
 
 /** hidapi's hidraw backend, with report lengths read from the report descriptor. */

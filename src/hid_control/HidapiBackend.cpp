@@ -37,6 +37,9 @@ public:
     HidapiBackend() { hid_init(); }
     ~HidapiBackend() override { hid_exit(); }
 
+    juce::File getNodeFolder() const override { return juce::File ("/dev"); }
+    juce::String getNodePrefix() const override { return "hidraw"; }
+
     std::vector<HidDeviceInfo> enumerate() override
     {
         std::vector<HidDeviceInfo> found;

@@ -136,22 +136,44 @@ public:
           fd (listeningFd),
           receiver (std::make_shared<std::function<void (const juce::String&)>> (std::move (receiverToUse)))
     {
+        // The thread sleeps in poll until a start connects or this pipe says to end.
+        if (::pipe2 (wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            wake[0] = wake[1] = -1;
     }
 
     ~Listener() override
     {
         // Texts already posted find the receiver gone and are dropped.
         receiver.reset();
+        signalThreadShouldExit();
+
+        if (wake[1] >= 0)
+        {
+            const char end = 0;
+            [[maybe_unused]] const auto written = ::write (wake[1], &end, 1);
+        }
+
         stopThread (4000);
+
+        for (const int end : wake)
+            if (end >= 0)
+                ::close (end);
     }
 
     void run() override
     {
         while (! threadShouldExit())
         {
-            pollfd entry { fd, POLLIN, 0 };
+            pollfd entries[] { { fd, POLLIN, 0 }, { wake[0], POLLIN, 0 } };
 
-            if (::poll (&entry, 1, 100) <= 0)
+            // Without its pipe the thread looks at the end request ten times a second.
+            const int ready = ::poll (entries, wake[0] >= 0 ? 2 : 1, wake[0] >= 0 ? -1 : 100);
+
+            // A broken socket does not wake the thread again at once: it would spin.
+            if (ready > 0 && (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                wait (100);
+
+            if (ready <= 0 || (entries[0].revents & POLLIN) == 0)
                 continue;
 
             const int client = ::accept4 (fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -184,6 +206,7 @@ private:
     bool receive (int client, juce::String& text) const { return readHandOver (client, text, readTimeoutMs); }
 
     const int fd;
+    int wake[2] { -1, -1 };
     std::shared_ptr<std::function<void (const juce::String&)>> receiver;
 };
 

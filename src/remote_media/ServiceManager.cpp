@@ -37,6 +37,24 @@ juce::String percentText (float value)
 
 ServiceManager* ServiceManager::getInstance() { return manager.get(); }
 
+namespace
+{
+juce::ListenerList<ServiceManager::UploadsWatcher>& uploadsWatchers()
+{
+    static juce::ListenerList<ServiceManager::UploadsWatcher> list;
+    return list;
+}
+
+void tellUploadsWatchers()
+{
+    uploadsWatchers().call ([] (ServiceManager::UploadsWatcher& watcher) { watcher.uploadsChanged(); });
+}
+} // namespace
+
+void ServiceManager::addUploadsWatcher (UploadsWatcher* watcher) { uploadsWatchers().add (watcher); }
+
+void ServiceManager::removeUploadsWatcher (UploadsWatcher* watcher) { uploadsWatchers().remove (watcher); }
+
 void ServiceManager::deleteInstance() { manager.destroy(); }
 
 void ServiceManager::setPluginFactory (PluginFactory factory) { pluginFactory() = std::move (factory); }
@@ -215,6 +233,7 @@ void ServiceManager::startUpload (const core::Ref<Service>& service)
     }
 
     upload->start (pool.get());
+    tellUploadsWatchers();
 }
 
 void ServiceManager::addUploadListener (task::TaskListener* listener)
@@ -304,6 +323,8 @@ void ServiceManager::removeResult (task::Task* uploadTask)
 {
     if (endPool != nullptr)
         endPool->removeResult (uploadTask);
+
+    tellUploadsWatchers();
 }
 
 bool ServiceManager::canConvert (const juce::String& fromExtension, const juce::String& toExtension) const

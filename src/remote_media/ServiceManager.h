@@ -52,6 +52,18 @@ public:
         Without one the manager has none. */
     static void setPluginFactory (PluginFactory factory);
 
+    /** Told when an upload starts or a result is removed, by whichever instance: what the
+        uploads button counts has changed. Its registration outlives the instances. Message
+        thread. */
+    struct UploadsWatcher
+    {
+        virtual ~UploadsWatcher() = default;
+        virtual void uploadsChanged() = 0;
+    };
+
+    static void addUploadsWatcher (UploadsWatcher* watcher);
+    static void removeUploadsWatcher (UploadsWatcher* watcher);
+
     /** With the plug-ins of the factory. */
     ServiceManager();
     explicit ServiceManager (PluginList plugins);

@@ -531,10 +531,12 @@ ButtonProvider::ButtonProvider()
 {
     juce::Desktop::getInstance().addGlobalMouseListener (this);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    remote_media::ServiceManager::addUploadsWatcher (this);
 }
 
 ButtonProvider::~ButtonProvider()
 {
+    remote_media::ServiceManager::removeUploadsWatcher (this);
     stopTimer();
     callOut.reset();
     uploadList.reset();
@@ -609,10 +611,32 @@ void ButtonProvider::timerCallback()
     }
 
     button->setToggleState (callOut != nullptr, juce::dontSendNotification);
+
+    // Nothing runs and nothing is shown: the text holds until the uploads change.
+    if (running == 0 && callOut == nullptr)
+    {
+        if (++quietTicks >= quietTicksBeforeRest)
+            stopTimer();
+    }
+    else
+    {
+        quietTicks = 0;
+    }
+}
+
+void ButtonProvider::uploadsChanged()
+{
+    quietTicks = 0;
+
+    if (button != nullptr && ! isTimerRunning())
+        startTimer (500);
 }
 
 void ButtonProvider::showUploadsPopup (bool show)
 {
+    // The button's state follows the call-out, and results may be removed in it.
+    uploadsChanged();
+
     if (! show)
     {
         callOut.reset();

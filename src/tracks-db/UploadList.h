@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote_media/ServiceManager.h"
 #include "task/TaskListener.h"
 #include "vice/ViceLookAndFeel.h"
 
@@ -195,7 +196,11 @@ private:
 /** The uploads button of the collection's track headers and its call-out: the button's text
     follows the uploads every 500 ms; a click opens the call-out over the list when it has rows,
     a press anywhere else closes it. */
-class ButtonProvider : public juce::MouseListener, public juce::Timer, public juce::ComponentListener, public juce::FocusChangeListener
+class ButtonProvider : public juce::MouseListener,
+                       public juce::Timer,
+                       public juce::ComponentListener,
+                       public juce::FocusChangeListener,
+                       private remote_media::ServiceManager::UploadsWatcher
 {
 public:
     ButtonProvider();
@@ -217,9 +222,15 @@ public:
     UploadListBox* getUploadList() const noexcept { return uploadList.get(); }
     juce::Button* getButton() const noexcept { return button; }
 
+    /** Ticks without a running upload and without the call-out before the button's timer
+        stops; an upload that starts, a result removed or the call-out wakes it. */
+    static constexpr int quietTicksBeforeRest = 2;
+
 private:
     void close();
+    void uploadsChanged() override;
 
+    int quietTicks = 0;
     juce::Button* button = nullptr;
     std::unique_ptr<UploadListBox> uploadList;
     std::unique_ptr<juce::CallOutBox> callOut;

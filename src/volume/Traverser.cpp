@@ -1,5 +1,7 @@
 #include "volume/Traverser.h"
 
+#include "core/DeviceNodeWatch.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -28,6 +30,12 @@ namespace
 /** The one timer of every traverser: a card list of the system is read once a second, however
     many traversers there are (the program has one per maker's card it knows). Made with the
     first traverser, deleted with the last; message thread. */
+juce::File& nodeFolder()
+{
+    static juce::File folder ("/dev/snd");
+    return folder;
+}
+
 class Poll : private juce::Timer
 {
 public:
@@ -37,6 +45,7 @@ public:
             instance = new Poll();
 
         instance->traversers.push_back (traverser);
+        instance->wake();
     }
 
     static void remove (Traverser* traverser)
@@ -55,16 +64,55 @@ public:
     }
 
     static const std::vector<Traverser*>* current() { return instance != nullptr ? &instance->traversers : nullptr; }
+    static bool isTicking() { return instance != nullptr && instance->isTimerRunning(); }
 
     static Poll* instance;
 
 private:
-    Poll() { startTimer (Traverser::pollIntervalMs); }
+    Poll()
+    {
+        if (nodeFolder() != juce::File())
+            nodes = std::make_unique<core::DeviceNodeWatch> (nodeFolder(), juce::StringArray ("controlC"), [this] {
+                // A card came, went or was handed over: the cards are compared at once (from the
+                // timer, as a listener may delete this poll) and for a while after.
+                quietTicks = 0;
+                startTimer (1);
+            });
+
+        wake();
+    }
+
     ~Poll() override { stopTimer(); }
 
-    void timerCallback() override { Traverser::checkAllForNewCards(); }
+    void wake()
+    {
+        quietTicks = 0;
+        if (! isTimerRunning())
+            startTimer (Traverser::pollIntervalMs);
+    }
+
+    /** Whether the nodes tell every change the traversers look for. */
+    bool nodesTellAll() const
+    {
+        return nodes != nullptr && nodes->isWatching()
+            && std::all_of (traversers.begin(), traversers.end(), [] (Traverser* t) { return t->listsTheSystemsCards(); });
+    }
+
+    void timerCallback() override
+    {
+        if (getTimerInterval() != Traverser::pollIntervalMs)
+            startTimer (Traverser::pollIntervalMs);
+
+        Traverser::checkAllForNewCards();
+
+        // The check may have deleted every traverser, and this poll with them.
+        if (instance == this && nodesTellAll() && ++quietTicks >= Traverser::settleTicks)
+            stopTimer();
+    }
 
     std::vector<Traverser*> traversers;
+    std::unique_ptr<core::DeviceNodeWatch> nodes;
+    int quietTicks = 0;
 };
 
 Poll* Poll::instance = nullptr;
@@ -86,6 +134,16 @@ Traverser::~Traverser()
 bool Traverser::isPolling()
 {
     return Poll::instance != nullptr;
+}
+
+bool Traverser::isTicking()
+{
+    return Poll::isTicking();
+}
+
+void Traverser::watchNodesIn (const juce::File& folder)
+{
+    nodeFolder() = folder;
 }
 
 void Traverser::checkAllForNewCards()

@@ -41,7 +41,11 @@ int legacyMixerLevel (float level) noexcept;
     All on the message thread: one timer of the process, running while a traverser exists,
     compares each traverser's card list with its last one every second and calls
     endpointAppeared once for each matching card that is new. Traversers whose
-    implementations list the same system cards are given one list per tick. Not copyable. */
+    implementations list the same system cards are given one list per tick. While every
+    traverser lists the system's cards and the system's sound device nodes can be watched
+    (core::DeviceNodeWatch on /dev/snd), the timer stops after settleTicks ticks and a node
+    made, removed or handed over starts it again at once: an idle program is not woken for
+    cards that do not come. Not copyable. */
 class Traverser : public juce::ChangeBroadcaster
 {
 public:
@@ -79,6 +83,9 @@ public:
 
     ~Traverser() override;
 
+    /** Whether its implementation lists the system's cards. */
+    bool listsTheSystemsCards() const { return impl->listsTheSystemsCards(); }
+
     void setName (const juce::String& fragment);
     const juce::String& getName() const noexcept { return impl->fragment; }
 
@@ -97,10 +104,19 @@ public:
 
     /** One tick of the poll: every traverser compares its card list (see the class). */
     static void checkAllForNewCards();
-    /** Whether the poll's timer runs (it does while a traverser exists). */
+    /** Whether the poll exists (it does while a traverser exists). */
     static bool isPolling();
+    /** Whether the poll's timer runs: always while a card list cannot be followed by its
+        device nodes, else for settleTicks ticks after a node changed. */
+    static bool isTicking();
+
+    /** The folder of the sound device nodes the next poll watches (tests); /dev/snd by
+        default, nothing watched when empty. */
+    static void watchNodesIn (const juce::File& folder);
 
     static constexpr int pollIntervalMs = 1000;
+    /** Ticks after a node changed: udev hands a new node over after it was made. */
+    static constexpr int settleTicks = 3;
 
 private:
     void compareWith (std::vector<Card> cards);

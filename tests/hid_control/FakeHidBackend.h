@@ -39,6 +39,8 @@ public:
         int read (Handle h, std::uint8_t* b, int c, int t) override { return target.read (h, b, c, t); }
         int write (Handle h, const std::uint8_t* b, int n) override { return target.write (h, b, n); }
         void close (Handle h) override { target.close (h); }
+        juce::File getNodeFolder() const override { return target.getNodeFolder(); }
+        juce::String getNodePrefix() const override { return target.getNodePrefix(); }
 
     private:
         FakeHidBackend& target;
@@ -71,7 +73,15 @@ public:
     int write (Handle handle, const std::uint8_t* bytes, int length) override;
     void close (Handle handle) override;
 
+    /** The folder whose "hidraw" entries the registry made from now on watches (the test makes
+        them); none by default, and the registry enumerates on its timer. */
+    void useNodeFolder (const juce::File& folder) { nodeFolder = folder; }
+    juce::File getNodeFolder() const override { return nodeFolder; }
+    juce::String getNodePrefix() const override { return "hidraw"; }
+
 private:
+    juce::File nodeFolder;
+
     struct Plugged
     {
         hid_control::HidDeviceInfo info;

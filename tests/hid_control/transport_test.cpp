@@ -272,6 +272,41 @@ TEST_F (Transport, ReportsReachListenersAndArrivalAndRemovalAreNoticed)
     registry().removeListener (&closer);
 }
 
+TEST (TransportNodes, WithoutAnOpenDeviceTheRegistryRestsUntilADeviceNodeComesOrGoes)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    zindo::test::FakeHidBackend fake;
+    const auto nodes = juce::File::createTempFile ("hid-nodes");
+    ASSERT_TRUE (nodes.createDirectory());
+    fake.useNodeFolder (nodes);
+    HIDListenerRegistry::useBackend (std::make_unique<zindo::test::FakeHidBackend::Proxy> (fake));
+    auto& registry = HIDListenerRegistry::getInstance();
+
+    RecordingListener listener;
+    registry.addListener (&listener, pioneer, nexus);
+    const auto restTime = (HIDListenerRegistry::settleTicks + 2) * HIDListenerRegistry::pollIntervalMs;
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! registry.isScanning(); }, restTime));
+
+    // Listed, but its node has not come: nothing enumerates.
+    fake.plug ("/dev/hidraw4", pioneer, nexus);
+    zindo::test::runMessageLoopFor (1500);
+    EXPECT_EQ (registry.getNumOpenDevices(), 0);
+
+    ASSERT_TRUE (nodes.getChildFile ("hidraw4").create());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 1; }, 2000)) << "its node came";
+    EXPECT_TRUE (registry.isScanning()) << "an open device is looked after";
+
+    fake.unplug ("/dev/hidraw4");
+    ASSERT_TRUE (nodes.getChildFile ("hidraw4").deleteFile());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 0; }, 2000));
+    EXPECT_EQ (listener.events, juce::StringArray ({ "arrived /dev/hidraw4", "removed /dev/hidraw4 (open)" }));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! registry.isScanning(); }, restTime));
+
+    registry.removeListener (&listener);
+    HIDListenerRegistry::deleteInstance();
+    nodes.deleteRecursively();
+}
+
 TEST_F (Transport, ShutdownWritesQueuedReportsBeforeTheHandlesClose)
 {
     fake.plug ("/dev/hidraw5", pioneer, nexus);

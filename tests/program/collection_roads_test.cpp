@@ -2552,8 +2552,9 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
     EXPECT_GT (parts["track[asset_data]"].data.size(), 1000u);
     EXPECT_EQ (parts["track[artwork_data]"].contentType, "image/png");
 
-    // The uploads call-out: the finished upload with its result's link.
-    ASSERT_TRUE (waitFor ([this] { return dump().uploadPlace ("uploadsButton\t").has_value(); }, 30))
+    // The uploads button counts the finished upload (its timer woke when the upload started),
+    // and its call-out lists it with its result's link.
+    ASSERT_TRUE (waitFor ([this] { return dump().uploadPlace ("uploadsButton\t1 upload\t").has_value(); }, 30))
         << dump().uploadLines.joinIntoString ("\n");
     const auto listed = [this]
     {

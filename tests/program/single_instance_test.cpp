@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using program::SingleInstance;
@@ -45,6 +47,18 @@ protected:
         return received;
     }
 
+    /** How often this process's thread of that name has gone to sleep so far (the kernel's
+        count of its voluntary context switches); -1 when there is no such thread. */
+    static long sleepsOfThread (const juce::String& name)
+    {
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+                for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                    if (line.startsWith ("voluntary_ctxt_switches:"))
+                        return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        return -1;
+    }
+
     juce::StringArray received;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File folder;
@@ -76,6 +90,34 @@ TEST_F (SingleInstanceTest, a_second_start_finds_the_lock_taken_and_hands_its_te
     ASSERT_EQ (received.size(), 2);
     EXPECT_EQ (received[0], text);
     EXPECT_EQ (received[1], juce::String());
+}
+
+TEST_F (SingleInstanceTest, an_idle_listener_sleeps_until_a_start_connects_and_ends_at_once_when_stopped)
+{
+    SingleInstance running ("Zindo", folder);
+    ASSERT_EQ (running.acquire(), SingleInstance::Outcome::running);
+    listen (running);
+
+    // The thread is up once it answers a hand-over.
+    SingleInstance second ("Zindo", folder);
+    ASSERT_EQ (second.acquire(), SingleInstance::Outcome::alreadyRunning);
+    ASSERT_TRUE (second.sendToRunningInstance ("first", 1000)) << second.getProblem();
+    EXPECT_EQ (collect (1), juce::StringArray ("first"));
+
+    const auto before = sleepsOfThread ("SingleInstance");
+    ASSERT_GE (before, 0);
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+    EXPECT_LE (sleepsOfThread ("SingleInstance") - before, 1) << "the idle listener woke up with nothing to take";
+
+    ASSERT_TRUE (second.sendToRunningInstance ("second", 1000)) << second.getProblem();
+    EXPECT_EQ (collect (2), juce::StringArray ({ "first", "second" }));
+
+    // Stopping wakes the sleeping thread: it does not wait out the stop's time limit.
+    const auto stopStarted = std::chrono::steady_clock::now();
+    running.stopListening();
+    EXPECT_LT (std::chrono::steady_clock::now() - stopStarted, std::chrono::seconds (2));
+    EXPECT_EQ (sleepsOfThread ("SingleInstance"), -1);
+    EXPECT_FALSE (second.sendToRunningInstance ("third", 300));
 }
 
 TEST_F (SingleInstanceTest, the_lock_is_free_again_once_the_running_instance_ends_and_a_stale_socket_is_replaced)

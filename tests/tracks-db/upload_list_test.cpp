@@ -328,3 +328,25 @@ TEST (ResultLinks, OpenOnlyWebAndMailAddressesWithoutAShell)
     opened.sort (false);
     EXPECT_EQ (opened, juce::StringArray ({ "https://example.com/set?a=1&b=$(id)`id`", "mailto:dj@example.com" }));
 }
+
+TEST_F (Uploads, TheButtonRestsWhileNothingUploadsAndWakesForAnUploadThatStarts)
+{
+    // Nothing runs and nothing is shown: a few quiet updates and the button's timer stops.
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! provider.isTimerRunning(); }, 5000));
+    EXPECT_EQ (buttonText(), "no uploads");
+
+    // An upload that starts wakes it: the text follows the upload, then its result, on the
+    // button's own timer.
+    startOne (*tapes);
+    EXPECT_TRUE (provider.isTimerRunning());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return buttonText().startsWith ("Uploading:"); }, 5000)) << buttonText();
+    tapes->release = true;
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return buttonText() == "1 upload"; }, 5000)) << buttonText();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! provider.isTimerRunning(); }, 5000));
+
+    // A result removed (as the list's rows do) is counted again.
+    for (auto* ended : manager->getResultTasks())
+        manager->removeResult (ended);
+    EXPECT_TRUE (provider.isTimerRunning());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return buttonText() == "no uploads"; }, 5000)) << buttonText();
+}

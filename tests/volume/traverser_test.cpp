@@ -152,3 +152,57 @@ TEST (VolumeWatcher, OneTimerPollsEveryTraverserAndTheSystemsCardsAreListedOnceA
     EXPECT_FALSE (volume::Traverser::isPolling());
     volume::Traverser::checkAllForNewCards();
 }
+
+TEST (VolumeWatcher, BetweenDeviceNodeChangesTheTimerRestsAndACardIsHeardWhenItsNodeComes)
+{
+    MessageManagerScope messages;
+    const auto root = juce::File::createTempFile ("volume-nodes");
+    ASSERT_TRUE (root.createDirectory());
+    // The folder of the nodes comes with the first card, as the system's does.
+    const auto nodes = root.getChildFile ("snd");
+    volume::Traverser::watchNodesIn (nodes);
+
+    const auto runFor = [] (int ms, std::function<bool()> done = {}) {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+        while (juce::Time::getMillisecondCounter() < end && ! (done != nullptr && done()))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    std::vector<volume::Card> cards { { 0, "HDA Intel PCH" } };
+    auto fake = std::make_unique<FakeCards> ("Y-TRAK44", cards);
+    fake->system = true;
+    auto* system = fake.get();
+    auto traverser = std::make_unique<volume::Traverser> (std::move (fake));
+    CountingListener heard;
+    traverser->addListener (&heard);
+    EXPECT_TRUE (volume::Traverser::isTicking());
+
+    runFor ((volume::Traverser::settleTicks + 2) * volume::Traverser::pollIntervalMs, [] { return ! volume::Traverser::isTicking(); });
+    ASSERT_FALSE (volume::Traverser::isTicking()) << "nothing changed: the cards are not listed again";
+    const int listed = system->listed;
+    runFor (1500);
+    EXPECT_EQ (system->listed, listed);
+
+    for (const auto& [index, name] : { std::pair { 1, "Brelvox Y-TRAK44" }, std::pair { 2, "Brelvox Y-TRAK44" } })
+    {
+        SCOPED_TRACE (index);
+        cards.push_back ({ index, name });
+        ASSERT_TRUE (nodes.createDirectory());
+        ASSERT_TRUE (nodes.getChildFile ("controlC" + juce::String (index)).create());
+        runFor (2000, [&] { return heard.appeared == index; });
+        EXPECT_EQ (heard.appeared, index) << "heard when the card's node came";
+
+        runFor ((volume::Traverser::settleTicks + 2) * volume::Traverser::pollIntervalMs, [] { return ! volume::Traverser::isTicking(); });
+        EXPECT_FALSE (volume::Traverser::isTicking());
+    }
+
+    // Other nodes of the folder are not the cards'.
+    const int listedAfter = system->listed;
+    ASSERT_TRUE (nodes.getChildFile ("seq").create());
+    runFor (500);
+    EXPECT_EQ (system->listed, listedAfter);
+
+    traverser.reset();
+    volume::Traverser::watchNodesIn (juce::File ("/dev/snd"));
+    root.deleteRecursively();
+}

@@ -46,14 +46,40 @@ constexpr core::XmlLimits stateLimits { 64 * 1024, 8 };
 } // namespace
 
 //==============================================================================
-class VelqaAudioDeviceManager::Watch : public juce::Timer
+class VelqaAudioDeviceManager::Watch : public juce::Timer,
+                                       private juce::ChangeListener
 {
 public:
-    explicit Watch (VelqaAudioDeviceManager& m) : manager (m) { startTimer (watchIntervalMs); }
-    ~Watch() override { stopTimer(); }
-    void timerCallback() override { manager.checkDevice(); }
+    explicit Watch (VelqaAudioDeviceManager& m) : manager (m)
+    {
+        manager.addChangeListener (this);
+        startTimer (watchIntervalMs);
+    }
+
+    ~Watch() override
+    {
+        manager.removeChangeListener (this);
+        stopTimer();
+    }
+
+    void timerCallback() override
+    {
+        manager.checkDevice();
+
+        if (manager.mayWatchRest())
+            stopTimer();
+    }
 
 private:
+    // Every start and stop of a device, and every new setup, is told here: the watch looks again.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        manager.silentDelivered = false;
+
+        if (! isTimerRunning())
+            startTimer (watchIntervalMs);
+    }
+
     VelqaAudioDeviceManager& manager;
 };
 
@@ -565,8 +591,20 @@ void VelqaAudioDeviceManager::await (const Setup& setup)
     lastRetryTime = juce::Time::getMillisecondCounter();
 }
 
+bool VelqaAudioDeviceManager::mayWatchRest() const noexcept
+{
+    return silentSettled && ! suspended && ! awaited;
+}
+
+bool VelqaAudioDeviceManager::isWatching() const noexcept
+{
+    return watch != nullptr && watch->isTimerRunning();
+}
+
 void VelqaAudioDeviceManager::checkDevice()
 {
+    silentSettled = false;
+
     if (suspended)
         return;
 
@@ -596,8 +634,17 @@ void VelqaAudioDeviceManager::checkDevice()
     if (device == nullptr || device->getTypeName() == SilentAudioIODeviceType::typeName)
     {
         watchedDevice = nullptr;
+        // A paced device that delivered at the look before has had its thread looked at now:
+        // that block's thread was noted before the count rose.
+        auto* silent = dynamic_cast<SilentAudioIODevice*> (device);
+        const bool delivered = silent != nullptr && silent->getMode() == SilentAudioIODevice::Mode::paced
+                            && blocks.load (std::memory_order_relaxed) > 0;
+        silentSettled = delivered && silentDelivered;
+        silentDelivered = delivered;
         return;
     }
+
+    silentSettled = silentDelivered = false;
 
     const auto count = blocks.load (std::memory_order_relaxed);
 

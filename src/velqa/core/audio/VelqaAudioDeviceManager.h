@@ -184,6 +184,12 @@ public:
         watch's timer calls it every watchIntervalMs. Message thread. */
     void checkDevice();
 
+    /** Whether the watch's timer runs. It rests while a paced Silent device delivers and its
+        thread has been looked at (such a device has nothing to lose and nothing to retry), and
+        runs again at the next start, stop or setup of a device, which the manager's change
+        messages tell. Message thread. */
+    bool isWatching() const noexcept;
+
     static constexpr int watchIntervalMs = 200;
     static constexpr int stallMs = 600;
     static constexpr int retryIntervalMs = 1000;
@@ -201,6 +207,8 @@ protected:
 private:
     class Watch;
 
+    /** After a look: nothing is left for the watch until a device changes. */
+    bool mayWatchRest() const noexcept;
     void deviceLost (juce::AudioIODevice& device);
     void openStandIn (double sampleRate, int bufferSize);
     void retryAwaited();
@@ -224,6 +232,7 @@ private:
     juce::uint32 lastBlockTime = 0, lastRetryTime = 0;
     juce::AudioIODevice* watchedDevice = nullptr;
     bool watchedDeviceDelivered = false;
+    bool silentDelivered = false, silentSettled = false;
     std::optional<Setup> awaited;
     std::unique_ptr<Watch> watch;
 

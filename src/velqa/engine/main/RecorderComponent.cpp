@@ -257,7 +257,16 @@ DigitalClock::DigitalClock() : Refreshable ("DigitalClock", true)
 
 void DigitalClock::refresh (double)
 {
-    setText (juce::Time::getCurrentTime().toString (false, true, false, localeUses24Hours()), juce::dontSendNotification);
+    const auto now = juce::Time::getCurrentTime();
+    setText (now.toString (false, true, false, localeUses24Hours()), juce::dontSendNotification);
+    // The text shows no seconds: the next refresh is due when the minute turns, not before.
+    setRefreshInterval (msUntilTextChanges (now));
+}
+
+int DigitalClock::msUntilTextChanges (juce::Time now)
+{
+    const auto intoMinute = static_cast<int> (now.toMilliseconds() % 60000 + 60000) % 60000;
+    return 60000 - intoMinute + minuteMarginMs;
 }
 
 bool DigitalClock::localeUses24Hours()

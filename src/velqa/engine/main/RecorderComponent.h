@@ -112,7 +112,14 @@ class DigitalClock : public juce::Label,
 {
 public:
     DigitalClock();
+    /** Shows the time, and asks its next refresh for the turn of the minute. */
     void refresh (double elapsedMs) override;
+
+    /** After the turn of the minute, so that the time read then is in the new minute. */
+    static constexpr int minuteMarginMs = 20;
+
+    /** The time from now until the shown minute changes, with the margin. */
+    static int msUntilTextChanges (juce::Time now);
 
     /** Whether the locale's time format starts with an upper-case letter (24-hour form). */
     static bool localeUses24Hours();

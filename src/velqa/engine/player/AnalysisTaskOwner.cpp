@@ -24,7 +24,31 @@ std::recursive_mutex instanceLock;
 AnalysisTaskOwner* instance = nullptr;
 bool creating = false;
 
+juce::ListenerList<AnalysisTaskOwner::Watcher>& watchers()
+{
+    static juce::ListenerList<AnalysisTaskOwner::Watcher> list;
+    return list;
+}
+
 } // namespace
+
+void AnalysisTaskOwner::addWatcher (Watcher* watcher)
+{
+    watchers().add (watcher);
+}
+
+void AnalysisTaskOwner::removeWatcher (Watcher* watcher)
+{
+    watchers().remove (watcher);
+}
+
+AnalysisTaskOwner::TaskRef AnalysisTaskOwner::createTask (const core::Ref<tracks_db::CollectionTrack>& object, task::Task* task,
+                                                          float priority, std::int32_t threadIndex)
+{
+    auto created = task::AsyncTaskOwner<tracks_db::CollectionTrack>::createTask (object, task, priority, threadIndex);
+    watchers().call ([] (Watcher& watcher) { watcher.analysisQueued(); });
+    return created;
+}
 
 AnalysisTaskOwner* AnalysisTaskOwner::getInstance()
 {

@@ -48,6 +48,21 @@ public:
         (deleteInstance, or at shutdown) and created again later. */
     static AnalysisTaskOwner* getInstance();
 
+    /** Told whenever an analysis task is created, by whichever instance. Its registration
+        outlives the instances. Message thread. */
+    struct Watcher
+    {
+        virtual ~Watcher() = default;
+        virtual void analysisQueued() = 0;
+    };
+
+    static void addWatcher (Watcher* watcher);
+    static void removeWatcher (Watcher* watcher);
+
+    /** The base's task, and the watchers are told. */
+    TaskRef createTask (const core::Ref<tracks_db::CollectionTrack>& object, task::Task* task, float priority,
+                        std::int32_t threadIndex) override;
+
     /** Deletes the instance under the same lock. */
     static void deleteInstance();
 

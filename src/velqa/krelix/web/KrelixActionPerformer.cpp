@@ -18,6 +18,14 @@ KrelixActionPerformer::~KrelixActionPerformer()
     stopTimer();
 }
 
+void KrelixActionPerformer::setRunning (bool shouldRun)
+{
+    if (! shouldRun)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (periodMs);
+}
+
 void KrelixActionPerformer::performQueuedActions()
 {
     auto& queue = owner.swapActionQueues();

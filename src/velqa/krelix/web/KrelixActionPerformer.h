@@ -13,7 +13,9 @@ namespace velqa
     queues. An iTunes track's library is loaded first (behind its progress window) when it has
     not been yet.
 
-    Message thread only; starts its timer when made. Not copyable. */
+    Message thread only; starts its timer when made. Its owner stops it while no server can
+    queue anything (no tablet connected), so that an idle program is not woken for it. Not
+    copyable. */
 class KrelixActionPerformer : private juce::Timer
 {
 public:
@@ -24,6 +26,10 @@ public:
 
     /** One turn: performs the queued actions, oldest first. */
     void performQueuedActions();
+
+    /** Starts the turns every periodMs, or stops them. */
+    void setRunning (bool shouldRun);
+    bool isRunning() const noexcept { return isTimerRunning(); }
 
 private:
     void timerCallback() override { performQueuedActions(); }

@@ -103,7 +103,6 @@ PluginHostManager::PluginHostManager (settings::SettingsManager& programSettings
     : store (programSettings), links (std::move (programLinks)), controlCenter (centre), layout (layoutManager)
 {
     displaySetup = describeDisplays();
-    startTimer (1000);
 }
 
 PluginHostManager::~PluginHostManager()
@@ -155,6 +154,7 @@ void PluginHostManager::loadPlugin (const juce::String& path, bool applyPatches)
         host->setProgramSettings (&store);
         auto& entry = loaders[key];
         entry = std::move (loader);
+        followLoadedPlugins();
 
         if (isStarted())
         {
@@ -529,6 +529,7 @@ void PluginHostManager::unloadNow (const juce::String& key, bool keepGates)
 
     auto loader = std::move (found->second);
     loaders.erase (found);
+    followLoadedPlugins();
     if (pendingLoader == loader.get())
         pendingLoader = nullptr;
 
@@ -688,6 +689,7 @@ void PluginHostManager::handleAsyncUpdate()
             auto owned = std::move (found->second);
             const auto key = found->first;
             loaders.erase (found);
+            followLoadedPlugins();
             deleteLoader (std::move (owned));
             trace::trace ("Plug-in manager", "unloaded " + key);
 
@@ -740,6 +742,19 @@ juce::String PluginHostManager::describeDisplays()
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         text << display.totalArea.toString() << ";";
     return text;
+}
+
+void PluginHostManager::followLoadedPlugins()
+{
+    if (loaders.empty())
+    {
+        stopTimer();
+    }
+    else if (! isTimerRunning())
+    {
+        displaySetup = describeDisplays();
+        startTimer (1000);
+    }
 }
 
 void PluginHostManager::timerCallback()

@@ -206,8 +206,12 @@ public:
     void setFxTweakDepth (bool dual) override;
 
     /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
-        displays (which X11 updates from XRandR) calls it when their areas change. */
+        displays (which X11 updates from XRandR) calls it when their areas change; the look
+        runs while a plug-in is loaded, as there is nobody to tell otherwise. */
     void displayChanged();
+
+    /** Whether the once-a-second look at the displays runs. */
+    bool isWatchingDisplays() const noexcept { return isTimerRunning(); }
 
 private:
     /** Walks the loaders whose host object holds a plug-in object, in key order: firstTrue
@@ -221,6 +225,8 @@ private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
     static juce::String describeDisplays();
+    /** Starts the look at the displays when a plug-in is loaded (from the set-up of now), stops it when none is. */
+    void followLoadedPlugins();
     void componentVisibilityChanged (juce::Component& component) override;
     bool isTopComponentShowing() const;
 

@@ -33,7 +33,20 @@ void AnalysisTool::AnalysisButton::clicked()
 AnalysisTool::Badge::Badge (AnalysisTool& owner) : juce::Button ("AnalysisToolBadge"), tool (owner)
 {
     setVisible (false);
+    AnalysisTaskOwner::addWatcher (this);
     startTimer (badgeRefreshMs);
+}
+
+AnalysisTool::Badge::~Badge()
+{
+    AnalysisTaskOwner::removeWatcher (this);
+}
+
+void AnalysisTool::Badge::analysisQueued()
+{
+    // Shown at the next poll, as a count that changes while it polls.
+    if (! isTimerRunning())
+        startTimer (badgeRefreshMs);
 }
 
 void AnalysisTool::Badge::refresh()
@@ -42,8 +55,15 @@ void AnalysisTool::Badge::refresh()
     const auto pending = owner != nullptr ? owner->getNumPending() : 0;
     setVisible (pending != 0);
 
+    // With nothing pending nothing changes until the owner queues an analysis.
     if (pending == 0)
+    {
+        stopTimer();
         return;
+    }
+
+    if (! isTimerRunning())
+        startTimer (badgeRefreshMs);
 
     text = isOver() ? juce::String ("X") : juce::String (static_cast<juce::int64> (pending));
     tool.resized();

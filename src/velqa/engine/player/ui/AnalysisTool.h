@@ -3,6 +3,7 @@
 #include "pipes/ComponentPortHolder.h"
 #include "pipes/Input.h"
 #include "stuff/RowsFilters.h"
+#include "velqa/engine/player/AnalysisTaskOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,8 @@ namespace velqa
 /** The analysis tool of the tool dock: an "Analyze" button that analyses the collection tracks
     selected in the browser, and a badge over its corner that counts the pending analyses, shows
     "X" under the mouse and stops every analysis when clicked. The face of the analysis task
-    owner; the badge polls the owner every 500 ms and never holds tasks itself.
+    owner; the badge polls the owner every 500 ms while analyses are pending (the owner tells it
+    when one is queued) and never holds tasks itself.
 
     The selection is taken 250 ms after its last change. Message thread only. */
 class AnalysisTool : public juce::Component,
@@ -34,10 +36,15 @@ public:
     };
 
     class Badge : public juce::Button,
-                  private juce::Timer
+                  private juce::Timer,
+                  private AnalysisTaskOwner::Watcher
     {
     public:
         explicit Badge (AnalysisTool& owner);
+        ~Badge() override;
+
+        /** Whether it polls the owner: while analyses are pending. */
+        bool isPolling() const noexcept { return isTimerRunning(); }
 
         /** Counts the owner's tasks again: visible when there are any, "X" under the mouse. */
         void refresh();
@@ -50,6 +57,7 @@ public:
 
     private:
         void timerCallback() override { refresh(); }
+        void analysisQueued() override;
 
         AnalysisTool& tool;
         juce::Font font { 10.0f };

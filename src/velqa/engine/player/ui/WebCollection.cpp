@@ -19,7 +19,9 @@ WebCollection::WebCollection (pipes::ConnectionPortBase* collectionPort)
     if (collectionPort != nullptr)
         collectionInput.connectTo (*collectionPort, true);
 
+    // Only a server queues actions: the turns run while there is one.
     actionPerformer = std::make_unique<KrelixActionPerformer> (*this);
+    actionPerformer->setRunning (server != nullptr);
 }
 
 WebCollection::~WebCollection()
@@ -58,12 +60,18 @@ void WebCollection::startServer (const juce::String& tabletAddress)
     server->setWebCollection (this);
     server->start();
     followCollection();
+
+    if (actionPerformer != nullptr)
+        actionPerformer->setRunning (true);
 }
 
 void WebCollection::stopServer()
 {
     if (server == nullptr)
         return;
+
+    if (actionPerformer != nullptr)
+        actionPerformer->setRunning (false);
 
     if (serverCollection != nullptr)
         serverCollection->removeListener (this);

@@ -196,3 +196,41 @@ TEST (AudioThreadPriority, TheWatchSeesAPacedSilentDevicesThreadRealTimeOrRefuse
         manager.setAudioCallback (nullptr);
     }
 }
+
+TEST (AudioThreadPriority, TheWatchRestsOnAPacedSilentDeviceAndLooksAtTheThreadOfEveryNewStart)
+{
+    AudioThreadLines lines;
+    VelqaAudioDeviceManager manager ([] (juce::OwnedArray<juce::AudioIODeviceType>& types) {
+        types.add (new velqa::SilentAudioIODeviceType ({ 6, 8, velqa::SilentAudioIODevice::Mode::paced }));
+    }, &noValidators);
+    CountingCallback callback (manager);
+    manager.setAudioCallback (&callback);
+    ASSERT_EQ (manager.setAudioDeviceSetup (silentSetup(), true), "");
+
+    // Once the device's thread was looked at, the watch has nothing left to do and stops waking.
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager.getAudioThreadPriority().outcome != Outcome::none && ! manager.isWatching(); }, 5000));
+    const auto first = manager.getAudioThreadPriority();
+    ASSERT_EQ (lines.get().size(), 1);
+    zindo::test::runMessageLoopUntil ([] { return false; }, 3 * VelqaAudioDeviceManager::watchIntervalMs);
+    EXPECT_FALSE (manager.isWatching());
+
+    // The device again, on a thread of its own: the watch wakes with the device's start and
+    // tells the new thread's scheduling, then rests again.
+    manager.closeAudioDevice();
+    const int blocksBefore = callback.blocks.load();
+    ASSERT_EQ (manager.setAudioDeviceSetup (silentSetup(), true), "");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return callback.blocks.load() > blocksBefore && manager.getAudioThreadPriority().threadId != first.threadId; }, 5000))
+        << "the new device thread was never looked at";
+    // A refusal is told once only.
+    const auto second = manager.getAudioThreadPriority();
+    ASSERT_EQ (lines.get().size(), second.outcome == Outcome::refused ? 1 : 2);
+    EXPECT_EQ (lines.get()[lines.get().size() - 1], AudioThreadPriority::describe (second.outcome == Outcome::refused ? first : second));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! manager.isWatching(); }, 5000));
+
+    // A device that is not the paced Silent one keeps the watch running.
+    manager.closeAudioDevice();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager.isWatching(); }, 5000));
+    zindo::test::runMessageLoopUntil ([] { return false; }, 3 * VelqaAudioDeviceManager::watchIntervalMs);
+    EXPECT_TRUE (manager.isWatching()) << "without a device the watch looks on";
+    manager.setAudioCallback (nullptr);
+}

@@ -264,7 +264,10 @@ TEST_F (PluginHostManagerTest, ConnectingAndDisconnectingFollowTheirOrder)
 
 TEST_F (PluginHostManagerTest, UnloadingWithoutVideoAsksNothingAndTakesThreePasses)
 {
+    // The displays are looked at for a plug-in to tell, only while one is loaded.
+    EXPECT_FALSE (manager->isWatchingDisplays());
     manager->loadPlugin (fakePath ("FakeHost"), false);
+    EXPECT_TRUE (manager->isWatchingDisplays());
     manager->startPlugins();
     settle();
     fakeplugin::takeLog();
@@ -281,6 +284,7 @@ TEST_F (PluginHostManagerTest, UnloadingWithoutVideoAsksNothingAndTakesThreePass
     manager->runPendingStep();
     EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
     EXPECT_EQ (manager->getConnectedHost(), nullptr);
+    EXPECT_FALSE (manager->isWatchingDisplays());
 
     EXPECT_TRUE (dialogs.questions.empty());
     EXPECT_TRUE (dialogs.notices.empty());
@@ -293,9 +297,11 @@ TEST_F (PluginHostManagerTest, UnloadingWithoutVideoAsksNothingAndTakesThreePass
 
     // The same road on the message loop itself.
     manager->loadPlugin (fakePath ("FakeHost"), false);
+    EXPECT_TRUE (manager->isWatchingDisplays());
     manager->unloadPlugin ("FakeHost.so");
     settle();
     EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_FALSE (manager->isWatchingDisplays());
 }
 
 TEST_F (PluginHostManagerTest, CancellingTheQuestionKeepsThePluginAndVideoOn)

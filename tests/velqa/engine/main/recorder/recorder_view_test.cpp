@@ -256,6 +256,20 @@ TEST_F (RecorderView, DigitalClockShowsTheTimeWithoutSeconds)
     const auto expected = juce::Time::getCurrentTime().toString (false, true, false, velqa::DigitalClock::localeUses24Hours());
     EXPECT_EQ (clock.getText().length(), expected.length());
     EXPECT_EQ (clock.findColour (juce::Label::textColourId), juce::Colour (204, 204, 204));
+
+    // The next refresh comes when the minute turns, whichever zone the machine is in (zones
+    // are whole or half hours from UTC, so minutes turn together).
+    const auto margin = velqa::DigitalClock::minuteMarginMs;
+    const std::pair<juce::int64, int> cases[] = { { 0, 60000 + margin }, { 59999, 1 + margin }, { 60000, 60000 + margin },
+                                                  { 1798000020000 + 59500, 500 + margin }, { 1798000020000 + 1, 59999 + margin } };
+    for (const auto& [ms, due] : cases)
+    {
+        const auto now = juce::Time (ms);
+        EXPECT_EQ (velqa::DigitalClock::msUntilTextChanges (now), due) << ms;
+        const auto before = now.toString (false, true, false), after = (now + juce::RelativeTime::milliseconds (due)).toString (false, true, false);
+        EXPECT_NE (before, after) << "the shown minute has changed at the next refresh";
+        EXPECT_EQ (before, (now + juce::RelativeTime::milliseconds (due - margin - 1)).toString (false, true, false)) << "and not before";
+    }
 }
 
 } // namespace

@@ -303,10 +303,12 @@ TEST_F (AnalysisCommands, TheBadgeCountsPendingAnalysesAndStopsThemAll)
     auto& badge = shown.tool.getBadge();
     badge.refresh();
     EXPECT_FALSE (badge.isVisible());
+    EXPECT_FALSE (badge.isPolling()) << "nothing pending: nothing to poll";
 
     const auto music = allMusic();
     std::vector<core::Ref<stuff::Row>> three { music->getRow (0), music->getRow (1), music->getRow (2) };
     velqa::launchAnalysis (core::Ref<stuff::Rows> (new ListedRows (three)), 111);
+    EXPECT_TRUE (badge.isPolling()) << "the owner tells the badge of a queued analysis";
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return badge.isVisible(); }, 1000)) << "within one poll";
     EXPECT_EQ (badge.getText(), "3");
     // Its right edge stays 4 pixels inside the tool's.
@@ -322,4 +324,11 @@ TEST_F (AnalysisCommands, TheBadgeCountsPendingAnalysesAndStopsThemAll)
     badge.triggerClick();
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! badge.isVisible(); }, 500));
     EXPECT_EQ (owner->getNumPending(), 0u);
+    EXPECT_FALSE (badge.isPolling());
+
+    // A later analysis shows the badge again.
+    velqa::launchAnalysis (core::Ref<stuff::Rows> (new ListedRows (three)), 111);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return badge.isVisible(); }, 1000)) << "within one poll";
+    EXPECT_EQ (badge.getText(), "3");
+    owner->stopAll();
 }

@@ -82,12 +82,14 @@ TEST_F (WebCollecting, EachConnectionOfTheTabletMakesAFreshServerOnPort1077)
     velqa::WebCollection web;
     web.setServerBindAddress ("127.0.0.1");
     EXPECT_EQ (web.getServer(), nullptr);
+    EXPECT_FALSE (web.getActionPerformer().isRunning()) << "without a server nothing queues deck actions";
 
     for (int round = 0; round < 2; ++round)
     {
         connect ("127.0.0.1");
         auto* server = web.getServer();
         ASSERT_NE (server, nullptr);
+        EXPECT_TRUE (web.getActionPerformer().isRunning()) << "the tablet's loads are carried out";
         EXPECT_EQ (server->getPort(), 1077);
         EXPECT_EQ (server->getServerName(), "zindo http server");
 
@@ -98,6 +100,7 @@ TEST_F (WebCollecting, EachConnectionOfTheTabletMakesAFreshServerOnPort1077)
 
         disconnect();
         EXPECT_EQ (web.getServer(), nullptr) << "deleted: the next connection makes a fresh one";
+        EXPECT_FALSE (web.getActionPerformer().isRunning());
     }
 }
 
