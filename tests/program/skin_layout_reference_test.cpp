@@ -435,6 +435,7 @@ juce::File writeTrack (const juce::File& file, double hertz)
 }
 
 double contrast (juce::Colour a, juce::Colour b);
+juce::String describe (const juce::Rectangle<int>& r);
 
 /** One text on screen, as the program's text dump gives it. */
 struct ShownText
@@ -499,10 +500,26 @@ juce::Colour colourBehind (const juce::Image& picture, juce::Rectangle<int> box,
 }
 
 /** Every text the program shows, against the picture taken of it: at least 11 px high, its whole
-    width inside its box, and 4.5 : 1 against what is behind it. */
+    width inside its box (a menu's face: its widest entry, and a wrapped text's lines broken at
+    spaces only, as many as its box holds; the dump tells so), 4.5 : 1 against what is behind it,
+    and on no other element's text (an element laid over another hides it). */
 void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture, const juce::String& size)
 {
     const auto screen = picture.getBounds();
+
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+        {
+            const auto& a = texts[i];
+            const auto& b = texts[j];
+
+            if (a.owner != b.owner && a.owner != "centerCollectionZone" && b.owner != "centerCollectionZone"
+                && screen.contains (a.box.getCentre()) && screen.contains (b.box.getCentre()))
+            {
+                EXPECT_FALSE (a.box.intersects (b.box)) << a.owner << " \"" << a.text << "\" at " << describe (a.box) << " lies on "
+                                                       << b.owner << " \"" << b.text << "\" at " << describe (b.box) << " (" << size << ")";
+            }
+        }
 
     for (const auto& t : texts)
     {
@@ -1251,6 +1268,65 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     EXPECT_TRUE (twoDecks (layout)) << "on the start after 2 DECKS";
 }
 
+// With an external mixer (the routing the audio preferences call so) the video plug-in's band
+// takes the mixer panel's crossfader row: the band's crossfader, fades, assignments and
+// transition selector show, and so do the panel's input selectors and deck letters, whole and on
+// none of the band's elements, with two decks and with four.
+TEST_P (SkinDeckModes, WithAnExternalMixerThePanelsInputSelectorsShowBesideTheVideoBand)
+{
+    const auto [width, height] = GetParam();
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    ProgramOnScreen screen (width, height);
+    const auto settings = screen.getHome().getChildFile (".config/Brelvox/Brelvox.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                           "  <VALUE name=\"routingMode\" val=\"3\"/>\n</PROPERTIES>\n"));
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const char* const band[] = { "externalAssignA", "externalVideoAutoFadeLeft", "externalVideoCrossfader", "externalVideoAutoFadeRight",
+                                 "externalAssignB", "externalAssignC", "externalVideoTransition", "externalAssignD" };
+    const auto bandShown = [&band] (const Layout& l) {
+        return std::all_of (std::begin (band), std::end (band), [&l] (const char* id) { return shows (l, id); });
+    };
+    const auto fourDecks = [bandShown] (const Layout& l) { return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC"); };
+
+    const auto check = [&] (const Layout& l, const char* when, std::initializer_list<const char*> letters) {
+        ASSERT_TRUE (bandShown (l)) << "the external mixer's band " << when;
+        const auto panel = l.at ("mixerPanel").bounds;
+
+        for (const auto* input : { "inputModeSelectorAComponent", "inputModeSelectorBComponent", "videoInputSourceA", "videoInputSourceB" })
+        {
+            ASSERT_TRUE (shows (l, input)) << input << " " << when;
+            const auto place = l.at (input).bounds;
+            EXPECT_TRUE (panel.contains (place)) << input << " at " << describe (place) << " " << when;
+
+            for (const auto* id : band)
+                EXPECT_FALSE (place.intersects (l.at (id).bounds)) << id << " at " << describe (l.at (id).bounds) << " covers " << input
+                                                                   << " at " << describe (place) << " " << when;
+        }
+
+        for (const auto* letter : letters)
+        {
+            ASSERT_TRUE (shows (l, letter)) << letter << " " << when;
+
+            for (const auto* id : band)
+                EXPECT_FALSE (l.at (letter).bounds.intersects (l.at (id).bounds)) << id << " covers " << letter << " " << when;
+        }
+
+        juce::Thread::sleep (1500);
+        const auto picture = zindo::test::grabScreenInto (screen.getHome().getChildFile ("external.png"), screen.getDisplay().toRawUTF8());
+        ASSERT_TRUE (picture.isValid());
+        checkTexts (readTexts (screen.getTextsFile()), picture, size + ", " + when);
+    };
+
+    auto layout = waitForLayout (screen, bandShown);
+    check (layout, "with two decks and an external mixer", { "letterA", "letterB" });
+
+    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    check (layout, "with four decks and an external mixer", { "letterA", "letterB", "letterC", "letterD" });
+}
+
 INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinDeckModes, ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
                           [] (const auto& info) { return std::to_string (info.param.first) + "x" + std::to_string (info.param.second); });
 
@@ -1327,6 +1403,7 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         { "killButton", "killButton" },
         { "clipLight", "clipLight" },
         { "sm_small", "sampler" },
+        { "sm_sign", "sampler" },
         { "pd_title", "pd_zone" },
         // The menus' buttons paint their own background.
         { "dk_pitchRange", "dk_pitchRange" },
