@@ -914,9 +914,10 @@ function setMixerLayout (layout) {
         mixerShow (mixerStripParts[i] + 'A', ! four);
         mixerShow (mixerStripParts[i] + 'B', ! four);
     }
-    // The input selectors: beside the crossfader, or above the band while it shows (beside the
-    // deck letters with two channels, one above the other in the middle column with four).
-    var inputs = ! mixerBandShown ? [ [ 4, 262 ], [ 168, 262 ] ]
+    // The input selectors: beside the crossfader (under the shorter faders of four channels),
+    // or above the band while it shows (beside the deck letters with two channels, one above
+    // the other in the middle column with four).
+    var inputs = ! mixerBandShown ? [ [ 4, four ? 265 : 262 ], [ 168, four ? 265 : 262 ] ]
                : four ? [ [ 86, 212 ], [ 86, 234 ] ] : [ [ 36, 238 ], [ 136, 238 ] ];
     mixerPlace ('inputModeSelectorAComponent', inputs[0][0], inputs[0][1], 18);
     mixerPlace ('inputModeSelectorBComponent', inputs[1][0], inputs[1][1], 18);

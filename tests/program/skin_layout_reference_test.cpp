@@ -523,20 +523,25 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
 
     for (const auto& t : texts)
     {
-        if (! screen.contains (t.box.getCentre()))
-            continue;
-
         // The collection browser's own panes (its tool column) are not drawn by the skin: what
         // they show is told, not checked, here.
         if (t.owner == "centerCollectionZone")
         {
-            if (t.height < 11.0f || t.width > t.box.getWidth() + 1)
+            if (screen.contains (t.box.getCentre()) && (t.height < 11.0f || t.width > t.box.getWidth() + 1))
                 std::cout << "note: the browser shows \"" << t.text << "\" " << t.width << " px wide in " << t.box.getWidth() << " (" << size << ")" << std::endl;
 
             continue;
         }
 
         const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
+
+        // The skin's texts all lie in the window (it fills the screen): one laid out past its
+        // edge is cut by it, or not seen at all.
+        EXPECT_TRUE (screen.contains (t.box)) << what << ": " << describe (t.box) << " leaves the window";
+
+        if (! screen.contains (t.box.getCentre()))
+            continue;
+
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
         EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();
         const auto behind = colourBehind (picture, t.box, t.colour);
@@ -1140,11 +1145,20 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
             EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " leaves the window " << when;
         }
 
-        // Four mixer strips at once, in the mixer.
+        // Four mixer strips at once, in the mixer, the input selectors on none of their faders.
         for (const auto* id : { "gainKnobA", "gainKnobB", "gainKnobC", "gainKnobD", "faderA", "faderB", "faderC", "faderD" })
         {
             EXPECT_TRUE (shows (l, id)) << id << " " << when;
             EXPECT_TRUE (l.at ("mixer").bounds.contains (l.at (id).bounds)) << id << " " << when;
+
+            for (const auto* input : { "inputModeSelectorAComponent", "inputModeSelectorBComponent" })
+            {
+                if (juce::String (id).startsWith ("fader") && shows (l, input))
+                {
+                    EXPECT_FALSE (l.at (input).bounds.intersects (l.at (id).bounds))
+                        << input << " at " << describe (l.at (input).bounds) << " lies on " << id << " at " << describe (l.at (id).bounds) << " " << when;
+                }
+            }
         }
 
         // The list keeps rows to browse: in a low window the decks leave out their hot cues and
