@@ -1280,6 +1280,12 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "on the start after 2 DECKS";
+
+    // VIDEO shows the video bar above the decks: its texts, and the desk's below it, readable.
+    const auto withVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "videoBar"); };
+    layout = clickUntil (screen, layout, "videobarPosition", withVideoBar);
+    ASSERT_TRUE (withVideoBar (layout)) << "VIDEO shows no video bar";
+    checkTextsNow ("two decks and the video bar");
 }
 
 // With an external mixer (the routing the audio preferences call so) the video plug-in's band
