@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the built-in mixer skin's images (knob strips, fader and crossfader parts, meter
-backgrounds, cue buttons) into src/velqa/ui/mixer/images/ as PNG files, which the build embeds.
+backgrounds, effect icons) into src/velqa/ui/mixer/images/ as PNG files, which the build embeds.
 
 Plain Python: shapes are sampled 4 x 4 per pixel for smooth edges and written as 8-bit RGBA.
 Run it again after changing a shape; the PNGs are kept in the tree."""
@@ -188,11 +188,9 @@ def meter_background(x, y):
     return (14, 15, 17, 1.0)
 
 
-# A 3 x 5 pixel font for the cue buttons' text.
+# A 3 x 5 pixel font for the effect icon's text. (The cue keys are drawn by the program, with
+# their word in the deck keys' 11 px face.)
 GLYPHS = {
-    "C": ["###", "#..", "#..", "#..", "###"],
-    "U": ["#.#", "#.#", "#.#", "#.#", "###"],
-    "E": ["###", "#..", "##.", "#..", "###"],
     "F": ["###", "#..", "##.", "#..", "#.."],
     "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
 }
@@ -206,29 +204,6 @@ def text_pixel(text, x, y, left, top):
     if index >= len(text) or column == 3:
         return False
     return GLYPHS[text[index]][gy][column] == "#"
-
-
-def cue_button(colour, on, hot, pressed):
-    def shade(x, y):
-        if not rounded_rect(x, y, 0.5, 0.5, 28.5, 15.5, 3.0):
-            return (0, 0, 0, 0.0)
-        edge = not rounded_rect(x, y, 1.5, 1.5, 27.5, 14.5, 2.0)
-        if on:
-            fill = lerp(colour, (255, 255, 255), 0.2 if hot else 0.0)
-            if pressed:
-                fill = lerp(fill, (0, 0, 0), 0.2)
-            ink = (20, 20, 22)
-        else:
-            fill = (44, 47, 53) if not hot else (58, 62, 70)
-            if pressed:
-                fill = (34, 36, 41)
-            ink = colour
-        if edge:
-            return tuple(lerp(colour, (0, 0, 0), 0.35 if on else 0.1)) + (1.0,)
-        if text_pixel("CUE", x, y, 9.0, 5.0):
-            return tuple(ink) + (1.0,)
-        return tuple(fill) + (1.0,)
-    return shade
 
 
 def fx_icon(width, lit):
@@ -271,12 +246,6 @@ def main():
         for lit in (False, True):
             file_name = "fx_icon_%d_%s.png" % (width, "lit" if lit else "normal")
             write_png(os.path.join(OUT, file_name), width, 26, render(width, 26, fx_icon(width, lit)))
-
-    for name, colour in (("ac", SIDE_AC), ("bd", SIDE_BD)):
-        for on in (False, True):
-            for label, hot, pressed in (("normal", False, False), ("over", True, False), ("pressed", True, True)):
-                file_name = "cue_%s_%s_%s.png" % (name, "on" if on else "off", label)
-                write_png(os.path.join(OUT, file_name), 29, 16, render(29, 16, cue_button(colour, on, hot, pressed)))
 
 
 if __name__ == "__main__":

@@ -391,6 +391,9 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <sm_bank xPositionning="left" width="140px" height="20px" margin="2" font-height="11" color="ffe6e8eb"
                padding-left="4" background-color="ff24272d" border-radius="3"/>
       <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
+      <!-- The pitch bend keys show one sign each: their room goes to the video plug-in's mixer
+           type selector before the bank selector, whose longest entry needs it at 1280 x 720. -->
+      <sm_sign xPositionning="left" width="24px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
       <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
       <!-- The pads' line is a row: what goes beside the pads (the video plug-in's sampler window,
            after the first sampler's pads and before the second's) shares its width with them.
@@ -407,8 +410,8 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <button id="saveButton%S" class="sm_small hidden"/>
       <block id="bpmEditor%S" class="sm_bpm"/>
       <block id="syncMeter%S" class="sm_small"/>
-      <button id="pitchBendDown%S" class="sm_small">-</button>
-      <button id="pitchBendUp%S" class="sm_small">+</button>
+      <button id="pitchBendDown%S" class="sm_sign">-</button>
+      <button id="pitchBendUp%S" class="sm_sign">+</button>
       <button id="startClock%S" class="sm_small">START</button>
       <button id="stopClock%S" class="sm_small">STOP</button>
     </block>
@@ -857,6 +860,11 @@ var mixerFourChannels = {
     gainKnob: [ 36, 30 ], trebleKnob: [ 66, 30 ], midKnob: [ 96, 30 ], bassKnob: [ 126, 30 ], filterKnob: [ 156, 30 ],
     cueSwitch: [ 188, 16 ], fader: [ 206, 58 ]
 };
+// Four channels above a video plug-in's band (below), the deck letters under the faders.
+var mixerFourChannelsAboveBand = {
+    gainKnob: [ 36, 27 ], trebleKnob: [ 63, 27 ], midKnob: [ 90, 27 ], bassKnob: [ 117, 27 ], filterKnob: [ 144, 27 ],
+    cueSwitch: [ 172, 16 ], fader: [ 190, 48 ]
+};
 // The x of each channel's knob column, and of its fader, in the two layouts.
 var mixerColumns = { two: { A: [ 4, 54 ], B: [ 179, 137 ] }, four: { A: [ 4, 8 ], B: [ 179, 183 ], C: [ 51, 55 ], D: [ 132, 136 ] } };
 // Each knob's label and the kills beside the equaliser's knobs, which the two-channel layout
@@ -880,9 +888,10 @@ function mixerPlace (id, x, y, height) {
 // 0 and 2: channels A and B; 1 and 3: all four (2 and 3: an external mixer, which the panel
 // handles itself).
 function setMixerLayout (layout) {
+    mixerLayout = layout;
     mixerExternal = (layout & 2) != 0;
     var four = (layout & 1) != 0;
-    var rows = four ? mixerFourChannels : mixerTwoChannels;
+    var rows = ! four ? mixerTwoChannels : mixerBandShown ? mixerFourChannelsAboveBand : mixerFourChannels;
     var columns = four ? mixerColumns.four : mixerColumns.two;
     for (var letter in mixerColumns.four) {
         var column = columns[letter];
@@ -899,12 +908,30 @@ function setMixerLayout (layout) {
         // the crossfader with four.
         mixerShow ('letter' + letter, shown);
         if (shown)
-            mixerPlace ('letter' + letter, column[0], four ? 284 : 238, four ? 16 : 18);
+            mixerPlace ('letter' + letter, column[0], four ? (mixerBandShown ? 240 : 284) : 238, four ? 16 : 18);
     }
     for (var i = 0; i < mixerStripParts.length; ++i) {
         mixerShow (mixerStripParts[i] + 'A', ! four);
         mixerShow (mixerStripParts[i] + 'B', ! four);
     }
+    // The input selectors: beside the crossfader (under the shorter faders of four channels),
+    // or above the band while it shows (beside the deck letters with two channels, one above
+    // the other in the middle column with four).
+    var inputs = ! mixerBandShown ? [ [ 4, four ? 265 : 262 ], [ 168, four ? 265 : 262 ] ]
+               : four ? [ [ 86, 212 ], [ 86, 234 ] ] : [ [ 36, 238 ], [ 136, 238 ] ];
+    mixerPlace ('inputModeSelectorAComponent', inputs[0][0], inputs[0][1], 18);
+    mixerPlace ('inputModeSelectorBComponent', inputs[1][0], inputs[1][1], 18);
+}
+
+// A video plug-in's band (with an external mixer) takes the crossfader's row and the panel's
+// bottom 42 px while it shows; its script tells, and the panel lays itself out above it.
+var mixerLayout = 0;
+var mixerBandShown = false;
+function mixerMakeRoomForBand (bandShown) {
+    if (mixerBandShown == (bandShown == true))
+        return;
+    mixerBandShown = bandShown == true;
+    setMixerLayout (mixerLayout);
 }
 
 function setMixerCuesVisibility (shown) {

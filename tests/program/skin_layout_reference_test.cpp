@@ -435,6 +435,7 @@ juce::File writeTrack (const juce::File& file, double hertz)
 }
 
 double contrast (juce::Colour a, juce::Colour b);
+juce::String describe (const juce::Rectangle<int>& r);
 
 /** One text on screen, as the program's text dump gives it. */
 struct ShownText
@@ -499,17 +500,38 @@ juce::Colour colourBehind (const juce::Image& picture, juce::Rectangle<int> box,
 }
 
 /** Every text the program shows, against the picture taken of it: at least 11 px high, its whole
-    width inside its box, and 4.5 : 1 against what is behind it. */
+    width inside its box (a menu's face: its widest entry, and a wrapped text's lines broken at
+    spaces only, as many as its box holds; the dump tells so), 4.5 : 1 against what is behind it,
+    and on no other element's text (an element laid over another hides it). */
 void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture, const juce::String& size)
 {
     const auto screen = picture.getBounds();
 
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+        {
+            const auto& a = texts[i];
+            const auto& b = texts[j];
+
+            if (a.owner != b.owner && a.owner != "centerCollectionZone" && b.owner != "centerCollectionZone"
+                && screen.contains (a.box.getCentre()) && screen.contains (b.box.getCentre()))
+            {
+                EXPECT_FALSE (a.box.intersects (b.box)) << a.owner << " \"" << a.text << "\" at " << describe (a.box) << " lies on "
+                                                       << b.owner << " \"" << b.text << "\" at " << describe (b.box) << " (" << size << ")";
+            }
+        }
+
     for (const auto& t : texts)
     {
+        const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
+
+        // The skin's texts all lie in the window (it fills the screen): one laid out past its
+        // edge is cut by it, or not seen at all.
+        EXPECT_TRUE (screen.contains (t.box)) << what << ": " << describe (t.box) << " leaves the window";
+
         if (! screen.contains (t.box.getCentre()))
             continue;
 
-        const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
         EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();
         const auto behind = colourBehind (picture, t.box, t.colour);
@@ -1113,11 +1135,20 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
             EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " leaves the window " << when;
         }
 
-        // Four mixer strips at once, in the mixer.
+        // Four mixer strips at once, in the mixer, the input selectors on none of their faders.
         for (const auto* id : { "gainKnobA", "gainKnobB", "gainKnobC", "gainKnobD", "faderA", "faderB", "faderC", "faderD" })
         {
             EXPECT_TRUE (shows (l, id)) << id << " " << when;
             EXPECT_TRUE (l.at ("mixer").bounds.contains (l.at (id).bounds)) << id << " " << when;
+
+            for (const auto* input : { "inputModeSelectorAComponent", "inputModeSelectorBComponent" })
+            {
+                if (juce::String (id).startsWith ("fader") && shows (l, input))
+                {
+                    EXPECT_FALSE (l.at (input).bounds.intersects (l.at (id).bounds))
+                        << input << " at " << describe (l.at (input).bounds) << " lies on " << id << " at " << describe (l.at (id).bounds) << " " << when;
+                }
+            }
         }
 
         // The list keeps rows to browse: in a low window the decks leave out their hot cues and
@@ -1239,6 +1270,71 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "on the start after 2 DECKS";
+
+    // VIDEO shows the video bar above the decks: its texts, and the desk's below it, readable.
+    const auto withVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "videoBar"); };
+    layout = clickUntil (screen, layout, "videobarPosition", withVideoBar);
+    ASSERT_TRUE (withVideoBar (layout)) << "VIDEO shows no video bar";
+    checkTextsNow ("two decks and the video bar");
+}
+
+// With an external mixer (the routing the audio preferences call so) the video plug-in's band
+// takes the mixer panel's crossfader row: the band's crossfader, fades, assignments and
+// transition selector show, and so do the panel's input selectors and deck letters, whole and on
+// none of the band's elements, with two decks and with four.
+TEST_P (SkinDeckModes, WithAnExternalMixerThePanelsInputSelectorsShowBesideTheVideoBand)
+{
+    const auto [width, height] = GetParam();
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    ProgramOnScreen screen (width, height);
+    const auto settings = screen.getHome().getChildFile (".config/Brelvox/Brelvox.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                           "  <VALUE name=\"routingMode\" val=\"3\"/>\n</PROPERTIES>\n"));
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const char* const band[] = { "externalAssignA", "externalVideoAutoFadeLeft", "externalVideoCrossfader", "externalVideoAutoFadeRight",
+                                 "externalAssignB", "externalAssignC", "externalVideoTransition", "externalAssignD" };
+    const auto bandShown = [&band] (const Layout& l) {
+        return std::all_of (std::begin (band), std::end (band), [&l] (const char* id) { return shows (l, id); });
+    };
+    const auto fourDecks = [bandShown] (const Layout& l) { return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC"); };
+
+    const auto check = [&] (const Layout& l, const char* when, std::initializer_list<const char*> letters) {
+        ASSERT_TRUE (bandShown (l)) << "the external mixer's band " << when;
+        const auto panel = l.at ("mixerPanel").bounds;
+
+        for (const auto* input : { "inputModeSelectorAComponent", "inputModeSelectorBComponent", "videoInputSourceA", "videoInputSourceB" })
+        {
+            ASSERT_TRUE (shows (l, input)) << input << " " << when;
+            const auto place = l.at (input).bounds;
+            EXPECT_TRUE (panel.contains (place)) << input << " at " << describe (place) << " " << when;
+
+            for (const auto* id : band)
+                EXPECT_FALSE (place.intersects (l.at (id).bounds)) << id << " at " << describe (l.at (id).bounds) << " covers " << input
+                                                                   << " at " << describe (place) << " " << when;
+        }
+
+        for (const auto* letter : letters)
+        {
+            ASSERT_TRUE (shows (l, letter)) << letter << " " << when;
+
+            for (const auto* id : band)
+                EXPECT_FALSE (l.at (letter).bounds.intersects (l.at (id).bounds)) << id << " covers " << letter << " " << when;
+        }
+
+        juce::Thread::sleep (1500);
+        const auto picture = zindo::test::grabScreenInto (screen.getHome().getChildFile ("external.png"), screen.getDisplay().toRawUTF8());
+        ASSERT_TRUE (picture.isValid());
+        checkTexts (readTexts (screen.getTextsFile()), picture, size + ", " + when);
+    };
+
+    auto layout = waitForLayout (screen, bandShown);
+    check (layout, "with two decks and an external mixer", { "letterA", "letterB" });
+
+    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    check (layout, "with four decks and an external mixer", { "letterA", "letterB", "letterC", "letterD" });
 }
 
 INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinDeckModes, ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
@@ -1317,6 +1413,7 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         { "killButton", "killButton" },
         { "clipLight", "clipLight" },
         { "sm_small", "sampler" },
+        { "sm_sign", "sampler" },
         { "pd_title", "pd_zone" },
         // The menus' buttons paint their own background.
         { "dk_pitchRange", "dk_pitchRange" },

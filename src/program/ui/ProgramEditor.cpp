@@ -10,6 +10,8 @@
 #include "maquillage/DataSourceRegistry.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
+#include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/TextPainter.h"
 #include "program/AboutComponent.h"
 #include "program/Accessors.h"
 #include "program/ActivityWatcher.h"
@@ -614,12 +616,53 @@ void collectPreferencesLines (juce::StringArray& lines)
             visit (*window);
 }
 
+/** The width a skin painter's text needs in the box: on one line, its whole width; where the
+    painter wraps it (left-aligned text of a set height), the widest of its lines broken at the
+    spaces, or its whole width when a word alone is wider than the box or the lines are more than
+    the box's height holds (the painter then breaks the word or the box cuts the last lines). */
+int widthNeeded (const juce::Font& font, const juce::String& text, juce::Rectangle<int> box, bool wraps)
+{
+    const auto measure = [&font] (const juce::String& t) { return juce::roundToInt (std::ceil (font.getStringWidthFloat (t))); };
+    const int whole = measure (text);
+
+    if (! wraps || whole <= box.getWidth() + 1)
+        return whole;
+
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    const int linesHeld = juce::jmax (1, (int) std::floor ((float) box.getHeight() / font.getHeight()));
+    int lines = 0, widest = 0;
+    juce::String line;
+
+    for (const auto& word : words)
+    {
+        if (measure (word) > box.getWidth() + 1)
+            return whole;
+
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+
+        if (line.isNotEmpty() && measure (longer) > box.getWidth() + 1)
+        {
+            widest = juce::jmax (widest, measure (line));
+            ++lines;
+            line = word;
+        }
+        else
+        {
+            line = longer;
+        }
+    }
+
+    widest = juce::jmax (widest, measure (line));
+    return lines + 1 > linesHeld ? whole : widest;
+}
+
 /** Every text that shows below the component, one line each: "text <owner> <x> <y> <w> <h>
     <colour> <font height> <text width> <text>", the box the text is drawn in (screen pixels), its
     colour (#AARRGGBB), the font's height and the width the whole text needs, so that a reader can
     set the colour against the pixels behind it and see whether the text fits. The owner is the
-    nearest element id above it. The skin's text blocks and buttons, labels, and the words drawn on
-    the deck's keys (which the keys name in their properties). */
+    nearest element id above it. The skin's text blocks and buttons (a button on a list shows its
+    chosen entry, and its width is that of the widest entry it may show), labels, and the words
+    drawn on the deck's keys (which the keys name in their properties). */
 void collectTextLines (juce::Component& component, const juce::String& owner, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -643,6 +686,23 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
 
             const auto& style = layoutChild->getStyle();
             text = layoutChild->getText();
+            auto* menuButton = dynamic_cast<maquillage::StylableImageButtonComponent*> (layoutChild->getContentComponent());
+            juce::StringArray choices;
+
+            if (menuButton != nullptr && text.isEmpty() && menuButton->isDisplayingCurrentValue())
+            {
+                text = menuButton->getTextPainter().getText();
+
+                for (const auto& item : menuButton->getItems())
+                {
+                    if (! item->isSeparator() && ! item->header && item->enabled)
+                        choices.add (item->text);
+
+                    for (const auto& sub : item->subItems)
+                        if (! sub->isSeparator() && ! sub->header && sub->enabled)
+                            choices.add (sub->text);
+                }
+            }
 
             if (text.isNotEmpty())
             {
@@ -650,13 +710,16 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
                 const bool active = button != nullptr && (button->getToggleState() || button->isDown());
                 colour = juce::Colour (active && style.colorActive.isSet ? style.colorActive.get() : style.color.get());
                 height = style.fontHeight.get();
-                const auto family = style.fontFamily.get();
-                juce::Font font (family.isNotEmpty() ? family : juce::Font::getDefaultSansSerifFontName(), height, style.fontStyle.get());
-                width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
                 const int all = style.padding.isSet ? style.padding.get() : 0;
                 const auto pad = [all] (const maquillage::StyleValue<int>& side) { return side.isSet ? side.get() : all; };
                 box = juce::BorderSize<int> (pad (style.paddingTop), pad (style.paddingLeft), pad (style.paddingBottom), pad (style.paddingRight))
                           .subtractedFrom (box);
+                const auto font = maquillage::TextPainter::fontFor (style);
+                const bool wraps = style.textAlign.get() == 0 && style.fontHeight.get() != -1.0f;
+                width = widthNeeded (font, text, box, wraps);
+
+                for (const auto& choice : choices)
+                    width = juce::jmax (width, widthNeeded (font, choice, box, wraps));
             }
         }
         else if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && ! label->isBeingEdited())

@@ -34,6 +34,15 @@ function deinitVideoGui()
     videoGuiActive = false;
     videoDualCrossfader = false;
     setShown('crossfader', true);
+    makeMixerRoomForBand(false);
+}
+
+// The host panel lays itself out above the band while it shows (a skin without the
+// function keeps its layout).
+function makeMixerRoomForBand(bandShown)
+{
+    if (typeof mixerMakeRoomForBand == 'function')
+        mixerMakeRoomForBand(bandShown);
 }
 
 // The mixer panel's crossfader, or the split ones in its place, or with an external mixer (the
@@ -44,6 +53,7 @@ function videoMixerCrossfaders()
         return;
     var external = typeof mixerExternal != 'undefined' && mixerExternal == true;
     setShown('externalModeCrossfader', external);
+    makeMixerRoomForBand(external);
     setShown('internalModeDualCrossfader', videoDualCrossfader && ! external);
     setShown('crossfader', ! external && ! videoDualCrossfader);
 }

@@ -54,6 +54,48 @@ bool isChannel (int channel) noexcept
     return channel >= 0 && channel < 4;
 }
 
+// The cue key: 29 x 16, its word in the deck keys' 11 px bold face (light on the dark key, dark
+// on the key lit in its side's colour), drawn here so that the word is as readable as the
+// panel's other labels.
+constexpr int cueKeyWidth = 29, cueKeyHeight = 16;
+const juce::Colour cueWordLight (0xffdcdcdc), cueWordDark (0xff0e0e0e);
+
+juce::Font cueKeyFont()
+{
+    return juce::Font ("Arial", 11.0f, juce::Font::bold);
+}
+
+/** One state's picture of the cue key of a side (state 0 normal, 1 under the pointer, 2 pressed),
+    drawn once and then kept in the framework's image cache. */
+juce::Image cueKeyImage (int channel, bool lit, int state)
+{
+    const auto name = juce::String ("mixerSkin/cue/") + sideName (channel) + (lit ? "/on/" : "/off/") + juce::String (state);
+    const auto hash = (juce::int64) name.hashCode64();
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (image.isValid())
+        return image;
+
+    image = juce::Image (juce::Image::ARGB, cueKeyWidth, cueKeyHeight, true);
+    {
+        juce::Graphics g (image);
+        const auto side = DefaultMixerSkin::getChannelColour (channel);
+        const auto area = image.getBounds().toFloat().reduced (0.5f);
+        const juce::Colour unlitFaces[] = { juce::Colour (0xff2a2e35), juce::Colour (0xff363b44), juce::Colour (0xff202328) };
+        const juce::Colour litFaces[] = { side, side.brighter (0.15f), side.darker (0.25f) };
+        g.setColour (lit ? litFaces[state] : unlitFaces[state]);
+        g.fillRoundedRectangle (area, 2.0f);
+        g.setColour (side);
+        g.drawRoundedRectangle (area, 2.0f, 1.0f);
+        g.setColour (lit ? cueWordDark : cueWordLight);
+        g.setFont (cueKeyFont());
+        g.drawText ("CUE", image.getBounds(), juce::Justification::centred, false);
+    }
+
+    juce::ImageCache::addImageToCache (image, hash);
+    return image;
+}
+
 bool isMasterKind (int kind) noexcept
 {
     return kind >= MixerSkin::masterVolumeKnob && kind <= MixerSkin::cueMixKnob;
@@ -269,25 +311,33 @@ std::unique_ptr<VelqaButton> DefaultMixerSkin::createCueButton (int, int channel
         return {};
 
     auto button = std::make_unique<Button> (juce::String(), 2);
-    const juce::String set = juce::String ("cue_") + sideName (channel);
 
     const struct
     {
         int role;
-        const char* image;
+        bool lit;
+        int state;
     } roles[] = {
-        { VelqaButton::normalRole, "_off_normal" },
-        { VelqaButton::normalRole + 1, "_on_normal" },
-        { VelqaButton::overRole, "_off_over" },
-        { VelqaButton::overPressedRole, "_off_pressed" },
-        { VelqaButton::overRole + 1, "_on_over" },
-        { VelqaButton::overPressedRole + 1, "_on_pressed" },
+        { VelqaButton::normalRole, false, 0 },
+        { VelqaButton::normalRole + 1, true, 0 },
+        { VelqaButton::overRole, false, 1 },
+        { VelqaButton::overPressedRole, false, 2 },
+        { VelqaButton::overRole + 1, true, 1 },
+        { VelqaButton::overPressedRole + 1, true, 2 },
     };
 
     for (const auto& r : roles)
-        button->setImage (r.role, getMixerSkinImage (set + r.image));
+        button->setImage (r.role, cueKeyImage (channel, r.lit, r.state));
 
     button->setColour (widgetColourId, getChannelColour (channel));
+
+    // The layout dump tells the key's word (part of its picture) with its colours.
+    auto& properties = button->getProperties();
+    properties.set ("skinText", "CUE");
+    properties.set ("skinTextHeight", (double) cueKeyFont().getHeight());
+    properties.set ("skinTextColour0", cueWordLight.toString());
+    properties.set ("skinTextColour1", cueWordDark.toString());
+    properties.set ("skinTextPicture", juce::String (cueKeyWidth) + " " + juce::String (cueKeyHeight));
 
     const auto letter = getChannelLetter (channel);
     button->setName ("cue " + letter);
