@@ -83,10 +83,20 @@ PreviewComponent::~PreviewComponent()
 void PreviewComponent::resized()
 {
     const int w = getWidth(), h = getHeight();
+
+    // In a short browser (four decks on a small screen) the caption and the switch come first;
+    // the gain, the meter and the seek show once there is room for all of them.
+    const bool roomy = h >= fullHeight;
+    const int top = roomy ? 36 : 0;
+
+    for (auto* part : { static_cast<juce::Component*> (&gainKnob), static_cast<juce::Component*> (&meter),
+                        static_cast<juce::Component*> (&seekSlider) })
+        part->setVisible (roomy);
+
     gainKnob.setBounds ((w - 29) / 2, 6, 29, 30);
-    caption.setBounds (0, 36, w, 13);
-    onOffButton.setBounds (5, 50, w - 10, 18);
-    openingButton.setBounds (5, 50, w - 10, 18);
+    caption.setBounds (0, top, w, 13);
+    onOffButton.setBounds (5, top + 14, w - 10, 18);
+    openingButton.setBounds (5, top + 14, w - 10, 18);
     spinner.setBounds (0, 0, w - 10, 18);
     meter.setBounds ((w - 38) / 2, 72, 18, h - 76);
     seekSlider.setBounds (w - 23, 72, 20, h - 76);

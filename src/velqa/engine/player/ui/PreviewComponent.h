@@ -51,6 +51,8 @@ public:
     int getPublishedState() const noexcept { return publishedState; }
     bool isSecondLook() const noexcept { return secondLook; }
 
+    /** The height that shows every part: the gain, caption, switch and at least 14 px of meter. */
+    static constexpr int fullHeight = 90;
     VelqaButton& getOnOffButton() noexcept { return onOffButton; }
     VelqaButton& getOpeningButton() noexcept { return openingButton; }
     VelqaSlider& getGainKnob() noexcept { return gainKnob; }

@@ -266,3 +266,27 @@ TEST_F (PreviewPanel, ATabletRequestTakesTheSecondLookPlaysAndTellsTheTablet)
 }
 
 } // namespace
+
+TEST_F (PreviewPanel, AShortPanelKeepsItsCaptionAndSwitchInsideAndShowsTheRestOnceThereIsRoom)
+{
+    // A four-deck layout on a small screen leaves the browser's tool column about 36 px for the
+    // preview: its caption and ON/OFF switch must still show whole; the gain, meter and seek need
+    // the full height.
+    for (const auto [height, roomy] : { std::pair { 300, true }, { PreviewComponent::fullHeight, true },
+                                        { PreviewComponent::fullHeight - 1, false }, { 36, false } })
+    {
+        panel->setSize (52, height);
+        const auto inside = panel->getLocalBounds();
+        auto& button = panel->getOnOffButton();
+        EXPECT_TRUE (inside.contains (button.getBounds())) << height << ": " << button.getBounds().toString();
+        EXPECT_EQ (panel->getSeekSlider().isVisible(), roomy) << height;
+
+        for (auto* child : panel->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                EXPECT_TRUE (inside.contains (label->getBounds())) << height << ": " << label->getBounds().toString();
+                EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), (float) label->getWidth()) << height;
+                EXPECT_GE (label->getFont().getHeight(), 11.0f);
+            }
+    }
+}
