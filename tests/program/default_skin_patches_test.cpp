@@ -618,12 +618,13 @@ TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTh
     ASSERT_NE (pixelate, nullptr);
     EXPECT_EQ (pixelate->text, "PIXELATE");
     transitions->setSelectedId (7);
-    zindo::test::runMessageLoopFor (100);
+    zindo::test::runMessageLoopUntil ([&] { return valueOf ("TransitionType").getInteger() == 7; }, 5000);
     EXPECT_EQ (valueOf ("TransitionType").getInteger(), 7);
     EXPECT_EQ (transitions->getShownText(), "PIXELATE");
     // The external mixer's selector shows the same choice.
     auto* external = contentOf<StylableImageButtonComponent> ("externalVideoTransition");
     ASSERT_NE (external, nullptr);
+    zindo::test::runMessageLoopUntil ([&] { return external->getShownText() == "PIXELATE"; }, 5000);
     EXPECT_EQ (external->getShownText(), "PIXELATE");
 
     // Each sampler's mixer type.
@@ -633,7 +634,8 @@ TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTh
         ASSERT_NE (mixerType, nullptr) << name;
         ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return mixerType->getItems().size() == 3; }, 5000)) << name;
         mixerType->setSelectedId (3);
-        zindo::test::runMessageLoopFor (100);
+        const auto control = juce::String ("Sampler") + name + "MixerType";
+        zindo::test::runMessageLoopUntil ([&] { return valueOf (control).getInteger() == 3; }, 5000);
         EXPECT_EQ (valueOf (juce::String ("Sampler") + name + "MixerType").getInteger(), 3) << name;
     }
 
@@ -651,9 +653,10 @@ TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTh
         auto* slider = contentOf<StylableImageLinearSliderComponent> (fader.slider);
         ASSERT_NE (slider, nullptr) << fader.slider;
         slider->setValue (position, juce::sendNotificationSync);
-        zindo::test::runMessageLoopFor (50);
+        zindo::test::runMessageLoopUntil ([&] { return std::abs (valueOf (fader.control).getDouble() - position) <= 1e-3; }, 5000);
         EXPECT_NEAR (valueOf (fader.control).getDouble(), position, 1e-3) << fader.slider;
         moveFromOutside (fader.control, 1.0 - position);
+        zindo::test::runMessageLoopUntil ([&] { return std::abs (slider->getValue() - (1.0 - position)) <= 1e-3; }, 5000);
         EXPECT_NEAR (slider->getValue(), 1.0 - position, 1e-3) << fader.slider;
         position += 0.1;
     }
@@ -661,10 +664,10 @@ TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTh
     // Deck A gets a video of its own: the bar's title shows it.
     plugin()->deckTrackInfo (1, u"/nonexistent/clip.mp4", 7, true, false);
     plugin()->answerTrackLookup (0, u"Artist", u"Night Drive");
-    zindo::test::runMessageLoopFor (100);
     auto* title = manager->getComponentById ("videoTrackTitleA");
     ASSERT_NE (title, nullptr);
     ASSERT_NE (title->getBehaviour(), nullptr);
+    zindo::test::runMessageLoopUntil ([&] { return title->getBehaviour()->getControlValue().getText() == "Night Drive"; }, 5000);
     EXPECT_EQ (title->getBehaviour()->getControlValue().getText(), "Night Drive");
     EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
 }
