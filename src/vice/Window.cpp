@@ -1,4 +1,5 @@
 #include "vice/Window.h"
+#include "vice/ToolkitConnection.h"
 
 namespace vice
 {
@@ -82,6 +83,20 @@ void Window::setMenuBarCornerComponent (juce::Component* component, int width, i
     }
 
     resized();
+}
+
+void Window::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    // The paint runs inside the frame's message, which hands the pictures over after it: the
+    // next message sends them.
+    triggerAsyncUpdate();
+}
+
+void Window::handleAsyncUpdate()
+{
+    flushToolkitConnection();
 }
 
 void Window::resized()

@@ -55,7 +55,8 @@ private:
 
     Message thread only. Not copyable. */
 class Window : public juce::DocumentWindow,
-               public juce::DragAndDropContainer
+               public juce::DragAndDropContainer,
+               private juce::AsyncUpdater
 {
 public:
     /** The first four go to juce::DocumentWindow; with no kiosk controller given the window
@@ -84,8 +85,13 @@ public:
     void resized() override;
     void activeWindowStatusChanged() override;
     juce::BorderSize<int> getContentComponentBorder() override;
+    /** Has the frame sent to the X server as soon as its pictures are handed over (see
+        flushToolkitConnection). */
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
+    void handleAsyncUpdate() override;
+
     std::unique_ptr<KioskController> kiosk;
     std::unique_ptr<juce::Component> corner;
     int cornerWidth = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vice
+{
+
+/** Sends what the framework's X connection holds in its output buffer to the X server now.
+
+    The framework puts a painted frame on screen as shared-memory images and paints the next
+    frame only once the server has told it that those were copied; it leaves the requests in the
+    connection's buffer, where they wait until something else writes to the server, so that the
+    server often learns of a frame only when the next one is due and every other display frame
+    is lost. Called once the frame's images are handed over (after the paint's message), this
+    lets each frame go out at once. Message thread; does nothing without an X connection. */
+void flushToolkitConnection();
+
+/** How many of the window's shared-memory pictures the X server has not answered for, after
+    taking the answers that have arrived (the framework paints the window again only at 0).
+    Message thread; 0 without a window on screen or without shared memory. */
+int countUnansweredPictures (juce::Component& window);
+
+} // namespace vice
