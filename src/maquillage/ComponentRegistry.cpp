@@ -65,7 +65,10 @@ void LayoutManager::registerControlAddresses (LayoutComponent& component)
         if (text.startsWithChar ('@'))
         {
             if (kind == LayoutComponent::addressIn)
+            {
                 componentsByControlAddress[text].add (&component);
+                addressIndexStale = true;
+            }
         }
         else
         {
@@ -77,6 +80,7 @@ void LayoutManager::registerControlAddresses (LayoutComponent& component)
 void LayoutManager::unregisterControlAddresses (LayoutComponent& component)
 {
     removeEverywhere (componentsByControlAddress, &component);
+    addressIndexStale = true;
 
     for (auto& pending : pendingAliases)
         removeEverywhere (pending, &component);
@@ -90,6 +94,26 @@ juce::Array<LayoutComponent*> LayoutManager::getComponentsByControlAddress (cons
 {
     const auto found = componentsByControlAddress.find (canonicalText);
     return found != componentsByControlAddress.end() ? found->second : juce::Array<LayoutComponent*>();
+}
+
+const juce::Array<LayoutComponent*>& LayoutManager::getComponentsByAddress (const control::ControlAddress& address) const
+{
+    if (addressIndexStale)
+    {
+        componentsByAddress.clear();
+
+        // Only a text that is the canonical text of what it reads as: the text lookup finds
+        // nothing under any other, since an address always writes its canonical text.
+        for (const auto& [text, components] : componentsByControlAddress)
+            if (control::ControlAddress read; read.parse (text) && read.toString() == text)
+                componentsByAddress[read].addArray (components);
+
+        addressIndexStale = false;
+    }
+
+    static const juce::Array<LayoutComponent*> none;
+    const auto found = componentsByAddress.find (address);
+    return found != componentsByAddress.end() ? found->second : none;
 }
 
 void LayoutManager::resolveControlAliases()
@@ -110,7 +134,10 @@ void LayoutManager::resolveControlAliases()
             for (auto* component : components)
             {
                 if (kind == LayoutComponent::addressIn)
+                {
                     componentsByControlAddress[key].add (component);
+                    addressIndexStale = true;
+                }
 
                 component->setAddress ((LayoutComponent::Address) kind, key);
             }

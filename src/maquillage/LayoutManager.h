@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/ControlAddress.h"
 #include "maquillage/ComponentTreeOperations.h"
 #include "maquillage/InternalSettings.h"
 #include "maquillage/SkinData.h"
@@ -398,6 +399,11 @@ public:
     /** The components that show the control of the canonical address text ("@ctl[...]"), in
         registration order; a copy. */
     juce::Array<LayoutComponent*> getComponentsByControlAddress (const juce::String& canonicalText) const;
+    /** The same components found by the address itself, without writing its text: the lookup
+        every published state makes (the decks publish their times on every frame). The list
+        stays valid until the next registration change; copy it before calling into the
+        components. */
+    const juce::Array<LayoutComponent*>& getComponentsByAddress (const control::ControlAddress& address) const;
 
     /** Translates every control alias that components registered since the last call into the
         canonical text of its address (an unknown alias gives the nil address's text, which no
@@ -484,6 +490,10 @@ private:
     ComponentMap componentsById, componentsByComponentId;
     juce::Array<LayoutComponent*> persistentComponents;
     ComponentMap componentsByControlAddress;
+    // The same lists by the address each canonical text reads as, made again on the first
+    // lookup after a change of the texts' map.
+    mutable std::map<control::ControlAddress, juce::Array<LayoutComponent*>> componentsByAddress;
+    mutable bool addressIndexStale = true;
     // Alias texts waiting for translation, one map per address kind.
     std::array<ComponentMap, 13> pendingAliases;
     std::vector<StyleProperties> rules;

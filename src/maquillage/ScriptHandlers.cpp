@@ -187,8 +187,12 @@ void GuiActionManager::controlStateChanged (const control::ControlState& state)
     if (auto* manager = getLayoutManager())
     {
         // A slider's script may remove components of the list, or reload the whole skin.
-        const auto bound = manager->getComponentsByControlAddress (address.toString());
-        std::vector<juce::Component::SafePointer<LayoutComponent>> components (bound.begin(), bound.end());
+        const auto& bound = manager->getComponentsByAddress (address);
+        // A copy: what a component does with its value may change the registrations.
+        std::vector<juce::Component::SafePointer<LayoutComponent>> components;
+
+        if (! bound.isEmpty())
+            components.assign (bound.begin(), bound.end());
 
         for (auto& component : components)
         {
@@ -231,7 +235,7 @@ void GuiActionManager::takeOverStateChanged (const control::ControlAddress& addr
     if (manager == nullptr)
         return;
 
-    for (auto* component : manager->getComponentsByControlAddress (address.toString()))
+    for (auto* component : juce::Array<LayoutComponent*> (manager->getComponentsByAddress (address)))
         if (auto* slider = dynamic_cast<StylableImageSliderComponent*> (component->getContentComponent()))
             slider->setTakeOverValue (requested.getDouble());
 }

@@ -1025,6 +1025,7 @@ void LayoutManager::unload (bool clearStyles, bool resetScripts, bool clearCompo
     if (clearComponents)
     {
         componentsByControlAddress.clear();
+        addressIndexStale = true;
 
         for (auto& pending : pendingAliases)
             pending.clear();

@@ -71,6 +71,7 @@ TEST_F (ComponentRegistryTest, AliasesWaitForTheTranslatorAndBecomeCanonicalText
     auto* mixer = manager.getComponentById ("mixer");
 
     EXPECT_TRUE (manager.getComponentsByControlAddress (key).isEmpty()) << "a build alone leaves aliases pending";
+    EXPECT_TRUE (manager.getComponentsByAddress (volumeA).isEmpty());
     EXPECT_EQ (knob->getAddress (L::addressIn), " fam(Mixer).VolumeA ");
 
     manager.setAliasRegistry (&translator);
@@ -80,6 +81,7 @@ TEST_F (ComponentRegistryTest, AliasesWaitForTheTranslatorAndBecomeCanonicalText
     const auto shown = manager.getComponentsByControlAddress (key);
     EXPECT_EQ (shown.size(), 2);
     EXPECT_TRUE (shown.contains (mixer) && shown.contains (knob));
+    EXPECT_EQ (manager.getComponentsByAddress (volumeA), shown) << "the address finds what its text finds, in the same order";
 
     const auto nil = control::ControlAddress().toString();
     EXPECT_EQ (manager.getComponentById ("odd")->getAddress (L::addressIn), nil) << "an unknown alias shows and sends nothing";
@@ -88,7 +90,10 @@ TEST_F (ComponentRegistryTest, AliasesWaitForTheTranslatorAndBecomeCanonicalText
     // Canonical texts enter the map at once.
     manager.appendChild ("loose", "<block id='direct' controlAddressIn='" + volumeB.toString() + "'/>");
     EXPECT_EQ (manager.getComponentsByControlAddress (volumeB.toString()).size(), 1);
+    EXPECT_EQ (manager.getComponentsByAddress (volumeB), manager.getComponentsByControlAddress (volumeB.toString()))
+        << "a component added after a lookup by address is found by its address too";
     EXPECT_TRUE (manager.getComponentsByControlAddress ({}).isEmpty());
+    EXPECT_EQ (manager.getComponentsByAddress ({}).size(), 1) << "the nil address finds the element of the unknown alias, as its text does";
 
     auto copy = manager.getComponentsByControlAddress (key);
     copy.clear();
@@ -109,6 +114,7 @@ TEST_F (ComponentRegistryTest, RemovingAComponentDeletesItsSubtreeAndItsWindowAt
     EXPECT_EQ (knob, nullptr);
     EXPECT_EQ (manager.getComponentById ("knob"), nullptr) << "unregistered recursively";
     EXPECT_TRUE (manager.getComponentsByControlAddress (volumeA.toString()).isEmpty());
+    EXPECT_TRUE (manager.getComponentsByAddress (volumeA).isEmpty()) << "a removed component leaves the lookup by address too";
 
     manager.removeChild ("panel", 0);
     EXPECT_EQ (window, nullptr) << "the window laid out in the panel goes with it";

@@ -753,6 +753,17 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         EXPECT_GE (left, 0) << "deck " << letter << " shows \"" << remaining << "\" as its time left at " << size;
         if (played >= 0 && left >= 0)
             EXPECT_NEAR (played + left, 60000, 100) << "deck " << letter << ": " << elapsed << " " << remaining << " at " << size;
+
+        // The deck's tenths display, told in the same pass, follows the play as closely: it
+        // shows the time left ("-00:41:3") unless its setting says otherwise.
+        const auto tenths = shownBy (juce::String ("time") + letter).trim();
+        const auto shownLeft = tenths.startsWith ("-") ? tenths.substring (1) : tenths;
+        const auto parts = juce::StringArray::fromTokens (shownLeft, ":", {});
+        ASSERT_EQ (parts.size(), 3) << "deck " << letter << " shows \"" << tenths << "\" as its time at " << size;
+        const int tenthsMs = (parts[0].getIntValue() * 60 + parts[1].getIntValue()) * 1000 + parts[2].getIntValue() * 100;
+        const int expectedMs = tenths.startsWith ("-") ? left : played;
+        if (expectedMs >= 0)
+            EXPECT_NEAR (tenthsMs, expectedMs, 150) << "deck " << letter << ": \"" << tenths << "\" beside " << elapsed << " " << remaining << " at " << size;
     }
 
     if (writingReferences())

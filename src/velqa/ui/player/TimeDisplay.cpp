@@ -35,8 +35,20 @@ void TimeDisplay::setTime (double positionMs)
     if (seconds == shownSeconds)
         return;
 
+    // The text shows tenths of a second: a deck playing moves its time on every frame, its
+    // text ten times a second.
+    const bool textChanges = shownTenths (seconds) != shownTenths (shownSeconds);
     shownSeconds = seconds;
-    updateText();
+
+    if (textChanges)
+        updateText();
+}
+
+std::int64_t TimeDisplay::shownTenths (double seconds)
+{
+    // As timeText reads the time; the sign apart, so that -0.05 s and 0.05 s differ.
+    const auto tenths = static_cast<std::int64_t> (std::abs (seconds) * 1000.0 + 1e-6) / 100;
+    return seconds < 0.0 ? -tenths - 1 : tenths;
 }
 
 void TimeDisplay::setRemainingMode (bool on)

@@ -45,6 +45,9 @@ public:
     void resized() override;
 
 private:
+    /** What of a time the text shows: its sign and its whole tenths of a second. */
+    static std::int64_t shownTenths (double seconds);
+
     void updateText();
     int settingKey() const noexcept { return leftSide ? leftSideSetting : rightSideSetting; }
 

@@ -21,15 +21,22 @@ bool SampleRange::intersect (const SampleRange& other) noexcept
 //==============================================================================
 WaxelBuffer::WaxelBuffer (int reserveWaxels)
 {
-    run.waxels.reserve (static_cast<std::size_t> (std::max (0, reserveWaxels)));
+    store.reserve (static_cast<std::size_t> (std::max (0, reserveWaxels)));
 }
 
 void WaxelBuffer::clear (int samplesPerWaxel)
 {
     run.samplesPerWaxel = std::max (1, samplesPerWaxel);
-    run.waxels.clear();
+    store.clear();
+    first = count = 0;
     run.start = 0;
     run.length = 0;
+}
+
+void WaxelBuffer::empty (std::size_t from, std::size_t to)
+{
+    std::fill (store.begin() + static_cast<std::ptrdiff_t> (first + from), store.begin() + static_cast<std::ptrdiff_t> (first + to),
+               Waxel {});
 }
 
 void WaxelBuffer::setStartSample (std::int64_t start)
@@ -42,34 +49,53 @@ void WaxelBuffer::setStartSample (std::int64_t start)
     const auto newIndex = start / w;
     run.start = start;
 
-    auto& waxels = run.waxels;
-
-    if (waxels.empty())
+    if (count == 0)
         return;
 
-    const auto n = static_cast<std::int64_t> (waxels.size());
+    const auto n = static_cast<std::int64_t> (count);
     const auto delta = newIndex - oldIndex;
 
-    if (delta < 0)
+    if (delta <= -n || delta >= n)
     {
-        if (-delta < n)
-        {
-            waxels.resize (static_cast<std::size_t> (n + delta));
-            waxels.insert (waxels.begin(), static_cast<std::size_t> (-delta), Waxel {});
-        }
-        else
-        {
-            waxels.assign (static_cast<std::size_t> (n), Waxel {});
-        }
+        empty (0, count);
+        return;
     }
-    else if (delta > 0)
-    {
-        if (delta < n)
-            waxels.erase (waxels.begin(), waxels.begin() + static_cast<std::ptrdiff_t> (delta));
-        else
-            waxels.clear();
 
-        waxels.resize (static_cast<std::size_t> (n), Waxel {});
+    const auto shift = static_cast<std::size_t> (delta < 0 ? -delta : delta);
+    const auto kept = count - shift;
+
+    if (delta > 0)
+    {
+        first += shift;
+
+        // The room after the window is used up: the kept waxels go to the front, and the store
+        // leaves a window's worth of room after them again.
+        if (first + count > store.size())
+        {
+            std::move (store.begin() + static_cast<std::ptrdiff_t> (first), store.begin() + static_cast<std::ptrdiff_t> (first + kept),
+                       store.begin());
+            first = 0;
+            store.resize (std::max (store.size(), 2 * count));
+        }
+
+        empty (kept, count);
+    }
+    else if (delta < 0)
+    {
+        if (first >= shift)
+        {
+            first -= shift;
+        }
+        else
+        {
+            // Backwards past the store's front: the kept waxels move up to make the room.
+            std::move_backward (store.begin() + static_cast<std::ptrdiff_t> (first),
+                                store.begin() + static_cast<std::ptrdiff_t> (first + kept),
+                                store.begin() + static_cast<std::ptrdiff_t> (shift + kept));
+            first = 0;
+        }
+
+        empty (0, shift);
     }
 }
 
@@ -85,7 +111,21 @@ void WaxelBuffer::setNumSamples (int n)
         return;
 
     run.length = n;
-    run.waxels.resize (static_cast<std::size_t> (std::max (0, n / run.samplesPerWaxel)), Waxel {});
+    const auto waxels = static_cast<std::size_t> (std::max (0, n / run.samplesPerWaxel));
+
+    if (waxels > count)
+    {
+        if (first + waxels > store.size())
+            store.resize (first + waxels);
+
+        const auto before = count;
+        count = waxels;
+        empty (before, count);
+    }
+    else
+    {
+        count = waxels;
+    }
 }
 
 void WaxelBuffer::alignNumSamples (int& n)
@@ -96,6 +136,20 @@ void WaxelBuffer::alignNumSamples (int& n)
         n += run.samplesPerWaxel - remainder;
 
     setNumSamples (n);
+}
+
+bool WaxelBuffer::isConsistent() const noexcept
+{
+    const auto w = run.samplesPerWaxel;
+
+    if (w <= 0 || run.start % w != 0 || run.length % w != 0)
+        return false;
+
+    for (std::size_t i = first; i < first + count; ++i)
+        if (store[i].sampleCount > w)
+            return false;
+
+    return true;
 }
 
 void WaxelBuffer::addSamples (juce::AudioBuffer<float>& buffer, int bufferIndex, int count, std::int64_t startSample)
@@ -119,18 +173,18 @@ void WaxelBuffer::addSamples (juce::AudioBuffer<float>& buffer, int bufferIndex,
 
     if (head > 0)
     {
-        run.waxels[waxel++].accumulate (buffer, index, static_cast<int> (head));
+        store[first + waxel++].accumulate (buffer, index, static_cast<int> (head));
         index += static_cast<int> (head);
     }
 
     for (std::int64_t i = 0; i < bodyWaxels; ++i)
     {
-        run.waxels[waxel++].accumulate (buffer, index, static_cast<int> (w));
+        store[first + waxel++].accumulate (buffer, index, static_cast<int> (w));
         index += static_cast<int> (w);
     }
 
     if (tail > 0)
-        run.waxels[waxel].accumulate (buffer, index, static_cast<int> (tail));
+        store[first + waxel].accumulate (buffer, index, static_cast<int> (tail));
 }
 
 } // namespace velqa

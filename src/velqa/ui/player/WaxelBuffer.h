@@ -31,8 +31,10 @@ struct SampleRange
     been read.
 
     Moving the window keeps the waxels that stay inside it; changing the waxel size (clear)
-    drops them all but keeps the storage. Not thread-safe: its reader's thread only (the message
-    thread). */
+    drops them all but keeps the storage. The window's waxels lie in a store with room after
+    them, so that a window moving forward (a deck playing moves it on every frame) leaves the
+    waxels it keeps where they are, and they are moved to the store's front only once the room
+    is used up. Not thread-safe: its reader's thread only (the message thread). */
 class WaxelBuffer
 {
 public:
@@ -59,13 +61,22 @@ public:
     std::int64_t getFirstWaxelIndex() const noexcept { return run.firstWaxelIndex(); }
     SampleRange getSampleRange() const noexcept { return { run.start, run.length }; }
     bool isEmpty() const noexcept { return run.isEmpty(); }
-    int getNumWaxels() const noexcept { return run.waxelCount(); }
-    const Waxel& operator[] (int index) const noexcept { return run.waxels[static_cast<std::size_t> (index)]; }
-    const Waxel* getWaxels() const noexcept { return run.waxels.data(); }
-    const WaxelRun& getRun() const noexcept { return run; }
+    int getNumWaxels() const noexcept { return static_cast<int> (count); }
+    const Waxel& operator[] (int index) const noexcept { return store[first + static_cast<std::size_t> (index)]; }
+    const Waxel* getWaxels() const noexcept { return store.data() + first; }
+    /** As WaxelRun::isConsistent for the window: start and length multiples of the waxel size,
+        no waxel holding more samples than the size. */
+    bool isConsistent() const noexcept;
 
 private:
+    /** Empties the waxels [from, to) of the window. */
+    void empty (std::size_t from, std::size_t to);
+
+    // The waxel size, start and length (its waxels are not used: they are the store's).
     WaxelRun run;
+    // The window's waxels are store[first, first + count).
+    std::vector<Waxel> store;
+    std::size_t first = 0, count = 0;
 };
 
 } // namespace velqa

@@ -108,4 +108,51 @@ TEST_F (TimeDisplays, TheSamePositionTwiceChangesTheTextOnce)
     const_cast<juce::Label&> (right.getLabel()).removeListener (&listener);
 }
 
+TEST_F (TimeDisplays, APlayingDeckMovesItsTimeEveryFrameAndItsTextOnEveryTenthThroughTheTracksEnd)
+{
+    // Positions a 60 frames a second display reads, across the end of a 1 s track: the text
+    // must be that of every position, in both modes, changed only when the tenth or the sign
+    // changes.
+    for (const bool remaining : { false, true })
+    {
+        TimeDisplay display (true, nullptr);
+        display.setRemainingMode (remaining);
+        display.setTrackLength (1000.0);
+        int texts = 0;
+        struct Count : juce::Label::Listener
+        {
+            explicit Count (int& c) : count (c) {}
+            void labelTextChanged (juce::Label*) override { ++count; }
+            int& count;
+        } listener (texts);
+        auto& label = const_cast<juce::Label&> (display.getLabel());
+        label.addListener (&listener);
+
+        int changes = 0;
+        juce::String last = display.getText();
+
+        for (int frame = 0; frame <= 90; ++frame)
+        {
+            const double positionMs = 700.0 + frame * 1000.0 / 60.0;
+            display.setTime (positionMs);
+            const auto expected = TimeDisplay::timeText ((remaining ? positionMs - 1000.0 : positionMs) / 1000.0);
+            ASSERT_EQ (display.getText(), expected) << "remaining " << remaining << ", frame " << frame;
+            changes += expected != last ? 1 : 0;
+            last = expected;
+        }
+
+        EXPECT_EQ (texts, changes) << "remaining " << remaining;
+        EXPECT_GE (changes, 14) << "a text for every tenth of 1.5 s";
+        label.removeListener (&listener);
+    }
+
+    TimeDisplay display (true, nullptr);
+    display.setRemainingMode (true);
+    display.setTrackLength (1000.0);
+    display.setTime (960.0);
+    EXPECT_EQ (display.getText(), "-00:00:0");
+    display.setTime (1040.0);
+    EXPECT_EQ (display.getText(), " 00:00:0") << "past the end the sign goes, the tenth stays";
+}
+
 } // namespace

@@ -60,7 +60,7 @@ TEST_F (WaxelBufferTest, SamplesGoToTheWaxelsTheyBelongToInAnyOrder)
     buffer.addSamples (stereo, 100, 300, 900);
     EXPECT_EQ (buffer[9].sampleCount, 100) << "the part past the window's end is dropped";
     EXPECT_EQ (buffer[9].maxByte, Waxel::toByte (0.0f)) << "the channels' mean is 0";
-    EXPECT_TRUE (buffer.getRun().isConsistent());
+    EXPECT_TRUE (buffer.isConsistent());
 }
 
 TEST_F (WaxelBufferTest, EachWaxelGetsItsOwnSamplesFromABlockThatStartsBeforeAMovedWindow)
@@ -122,6 +122,41 @@ TEST_F (WaxelBufferTest, MovingTheWindowKeepsAndShiftsWhatStaysInsideAndAWholeWi
     buffer.addSamples (block, 0, 100, 1000);
     buffer.setStartSample (0);
     EXPECT_EQ (counts (buffer), std::vector<int> (10, 0)) << "moving back by the whole window";
+}
+
+TEST_F (WaxelBufferTest, AWindowMovedFrameByFrameForwardAndBackKeepsEveryWaxelItStillShowsAtItsPlace)
+{
+    // Each waxel of track index k gets 1 + k % 97 samples: its count tells which waxel it holds.
+    // The moves are those of a deck playing (a few waxels a frame, far past the store's room),
+    // going back a little, jumping past the window and back before the store's front.
+    const auto own = [] (std::int64_t index) { return 1 + static_cast<int> (index % 97); };
+    juce::AudioBuffer<float> block (1, 100);
+    block.clear();
+    std::int64_t startWaxel = 0;
+
+    for (int step = 0; step < 400; ++step)
+    {
+        for (int i = 0; i < buffer.getNumWaxels(); ++i)
+        {
+            const auto index = buffer.getFirstWaxelIndex() + i;
+            const int held = buffer[i].sampleCount;
+            ASSERT_TRUE (held == 0 || held == own (index)) << "step " << step << ", waxel " << i << " holds " << held;
+
+            if (held == 0)
+                buffer.addSamples (block, 0, own (index), index * 100);
+
+            ASSERT_EQ (buffer[i].sampleCount, own (index)) << "step " << step << ", waxel " << i;
+        }
+
+        const int delta = step == 150 ? 12 : step == 300 ? -25 : step % 7 == 6 ? -(step % 5 + 1) : step % 4 + 1;
+        startWaxel = std::max<std::int64_t> (0, startWaxel + delta);
+        buffer.setStartSample (startWaxel * 100);
+        ASSERT_EQ (buffer.getNumWaxels(), 10);
+        ASSERT_EQ (buffer.getFirstWaxelIndex(), startWaxel);
+    }
+
+    EXPECT_TRUE (buffer.isConsistent());
+    EXPECT_GT (startWaxel, 500) << "the window went far past its store's room";
 }
 
 TEST_F (WaxelBufferTest, AlignmentLowersTheStartRaisesTheLengthAndWritesThemBack)
