@@ -46,40 +46,28 @@ constexpr core::XmlLimits stateLimits { 64 * 1024, 8 };
 } // namespace
 
 //==============================================================================
-class VelqaAudioDeviceManager::Watch : public juce::Timer,
-                                       private juce::ChangeListener
+class VelqaAudioDeviceManager::Watch : public juce::Timer
 {
 public:
-    explicit Watch (VelqaAudioDeviceManager& m) : manager (m)
-    {
-        manager.addChangeListener (this);
-        startTimer (watchIntervalMs);
-    }
+    explicit Watch (VelqaAudioDeviceManager& m) : manager (m) { startTimer (watchIntervalMs); }
+    ~Watch() override { stopTimer(); }
 
-    ~Watch() override
-    {
-        manager.removeChangeListener (this);
-        stopTimer();
-    }
-
+    // Not a listener of the manager's change messages: with a listener from the start, the
+    // framework would post the manager's first changes, which the other listeners, added
+    // later, would then be told as well.
     void timerCallback() override
     {
         manager.checkDevice();
+        lookCloselyIf (! manager.mayWatchRest());
+    }
 
-        if (manager.mayWatchRest())
-            stopTimer();
+    void lookCloselyIf (bool closely)
+    {
+        if (const int interval = closely ? watchIntervalMs : restingWatchIntervalMs; getTimerInterval() != interval)
+            startTimer (interval);
     }
 
 private:
-    // Every start and stop of a device, and every new setup, is told here: the watch looks again.
-    void changeListenerCallback (juce::ChangeBroadcaster*) override
-    {
-        manager.silentDelivered = false;
-
-        if (! isTimerRunning())
-            startTimer (watchIntervalMs);
-    }
-
     VelqaAudioDeviceManager& manager;
 };
 
@@ -589,6 +577,9 @@ void VelqaAudioDeviceManager::await (const Setup& setup)
 {
     awaited = setup;
     lastRetryTime = juce::Time::getMillisecondCounter();
+
+    if (watch != nullptr)
+        watch->lookCloselyIf (true);
 }
 
 bool VelqaAudioDeviceManager::mayWatchRest() const noexcept
@@ -598,7 +589,7 @@ bool VelqaAudioDeviceManager::mayWatchRest() const noexcept
 
 bool VelqaAudioDeviceManager::isWatching() const noexcept
 {
-    return watch != nullptr && watch->isTimerRunning();
+    return watch != nullptr && watch->getTimerInterval() == watchIntervalMs;
 }
 
 void VelqaAudioDeviceManager::checkDevice()

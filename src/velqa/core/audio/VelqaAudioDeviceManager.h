@@ -184,13 +184,15 @@ public:
         watch's timer calls it every watchIntervalMs. Message thread. */
     void checkDevice();
 
-    /** Whether the watch's timer runs. It rests while a paced Silent device delivers and its
-        thread has been looked at (such a device has nothing to lose and nothing to retry), and
-        runs again at the next start, stop or setup of a device, which the manager's change
-        messages tell. Message thread. */
+    /** Whether the watch looks every watchIntervalMs. It rests, looking only every
+        restingWatchIntervalMs, while a paced Silent device delivers and its thread has been
+        looked at (such a device has nothing to lose and nothing to retry): a new device, a
+        stop or an awaited setup is seen at the next look, which is close again from then on.
+        Message thread. */
     bool isWatching() const noexcept;
 
     static constexpr int watchIntervalMs = 200;
+    static constexpr int restingWatchIntervalMs = 2000;
     static constexpr int stallMs = 600;
     static constexpr int retryIntervalMs = 1000;
 

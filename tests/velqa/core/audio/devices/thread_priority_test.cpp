@@ -207,15 +207,16 @@ TEST (AudioThreadPriority, TheWatchRestsOnAPacedSilentDeviceAndLooksAtTheThreadO
     manager.setAudioCallback (&callback);
     ASSERT_EQ (manager.setAudioDeviceSetup (silentSetup(), true), "");
 
-    // Once the device's thread was looked at, the watch has nothing left to do and stops waking.
+    // Once the device's thread was looked at, the watch has nothing left to do and looks only
+    // now and then.
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager.getAudioThreadPriority().outcome != Outcome::none && ! manager.isWatching(); }, 5000));
     const auto first = manager.getAudioThreadPriority();
     ASSERT_EQ (lines.get().size(), 1);
     zindo::test::runMessageLoopUntil ([] { return false; }, 3 * VelqaAudioDeviceManager::watchIntervalMs);
     EXPECT_FALSE (manager.isWatching());
 
-    // The device again, on a thread of its own: the watch wakes with the device's start and
-    // tells the new thread's scheduling, then rests again.
+    // The device again, on a thread of its own: the watch's next look tells the new thread's
+    // scheduling, and it rests again.
     manager.closeAudioDevice();
     const int blocksBefore = callback.blocks.load();
     ASSERT_EQ (manager.setAudioDeviceSetup (silentSetup(), true), "");
