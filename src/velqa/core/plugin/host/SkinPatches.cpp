@@ -84,11 +84,14 @@ void applySkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterfa
 void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterface& plugin, bool quitting,
                         PluginShellHost* host)
 {
+    // The plug-in stops rendering into the native windows the patches brought before they go:
+    // a render thread still starting would otherwise draw into a window already destroyed.
+    plugin.deactivate();
+
     for (int index = 0; index < plugin.getGuiPatchCount(); ++index)
         if (const auto* patch = plugin.getGuiPatch (index))
             removeSkinPatch (skin, *patch, quitting);
 
-    plugin.deactivate();
     plugin.removeGuiPatches();
 
     if (quitting)

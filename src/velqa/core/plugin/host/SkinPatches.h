@@ -41,8 +41,8 @@ void removeSkinPatch (maquillage::LayoutManager& skin, const pluginsdk::GuiPatch
     twice without removing in between. Message thread. */
 void applySkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterface& plugin);
 
-/** The reverse: each record is removed in index order, the plug-in is deactivated and lets its
-    records go (removeGuiPatches); unless the program quits, the two mini-effect selectors of the
+/** The reverse: the plug-in is deactivated (it stops rendering into the patches' windows), each
+    record is removed in index order, and the plug-in lets its records go (removeGuiPatches); unless the program quits, the two mini-effect selectors of the
     skin ("minifxSelectA", "minifxSelectB") get back their plain entries through the host object
     that holds the plug-in (when one is given), and the skin is laid out again. Message thread. */
 void removeSkinPatches (maquillage::LayoutManager& skin, pluginsdk::PluginInterface& plugin, bool quitting,
