@@ -1,5 +1,7 @@
 #include "fx/W1Limiter.h"
 
+#include "vsp/RestPaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,7 +77,7 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     const double targetOutputScale = outputScale.load (std::memory_order_relaxed);
     const double release = releaseCoefficient.load (std::memory_order_relaxed);
 
-    if (frames >= lookAhead && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
+    if (frames >= lookAhead && vsp::restPathsEnabled() && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
     {
         if (delayHoldsPositiveZeros && areAllPositiveZeros (inLeft, inRight, frames, stride))
             if (const double w = smoothedOutputScale * secondSum; std::isfinite (w) && w >= 0.0)

@@ -1,4 +1,5 @@
 #include "vsp/IIRFilterIpp.h"
+#include "vsp/RestPaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,7 +159,7 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
     // every sample is computed from a state of the cycle and the same input, so gives the same
     // output as the last time round: the cycle's outputs are copied. The samples are as the
     // full recursion would give them, at a fraction of the cost.
-    if (count > 1 && isSteady (buffer, count))
+    if (count > 1 && restPathsEnabled() && isSteady (buffer, count))
     {
         processSteady (buffer, count);
         return;
