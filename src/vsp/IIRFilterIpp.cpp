@@ -2,6 +2,8 @@
 #include "vsp/RestPaths.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include <type_traits>
@@ -182,6 +184,18 @@ int IIRFilterIpp::stateLength() const noexcept
     return structure == Structure::cascade ? 2 * sectionCount : directOrder;
 }
 
+namespace
+{
+/** The same bits in both states (a few values: cheaper than the library's compare). */
+bool sameBits (const double* a, const double* b, int values) noexcept
+{
+    for (int i = 0; i < values; ++i)
+        if (std::bit_cast<std::uint64_t> (a[i]) != std::bit_cast<std::uint64_t> (b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 {
     const int values = stateLength();
@@ -190,7 +204,7 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 
     // Back on the cycle found before, with the same input: its outputs from the state's place.
     if (cycleLength > 0 && std::memcmp (&cycleInput, &input, sizeof (double)) == 0
-        && std::memcmp (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes) == 0)
+        && sameBits (delay.data(), cycleStates.data() + cyclePhase * values, values))
     {
         replayCycle (buffer, count);
         return;
@@ -215,7 +229,7 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
     // was, and then every sample is that one's output.
     std::memcpy (cycleStates.data(), delay.data(), stateBytes);
     runStructure (buffer, 1);
-    if (std::memcmp (cycleStates.data(), delay.data(), stateBytes) == 0)
+    if (sameBits (cycleStates.data(), delay.data(), values))
     {
         cycleLength = 1;
         cycleInput = input;
@@ -234,9 +248,16 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 
 void IIRFilterIpp::replayCycle (float* buffer, int count) noexcept
 {
+    // A resting filter's turn is one sample: the block is its output throughout.
+    if (cycleLength == 1)
+    {
+        std::fill_n (buffer, count, cycleOutputs[0]);
+        std::memcpy (delay.data(), cycleStates.data(), sizeof (double) * static_cast<std::size_t> (stateLength()));
+        return;
+    }
+
     // One turn of the cycle from the state's place, then the block so far copied after itself
-    // in whole turns (the library's vector copy does the work; a resting filter's turn is one
-    // sample).
+    // in whole turns (the library's vector copy does the work).
     const int turn = std::min (count, cycleLength);
     const int tail = std::min (turn, cycleLength - cyclePhase);
     std::memcpy (buffer, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (tail));
