@@ -78,11 +78,14 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     const double targetOutputScale = outputScale.load (std::memory_order_relaxed);
     const double release = releaseCoefficient.load (std::memory_order_relaxed);
 
-    if (frames >= lookAhead && vsp::restPathsEnabled() && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
+    if (frames >= lookAhead && vsp::restPathsEnabled())
     {
-        if (delayHoldsSteady && isSteadyAs (inLeft, frames, stride, steadyLeft) && isSteadyAs (inRight, frames, stride, steadyRight))
-            return processSteadyAtRest (outLeft, outRight, frames, stride);
-        return processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
+        // A block of the delay's values has one peak: its first frame says it for all.
+        const bool steady = delayHoldsSteady && isSteadyAs (inLeft, frames, stride, steadyLeft)
+                            && isSteadyAs (inRight, frames, stride, steadyRight);
+        if (isAtRestFor (inLeft, inRight, steady ? 1 : frames, stride, targetInverseThreshold, targetOutputScale))
+            return steady ? processSteadyAtRest (outLeft, outRight, frames, stride)
+                          : processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
     }
 
     restStateChecked = false;
@@ -204,9 +207,14 @@ bool W1Limiter::arePeaksBelowThreshold (const float* inLeft, const float* inRigh
 bool W1Limiter::isSteadyAs (const float* in, int frames, int stride, float value) noexcept ZINDO_REALTIME
 {
     // By bit pattern: a -0.0 would come out of the delay with its sign.
+    if (std::memcmp (in, &value, sizeof (float)) != 0)
+        return false;
+    // Side by side, each frame the same bits as the next: the library's vector compare.
+    if (stride == 1)
+        return frames <= 1 || std::memcmp (in, in + 1, sizeof (float) * static_cast<std::size_t> (frames - 1)) == 0;
     std::uint32_t bits, any = 0;
     std::memcpy (&bits, &value, sizeof bits);
-    for (int n = 0; n < frames; ++n)
+    for (int n = 1; n < frames; ++n)
     {
         std::uint32_t v;
         std::memcpy (&v, in + static_cast<std::ptrdiff_t> (n) * stride, sizeof v);
