@@ -102,6 +102,8 @@ private:
     static int stateOf (const Filter& filter) noexcept;
     void design (Filter& filter, int kind) noexcept ZINDO_REALTIME;
     void processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME;
+    /** Channel c holds the first's samples and its filters are twins of the first's. */
+    bool isTwinOfTheFirst (const juce::AudioSampleBuffer& block, int c, int offset, int count) const noexcept ZINDO_REALTIME;
 
     std::atomic<int> mode { noFilter };
     std::atomic<bool> modeChanged { true };
@@ -113,6 +115,8 @@ private:
     int glideSteps = 1;
     ChannelsBuffer<float> lowWork;
     ChannelsBuffer<float> highWork;
+    // Per channel, the channel whose filtered samples it takes in the part being processed.
+    std::vector<int> sourceChannel;
 };
 
 } // namespace audio

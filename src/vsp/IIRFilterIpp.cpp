@@ -196,6 +196,38 @@ bool sameBits (const double* a, const double* b, int values) noexcept
 }
 } // namespace
 
+bool IIRFilterIpp::areTwins (const IIRFilter* first, const IIRFilter* second) noexcept ZINDO_REALTIME
+{
+    const auto* p = dynamic_cast<const IIRFilterIpp*> (first);
+    const auto* q = dynamic_cast<const IIRFilterIpp*> (second);
+    if (p == nullptr || q == nullptr || ! p->isRunning() || ! q->isRunning() || p->structure != q->structure
+        || p->structure == Structure::none || p->directOrder != q->directOrder || p->sectionCount != q->sectionCount)
+        return false;
+    if (p->structure == Structure::direct)
+    {
+        if (! sameBits (p->directTaps.data(), q->directTaps.data(), 2 * p->directOrder + 1))
+            return false;
+    }
+    else
+    {
+        for (int s = 0; s < p->sectionCount; ++s)
+            if (! sameBits (p->sectionTaps[static_cast<std::size_t> (s)].data(), q->sectionTaps[static_cast<std::size_t> (s)].data(), 5))
+                return false;
+    }
+    return sameBits (p->delay.data(), q->delay.data(), p->stateLength());
+}
+
+void IIRFilterIpp::followTwin (IIRFilter* second, const IIRFilter* first) noexcept ZINDO_REALTIME
+{
+    auto* q = dynamic_cast<IIRFilterIpp*> (second);
+    const auto* p = dynamic_cast<const IIRFilterIpp*> (first);
+    if (p == nullptr || q == nullptr)
+        return;
+    // The delay line is the whole state that outputs follow from; second's own cycle, if it
+    // keeps one, stays valid for its taps and is used only where its state meets it.
+    std::memcpy (q->delay.data(), p->delay.data(), sizeof (double) * static_cast<std::size_t> (p->stateLength()));
+}
+
 void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 {
     const int values = stateLength();
