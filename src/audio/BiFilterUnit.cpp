@@ -1,7 +1,6 @@
 #include "audio/BiFilterUnit.h"
 
 #include "vsp/IIRFilterFactory.h"
-#include "vsp/IIRFilterIpp.h"
 #include "vsp/RestPaths.h"
 #include "vsp/Vsp.h"
 
@@ -18,7 +17,10 @@ BiFilterUnit::BiFilterUnit (int channels) : BusUnit (channels), sourceChannel (s
     {
         filter->share.init (0.0f);
         for (int c = 0; c < channels; ++c)
+        {
             filter->channelFilters.push_back (vsp::createIIRFilter (nullptr));
+            filter->engineFilters.push_back (dynamic_cast<vsp::IIRFilterIpp*> (filter->channelFilters.back()));
+        }
     }
 }
 
@@ -162,9 +164,11 @@ void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME
 bool BiFilterUnit::isTwinOfTheFirst (const juce::AudioSampleBuffer& block, int c, int offset, int count) const noexcept ZINDO_REALTIME
 {
     const auto twins = [c] (const Filter& filter) {
-        const auto* first = filter.channelFilters[0];
-        const auto* other = filter.channelFilters[static_cast<std::size_t> (c)];
-        return first == nullptr ? other == nullptr : other != nullptr && vsp::IIRFilterIpp::areTwins (first, other);
+        if (filter.channelFilters[0] == nullptr && filter.channelFilters[static_cast<std::size_t> (c)] == nullptr)
+            return true;
+        const auto* first = filter.engineFilters[0];
+        const auto* other = filter.engineFilters[static_cast<std::size_t> (c)];
+        return first != nullptr && other != nullptr && other->isTwinOf (*first);
     };
     return twins (low) && twins (high)
            && std::memcmp (block.getReadPointer (c, offset), block.getReadPointer (0, offset), sizeof (float) * static_cast<std::size_t> (count)) == 0;
@@ -185,8 +189,8 @@ void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, in
         if (which[c] != c)
         {
             for (auto* filter : { &low, &high })
-                if (auto* f = filter->channelFilters[static_cast<std::size_t> (c)])
-                    vsp::IIRFilterIpp::followTwin (f, filter->channelFilters[0]);
+                if (auto* f = filter->engineFilters[static_cast<std::size_t> (c)])
+                    f->followTwin (*filter->engineFilters[0]);
             continue;
         }
         const float* channel = block.getReadPointer (c, offset);

@@ -3,6 +3,7 @@
 #include "audio/ChannelsBuffer.h"
 #include "audio/Unit.h"
 #include "vsp/IIRFilter.h"
+#include "vsp/IIRFilterIpp.h"
 #include "xfx/LinearRamp.h"
 
 #include <atomic>
@@ -96,6 +97,8 @@ private:
         double heldRate = 0.0;
         xfx::LinearRamp share;
         std::vector<vsp::IIRFilter*> channelFilters;
+        // The same filters where they are the optimised engine's (which can tell a twin), or null.
+        std::vector<vsp::IIRFilterIpp*> engineFilters;
     };
 
     static void setCutoff (Filter& filter, double hertz) noexcept;

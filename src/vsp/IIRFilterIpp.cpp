@@ -196,36 +196,31 @@ bool sameBits (const double* a, const double* b, int values) noexcept
 }
 } // namespace
 
-bool IIRFilterIpp::areTwins (const IIRFilter* first, const IIRFilter* second) noexcept ZINDO_REALTIME
+bool IIRFilterIpp::isTwinOf (const IIRFilterIpp& other) const noexcept ZINDO_REALTIME
 {
-    const auto* p = dynamic_cast<const IIRFilterIpp*> (first);
-    const auto* q = dynamic_cast<const IIRFilterIpp*> (second);
-    if (p == nullptr || q == nullptr || ! p->isRunning() || ! q->isRunning() || p->structure != q->structure
-        || p->structure == Structure::none || p->directOrder != q->directOrder || p->sectionCount != q->sectionCount)
+    const auto& p = other;
+    if (! isRunning() || ! p.isRunning() || structure != p.structure || structure == Structure::none
+        || directOrder != p.directOrder || sectionCount != p.sectionCount)
         return false;
-    if (p->structure == Structure::direct)
+    if (structure == Structure::direct)
     {
-        if (! sameBits (p->directTaps.data(), q->directTaps.data(), 2 * p->directOrder + 1))
+        if (! sameBits (directTaps.data(), p.directTaps.data(), 2 * directOrder + 1))
             return false;
     }
     else
     {
-        for (int s = 0; s < p->sectionCount; ++s)
-            if (! sameBits (p->sectionTaps[static_cast<std::size_t> (s)].data(), q->sectionTaps[static_cast<std::size_t> (s)].data(), 5))
+        for (int s = 0; s < sectionCount; ++s)
+            if (! sameBits (sectionTaps[static_cast<std::size_t> (s)].data(), p.sectionTaps[static_cast<std::size_t> (s)].data(), 5))
                 return false;
     }
-    return sameBits (p->delay.data(), q->delay.data(), p->stateLength());
+    return sameBits (delay.data(), p.delay.data(), stateLength());
 }
 
-void IIRFilterIpp::followTwin (IIRFilter* second, const IIRFilter* first) noexcept ZINDO_REALTIME
+void IIRFilterIpp::followTwin (const IIRFilterIpp& other) noexcept ZINDO_REALTIME
 {
-    auto* q = dynamic_cast<IIRFilterIpp*> (second);
-    const auto* p = dynamic_cast<const IIRFilterIpp*> (first);
-    if (p == nullptr || q == nullptr)
-        return;
-    // The delay line is the whole state that outputs follow from; second's own cycle, if it
-    // keeps one, stays valid for its taps and is used only where its state meets it.
-    std::memcpy (q->delay.data(), p->delay.data(), sizeof (double) * static_cast<std::size_t> (p->stateLength()));
+    // The delay line is the whole state that outputs follow from; this filter's own cycle, if
+    // it keeps one, stays valid for its taps and is used only where its state meets it.
+    std::memcpy (delay.data(), other.delay.data(), sizeof (double) * static_cast<std::size_t> (stateLength()));
 }
 
 void IIRFilterIpp::processSteady (float* buffer, int count) noexcept

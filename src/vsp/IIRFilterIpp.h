@@ -49,13 +49,13 @@ public:
     static bool processPair (IIRFilter* first, float* firstBuffer, IIRFilter* second, float* secondBuffer, int count) noexcept
         ZINDO_REALTIME;
 
-    /** Whether `second` would give for a block what `first` gives for the same samples: both
-        running filters of this engine with the same structure, taps and state, to the bit (the
-        two sides of a stereo pair in silence, say). Asked before first runs the block; then
-        followTwin hands second the state first reached, and the samples first gave are
-        second's, exactly as its own process would have given them. */
-    static bool areTwins (const IIRFilter* first, const IIRFilter* second) noexcept ZINDO_REALTIME;
-    static void followTwin (IIRFilter* second, const IIRFilter* first) noexcept ZINDO_REALTIME;
+    /** Whether this filter would give for a block what `other` gives for the same samples:
+        both running with the same structure, taps and state, to the bit (the two sides of a
+        stereo pair in silence, say). Asked before other runs the block; then followTwin takes
+        the state other reached, and the samples other gave are this filter's, exactly as its
+        own process would have given them. */
+    bool isTwinOf (const IIRFilterIpp& other) const noexcept ZINDO_REALTIME;
+    void followTwin (const IIRFilterIpp& other) noexcept ZINDO_REALTIME;
 
 private:
     enum class Structure { none, direct, cascade };
