@@ -303,9 +303,17 @@ struct WholeRun : SilentAudioIODevice::CaptureSink, velqa::RecorderTap
 
     void recordBlock (const float* const* outputs, int numSamples) ZINDO_REALTIME override
     {
-        core::NotRealtimeScope growing;
         for (int c = 0; c < channelCount; ++c)
             recorded[static_cast<std::size_t> (c)].insert (recorded[static_cast<std::size_t> (c)].end(), outputs[c], outputs[c] + numSamples);
+    }
+
+    /** Room for this many samples per channel, so that the audio thread never grows a list. */
+    explicit WholeRun (std::size_t samples)
+    {
+        for (auto& channel : played)
+            channel.reserve (samples);
+        for (auto& channel : recorded)
+            channel.reserve (samples);
     }
 
     std::array<std::vector<float>, 8> played;
@@ -318,7 +326,7 @@ struct WholeRun : SilentAudioIODevice::CaptureSink, velqa::RecorderTap
     of `block`. */
 std::unique_ptr<WholeRun> idleMusicIdle (int block)
 {
-    auto run = std::make_unique<WholeRun>();
+    auto run = std::make_unique<WholeRun> (static_cast<std::size_t> (8.0 * rate));
     Engine engine (block);
     engine.device.setCaptureSink (run.get());
     engine.session->setRecorderTap (run.get());
