@@ -1,21 +1,26 @@
 #include "audio/BiFilterUnit.h"
 
 #include "vsp/IIRFilterFactory.h"
+#include "vsp/RestPaths.h"
 #include "vsp/Vsp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace audio
 {
 
-BiFilterUnit::BiFilterUnit (int channels) : BusUnit (channels)
+BiFilterUnit::BiFilterUnit (int channels) : BusUnit (channels), sourceChannel (static_cast<std::size_t> (std::max (0, channels)))
 {
     for (auto* filter : { &low, &high })
     {
         filter->share.init (0.0f);
         for (int c = 0; c < channels; ++c)
+        {
             filter->channelFilters.push_back (vsp::createIIRFilter (nullptr));
+            filter->engineFilters.push_back (dynamic_cast<vsp::IIRFilterIpp*> (filter->channelFilters.back()));
+        }
     }
 }
 
@@ -156,10 +161,38 @@ void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME
     }
 }
 
+bool BiFilterUnit::isTwinOfTheFirst (const juce::AudioSampleBuffer& block, int c, int offset, int count) const noexcept ZINDO_REALTIME
+{
+    const auto twins = [c] (const Filter& filter) {
+        if (filter.channelFilters[0] == nullptr && filter.channelFilters[static_cast<std::size_t> (c)] == nullptr)
+            return true;
+        const auto* first = filter.engineFilters[0];
+        const auto* other = filter.engineFilters[static_cast<std::size_t> (c)];
+        return first != nullptr && other != nullptr && other->isTwinOf (*first);
+    };
+    return twins (low) && twins (high)
+           && std::memcmp (block.getReadPointer (c, offset), block.getReadPointer (0, offset), sizeof (float) * static_cast<std::size_t> (count)) == 0;
+}
+
 void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME
 {
+    // A channel of the same samples as the first through filters in the same state (the sides
+    // of a stereo silence, a mono source) would give what the first's give: it takes their
+    // samples and state.
+    int* const which = sourceChannel.data();
+    const bool shortCuts = vsp::restPathsEnabled();
+    for (int c = 0; c < channels; ++c)
+        which[c] = c > 0 && shortCuts && isTwinOfTheFirst (block, c, offset, count) ? 0 : c;
+
     for (int c = 0; c < channels; ++c)
     {
+        if (which[c] != c)
+        {
+            for (auto* filter : { &low, &high })
+                if (auto* f = filter->engineFilters[static_cast<std::size_t> (c)])
+                    f->followTwin (*filter->engineFilters[0]);
+            continue;
+        }
         const float* channel = block.getReadPointer (c, offset);
         vsp::copy_32f (lowWork.getChannel (c), channel, count);
         vsp::copy_32f (highWork.getChannel (c), channel, count);
@@ -177,7 +210,7 @@ void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, in
         const bool highOn = high.share.getCurrent() > 0.0f;
         if (lowOn || highOn)
             for (int c = 0; c < channels; ++c)
-                vsp::copy_32f (block.getWritePointer (c, offset), (lowOn ? lowWork : highWork).getChannel (c), count);
+                vsp::copy_32f (block.getWritePointer (c, offset), (lowOn ? lowWork : highWork).getChannel (which[c]), count);
         return;
     }
 
@@ -192,8 +225,8 @@ void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, in
     for (int c = 0; c < channels; ++c)
     {
         float* channel = block.getWritePointer (c, offset);
-        const float* lowPassed = lowWork.getChannel (c);
-        const float* highPassed = highWork.getChannel (c);
+        const float* lowPassed = lowWork.getChannel (which[c]);
+        const float* highPassed = highWork.getChannel (which[c]);
         for (int i = 0; i < count; ++i)
             channel[i] = channel[i] * std::max (0.0f, 1.0f - lowShares[i] - highShares[i]) + lowPassed[i] * lowShares[i]
                          + highPassed[i] * highShares[i];

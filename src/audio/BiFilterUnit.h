@@ -3,6 +3,7 @@
 #include "audio/ChannelsBuffer.h"
 #include "audio/Unit.h"
 #include "vsp/IIRFilter.h"
+#include "vsp/IIRFilterIpp.h"
 #include "xfx/LinearRamp.h"
 
 #include <atomic>
@@ -96,12 +97,16 @@ private:
         double heldRate = 0.0;
         xfx::LinearRamp share;
         std::vector<vsp::IIRFilter*> channelFilters;
+        // The same filters where they are the optimised engine's (which can tell a twin), or null.
+        std::vector<vsp::IIRFilterIpp*> engineFilters;
     };
 
     static void setCutoff (Filter& filter, double hertz) noexcept;
     static int stateOf (const Filter& filter) noexcept;
     void design (Filter& filter, int kind) noexcept ZINDO_REALTIME;
     void processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME;
+    /** Channel c holds the first's samples and its filters are twins of the first's. */
+    bool isTwinOfTheFirst (const juce::AudioSampleBuffer& block, int c, int offset, int count) const noexcept ZINDO_REALTIME;
 
     std::atomic<int> mode { noFilter };
     std::atomic<bool> modeChanged { true };
@@ -113,6 +118,8 @@ private:
     int glideSteps = 1;
     ChannelsBuffer<float> lowWork;
     ChannelsBuffer<float> highWork;
+    // Per channel, the channel whose filtered samples it takes in the part being processed.
+    std::vector<int> sourceChannel;
 };
 
 } // namespace audio

@@ -1,5 +1,7 @@
 #include "fx/W1Limiter.h"
 
+#include "vsp/RestPaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,7 +44,8 @@ void W1Limiter::reset() noexcept
 
     for (int i = 0; i < lookAhead; ++i)
         firstHistory[i] = secondHistory[i] = delayLeft[i] = delayRight[i] = 0.0;
-    delayHoldsPositiveZeros = true;
+    delayHoldsSteady = true;
+    steadyLeft = steadyRight = 0.0f;
     restStateChecked = false;
 
     heldPeak = 1.0;
@@ -75,16 +78,18 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     const double targetOutputScale = outputScale.load (std::memory_order_relaxed);
     const double release = releaseCoefficient.load (std::memory_order_relaxed);
 
-    if (frames >= lookAhead && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
+    if (frames >= lookAhead && vsp::restPathsEnabled())
     {
-        if (delayHoldsPositiveZeros && areAllPositiveZeros (inLeft, inRight, frames, stride))
-            if (const double w = smoothedOutputScale * secondSum; std::isfinite (w) && w >= 0.0)
-                return processSilenceAtRest (outLeft, outRight, frames, stride);
-        return processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
+        // A block of the delay's values has one peak: its first frame says it for all.
+        const bool steady = delayHoldsSteady && isSteadyAs (inLeft, frames, stride, steadyLeft)
+                            && isSteadyAs (inRight, frames, stride, steadyRight);
+        if (isAtRestFor (inLeft, inRight, steady ? 1 : frames, stride, targetInverseThreshold, targetOutputScale))
+            return steady ? processSteadyAtRest (outLeft, outRight, frames, stride)
+                          : processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
     }
 
     restStateChecked = false;
-    delayHoldsPositiveZeros = false;
+    delayHoldsSteady = false;
     double amount = 1.0;
     bool any = false;
 
@@ -199,17 +204,21 @@ bool W1Limiter::arePeaksBelowThreshold (const float* inLeft, const float* inRigh
     return true;
 }
 
-bool W1Limiter::areAllPositiveZeros (const float* inLeft, const float* inRight, int frames, int stride) noexcept ZINDO_REALTIME
+bool W1Limiter::isSteadyAs (const float* in, int frames, int stride, float value) noexcept ZINDO_REALTIME
 {
     // By bit pattern: a -0.0 would come out of the delay with its sign.
-    std::uint32_t any = 0;
-    for (int n = 0; n < frames; ++n)
+    if (std::memcmp (in, &value, sizeof (float)) != 0)
+        return false;
+    // Side by side, each frame the same bits as the next: the library's vector compare.
+    if (stride == 1)
+        return frames <= 1 || std::memcmp (in, in + 1, sizeof (float) * static_cast<std::size_t> (frames - 1)) == 0;
+    std::uint32_t bits, any = 0;
+    std::memcpy (&bits, &value, sizeof bits);
+    for (int n = 1; n < frames; ++n)
     {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
-        std::uint32_t l, r;
-        std::memcpy (&l, inLeft + at, sizeof l);
-        std::memcpy (&r, inRight + at, sizeof r);
-        any |= l | r;
+        std::uint32_t v;
+        std::memcpy (&v, in + static_cast<std::ptrdiff_t> (n) * stride, sizeof v);
+        any |= v ^ bits;
     }
     return any == 0;
 }
@@ -240,7 +249,9 @@ float W1Limiter::processAtRest (const float* inLeft, const float* inRight, float
     // The block fills the whole delay (it is at least as long), which then holds the block's
     // tail; read before the loop, which may write the outputs over the inputs.
     const std::ptrdiff_t tail = static_cast<std::ptrdiff_t> (frames - lookAhead) * stride;
-    delayHoldsPositiveZeros = areAllPositiveZeros (inLeft + tail, inRight + tail, lookAhead, stride);
+    steadyLeft = inLeft[tail];
+    steadyRight = inRight[tail];
+    delayHoldsSteady = isSteadyAs (inLeft + tail, lookAhead, stride, steadyLeft) && isSteadyAs (inRight + tail, lookAhead, stride, steadyRight);
 
     for (int n = 0; n < frames; ++n)
     {
@@ -260,17 +271,22 @@ float W1Limiter::processAtRest (const float* inLeft, const float* inRight, float
     return static_cast<float> (secondSum * amountScale);
 }
 
-float W1Limiter::processSilenceAtRest (float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME
+float W1Limiter::processSteadyAtRest (float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME
 {
-    // processAtRest on a block of +0.0 with a delay of +0.0: every frame goes out as +0.0 (a
-    // zero at a finite scale of positive sign, within the clamp) and the delay keeps its zeros.
+    // processAtRest on a block of one value per side after a delay of that value only: every
+    // frame goes out as that value at the steady gain, and the delay keeps it in every slot.
     // The block passes the cycle's start at least once; the accumulators then hold the frames
     // since the last start, each a whole number summed exactly (gains of 1, first sums of 38).
+    const double w = smoothedOutputScale * secondSum;
+    float left, right;
+    const int slot = position;
+    passThroughDelay (steadyLeft, steadyRight, w, left, right);
+    position = slot;
     for (int n = 0; n < frames; ++n)
     {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
-        outLeft[at] = 0.0f;
-        outRight[at] = 0.0f;
+        outLeft[at] = left;
+        outRight[at] = right;
     }
     position = (position + frames) & mask;
     const int sinceStart = position == 0 ? lookAhead : position;

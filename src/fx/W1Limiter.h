@@ -14,8 +14,9 @@ namespace fx
     output; every output is also clamped to -1..1. After a reset the output fades in over the
     first 64 samples. A block of at least 64 frames that finds the limiter without gain
     reduction and brings no peak above the threshold (silence, a quiet passage) skips the peak
-    stages and sums, which would keep their values, and gives the same samples; silence of +0.0
-    after a delay of +0.0 also skips the delay.
+    stages and sums, which would keep their values, and gives the same samples; a block of one
+    value per side after a delay of the same values (silence, a steady floor) also skips the
+    delay.
 
     configure may run on any thread (its values are picked up sample by sample, threshold and
     ceiling through a smoothing of 0.001 per sample); reset runs off the audio thread; process
@@ -51,9 +52,11 @@ private:
     float processAtRest (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int frames, int stride) noexcept
         ZINDO_REALTIME;
     bool arePeaksBelowThreshold (const float* inLeft, const float* inRight, int frames, int stride) const noexcept ZINDO_REALTIME;
-    static bool areAllPositiveZeros (const float* inLeft, const float* inRight, int frames, int stride) noexcept ZINDO_REALTIME;
-    /** processAtRest for a block of +0.0 while the delay holds only +0.0, without the delay. */
-    float processSilenceAtRest (float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME;
+    /** Every frame the bits of value. */
+    static bool isSteadyAs (const float* in, int frames, int stride, float value) noexcept ZINDO_REALTIME;
+    /** processAtRest for a block of steadyLeft and steadyRight while the delay holds only them
+        (silence, or the floor of the filters before the limiter), without the delay. */
+    float processSteadyAtRest (float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME;
     /** One frame through the look-ahead delay: the delayed one out at the scale, clamped. */
     void passThroughDelay (float left, float right, double scale, float& outLeft, float& outRight) noexcept ZINDO_REALTIME;
 
@@ -81,9 +84,12 @@ private:
 
     double gain = 1.0;
     int position = 0;
-    // What the last block left: the rest state (seen at rest, held since), a delay of +0.0 only.
+    // What the last block left: the rest state (seen at rest, held since), a delay holding one
+    // value per side only (+0.0 after a reset) and those values.
     bool restStateChecked = false;
-    bool delayHoldsPositiveZeros = true;
+    bool delayHoldsSteady = true;
+    float steadyLeft = 0.0f;
+    float steadyRight = 0.0f;
     float smoothedInverseThreshold = 1.0f;
     float smoothedOutputScale = 1.0f / 1026.0f;
 };

@@ -3,6 +3,8 @@
 // Pieces that both back ends implement the same way. Internal to the two back-end sources: the
 // unnamed namespace gives each of them its own copy, compiled with that source's own flags.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -82,6 +84,24 @@ void minMaxOf (const T* src, int count, T* min, T* max)
         *min = lo;
     if (max != nullptr)
         *max = hi;
+}
+
+/** The largest magnitude of the block's numbers: the sign bits cleared, the largest bit
+    pattern that is not a NaN's (for IEEE floats the order of the patterns is the order of the
+    magnitudes), so that the result is that sample's magnitude exactly whatever the order the
+    samples are compared in. */
+inline float peakMagnitudeOf (const float* src, int count)
+{
+    // Signed patterns: without the sign bit every one is positive, and a plain maximum, which
+    // the vectoriser takes in whole registers.
+    constexpr std::int32_t infinity = 0x7f800000;
+    std::int32_t largest = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::int32_t bits = std::bit_cast<std::int32_t> (src[i]) & 0x7fffffff;
+        largest = std::max (largest, bits > infinity ? 0 : bits);
+    }
+    return std::bit_cast<float> (largest);
 }
 
 template <typename T>

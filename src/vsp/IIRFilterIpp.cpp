@@ -1,6 +1,9 @@
 #include "vsp/IIRFilterIpp.h"
+#include "vsp/RestPaths.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include <type_traits>
@@ -158,7 +161,7 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
     // every sample is computed from a state of the cycle and the same input, so gives the same
     // output as the last time round: the cycle's outputs are copied. The samples are as the
     // full recursion would give them, at a fraction of the cost.
-    if (count > 1 && isSteady (buffer, count))
+    if (count > 1 && restPathsEnabled() && isSteady (buffer, count))
     {
         processSteady (buffer, count);
         return;
@@ -181,6 +184,45 @@ int IIRFilterIpp::stateLength() const noexcept
     return structure == Structure::cascade ? 2 * sectionCount : directOrder;
 }
 
+namespace
+{
+/** The same bits in both states (a few values: cheaper than the library's compare). */
+bool sameBits (const double* a, const double* b, int values) noexcept
+{
+    for (int i = 0; i < values; ++i)
+        if (std::bit_cast<std::uint64_t> (a[i]) != std::bit_cast<std::uint64_t> (b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool IIRFilterIpp::isTwinOf (const IIRFilterIpp& other) const noexcept ZINDO_REALTIME
+{
+    const auto& p = other;
+    if (! isRunning() || ! p.isRunning() || structure != p.structure || structure == Structure::none
+        || directOrder != p.directOrder || sectionCount != p.sectionCount)
+        return false;
+    if (structure == Structure::direct)
+    {
+        if (! sameBits (directTaps.data(), p.directTaps.data(), 2 * directOrder + 1))
+            return false;
+    }
+    else
+    {
+        for (int s = 0; s < sectionCount; ++s)
+            if (! sameBits (sectionTaps[static_cast<std::size_t> (s)].data(), p.sectionTaps[static_cast<std::size_t> (s)].data(), 5))
+                return false;
+    }
+    return sameBits (delay.data(), p.delay.data(), stateLength());
+}
+
+void IIRFilterIpp::followTwin (const IIRFilterIpp& other) noexcept ZINDO_REALTIME
+{
+    // The delay line is the whole state that outputs follow from; this filter's own cycle, if
+    // it keeps one, stays valid for its taps and is used only where its state meets it.
+    std::memcpy (delay.data(), other.delay.data(), sizeof (double) * static_cast<std::size_t> (stateLength()));
+}
+
 void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 {
     const int values = stateLength();
@@ -189,7 +231,7 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 
     // Back on the cycle found before, with the same input: its outputs from the state's place.
     if (cycleLength > 0 && std::memcmp (&cycleInput, &input, sizeof (double)) == 0
-        && std::memcmp (delay.data(), cycleStates.data() + cyclePhase * values, stateBytes) == 0)
+        && sameBits (delay.data(), cycleStates.data() + cyclePhase * values, values))
     {
         replayCycle (buffer, count);
         return;
@@ -214,7 +256,7 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
     // was, and then every sample is that one's output.
     std::memcpy (cycleStates.data(), delay.data(), stateBytes);
     runStructure (buffer, 1);
-    if (std::memcmp (cycleStates.data(), delay.data(), stateBytes) == 0)
+    if (sameBits (cycleStates.data(), delay.data(), values))
     {
         cycleLength = 1;
         cycleInput = input;
@@ -233,9 +275,16 @@ void IIRFilterIpp::processSteady (float* buffer, int count) noexcept
 
 void IIRFilterIpp::replayCycle (float* buffer, int count) noexcept
 {
+    // A resting filter's turn is one sample: the block is its output throughout.
+    if (cycleLength == 1)
+    {
+        std::fill_n (buffer, count, cycleOutputs[0]);
+        std::memcpy (delay.data(), cycleStates.data(), sizeof (double) * static_cast<std::size_t> (stateLength()));
+        return;
+    }
+
     // One turn of the cycle from the state's place, then the block so far copied after itself
-    // in whole turns (the library's vector copy does the work; a resting filter's turn is one
-    // sample).
+    // in whole turns (the library's vector copy does the work).
     const int turn = std::min (count, cycleLength);
     const int tail = std::min (turn, cycleLength - cyclePhase);
     std::memcpy (buffer, cycleOutputs.data() + cyclePhase, sizeof (float) * static_cast<std::size_t> (tail));

@@ -49,6 +49,14 @@ public:
     static bool processPair (IIRFilter* first, float* firstBuffer, IIRFilter* second, float* secondBuffer, int count) noexcept
         ZINDO_REALTIME;
 
+    /** Whether this filter would give for a block what `other` gives for the same samples:
+        both running with the same structure, taps and state, to the bit (the two sides of a
+        stereo pair in silence, say). Asked before other runs the block; then followTwin takes
+        the state other reached, and the samples other gave are this filter's, exactly as its
+        own process would have given them. */
+    bool isTwinOf (const IIRFilterIpp& other) const noexcept ZINDO_REALTIME;
+    void followTwin (const IIRFilterIpp& other) noexcept ZINDO_REALTIME;
+
 private:
     enum class Structure { none, direct, cascade };
 

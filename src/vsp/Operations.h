@@ -185,9 +185,13 @@ struct Operations
 
     // 131: in place over channelCount x frames interleaved samples
     void (*preventDenormals_32f) (float* buf, int channelCount, int frames);
+
+    // 132: the largest magnitude of the numbers in the block (a meter's peak), NaNs passed
+    // over; +0 for an empty block
+    float (*peakMagnitude_32f) (const float* src, int count);
 };
 
-inline constexpr int operationCount = 132;
+inline constexpr int operationCount = 133;
 static_assert (sizeof (Operations) == operationCount * sizeof (void (*)()),
                "one pointer per entry, no padding");
 

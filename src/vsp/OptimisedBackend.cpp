@@ -49,6 +49,13 @@ T* optimisedAllocate (int count, int)
                                              blockAlignment));
 }
 
+// --- reductions ---------------------------------------------------------------------------
+
+ZINDO_VSP_HOT float peakMagnitudeF (const float* src, int count)
+{
+    return peakMagnitudeOf (src, count);
+}
+
 // --- element-wise ------------------------------------------------------------------------
 
 ZINDO_VSP_HOT void setF (float* dst, float value, int count)
@@ -573,6 +580,7 @@ Operations makeOptimisedTable()
     t.deinterleave_32f16s = deinterleave32f16s;
 
     t.preventDenormals_32f = preventDenormalsF;
+    t.peakMagnitude_32f = peakMagnitudeF;
     return t;
 }
 

@@ -487,6 +487,7 @@ Operations makePlainTable()
     t.deinterleave_32f16s = deinterleave32f16s;
 
     t.preventDenormals_32f = preventDenormalsF;
+    t.peakMagnitude_32f = peakMagnitudeOf;
     return t;
 }
 

@@ -202,5 +202,6 @@ inline void deinterleave_16s32f (float* const* channels, const std::int16_t* src
 inline void interleave_32f16s (std::int16_t* dst, const float* const* channels, int channelCount, int frames) ZINDO_REALTIME { operations.interleave_32f16s (dst, channels, channelCount, frames); }
 inline void deinterleave_32f16s (std::int16_t* const* channels, const float* src, int channelCount, int frames) ZINDO_REALTIME { operations.deinterleave_32f16s (channels, src, channelCount, frames); }
 inline void preventDenormals_32f (float* buf, int channelCount, int frames) ZINDO_REALTIME { operations.preventDenormals_32f (buf, channelCount, frames); }
+inline float peakMagnitude_32f (const float* src, int count) ZINDO_REALTIME { return operations.peakMagnitude_32f (src, count); }
 
 } // namespace vsp

@@ -2,10 +2,12 @@
 #include "audio/ReverbUnit.h"
 #include "support/Signals.h"
 #include "vsp/IIRFilterFactory.h"
+#include "vsp/RestPaths.h"
 #include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -238,6 +240,81 @@ TEST_F (FilterUnits, AMixerFilterOnSilenceComesInWithWhatItsFullRecursionWouldHa
                 firstDifference = i;
         EXPECT_EQ (firstDifference, input.size());
         EXPECT_EQ (inBlocks.getLowState(), audio::BiFilterUnit::on);
+    }
+}
+
+TEST_F (FilterUnits, AMixerFilterWhoseSidesAgreeGivesEachSideWhatItsOwnFiltersGiveBitForBit)
+{
+    // The right side takes the left's filtered samples and state while both hear the same
+    // samples through filters in the same state. Against the full processing, per side, to the
+    // bit: sides alike on the floor, apart (noise of its own on each, a level beside noise),
+    // alike again (the floor, one noise on both), silence of +0.0 beside -0.0, the floor.
+    constexpr float own = 2.0f, shared = 3.0f; // noise of each side's own, one noise on both
+    struct Part
+    {
+        int samples;
+        float left, right;
+        int modeAfter;
+    };
+    const Part parts[] = { { 44100, 1e-25f, 1e-25f, audio::BiFilterUnit::highPassMode },
+                           { 22050, 1e-25f, 1e-25f, -1 },
+                           { 4410, own, own, -1 },
+                           { 4410, 0.25f, own, -1 },
+                           { 44100, 1e-25f, 1e-25f, audio::BiFilterUnit::lowPassMode },
+                           { 22050, 1e-25f, 1e-25f, -1 },
+                           { 8820, shared, shared, -1 },
+                           { 8820, 0.0f, -0.0f, audio::BiFilterUnit::highPassMode },
+                           { 22050, 1e-25f, 1e-25f, -1 } };
+    std::vector<float> left, right;
+    std::vector<std::pair<std::size_t, int>> switches;
+    juce::Random random (11);
+    for (const auto& part : parts)
+    {
+        for (int i = 0; i < part.samples; ++i)
+        {
+            const float noise = random.nextFloat() - 0.5f;
+            left.push_back (part.left == own || part.left == shared ? noise : part.left);
+            right.push_back (part.right == own ? random.nextFloat() - 0.5f : (part.right == shared ? noise : part.right));
+        }
+        if (part.modeAfter >= 0)
+            switches.emplace_back (left.size() - left.size() % 256, part.modeAfter);
+    }
+
+    for (const double cutoff : { 50.0, 20.0 })
+    {
+        SCOPED_TRACE ("cutoff " + std::to_string (cutoff));
+        const auto run = [&] {
+            audio::BiFilterUnit unit (2);
+            unit.setLowCutoff (cutoff);
+            unit.setHighCutoff (cutoff);
+            unit.prepare ({ 44100.0, 256 });
+            std::array<std::vector<float>, 2> out { left, right };
+            for (std::size_t at = 0; at < left.size(); at += 256)
+            {
+                for (const auto& s : switches)
+                    if (s.first == at)
+                        unit.setMode (s.second);
+                const int n = static_cast<int> (std::min<std::size_t> (256, left.size() - at));
+                float* sides[2] { out[0].data() + at, out[1].data() + at };
+                juce::AudioBuffer<float> part (sides, 2, n);
+                unit.process (part);
+            }
+            return out;
+        };
+        const auto shortCut = run();
+        std::array<std::vector<float>, 2> full;
+        {
+            vsp::ScopedFullProcessing noShortCuts;
+            full = run();
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            std::size_t firstDifference = left.size();
+            for (std::size_t i = 0; i < left.size() && firstDifference == left.size(); ++i)
+                if (std::memcmp (&shortCut[static_cast<std::size_t> (c)][i], &full[static_cast<std::size_t> (c)][i], sizeof (float)) != 0)
+                    firstDifference = i;
+            EXPECT_EQ (firstDifference, left.size()) << "side " << c;
+        }
     }
 }
 

@@ -336,7 +336,8 @@ namespace
 TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
 {
     // Silence, a quiet passage below the threshold, silence of both signs of zero, loud noise
-    // (gain reduction), a long silence with a lone subnormal and a lone -0.0 in it, loud onsets after
+    // (gain reduction), a long silence with a lone subnormal and a lone -0.0 in it, steady
+    // floors of one value per side (with a lone other value in one), loud onsets after
     // silence, quiet again, a settings change, loud again: in blocks of
     // 512 and 300 (which the limiter may take at rest) and sample by sample (which it never does), the
     // outputs must agree to the bit.
@@ -371,6 +372,20 @@ TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
     };
     lastOfABlock (1.0e-40f, 0.0f);
     lastOfABlock (0.0f, -0.0f);
+    // Steady floors, as the filters ahead of the limiter leave them in silence: one value per
+    // side, changing value, and a lone other value as the last sample of a block within one.
+    const auto floor = [&] (int n, float l, float r) {
+        left.insert (left.end(), static_cast<std::size_t> (n), l);
+        right.insert (right.end(), static_cast<std::size_t> (n), r);
+    };
+    floor (5000, 1.0e-25f, 3.8642e-25f);
+    floor (5000, -1.0e-25f, 1.0e-25f);
+    floor (3000, 0.01f, 0.01f);
+    while ((left.size() + 1) % 812 != 0 && (left.size() + 1) % 812 != 512)
+        floor (1, 1.0e-25f, 1.0e-25f);
+    floor (1, 2.0e-25f, 1.0e-25f);
+    floor (5000, 1.0e-25f, 1.0e-25f);
+    floor (5000, -0.0f, 1.0e-25f);
     noise (4096, 0.2f);
     // Loud onsets after silences long enough to come back to rest, each the first sample of its
     // block and so at another place in the 64-sample cycle: the loop that takes over mid-cycle

@@ -555,6 +555,47 @@ TEST_F (VspLayer, MinimumAndMaximumTakeTheFirstOfEqualExtremesAndCompareUnsigned
     }
 }
 
+TEST_F (VspLayer, PeakMagnitudeIsTheLargestMagnitudeOfTheNumbersInTheBlock)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::vector<float> block;
+        float peak;
+    };
+    const Case cases[] = {
+        { {}, 0.0f },
+        { { -0.0f }, 0.0f },
+        { { 0.25f, -0.5f, 0.125f }, 0.5f },
+        { { 1.0e-25f, 1.0e-25f }, 1.0e-25f },
+        { { 1.0e-40f, -2.0e-40f }, 2.0e-40f }, // subnormals
+        { { nan, 0.5f, -0.75f, nan }, 0.75f },
+        { { nan }, 0.0f },
+        { { 0.5f, -inf }, inf },
+    };
+    for (const auto* table : { &vsp::plainOperations(), &vsp::optimisedOperations() })
+    {
+        for (const auto& c : cases)
+        {
+            const float peak = table->peakMagnitude_32f (c.block.data(), static_cast<int> (c.block.size()));
+            EXPECT_EQ (std::memcmp (&peak, &c.peak, sizeof (float)), 0) << testing::PrintToString (c.block) << " gave " << peak;
+        }
+
+        // The vector loop's head and tail: the peak anywhere in blocks of any length.
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+        std::vector<float> block (300);
+        for (int n : { 1, 7, 8, 9, 31, 256, 300 })
+            for (int at : { 0, n / 2, n - 1 })
+            {
+                for (auto& v : block)
+                    v = uniform (random);
+                block[static_cast<std::size_t> (at)] = at % 2 == 0 ? -1.5f : 1.5f;
+                EXPECT_EQ (table->peakMagnitude_32f (block.data(), n), 1.5f) << n << ", " << at;
+            }
+    }
+}
+
 TEST_F (VspLayer, SumsAndMeans)
 {
     const float f[] = { 1, 2, 3, 4 };

@@ -137,10 +137,7 @@ void VuMeterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         for (int offset = 0; offset < frames; offset += chunkLength)
         {
             const int length = std::min (chunkLength, frames - offset);
-            float low = 0.0f;
-            float high = 0.0f;
-            vsp::minMax_32f (data + offset, length, &low, &high);
-            float m = std::max (std::abs (low), std::abs (high));
+            float m = vsp::peakMagnitude_32f (data + offset, length);
             if (m < silence)
                 m = 0.0f;
 

@@ -3,8 +3,10 @@
 #include "velqa/core/audio/SampleOps.h"
 
 #include "vsp/IIRFilterFactory.h"
+#include "vsp/RestPaths.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velqa
 {
@@ -45,7 +47,28 @@ void addBand (juce::AudioBuffer<float>& output, int offset, audio::ChannelsBuffe
 EqualizerAudioProcessor::FilterBank::FilterBank (int channels, int bands) : bandCount (bands)
 {
     for (int i = 0; i < channels * bands; ++i)
+    {
         filters.push_back (vsp::createIIRFilter (nullptr));
+        engineFilters.push_back (dynamic_cast<vsp::IIRFilterIpp*> (filters.back()));
+    }
+}
+
+bool EqualizerAudioProcessor::FilterBank::isTwinOfTheFirst (int channel) const noexcept ZINDO_REALTIME
+{
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const auto* first = engineFilters[static_cast<std::size_t> (b)];
+        const auto* other = engineFilters[static_cast<std::size_t> (b + channel * bandCount)];
+        if (first == nullptr || other == nullptr || ! other->isTwinOf (*first))
+            return false;
+    }
+    return true;
+}
+
+void EqualizerAudioProcessor::FilterBank::followTheFirst (int channel) noexcept ZINDO_REALTIME
+{
+    for (int b = 0; b < bandCount; ++b)
+        engineFilters[static_cast<std::size_t> (b + channel * bandCount)]->followTwin (*engineFilters[static_cast<std::size_t> (b)]);
 }
 
 EqualizerAudioProcessor::FilterBank::~FilterBank()
@@ -119,9 +142,20 @@ void EqualizerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (! currentPreset->isParallel())
     {
+        // A channel of the first's samples through filters in the first's state (the sides of
+        // a stereo silence, a mono source) takes the first's result and state.
+        findTwins (*bank, buffer, channels, 0, frames);
         for (int c = 0; c < channels; ++c)
+        {
+            if (isTwin (c))
+            {
+                samples::copy (buffer.getWritePointer (c), buffer.getReadPointer (0), frames);
+                bank->followTheFirst (c);
+                continue;
+            }
             for (int b = 0; b < bandCount; ++b)
                 bank->get (b, c)->process (buffer.getWritePointer (c), frames);
+        }
         return;
     }
 
@@ -136,6 +170,7 @@ void EqualizerAudioProcessor::processParallel (juce::AudioBuffer<float>& buffer,
 {
     auto* bank = filterBanks.current();
     const int channels = std::min (channelCount, buffer.getNumChannels());
+    findTwins (*bank, buffer, channels, offset, count);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -153,9 +188,30 @@ void EqualizerAudioProcessor::processParallel (juce::AudioBuffer<float>& buffer,
 
         auto& band = bandBuffers[index];
         for (int c = 0; c < channels; ++c)
-            bank->get (b, c)->process (band.getChannel (c), count);
+        {
+            if (isTwin (c))
+                samples::copy (band.getChannel (c), band.getChannel (0), count);
+            else
+                bank->get (b, c)->process (band.getChannel (c), count);
+        }
         addBand (buffer, offset, band, channels, count, ramp);
     }
+    for (int c = 1; c < channels; ++c)
+        if (isTwin (c))
+            bank->followTheFirst (c);
+}
+
+void EqualizerAudioProcessor::findTwins (const FilterBank& bank, const juce::AudioBuffer<float>& buffer, int channels, int offset,
+                                         int count) noexcept ZINDO_REALTIME
+{
+    twins = 0;
+    if (! vsp::restPathsEnabled())
+        return;
+    const float* first = buffer.getReadPointer (0, offset);
+    for (int c = 1; c < std::min (channels, 64); ++c)
+        if (std::memcmp (buffer.getReadPointer (c, offset), first, sizeof (float) * static_cast<std::size_t> (count)) == 0
+            && bank.isTwinOfTheFirst (c))
+            twins |= std::uint64_t { 1 } << c;
 }
 
 //==============================================================================

@@ -6,9 +6,11 @@
 
 #include "audio/ChannelsBuffer.h"
 #include "vsp/IIRFilter.h"
+#include "vsp/IIRFilterIpp.h"
 #include "xfx/LinearRamp.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace velqa
@@ -42,9 +44,17 @@ public:
             return filters[static_cast<std::size_t> (band + channel * bandCount)];
         }
 
+        /** Whether channel c's filters would give what the first channel's give for the same
+            samples, band by band (see vsp::IIRFilterIpp::isTwinOf). */
+        bool isTwinOfTheFirst (int channel) const noexcept ZINDO_REALTIME;
+        /** Channel c's filters take the state the first channel's reached. */
+        void followTheFirst (int channel) noexcept ZINDO_REALTIME;
+
     private:
         const int bandCount;
         std::vector<vsp::IIRFilter*> filters;
+        // The same filters where they are the optimised engine's (which can tell a twin), or null.
+        std::vector<vsp::IIRFilterIpp*> engineFilters;
     };
 
     EqualizerAudioProcessor (int channels, int bands, EQAudioProcessorPreset* preset);
@@ -75,7 +85,14 @@ private:
     const int channelCount;
     const int bandCount;
     EQAudioProcessorPreset* currentPreset;
+    /** Marks in twins the channels (after the first, up to 64) that hold the first's samples
+        through filters in the first's state: they take its filtered samples and state. */
+    void findTwins (const FilterBank& bank, const juce::AudioBuffer<float>& buffer, int channels, int offset, int count) noexcept
+        ZINDO_REALTIME;
+    bool isTwin (int channel) const noexcept { return channel > 0 && channel < 64 && ((twins >> channel) & 1u) != 0; }
+
     ObjectHandover<FilterBank> filterBanks;
+    std::uint64_t twins = 0;
     std::array<float, EQAudioProcessorPreset::bandCount> bandGains {}; // as last set
     std::array<xfx::LinearRamp, EQAudioProcessorPreset::bandCount> bandRamps {};
     std::vector<audio::ChannelsBuffer<float>> bandBuffers;

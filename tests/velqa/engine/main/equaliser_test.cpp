@@ -4,10 +4,15 @@
 
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
+#include "vsp/RestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace
@@ -191,6 +196,72 @@ TEST (Equaliser, IsoKillsSplitAtTheSameFrequenciesAtEveryRate)
                 at44.push_back (db);
             else
                 EXPECT_NEAR (db, at44[t], 0.3) << rate << " " << tones[t];
+        }
+    }
+}
+
+// The right side takes the left's result and state while both hear the same samples through
+// filters in the same state. Against the full processing, per side, to the bit, for every
+// preset (the isolator's bands in parallel): sides alike on the floor the filters raise silence
+// to, apart (noise of its own on each, a level beside noise), alike again (the floor, one noise
+// on both), silence of +0.0 beside -0.0, with the knobs turned and a band killed on the way.
+TEST (Equaliser, SidesThatAgreeGiveEachWhatItsOwnFiltersGiveBitForBit)
+{
+    constexpr float own = 2.0f, shared = 3.0f; // noise of each side's own, one noise on both
+    struct Part
+    {
+        int blocks;
+        float left, right;
+    };
+    const Part parts[] = { { 90, 1e-25f, 1e-25f }, { 10, own, own }, { 10, 0.25f, own },  { 90, 1e-25f, 1e-25f },
+                           { 20, shared, shared }, { 20, 0.0f, -0.0f }, { 60, 1e-25f, 1e-25f } };
+    constexpr int block = 512;
+    std::vector<float> left, right;
+    juce::Random random (13);
+    for (const auto& part : parts)
+        for (int i = 0; i < part.blocks * block; ++i)
+        {
+            const float noise = random.nextFloat() - 0.5f;
+            left.push_back (part.left == own || part.left == shared ? noise : part.left);
+            right.push_back (part.right == own ? random.nextFloat() - 0.5f : (part.right == shared ? noise : part.right));
+        }
+
+    for (int preset = 0; preset < 4; ++preset)
+    {
+        SCOPED_TRACE ("preset " + std::to_string (preset));
+        const auto run = [&] {
+            EQAudioProcessor eq (2);
+            eq.setPreset (preset);
+            eq.prepareToPlay (44100.0, block);
+            std::array<std::vector<float>, 2> out { left, right };
+            juce::MidiBuffer midi;
+            for (std::size_t at = 0, b = 0; at < left.size(); at += block, ++b)
+            {
+                if (b == 40)
+                    eq.setLowValue (0.2f);
+                if (b == 150)
+                    eq.setHighValue (0.9f);
+                if (b == 230)
+                    eq.setMidKill (true);
+                float* sides[2] { out[0].data() + at, out[1].data() + at };
+                juce::AudioBuffer<float> part (sides, 2, block);
+                eq.processBlock (part, midi);
+            }
+            return out;
+        };
+        const auto shortCut = run();
+        std::array<std::vector<float>, 2> full;
+        {
+            vsp::ScopedFullProcessing noShortCuts;
+            full = run();
+        }
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            std::size_t firstDifference = left.size();
+            for (std::size_t i = 0; i < left.size() && firstDifference == left.size(); ++i)
+                if (std::memcmp (&shortCut[c][i], &full[c][i], sizeof (float)) != 0)
+                    firstDifference = i;
+            EXPECT_EQ (firstDifference, left.size()) << "side " << c;
         }
     }
 }

@@ -10,11 +10,16 @@
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "vsp/RestPaths.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 using velqa::SilentAudioIODevice;
 
@@ -283,4 +288,110 @@ TEST (EndToEnd, TheRecorderWritesChannelAAndTheMasterMixAsTheyLeftTheSession)
     }
 
     data.deleteRecursively();
+}
+
+namespace
+{
+/** Every card output and every recorder channel of a run, in order. */
+struct WholeRun : SilentAudioIODevice::CaptureSink, velqa::RecorderTap
+{
+    void captureOutputs (const float* const* outputs, int numChannels, int numSamples) override
+    {
+        for (int c = 0; c < numChannels && c < 8; ++c)
+            played[static_cast<std::size_t> (c)].insert (played[static_cast<std::size_t> (c)].end(), outputs[c], outputs[c] + numSamples);
+    }
+
+    void recordBlock (const float* const* outputs, int numSamples) ZINDO_REALTIME override
+    {
+        for (int c = 0; c < channelCount; ++c)
+            recorded[static_cast<std::size_t> (c)].insert (recorded[static_cast<std::size_t> (c)].end(), outputs[c], outputs[c] + numSamples);
+    }
+
+    /** Room for this many samples per channel, so that the audio thread never grows a list. */
+    explicit WholeRun (std::size_t samples)
+    {
+        for (auto& channel : played)
+            channel.reserve (samples);
+        for (auto& channel : recorded)
+            channel.reserve (samples);
+    }
+
+    std::array<std::vector<float>, 8> played;
+    std::array<std::vector<float>, channelCount> recorded;
+};
+
+/** The engine idling 3 s (channel B's filter turned to a high-pass after 2.5 s), decks A and
+    B playing for half a second (B starting later), then idling 4 s while the filters and the
+    limiters ring out (channel A's filter turned to a high-pass and B's off after 2 s); blocks
+    of `block`. */
+std::unique_ptr<WholeRun> idleMusicIdle (int block)
+{
+    auto run = std::make_unique<WholeRun> (static_cast<std::size_t> (8.0 * rate));
+    Engine engine (block);
+    engine.device.setCaptureSink (run.get());
+    engine.session->setRecorderTap (run.get());
+    const auto seconds = [block] (double s) { return static_cast<int> (s * rate / block); };
+
+    // The channel filters run under the dry signal all the time; a filter turned on brings in
+    // the state it reached on the floor.
+    auto& mixer = engine.session->getMixer();
+    engine.device.renderBlocks (seconds (2.5));
+    mixer.setFilter (0.8, 2);
+    engine.device.renderBlocks (seconds (0.5));
+    engine.decks[0]->play (440.0, 0.5f);
+    engine.device.renderBlocks (seconds (0.2));
+    engine.decks[1]->play (97.0, 0.9f);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->clock.running.store (false);
+    engine.device.renderBlocks (seconds (0.1));
+    engine.decks[1]->clock.running.store (false);
+    engine.device.renderBlocks (seconds (2.0));
+    mixer.setFilter (0.9, 1);
+    mixer.setFilter (0.5, 2);
+    engine.device.renderBlocks (seconds (2.0));
+
+    engine.session->setRecorderTap (nullptr);
+    engine.device.setCaptureSink (nullptr);
+    return run;
+}
+
+/** The first sample at which two signals differ in bits, or -1. */
+std::ptrdiff_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return static_cast<std::ptrdiff_t> (std::min (a.size(), b.size()));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return static_cast<std::ptrdiff_t> (i);
+    return -1;
+}
+} // namespace
+
+// The stages' short cuts on steady blocks (the mixer's silence is a steady floor behind its
+// filters) change nothing that leaves the engine: idle, music on two decks and idle again,
+// every card output and every recorder channel is the full processing's, to the bit, in the
+// device's blocks of 512 and of 256.
+TEST (EndToEnd, TheIdleEngineOnItsRestPathsPlaysWhatTheFullProcessingPlaysBitForBit)
+{
+    for (int block : { 512, 256 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (block));
+        const auto resting = idleMusicIdle (block);
+        std::unique_ptr<WholeRun> full;
+        {
+            vsp::ScopedFullProcessing noRestPaths;
+            full = idleMusicIdle (block);
+        }
+
+        ASSERT_GT (resting->played[0].size(), static_cast<std::size_t> (7 * rate));
+        float loudest = 0.0f;
+        for (float v : resting->played[0])
+            loudest = std::max (loudest, std::abs (v));
+        EXPECT_GT (loudest, 0.1f) << "the music reached the master";
+
+        for (std::size_t c = 0; c < resting->played.size(); ++c)
+            EXPECT_EQ (firstDifference (resting->played[c], full->played[c]), -1) << "card output " << c;
+        for (std::size_t c = 0; c < resting->recorded.size(); ++c)
+            EXPECT_EQ (firstDifference (resting->recorded[c], full->recorded[c]), -1) << "recorder channel " << c;
+    }
 }
