@@ -6,6 +6,8 @@
 
 #include "legacy/CollectionReader.h"
 
+#include <cstdint>
+
 ZINDO_FUZZ_TARGET
 {
     if (size == 0)
@@ -18,7 +20,8 @@ ZINDO_FUZZ_TARGET
     {
         for (const auto& record : reader.getTrackRecords())
         {
-            zindo::fuzz::keep (record.trackId + record.location.length() + record.locationSave.length());
+            // A stored id may be the largest int: the sum is taken wide.
+            zindo::fuzz::keep (static_cast<std::int64_t> (record.trackId) + record.location.length() + record.locationSave.length());
             zindo::fuzz::keep (reader.findTrackId (record.location));
         }
 

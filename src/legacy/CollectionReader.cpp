@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace legacy
@@ -411,8 +412,9 @@ const std::map<juce::String, juce::String>& propertyListKeys()
 }
 
 /** "Date Added": year-month-dayThh:mm:ssZ, read without its last four characters (so to the
-    minute), as the local time's milliseconds since 1970. */
-juce::String dateAddedMilliseconds (juce::String value)
+    minute), as the local time's milliseconds since 1970; nothing for a field outside the
+    calendar's range (the framework's time would overflow on a year of twenty digits). */
+std::optional<juce::String> dateAddedMilliseconds (juce::String value)
 {
     value = value.dropLastCharacters (4);
     juce::StringArray parts;
@@ -434,8 +436,14 @@ juce::String dateAddedMilliseconds (juce::String value)
     }
 
     parts.add (value.upToFirstOccurrenceOf ("Z", false, false));
-    const juce::Time local (core::intFromText (parts[0]), core::intFromText (parts[1]) - 1, core::intFromText (parts[2]),
-                            core::intFromText (parts[3]), core::intFromText (parts[4]), core::intFromText (parts[5]), 0, true);
+    const int year = core::intFromText (parts[0]), month = core::intFromText (parts[1]), day = core::intFromText (parts[2]);
+    const int hours = core::intFromText (parts[3]), minutes = core::intFromText (parts[4]), seconds = core::intFromText (parts[5]);
+
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hours < 0 || hours > 23
+        || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60)
+        return std::nullopt;
+
+    const juce::Time local (year, month - 1, day, hours, minutes, seconds, 0, true);
     return juce::String (local.toMilliseconds());
 }
 
@@ -623,7 +631,14 @@ private:
         if (found->second == "Location")
             stored = CollectionDocument::decodeLocation (stored);
         else if (found->first == "Date Added")
-            stored = dateAddedMilliseconds (stored);
+        {
+            const auto milliseconds = dateAddedMilliseconds (stored);
+
+            if (! milliseconds)
+                return;
+
+            stored = *milliseconds;
+        }
 
         track.set (found->second, stored);
     }

@@ -180,7 +180,8 @@ TEST (OlderCollection, PropertyListsOfTheOwnKindAndITunesAreRead)
                                 "<key>Date Added</key><date>2010-03-04T05:06:07Z</date>"
                                 "<key>Total Time</key><integer>2000</integer><string>odd</string><key>Year</key></dict>"
                                 "<key>6</key><dict><key>Track ID</key><integer>6</integer>"
-                                "<key>Location</key><string>file://localhost/C:/M/y%20z.mp3</string></dict>"
+                                "<key>Location</key><string>file://localhost/C:/M/y%20z.mp3</string>"
+                                "<key>Date Added</key><date>67767976207371960-13-04T05:06:07Z</date></dict>"
                                 "</dict>";
     const juce::String playlists = "<key>Playlists</key><array>"
                                    "<dict><key>Name</key><string>Mix</string><key>Playlist Items</key><array>"
@@ -208,6 +209,8 @@ TEST (OlderCollection, PropertyListsOfTheOwnKindAndITunesAreRead)
         // To the minute, local time.
         EXPECT_EQ (r[0].addTime.value_or (0), juce::Time (2010, 2, 4, 5, 6, 0, 0, true).toMilliseconds());
         EXPECT_EQ (r[1].location, "C:/M/y z.mp3");
+        // A date outside the calendar is no date.
+        EXPECT_FALSE (r[1].addTime.has_value());
         ASSERT_EQ (reader.getPlaylistRecords().size(), 1u);
         EXPECT_EQ (reader.getPlaylistRecords()[0].name, "Mix");
         EXPECT_EQ (reader.getPlaylistRecords()[0].trackIds, (std::vector<std::int32_t> { 6, 5 }));

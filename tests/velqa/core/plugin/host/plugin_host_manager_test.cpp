@@ -139,6 +139,14 @@ protected:
         fakeplugin::clearLog();
     }
 
+    /** The framework's timer thread (the manager's display look starts it) ends before the
+        process does: left running, it would meet the framework's statics as they are destroyed. */
+    static void TearDownTestSuite()
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
     /** Runs the pending steps on the message loop until none is left. */
     void settle()
     {
