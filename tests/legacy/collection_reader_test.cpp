@@ -227,6 +227,33 @@ TEST (OlderCollection, PropertyListsOfTheOwnKindAndITunesAreRead)
     EXPECT_FALSE (wrongName.load());
 }
 
+TEST (OlderCollection, ADateAddedOutsideTheCalendarGivesNoDateAndTheEdgesOfItsRangeAreDates)
+{
+    Folder folder;
+    const struct
+    {
+        const char* date;
+        bool read;
+    } cases[] = { { "2010-03-04T00:00:07Z", true }, { "2010-01-01T23:59:07Z", true }, { "2010-12-31T12:30:07Z", true },
+                  { "2010-13-04T05:06:07Z", false }, { "2010-00-04T05:06:07Z", false }, { "2010-03-00T05:06:07Z", false },
+                  { "2010-03-32T05:06:07Z", false }, { "2010-03-04T24:06:07Z", false }, { "2010-03-04T05:60:07Z", false },
+                  { "0000-03-04T05:06:07Z", false } };
+
+    for (const auto& c : cases)
+    {
+        const juce::String text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                                "<key>Major Version</key><integer>1</integer><key>Tracks</key><dict>"
+                                                "<key>5</key><dict><key>Track ID</key><integer>5</integer>"
+                                                "<key>Location</key><string>file://localhost/srv/x.mp3</string>"
+                                                "<key>Date Added</key><date>")
+                                + c.date + "</date></dict></dict><key>Playlists</key><array/></dict></plist>\n";
+        CollectionReader reader (folder.write ("iTunes/iTunes Music Library.xml", text));
+        ASSERT_TRUE (reader.load()) << c.date << ": " << reader.getFailure().describe();
+        ASSERT_EQ (reader.getTrackRecords().size(), 1u) << c.date;
+        EXPECT_EQ (reader.getTrackRecords()[0].addTime.has_value(), c.read) << c.date;
+    }
+}
+
 TEST (OlderCollection, UtfSixteenAndDeclaredLatin1AreConvertedAndOtherBytesFail)
 {
     Folder folder;
