@@ -568,7 +568,8 @@ function deskFitSession () {
     var shown = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
     var decks = isAnyAuxiliaryPlayerVisible ();
     var body = getComponent ('body');
-    var compact = shown && decks && body && body.height < deskCompactBelow;
+    // The video bar above the desk takes the room the samplers' line leaves in the same window.
+    var compact = shown && (decks || deskVisible ('videoBar')) && body && body.height < deskCompactBelow;
     if (compact != deskCompact) deskCompactDecks (compact);
     var deckLine = compact ? 196 : 262;
     var height = decks ? deckLine : 134;
@@ -589,7 +590,53 @@ function deskFitSession () {
     var hud = getComponent ('hud');
     if (hud) hud.height = fourDecks ? (deskVisible ('extControl1') || deskVisible ('extControl2') ? 24 : 0) : 48;
     deskFitWaveforms ();
+    deskFitVideoBar ();
     mixerFollowDecks ();
+}
+
+// The video plug-in's bar (above the decks while it shows) keeps its full height where the
+// browser still gets deskBrowserMin below the desk. In a lower window its pictures shrink; where
+// even then the browser would get less, the browser gives its room to the desk (a list too short
+// for its rows shows none of them) until the window grows, the bar hides or the collection view
+// takes the desk's place. Each size is a style's, margins included.
+var deskBrowserMin = 100;
+var deskVideoBarSizes = {
+    full:    { videoBar: [ 0, 180 ], videoDeckA: [ 240, 172 ], videoDeckB: [ 240, 172 ], videoPlayer1: [ 0, 128 ],
+               videoPlayer2: [ 0, 128 ], videoMasterPreview: [ 240, 135 ], videoMasterWindow: [ 320, 180 ] },
+    compact: { videoBar: [ 0, 134 ], videoDeckA: [ 168, 134 ], videoDeckB: [ 168, 134 ], videoPlayer1: [ 0, 90 ],
+               videoPlayer2: [ 0, 90 ], videoMasterPreview: [ 168, 98 ], videoMasterWindow: [ 238, 134 ] }
+};
+var deskVideoBarCompact = false;
+
+function deskHeightOf (id) {
+    var c = getComponent (id);
+    return c && c.visible == true ? c.height : 0;
+}
+
+function deskSizeVideoBar (compact) {
+    deskVideoBarCompact = compact;
+    var sizes = deskVideoBarSizes[compact ? 'compact' : 'full'];
+    for (var id in sizes) {
+        var c = getComponent (id);
+        if (! c) continue;
+        if (sizes[id][0] > 0) c.width = sizes[id][0];
+        c.height = sizes[id][1];
+    }
+}
+
+function deskFitVideoBar () {
+    var body = getComponent ('body');
+    var browser = getComponent ('browserZone');
+    if (! body || ! browser) return;
+    var bar = getComponent ('videoBar');
+    var barShown = bar && bar.visible == true;
+    var desk = deskHeightOf ('toolbar') + deskHeightOf ('waveBand') + deskHeightOf ('hud') + deskHeightOf ('session')
+             + deskHeightOf ('fxLine') + deskHeightOf ('videoBarSplitter');
+    var room = body.height - desk;
+    var compact = barShown && room - deskVideoBarSizes.full.videoBar[1] < deskBrowserMin;
+    if (bar && compact != deskVideoBarCompact) deskSizeVideoBar (compact);
+    if (barShown) room -= deskVideoBarSizes[compact ? 'compact' : 'full'].videoBar[1];
+    browser.visible = ! barShown || room >= deskBrowserMin;
 }
 
 // The top band holds one scrolling waveform per deck that shows: two lanes, or four while decks

@@ -1269,6 +1269,11 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS");
     checkTextsNow ("samplers");
+    // Straight from the samplers to two decks and back, in the same run.
+    layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
+    EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS from SAMPLERS";
+    layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
+    checkSamplers (layout, "after SAMPLERS from 2 DECKS");
     problem = screen.quitAndStartAgain();
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, samplersWithVideo);
@@ -1284,9 +1289,54 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     // VIDEO shows the video bar above the decks: its texts, and the desk's below it, readable.
     const auto withVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "videoBar"); };
+    const auto browserWithoutBar = layout.at ("browserZone").bounds;
     layout = clickUntil (screen, layout, "videobarPosition", withVideoBar);
     ASSERT_TRUE (withVideoBar (layout)) << "VIDEO shows no video bar";
     checkTextsNow ("two decks and the video bar");
+
+    // In every deck mode the bar, the decks (or samplers) and the effects line fit in the window
+    // one under the other; the browser keeps rows to browse below them or gives way whole.
+    const auto checkDeskUnderTheBar = [&] (const Layout& l, const std::vector<const char*>& parts, const char* when) {
+        ASSERT_TRUE (shows (l, "videoBar") && shows (l, "fxLine")) << when;
+        const auto bar = l.at ("videoBar").bounds;
+        EXPECT_TRUE (window.contains (bar)) << "the video bar at " << describe (bar) << " " << when;
+        EXPECT_LE (bar.getBottom(), l.at ("session").bounds.getY()) << when;
+        EXPECT_LE (l.at ("session").bounds.getBottom(), l.at ("fxLine").bounds.getY()) << when;
+        EXPECT_TRUE (window.contains (l.at ("fxLine").bounds)) << "the effects line at " << describe (l.at ("fxLine").bounds) << " " << when;
+
+        for (const auto* id : parts)
+        {
+            ASSERT_TRUE (shows (l, id)) << id << " " << when;
+            EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " at " << describe (l.at (id).bounds) << " leaves the window " << when;
+            EXPECT_GE (l.at (id).bounds.getY(), bar.getBottom()) << id << " " << when;
+        }
+
+        for (const auto* picture : { "videoPlayer1", "videoPlayer2", "videoMasterPreview", "videoMaster" })
+            EXPECT_TRUE (bar.contains (l.at (picture).bounds)) << picture << " at " << describe (l.at (picture).bounds) << " " << when;
+
+        if (shows (l, "browserZone"))
+            EXPECT_GE (l.at ("centerCollectionZone").bounds.getHeight(), 60) << "the browser has no room for its rows " << when;
+    };
+    checkDeskUnderTheBar (layout, { "transportA", "transportB", "SyncA", "SyncB" }, "with two decks");
+
+    const auto fourDecksWithBar = [fourDecks] (const Layout& l) { return fourDecks (l) && shows (l, "videoBar"); };
+    layout = clickUntil (screen, layout, "quadDecksButton", fourDecksWithBar);
+    ASSERT_TRUE (fourDecksWithBar (layout)) << "4 DECKS with the video bar";
+    checkDeskUnderTheBar (layout, { "transportC", "transportD", "SyncC", "SyncD", "peakviewC", "peakviewD" }, "with four decks");
+    checkTextsNow ("four decks and the video bar");
+
+    const auto samplersWithBar = [samplers] (const Layout& l) { return samplers (l) && shows (l, "videoBar"); };
+    layout = clickUntil (screen, layout, "samplersButton", samplersWithBar);
+    ASSERT_TRUE (samplersWithBar (layout)) << "SAMPLERS with the video bar";
+    checkDeskUnderTheBar (layout, { "sampler1", "sampler2", "S1P8-Pad", "S2P8-Pad" }, "with the samplers");
+    checkTextsNow ("samplers and the video bar");
+
+    // The bar hidden, the two-deck desk and its browser are as they were.
+    layout = clickUntil (screen, layout, "dualDecksButton", withVideoBar);
+    const auto withoutVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && ! shows (l, "videoBar"); };
+    layout = clickUntil (screen, layout, "videobarPosition", withoutVideoBar);
+    ASSERT_TRUE (withoutVideoBar (layout)) << "VIDEO hides the bar";
+    EXPECT_EQ (layout.at ("browserZone").bounds, browserWithoutBar) << "the browser after the video bar";
 }
 
 // With an external mixer (the routing the audio preferences call so) the video plug-in's band

@@ -26,6 +26,7 @@ function initVideoGui()
     setShown('titlerTextUnsaved', getLogicControlState('fam(Video)[0x1].TitlerTextPresetUnsaved'));
     setShown('titlerLoadImage', getLogicControlState('fam(Video)[0x1].LoadTitlerImage') != null);
     setShown('connectExternalVideo', getLogicControlState('fam(Video)[0x1].ConnectExternalDisplay') != null);
+    fitDeskToVideoBar();
 }
 
 function deinitVideoGui()
@@ -35,6 +36,10 @@ function deinitVideoGui()
     videoDualCrossfader = false;
     setShown('crossfader', true);
     makeMixerRoomForBand(false);
+    // The bar goes with the patches: the browser gets its room back.
+    setShown('videoBar', false);
+    setShown('videoBarSplitter', false);
+    fitDeskToVideoBar();
 }
 
 // The host panel lays itself out above the band while it shows (a skin without the
@@ -62,7 +67,14 @@ function videoMixerCrossfaders()
 function correctPluginMixerLayout() { videoMixerCrossfaders(); }
 
 function setVideoOnlyLoading(enabled) { videoOnlyLoading = (enabled == 'true'); }
-function showVideoBar(shown) { setShown('videoBar', shown); setShown('videoBarSplitter', shown); }
+// The desk fits the bar in (a skin without the function keeps its layout).
+function fitDeskToVideoBar()
+{
+    if (typeof deskFitSession == 'function')
+        deskFitSession();
+}
+
+function showVideoBar(shown) { setShown('videoBar', shown); setShown('videoBarSplitter', shown); fitDeskToVideoBar(); }
 function showDualCrossfader(shown) { videoDualCrossfader = shown == true; videoMixerCrossfaders(); }
 function showAVCouplingComboboxes(shown) { setShown('audioVideoFx1Switch', shown); setShown('audioVideoFx2Switch', shown); }
 

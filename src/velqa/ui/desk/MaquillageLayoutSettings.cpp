@@ -112,7 +112,8 @@ void MaquillageLayoutSettings::updateFlag (int bit, const juce::String& option)
         case extendedLocatorLineAB: on = ask ("isComponentVisible('extendedLine', 2);"); break;
         case mainCoversShown: on = option == "Force" || ask ("areMainPlayerCoversVisible();"); break;
         case auxiliaryCoversShown: on = ask ("areAuxPlayerCoversVisible();"); break;
-        case decksCDHidden: on = ! ask ("areDecksCDVisible();"); break;
+        // Lines C and D showing the samplers are shown lines: only the two-deck desk hides them.
+        case decksCDHidden: on = ! (ask ("areDecksCDVisible();") || ask ("isComponentVisible('extendedLine', 1);")); break;
         case fxLineHidden: on = ! ask ("isComponentVisible('fxLine', 1);"); break;
         case collectionViewExpanded: on = ask ("isCollectionView();"); break;
         case hudHidden:
