@@ -16,6 +16,10 @@
 // process. An idle program's CPU goes mostly into being woken, not into work.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOnTheSilentDevice
+//
+// IdleCpuOfABareFrameworkWindow gives the floor that figure is read against: the same run of an
+// empty JUCE window of the screen's size (bare_framework_window), which is what the framework
+// costs alone on that display.
 
 #include <juce_core/juce_core.h>
 
@@ -44,6 +48,9 @@ juce::File findProduct()
     const auto here = core::getProgramFile();
     return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
 }
+
+/** The product's trace line that ends its start-up. */
+const juce::String productStarted { "Application initialisation done." };
 
 pid_t startOnSilentDevice (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
 {
@@ -150,12 +157,14 @@ WakeUps wakeUpsBetween (pid_t pid, const std::map<juce::String, double>& before,
     return wakeUps;
 }
 
-/** One idle run of the product in a fresh home below the root: the process's and the Silent
-    device thread's CPU in percent of one core, the threads' wake-ups, and the trace it left.
-    Settings, when given, are the settings file the product finds at its start. False when it
-    did not start. */
-bool measureIdleRun (const juce::File& product, const juce::File& root, const juce::StringPairArray& settings,
-                     double& process, double& device, juce::String& traced, WakeUps* wakeUps = nullptr)
+/** One idle run of an executable (the product, or the bare framework window) in a fresh home
+    below the root, started on the Silent device: the process's and the Silent device thread's
+    CPU in percent of one core (-1 for a thread it does not have), the threads' wake-ups, and
+    the trace it left. It has started once its trace holds the line `started`. Settings, when
+    given, are the settings file the product finds at its start. False when it did not start. */
+bool measureIdleRun (const juce::File& product, const juce::String& started, const juce::File& root,
+                     const juce::StringPairArray& settings, double& process, double& device, juce::String& traced,
+                     WakeUps* wakeUps = nullptr)
 {
     const double seconds = bench_support::isSmokeRun() ? 1.0 : 20.0;
     const double ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
@@ -183,14 +192,14 @@ bool measureIdleRun (const juce::File& product, const juce::File& root, const ju
     }
 
     const auto pid = startOnSilentDevice (product, home, runtime, trace);
-    bool started = false;
-    for (int waited = 0; pid > 0 && waited < 300 && ! started; ++waited)
+    bool startedUp = false;
+    for (int waited = 0; pid > 0 && waited < 300 && ! startedUp; ++waited)
     {
-        started = trace.loadFileAsString().contains ("Application initialisation done.");
+        startedUp = trace.loadFileAsString().contains (started);
         juce::Thread::sleep (100);
     }
 
-    if (! started)
+    if (! startedUp)
     {
         if (pid > 0)
             kill (pid, SIGKILL);
@@ -218,6 +227,15 @@ bool measureIdleRun (const juce::File& product, const juce::File& root, const ju
     return true;
 }
 
+/** The counters every idle run reports, under the same names for the product and the bare window. */
+void setIdleCounters (benchmark::State& state, double process, const WakeUps& wakeUps)
+{
+    state.counters["process_cpu_percent_of_a_core"] = process;
+    state.counters["message_thread_wakeups_per_s"] = wakeUps.messageThread;
+    state.counters["timer_thread_wakeups_per_s"] = wakeUps.timerThread;
+    state.counters["process_wakeups_per_s"] = wakeUps.process;
+}
+
 void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 {
     const auto product = findProduct();
@@ -242,7 +260,7 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (! measureIdleRun (product, root, settings, process, device, traced, &wakeUps))
+        if (! measureIdleRun (product, productStarted, root, settings, process, device, traced, &wakeUps))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
@@ -251,13 +269,49 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 
     state.SetLabel (withVideo ? "Activate Video at its default (on)" : "Activate Video off");
     state.counters["activate_video"] = withVideo ? 1.0 : 0.0;
-    state.counters["process_cpu_percent_of_a_core"] = process;
+    setIdleCounters (state, process, wakeUps);
     state.counters["silent_device_thread_cpu_percent"] = device;
-    state.counters["message_thread_wakeups_per_s"] = wakeUps.messageThread;
-    state.counters["timer_thread_wakeups_per_s"] = wakeUps.timerThread;
     state.counters["silent_device_thread_wakeups_per_s"] = wakeUps.device;
     state.counters["single_instance_thread_wakeups_per_s"] = wakeUps.singleInstance;
-    state.counters["process_wakeups_per_s"] = wakeUps.process;
+    root.deleteRecursively();
+}
+
+// The framework's floor under that figure: an empty DocumentWindow of the screen's size, native
+// title bar, nothing in it and no timers of its own (bench/program/bare_framework_window.cpp),
+// measured by the same run on the same display. JUCE's window peer paces a display-frame timer
+// at the display's refresh rate (100 Hz where the display tells none, as Xvfb does) for as long
+// as the window exists, which wakes its timer thread and the message thread; the
+// display_frame_timer_hz counter says the rate it found.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpuOfABareFrameworkWindow
+void BM_IdleCpuOfABareFrameworkWindow (benchmark::State& state)
+{
+    const juce::File window (BARE_FRAMEWORK_WINDOW_PATH);
+
+    if (! window.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs the built bare_framework_window and an X display");
+        return;
+    }
+
+    auto root = juce::File::createTempFile ("idle-bare-window-bench");
+    root.createDirectory();
+    double process = 0.0, device = 0.0;
+    juce::String traced;
+    WakeUps wakeUps;
+
+    for (auto _ : state)
+    {
+        if (! measureIdleRun (window, "Bare window shown.", root, {}, process, device, traced, &wakeUps))
+        {
+            state.SkipWithError ("the bare window did not show");
+            break;
+        }
+    }
+
+    setIdleCounters (state, process, wakeUps);
+    const auto rate = traced.fromFirstOccurrenceOf ("Display frame timer: ", false, false).upToFirstOccurrenceOf (" Hz", false, false);
+    state.counters["display_frame_timer_hz"] = rate.isEmpty() ? -1.0 : rate.getDoubleValue();
     root.deleteRecursively();
 }
 
@@ -287,7 +341,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
     {
         juce::StringPairArray settings;
         settings.set ("Activate Video", "0");
-        if (! measureIdleRun (product, root, settings, off, device, traced))
+        if (! measureIdleRun (product, productStarted, root, settings, off, device, traced))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
@@ -299,7 +353,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
         }
 
         settings.set ("Activate Video", "1");
-        if (! measureIdleRun (product, root, settings, on, device, traced))
+        if (! measureIdleRun (product, productStarted, root, settings, on, device, traced))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
@@ -312,7 +366,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
 
         settings.set ("Plugin Settings Blob", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                               "<PLUGINSETTINGS><SETTING id=\"0x200d\" value=\"0\"/></PLUGINSETTINGS>");
-        if (! measureIdleRun (product, root, settings, shown, device, traced))
+        if (! measureIdleRun (product, productStarted, root, settings, shown, device, traced))
         {
             state.SkipWithError ("the product did not finish its start-up");
             break;
@@ -330,5 +384,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
 BENCHMARK (BM_IdleCpuOfTheVideoPlugin)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 BENCHMARK (BM_IdleCpuOnTheSilentDevice)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
+
+BENCHMARK (BM_IdleCpuOfABareFrameworkWindow)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 } // namespace
