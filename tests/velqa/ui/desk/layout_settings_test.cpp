@@ -99,11 +99,14 @@ TEST_F (LayoutSettings, OnlyTheTablesBitsAreReadBackAndStored)
 
 TEST_F (LayoutSettings, FourDecksAskForTheirLinesOnlyWhenTheSkinHidesThem)
 {
-    // Decks C and D hidden (bit 16): four decks toggle them, then the master button follows.
+    // Decks C and D hidden (bit 16): four decks toggle them, then the master button follows. The
+    // bit is read back from the decks and, where they do not show, from the lines (which may show
+    // the samplers).
     int before = layout->getExecutedScripts().size();
     store.setProperty (MaquillageLayoutSettings::deckModeSetting, settings::PropertyValue (1));
     EXPECT_EQ (scriptsSince (before), juce::StringArray ({ "toggleDecksCD();", "areDecksCDVisible();",
-                                                           "setComponentsVisibility('masterButton', false, 2);", "areDecksCDVisible();" }))
+                                                           "setComponentsVisibility('masterButton', false, 2);", "areDecksCDVisible();",
+                                                           "isComponentVisible('extendedLine', 1);" }))
         << scriptsSince (before).joinIntoString ("\n");
 
     // Shown already (bit 16 clear): no script.
