@@ -266,6 +266,14 @@ void LayoutManager::buildBody (const juce::XmlElement& element)
     created->setName ("body");
     created->getStyle() = style;
 
+    // The body's own events (its "onResized" fits the desk to a window made smaller or larger)
+    // as every other element's.
+    if (attributePass)
+        attributePass (*created, element);
+
+    if (auto* scriptHost = getGuiActionManager())
+        scriptHost->watchComponent (*created);
+
     if (const auto contentName = created->getContentName(); contentName.isNotEmpty())
         componentsById[contentName].add (created);
 

@@ -149,11 +149,11 @@ protected:
         centre.setHead (nullptr);
     }
 
-    int load (const juce::String& style, const juce::String& body)
+    int load (const juce::String& style, const juce::String& body, const juce::String& bodyAttributes = {})
     {
         manager.unload (true, true, true);
         file.getFile().replaceWithText ("<application><head><style>" + style + "</style><script>" + recorder
-                                        + "</script></head><body>" + body + "</body></application>");
+                                        + "</script></head><body" + bodyAttributes + ">" + body + "</body></application>");
         const auto result = manager.load (file.getFile().getFullPathName(), true, true, true);
         host->texts.clear();
         controls.commands.clear();
@@ -650,6 +650,15 @@ TEST_F (ScriptEventsTest, AResizeRunsOnResizedAndAMoveDoesNot)
     EXPECT_EQ (logged(), "resized");
     box.setVisible (! box.isVisible());
     EXPECT_EQ (logged(), "shown");
+
+    // The body's own: its window resized, the script reads the body's new size.
+    ASSERT_EQ (load ("<body width='300px' height='200px'/>", "<block id='box' class='box'/>",
+                     " onResized='f (getComponent (\"body\").width, getComponent (\"body\").height)'"),
+               skinBuilt);
+    auto* body = manager.getBodyComponent();
+    ASSERT_NE (body, nullptr);
+    body->setSize (280, 150);
+    EXPECT_EQ (logged(), "280|150");
 }
 
 } // namespace

@@ -1296,7 +1296,9 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     // In every deck mode the bar, the decks (or samplers) and the effects line fit in the window
     // one under the other; the browser keeps rows to browse below them or gives way whole.
+    auto deskWindow = window;
     const auto checkDeskUnderTheBar = [&] (const Layout& l, const std::vector<const char*>& parts, const char* when) {
+        const auto& window = deskWindow;
         ASSERT_TRUE (shows (l, "videoBar") && shows (l, "fxLine")) << when;
         const auto bar = l.at ("videoBar").bounds;
         EXPECT_TRUE (window.contains (bar)) << "the video bar at " << describe (bar) << " " << when;
@@ -1337,6 +1339,40 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     layout = clickUntil (screen, layout, "videobarPosition", withoutVideoBar);
     ASSERT_TRUE (withoutVideoBar (layout)) << "VIDEO hides the bar";
     EXPECT_EQ (layout.at ("browserZone").bounds, browserWithoutBar) << "the browser after the video bar";
+
+    // A window made smaller fits its desk again, and a larger one gives the room back: four decks
+    // and the bar, from the screen's size to 1280 x 720 and back.
+    if (width <= 1280)
+        return;
+
+    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    layout = clickUntil (screen, layout, "videobarPosition", fourDecksWithBar);
+    ASSERT_TRUE (fourDecksWithBar (layout)) << "4 DECKS and VIDEO";
+    const auto x = juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool ";
+    juce::ChildProcess search;
+    ASSERT_TRUE (search.start (x + "search --onlyvisible --name ^Zindo."));
+    const auto mainWindow = juce::StringArray::fromLines (search.readAllProcessOutput().trim())[0];
+    ASSERT_TRUE (mainWindow.isNotEmpty());
+
+    const auto resizeTo = [&] (int w, int h) {
+        juce::ChildProcess resize;
+        EXPECT_TRUE (resize.start (x + "windowsize " + mainWindow + " " + juce::String (w) + " " + juce::String (h)));
+        resize.waitForProcessToFinish (10000);
+        return waitForLayout (screen, [w, h, fourDecksWithBar] (const Layout& l) {
+            return fourDecksWithBar (l) && l.at ("toolbar").bounds.getWidth() == w && l.at ("videoBar").bounds.getHeight() == (h < 900 ? 134 : 180);
+        }, 20);
+    };
+
+    layout = resizeTo (1280, 720);
+    deskWindow = { 0, 0, 1280, 720 };
+    checkDeskUnderTheBar (layout, { "transportC", "transportD", "SyncC", "SyncD", "peakviewC", "peakviewD" }, "in the window made 1280 x 720");
+    EXPECT_FALSE (shows (layout, "locatorsA")) << "four decks in the window made 1280 x 720 leave out their hot cues";
+
+    layout = resizeTo (width, height);
+    deskWindow = window;
+    checkDeskUnderTheBar (layout, { "transportC", "transportD", "SyncC", "SyncD", "peakviewC", "peakviewD" }, "in the window made large again");
+    EXPECT_TRUE (shows (layout, "locatorsA")) << "four decks in the window made large again show their hot cues";
+    EXPECT_GE (layout.at ("centerCollectionZone").bounds.getHeight(), 120) << "the browser's rows in the window made large again";
 }
 
 // With an external mixer (the routing the audio preferences call so) the video plug-in's band
