@@ -236,18 +236,29 @@ void setIdleCounters (benchmark::State& state, double process, const WakeUps& wa
     state.counters["process_wakeups_per_s"] = wakeUps.process;
 }
 
+/** The temporary folder of an idle benchmark's runs, made once what it runs is built and a display
+    is there; otherwise the benchmark is skipped, saying what it needs, and the folder is none. */
+juce::File makeIdleRoot (benchmark::State& state, bool built, const char* needs, const char* name)
+{
+    if (! built || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError (needs);
+        return {};
+    }
+
+    auto root = juce::File::createTempFile (name);
+    root.createDirectory();
+    return root;
+}
+
 void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 {
     const auto product = findProduct();
 
-    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs the built Zindo and an X display");
+    const auto root = makeIdleRoot (state, product.existsAsFile(), "needs the built Zindo and an X display", "idle-cpu-bench");
+    if (root == juce::File())
         return;
-    }
 
-    auto root = juce::File::createTempFile ("idle-cpu-bench");
-    root.createDirectory();
     double process = 0.0, device = 0.0;
     juce::String traced;
     WakeUps wakeUps;
@@ -288,14 +299,11 @@ void BM_IdleCpuOfABareFrameworkWindow (benchmark::State& state)
 {
     const juce::File window (BARE_FRAMEWORK_WINDOW_PATH);
 
-    if (! window.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs the built bare_framework_window and an X display");
+    const auto root = makeIdleRoot (state, window.existsAsFile(), "needs the built bare_framework_window and an X display",
+                                    "idle-bare-window-bench");
+    if (root == juce::File())
         return;
-    }
 
-    auto root = juce::File::createTempFile ("idle-bare-window-bench");
-    root.createDirectory();
     double process = 0.0, device = 0.0;
     juce::String traced;
     WakeUps wakeUps;
@@ -326,14 +334,11 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
 {
     const auto product = findProduct();
 
-    if (! product.existsAsFile() || ! product.getSiblingFile ("LumapaneFull.so").existsAsFile() || std::getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs the built Zindo with LumapaneFull.so beside it and an X display");
+    const auto root = makeIdleRoot (state, product.existsAsFile() && product.getSiblingFile ("LumapaneFull.so").existsAsFile(),
+                                    "needs the built Zindo with LumapaneFull.so beside it and an X display", "idle-video-bench");
+    if (root == juce::File())
         return;
-    }
 
-    auto root = juce::File::createTempFile ("idle-video-bench");
-    root.createDirectory();
     double off = 0.0, on = 0.0, shown = 0.0, device = 0.0;
     juce::String traced;
 
