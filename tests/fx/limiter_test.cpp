@@ -401,21 +401,30 @@ TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
     steady (20000, 0.0f);
     noise (4096, 1.5f);
 
-    fx::W1Limiter inBlocks, bySample;
-    for (auto* core : { &inBlocks, &bySample })
+    fx::W1Limiter inBlocks, bySample, interleavedInBlocks;
+    for (auto* core : { &inBlocks, &bySample, &interleavedInBlocks })
     {
         core->configure (0.5, 0.5, 0.05, 44100.0);
         core->reset();
     }
     auto blockLeft = left, blockRight = right, sampleLeft = left, sampleRight = right;
+    // The same blocks interleaved (every second sample), as a stereo buffer hands them over.
+    std::vector<float> both (2 * left.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        both[2 * i] = left[i];
+        both[2 * i + 1] = right[i];
+    }
     // Blocks of uneven length, so that they start anywhere in the limiter's 64-sample cycle.
     for (std::size_t at = 0, length = 512; at < left.size(); at += length, length = length == 512 ? 300 : 512)
     {
         if (at <= settingsChange && settingsChange < at + length)
-            for (auto* core : { &inBlocks, &bySample })
+            for (auto* core : { &inBlocks, &bySample, &interleavedInBlocks })
                 core->configure (0.7, 0.6, 0.05, 44100.0);
         const int n = static_cast<int> (std::min<std::size_t> (length, left.size() - at));
         inBlocks.process (blockLeft.data() + at, blockRight.data() + at, blockLeft.data() + at, blockRight.data() + at, n, 1);
+        float* pair = both.data() + 2 * at;
+        interleavedInBlocks.process (pair, pair + 1, pair, pair + 1, n, 2);
         for (std::size_t i = at; i < at + static_cast<std::size_t> (n); ++i)
             bySample.process (&sampleLeft[i], &sampleRight[i], &sampleLeft[i], &sampleRight[i], 1, 1);
     }
@@ -426,6 +435,13 @@ TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
         if (std::memcmp (&blockLeft[i], &sampleLeft[i], sizeof (float)) != 0 || std::memcmp (&blockRight[i], &sampleRight[i], sizeof (float)) != 0)
             firstDifference = i;
     EXPECT_EQ (firstDifference, left.size()) << (firstDifference < left.size() ? testing::PrintToString (std::vector<float> { left[firstDifference], right[firstDifference], blockLeft[firstDifference], sampleLeft[firstDifference], blockRight[firstDifference], sampleRight[firstDifference] }) : "");
+
+    EXPECT_EQ (interleavedInBlocks.getGain(), bySample.getGain());
+    std::size_t firstInterleavedDifference = left.size();
+    for (std::size_t i = 0; i < left.size() && firstInterleavedDifference == left.size(); ++i)
+        if (std::memcmp (&both[2 * i], &sampleLeft[i], sizeof (float)) != 0 || std::memcmp (&both[2 * i + 1], &sampleRight[i], sizeof (float)) != 0)
+            firstInterleavedDifference = i;
+    EXPECT_EQ (firstInterleavedDifference, left.size()) << "interleaved";
 }
 } // namespace
 
