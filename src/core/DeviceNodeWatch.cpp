@@ -82,7 +82,9 @@ void DeviceNodeWatch::readEvents()
         {
             const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
             at += static_cast<ssize_t> (sizeof (inotify_event) + event->len);
-            const auto name = event->len > 0 ? juce::String::fromUTF8 (event->name) : juce::String();
+            // The entry's name as the kernel gives it: bytes, compared as bytes (a node's name
+            // need not be UTF-8).
+            const char* name = event->len > 0 ? event->name : "";
 
             if ((event->mask & IN_Q_OVERFLOW) != 0)
             {
@@ -99,10 +101,10 @@ void DeviceNodeWatch::readEvents()
                 else
                 {
                     for (const auto& prefix : prefixes)
-                        told = told || name.startsWith (prefix);
+                        told = told || std::strncmp (name, prefix.toRawUTF8(), prefix.getNumBytesAsUTF8()) == 0;
                 }
             }
-            else if (event->wd == parentWatch && parentWatch >= 0 && name == folder.getFileName())
+            else if (event->wd == parentWatch && parentWatch >= 0 && std::strcmp (name, folder.getFileName().toRawUTF8()) == 0)
             {
                 told = true;
             }
