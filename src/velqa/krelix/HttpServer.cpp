@@ -290,22 +290,57 @@ void HttpResponseWriting::write (HttpServerRequest& request, HttpByteSink& sink)
 
 //==================================================================================================
 
+void HttpServerThread::start (std::function<void()> body)
+{
+    jassert (! thread.joinable());
+    exitRequested = false;
+    ended.reset();
+    thread = std::thread ([this, body = std::move (body)] {
+        juce::Thread::setCurrentThreadName (name);
+        body();
+        ended.signal();
+    });
+}
+
+void HttpServerThread::signalShouldExit() noexcept
+{
+    exitRequested = true;
+    wakeUp.signal();
+}
+
+void HttpServerThread::join (int timeoutMs, const juce::String& stillRunning)
+{
+    if (! thread.joinable())
+        return;
+
+    while (! ended.wait (timeoutMs))
+        trace::trace (trace::here(), stillRunning);
+
+    thread.join();
+}
+
+//==================================================================================================
+
 /** One connection's request, on a thread of its own. */
-class HttpServerRequestJob : public juce::Thread,
-                             private HttpByteSource,
+class HttpServerRequestJob : private HttpByteSource,
                              private HttpByteSink
 {
 public:
     HttpServerRequestJob (HttpServer& s, std::unique_ptr<juce::StreamingSocket> c)
-        : juce::Thread ("Juce HTTP server request job"),
-          server (s),
+        : server (s),
           connection (std::move (c)),
           fd (connection->getRawSocketHandle()),
           deadline (juce::Time::getMillisecondCounterHiRes() + HttpServer::requestTimeoutMs)
     {
     }
 
-    ~HttpServerRequestJob() override { waitOut(); }
+    /** Waits for the answer to end (abort first to end it early) and joins the thread. */
+    ~HttpServerRequestJob() override
+    {
+        thread.join (HttpServer::stopTimeoutMs, "A request of the web server is still being answered; waiting");
+    }
+
+    void start() { thread.start ([this] { run(); }); }
 
     bool isFinished() const noexcept { return finished.load(); }
 
@@ -313,20 +348,16 @@ public:
         write. */
     void abort()
     {
-        signalThreadShouldExit();
+        thread.signalShouldExit();
 
         if (fd >= 0)
             ::shutdown (fd, SHUT_RDWR);
     }
 
-    void waitOut()
-    {
-        while (! waitForThreadToExit (HttpServer::stopTimeoutMs))
-            trace::trace (trace::here(), "A request of the web server is still being answered; waiting");
-    }
-
 private:
-    void run() override
+    bool threadShouldExit() const noexcept { return thread.shouldExit(); }
+
+    void run()
     {
         HttpServerRequest request;
         const auto outcome = HttpRequestReading::read (*this, request, HttpServer::maximumRequestBytes);
@@ -447,11 +478,12 @@ private:
     char buffer[1024];
     int position = 0, available = 0;
     std::atomic<bool> finished { false };
+    HttpServerThread thread { "Juce HTTP server request job" };
 };
 
 //==================================================================================================
 
-HttpServer::HttpServer() : juce::Thread ("Juce HTTP server") {}
+HttpServer::HttpServer() = default;
 
 HttpServer::~HttpServer()
 {
@@ -487,21 +519,18 @@ bool HttpServer::start()
     }
 
     running = true;
-    startThread();
+    thread.start ([this] { run(); });
     return true;
 }
 
 void HttpServer::stop()
 {
-    signalThreadShouldExit();
-    notify();
+    thread.signalShouldExit();
 
     if (socket != nullptr)
         socket->close();
 
-    while (! waitForThreadToExit (stopTimeoutMs))
-        trace::trace (trace::here(), "The web server's thread has not ended yet; waiting");
-
+    thread.join (stopTimeoutMs, "The web server's thread has not ended yet; waiting");
     reapJobs (true);
     running = false;
     socket.reset();
@@ -518,7 +547,7 @@ void HttpServer::reapJobs (bool all)
 
 void HttpServer::run()
 {
-    while (! threadShouldExit())
+    while (! thread.shouldExit())
     {
         if (socket == nullptr)
             break;
@@ -531,7 +560,7 @@ void HttpServer::run()
 
         std::unique_ptr<juce::StreamingSocket> connection (socket->waitForNextConnection());
 
-        if (connection == nullptr || threadShouldExit())
+        if (connection == nullptr || thread.shouldExit())
             continue;
 
         juce::String peer;
@@ -559,9 +588,9 @@ void HttpServer::run()
         }
 
         jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (connection)));
-        jobs.back()->startThread();
+        jobs.back()->start();
         ++startedJobs;
-        wait (acceptPacingMs);
+        thread.wait (acceptPacingMs);
     }
 }
 

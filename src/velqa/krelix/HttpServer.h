@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace velqa
@@ -95,6 +97,37 @@ struct HttpResponseWriting
     static juce::String contentTypeOf (const juce::String& path);
 };
 
+/** One thread of the server, which is joined before it goes: the framework's threads are detached,
+    and one that has said it ended may still be on its way out after its owner has gone. The name
+    is given to the thread as the framework names its own. Asked to exit, waited for, never
+    killed. Not copyable. */
+class HttpServerThread
+{
+public:
+    explicit HttpServerThread (juce::String threadName) : name (std::move (threadName)) {}
+    /** Joins a thread that still runs (its body must be on its way to the end). */
+    ~HttpServerThread() { join (-1, {}); }
+
+    /** Runs the body on a new thread; the exit request is cleared first. Not while one runs. */
+    void start (std::function<void()> body);
+    void signalShouldExit() noexcept;
+    bool shouldExit() const noexcept { return exitRequested.load(); }
+    /** Waits up to the time, or until notify or signalShouldExit. The thread itself. */
+    void wait (int ms) { wakeUp.wait (ms); }
+    void notify() noexcept { wakeUp.signal(); }
+    /** Waits until the body has ended, writing the trace line every timeoutMs meanwhile (a
+        negative time: no line), then joins the thread. Nothing happens when none was started. */
+    void join (int timeoutMs, const juce::String& stillRunning);
+
+private:
+    const juce::String name;
+    std::thread thread;
+    std::atomic<bool> exitRequested { false };
+    juce::WaitableEvent wakeUp, ended { true };
+
+    JUCE_DECLARE_NON_COPYABLE (HttpServerThread)
+};
+
 class HttpServerRequestJob;
 
 /** The tablet remote's HTTP server: a thread ("Juce HTTP server") that accepts connections on
@@ -105,8 +138,9 @@ class HttpServerRequestJob;
     accept.
 
     start and stop on the message thread; handleRequest on the job threads, several at once.
-    Threads are asked to end and waited for, never killed. Not copyable. */
-class HttpServer : protected juce::Thread
+    Threads are asked to end and waited for, never killed; stop (and the destructor) returns only
+    once every one of them has ended and been joined. Not copyable. */
+class HttpServer
 {
 public:
     static constexpr int maximumRequestBytes = 16 * 1024;
@@ -116,7 +150,7 @@ public:
     static constexpr int defaultAcceptPacingMs = 500;
 
     HttpServer();
-    ~HttpServer() override;
+    virtual ~HttpServer();
 
     /** The server's name (not sent). */
     void setServerName (const juce::String& name) { serverName = name; }
@@ -150,8 +184,10 @@ public:
 
 private:
     friend class HttpServerRequestJob;
-    void run() override;
+    void run();
     void reapJobs (bool all);
+
+    HttpServerThread thread { "Juce HTTP server" };
 
     juce::String serverName;
     int port = 0;

@@ -501,20 +501,25 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     EXPECT_LT (took, 500.0) << "the message thread is back at once";
     EXPECT_EQ (threadsStartedSince (threadsBefore), 0) << "no thread of the server is left";
 
-    // Both connections were closed, and the port is free again.
+    // Both connections were closed, and the port is free again. A connection ends with the end
+    // of its stream, or with a reset where the server closed it with bytes of the request still
+    // unread (the half request may not have been read yet when the server went); only a
+    // connection still open after the bytes on their way are read is a fault.
     for (auto* client : { &reader, &talker })
     {
-        int got = 1;
+        bool ended = false;
 
-        for (int i = 0; i < 100000 && got > 0; ++i)
+        for (int i = 0; i < 100000 && ! ended; ++i)
         {
-            if (client->waitUntilReady (true, 2000) != 1)
-                break;
+            const int ready = client->waitUntilReady (true, 2000);
 
-            got = client->read (some, sizeof (some), false);
+            if (ready == 0)
+                break; // nothing within 2 s: still open
+
+            ended = ready < 0 || client->read (some, sizeof (some), false) <= 0;
         }
 
-        EXPECT_LE (got, 0) << "the connection ended";
+        EXPECT_TRUE (ended) << (client == &reader ? "the reader's" : "the talker's") << " connection ended";
     }
 
     juce::StreamingSocket listener;
