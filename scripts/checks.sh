@@ -26,7 +26,6 @@ jobs="${JOBS:-$(nproc)}"
 export JOBS="$jobs" FUZZ_BUILD_JOBS="$jobs" ZINDO_BUILD_LOAD="$(( jobs + 4 ))"
 logs="$build_dir/checks"
 mkdir -p "$logs"
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
 main_chain() {
   bash scripts/phase.sh benchmarks bash scripts/bench-smoke.sh "$build_dir" || return $?
@@ -69,8 +68,7 @@ else
 fi
 
 status=0
-bash scripts/phase.sh tests "${xvfb[@]}" \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+bash scripts/phase.sh tests bash scripts/main-tests.sh "$build_dir" || status=$?
 bash scripts/slowest-tests.sh "$build_dir"
 [ "$status" -eq 0 ] || exit "$status"
 
