@@ -78,13 +78,19 @@ function(zindo_test name)
     PROPERTIES ${properties} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
 
-# zindo_benchmark(<name> SOURCES ... DEPS ... [NO_PCH])
+# zindo_benchmark(<name> SOURCES ... DEPS ... [NO_PCH] [DISPLAY])
 # NO_PCH: the benchmark does not build on JUCE (the tablet-remote library's), so it takes no
 # share of the precompiled header.
+# DISPLAY: its benchmarks draw; started without an X display it says so and exits with 1
+# (bench/RequireDisplay.cpp).
 function(zindo_benchmark name)
-  cmake_parse_arguments(ARG "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH;DISPLAY" "" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_bench)
   add_executable(${target} ${ARG_SOURCES})
+  if(ARG_DISPLAY)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench/RequireDisplay.cpp")
+    target_link_libraries(${target} PRIVATE PkgConfig::JUCEDEPS)
+  endif()
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
