@@ -245,26 +245,27 @@ protected:
         return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
     }
 
-    /** Opens the preferences (Ctrl+comma in the main window) and waits for its page buttons. */
+    /** Opens the preferences with one Ctrl+comma in the main window, once the program has said
+        that it is ready (its trace's last line of the start, where it keeps one), and waits for
+        the page buttons. */
     bool openPreferences() const
     {
-        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
+        const auto trace = home.getChildFile ("trace.txt");
+        return waitFor ([&] { return ! trace.existsAsFile() || traced ("Application initialisation done.") > 0; })
+               && runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus", "--sync", "%1" }) && pressKeys ({ "ctrl+comma" })
+               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; });
     }
 
-    /** Clicks the preferences' button (a page, a choice) until the condition holds: a click
-        that a busy program let pass is made again, as a user would. */
-    bool clickUntil (const juce::String& button, const std::function<bool()>& shown) const
+    /** Clicks the preferences' button (a page, a choice) once the dump shows it, once, as a
+        user does, and waits until the condition holds. A click the program lets pass is its
+        fault, not a reason to click again. */
+    bool clickAndWaitFor (const juce::String& button, const std::function<bool()>& shown) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
+        if (! waitFor ([&] { return ! lastBlockLines ("preferencesButton\t" + button + "\t").isEmpty(); }, 30))
+            return false;
 
-            if (! lines.isEmpty() && click (placeOf (lines[0])) && waitFor (shown, 20))
-                return true;
-        }
-
-        return false;
+        const auto lines = lastBlockLines ("preferencesButton\t" + button + "\t");
+        return click (placeOf (lines[0])) && waitFor (shown, 60);
     }
 
     /** The shown text of the named list on the preferences page, empty when none shows. */
@@ -392,13 +393,15 @@ protected:
     }
 
     /** Opens the MENU button's menu and clicks through the items named, each found in the layout
-        dump as it opens; a click the busy program let pass is made again, as a user does. */
+        dump as it opens. The program lets a click on MENU pass while it is still busy after a
+        long command (the menu stays shut after a backup, on a loaded machine) and says nothing
+        of being ready again, so that click alone is made again after a while. */
     bool chooseFromMainMenu (const juce::StringArray& path)
     {
         bool opened = false;
 
         for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-            opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return readMenuItems().count (path[0]) > 0; }, 8);
+            opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return readMenuItems().count (path[0]) > 0; }, 20);
 
         if (! opened)
             return false;
@@ -415,28 +418,11 @@ protected:
         return true;
     }
 
-    /** chooseFromMainMenu until what the last item does is seen (done answers true within the
-        seconds): a busy program may let the last click pass and leave the menu open on it, and a
-        user then closes the menus and chooses again. */
-    bool chooseFromMainMenuUntil (const juce::StringArray& path, const std::function<bool()>& done, int seconds = 20)
+    /** chooseFromMainMenu, once, then waits until what the last item does is seen (done answers
+        true within the seconds). */
+    bool chooseFromMainMenuAndWaitFor (const juce::StringArray& path, const std::function<bool()>& done, int seconds = 60)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (chooseFromMainMenu (path) && waitFor (done, seconds))
-                return true;
-
-            if (done())
-                return true;
-
-            // The menus that stayed open close with Escape, one level each.
-            for (int level = 0; level < path.size(); ++level)
-            {
-                runTool ({ "xdotool", "key", "Escape" });
-                juce::Thread::sleep (300);
-            }
-        }
-
-        return false;
+        return chooseFromMainMenu (path) && waitFor (done, seconds);
     }
 
     /** Ends the program as the system asks it to; true when it ended with 0. */

@@ -54,7 +54,7 @@ TEST_F (BackupRoad, TheMenusBackupWritesTheArchiveAndItsRestoreOpensTheRestoredC
     const auto showing = [] (const char* title) {
         return [title] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + juce::String (title) + "$" }); };
     };
-    ASSERT_TRUE (chooseFromMainMenuUntil ({ "Collection", "Backup collection..." }, showing ("Backup")));
+    ASSERT_TRUE (chooseFromMainMenuAndWaitFor ({ "Collection", "Backup collection..." }, showing ("Backup")));
     ASSERT_TRUE (keyInWindow ("Backup", "Return"));
     juce::Thread::sleep (1500);
     ASSERT_TRUE (keyInWindow ("Backup", "Return"));
@@ -72,7 +72,7 @@ TEST_F (BackupRoad, TheMenusBackupWritesTheArchiveAndItsRestoreOpensTheRestoredC
     // Restore collection, the item after it: the open dialog starts in Documents, where the
     // archive is the only file, first in the list, and a double click opens it; the archive holds
     // media, so the media folder is asked next (Return takes the Music folder it starts in).
-    ASSERT_TRUE (chooseFromMainMenuUntil ({ "Collection", "Restore collection..." }, showing ("Restore")));
+    ASSERT_TRUE (chooseFromMainMenuAndWaitFor ({ "Collection", "Restore collection..." }, showing ("Restore")));
     juce::Thread::sleep (1000);
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Restore$", "mousemove", "--window", "%1", "130", "87" }));
     juce::Thread::sleep (300);

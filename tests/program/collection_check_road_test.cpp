@@ -52,25 +52,21 @@ protected:
         the key was pressed there. */
     static bool keyInWindow (const juce::String& title, const juce::String& key, bool closes = true)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            if (! waitFor ([&] { return windowShows (title); }, 60))
-                return false;
-            juce::Thread::sleep (700);
-            // The window takes the keyboard, then the key goes in through the server's test
-            // extension, its press and its release alike. Named with the window, xdotool sends
-            // the release as an event of its own to that window when the press has moved the
-            // keyboard elsewhere (it closed the window): the server then holds the key down,
-            // and its auto-repeat answers every later window, of this start and the next.
-            const bool pressed = runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync", "%1" })
-                                 && runTool ({ "xdotool", "key", key });
-            EXPECT_FALSE (isAnyKeyHeld()) << key << " was left held down";
-            if (pressed && ! closes)
-                return true;
-            if (waitFor ([&] { return ! windowShows (title); }, 3))
-                return true;
-        }
-        return false;
+        if (! waitFor ([&] { return windowShows (title); }, 60))
+            return false;
+        juce::Thread::sleep (700);
+        // The window takes the keyboard, then the key goes in through the server's test
+        // extension, its press and its release alike. Named with the window, xdotool sends
+        // the release as an event of its own to that window when the press has moved the
+        // keyboard elsewhere (it closed the window): the server then holds the key down,
+        // and its auto-repeat answers every later window, of this start and the next.
+        const bool pressed = runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync", "%1" })
+                             && runTool ({ "xdotool", "key", key });
+        EXPECT_FALSE (isAnyKeyHeld()) << key << " was left held down";
+        if (pressed && ! closes)
+            return true;
+        // One key, once the window has the keyboard: the program then answers it.
+        return pressed && waitFor ([&] { return ! windowShows (title); }, 60);
     }
 
     juce::String trace() const { return home.getChildFile ("trace.txt").loadFileAsString(); }

@@ -1666,20 +1666,10 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     ASSERT_TRUE (click (row->area.getCentre()));
     juce::Thread::sleep (1500);
     const auto from = row->area.getCentre(), to = shown.places.at ("S2P1-Pad").getCentre();
-    // A drag that a busy program let pass loads nothing: a user drags again.
-    juce::Image beforeDrag;
-    bool padLoaded = false;
-
-    for (int attempt = 0; attempt < 3 && ! padLoaded; ++attempt)
-    {
-        beforeDrag = zindo::test::grabScreenInto (home.getChildFile ("before-drag.png"));
-        ASSERT_TRUE (drag (from, to));
-        padLoaded = waitFor ([this] { return latest ("fam(Sampler)[0x2].Pad1Loaded") == "true"; }, 20);
-    }
-
-    EXPECT_TRUE (padLoaded) << "pad 1 of sampler D: " << latest ("fam(Sampler)[0x2].Pad1Loaded");
-    juce::Thread::sleep (1500);
-    const auto afterDrag = zindo::test::grabScreenInto (home.getChildFile ("after-drag.png"));
+    const auto beforeDrag = zindo::test::grabScreenInto (home.getChildFile ("before-drag.png"));
+    ASSERT_TRUE (drag (from, to));
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Sampler)[0x2].Pad1Loaded") == "true"; }, 60))
+        << "pad 1 of sampler D: " << latest ("fam(Sampler)[0x2].Pad1Loaded");
     // The middle half of the way, as wide as the dragged picture may be. The pads the way
     // passes come out a shade or two apart when the loaded pad repaints its sampler; a copy of
     // the picture (the row's words and colours) stands far more apart.
@@ -1688,6 +1678,14 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     // loaded (the selection moving with the row), which is no picture of the drag's.
     const auto way = juce::Rectangle<int> (from + (to - from) / 4, from + (to - from) * 3 / 4).expanded (60, 10)
                          .withBottom (shown.rows.front().area.getY() - 1);
+    // The picture goes with the drop as soon as the program repaints what it covered, which a
+    // busy machine delays: the way is looked at until it is clean, for 20 s at most.
+    juce::Image afterDrag;
+    waitFor ([&] {
+        afterDrag = zindo::test::grabScreen();
+        return ! zindo::test::differInside (beforeDrag, afterDrag, way, shade);
+    }, 20);
+    zindo::test::writePng (afterDrag, home.getChildFile ("after-drag.png"));
     EXPECT_FALSE (zindo::test::differInside (beforeDrag, afterDrag, way, shade)) << "the drag left its picture in " << way.toString();
 
     // A row dropped where nothing takes it (the mixer's blank foot, below the crossfader) is

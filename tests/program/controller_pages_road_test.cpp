@@ -37,24 +37,22 @@ protected:
     juce::File keyboardFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Keyboard"); }
     juce::File midiFolder() const { return settingsFile().getParentDirectory().getChildFile ("Controllers/Midi"); }
 
-    /** "+", the keys, then Return in the info window, again when a busy program let the click
-        or a key pass; true once a row shows the new controller's default model "Model". */
+    /** "+", then, once the info window has the keyboard, the keys and Return, each once; true
+        once a row shows the new controller's default model "Model". */
     bool addWithPlus (const juce::StringArray& keys = {})
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto plus = lastBlockLines ("preferencesButton\t+\t");
-            if (plus.isEmpty())
-                return false;
-            if (! click (placeOf (plus[0])))
-                continue;
-            juce::Thread::sleep (1500);
-            pressKeys (keys);
-            pressKeys ({ "Return" });
-            if (waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 15))
-                return true;
-        }
-        return false;
+        const auto plus = lastBlockLines ("preferencesButton\t+\t");
+        return ! plus.isEmpty() && click (placeOf (plus[0])) && focusInfoWindow() && pressKeys (keys) && pressKeys ({ "Return" })
+               && waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 60);
+    }
+
+    /** Waits for the "Controller Info" window and gives it the keyboard. */
+    static bool focusInfoWindow()
+    {
+        const juce::StringArray search { "xdotool", "search", "--onlyvisible", "--name", "^Controller Info$" };
+        auto focus = search;
+        focus.addArray ({ "windowfocus", "--sync", "%1" });
+        return waitFor ([&] { return runTool (search); }, 60) && runTool (focus);
     }
 };
 
@@ -64,7 +62,7 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
 
-    ASSERT_TRUE (clickUntil ("Keyboard", [&] { return shows ("+"); })) << lastBlockLines ("preferencesButton\t").joinIntoString ("\n");
+    ASSERT_TRUE (clickAndWaitFor ("Keyboard", [&] { return shows ("+"); })) << lastBlockLines ("preferencesButton\t").joinIntoString ("\n");
     for (const auto* button : { "-", "i", "x2", "->[]", "[]->" })
         EXPECT_TRUE (shows (button)) << button;
     const auto builtIn = texts ("ControllerModel");
@@ -87,7 +85,7 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Keyboard", [&] { return texts ("ControllerModel").contains ("Model"); }));
+    ASSERT_TRUE (clickAndWaitFor ("Keyboard", [&] { return texts ("ControllerModel").contains ("Model"); }));
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedKeyboardId(), id) << storedValue ("keyboardControllerMapping");
@@ -108,7 +106,7 @@ TEST_F (ControllerPagesRoad, AControllerAddedOnAMidiDevicesPageIsItsBindingAgain
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("MIDI", [&] { return shows ("+"); })) << lastBlockLines ("preferences").joinIntoString ("\n");
+    ASSERT_TRUE (clickAndWaitFor ("MIDI", [&] { return shows ("+"); })) << lastBlockLines ("preferences").joinIntoString ("\n");
     for (const auto* button : { "-", "i", "x2", "->[]", "[]->" })
         EXPECT_TRUE (shows (button)) << button;
     EXPECT_FALSE (texts ("ControllerModel").isEmpty()) << "the MIDI controllers the program brings";
@@ -128,7 +126,7 @@ TEST_F (ControllerPagesRoad, AControllerAddedOnAMidiDevicesPageIsItsBindingAgain
     unsetenv ("ZINDO_SOUND_DEVICES");
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("MIDI", [&] { return texts ("ControllerModel").contains ("Model"); }));
+    ASSERT_TRUE (clickAndWaitFor ("MIDI", [&] { return texts ("ControllerModel").contains ("Model"); }));
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (slotId(), id) << slotText();

@@ -194,10 +194,7 @@ TEST_F (EndToEnd, ATerminationSignalWhileAMenuIsOpenClosesItAndEndsTheProgram)
     startProgram();
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
 
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-        opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return ! readMenuItems().empty(); }, 8);
-    ASSERT_TRUE (opened) << "no menu";
+    ASSERT_TRUE (click (readPlaces()["menuButton"]) && waitFor ([&] { return ! readMenuItems().empty(); }, 60)) << "no menu";
 
     EXPECT_TRUE (terminate()) << "the program did not end well within a minute of the signal";
 }

@@ -74,23 +74,16 @@ protected:
         return values;
     }
 
-    /** "+", then Return in the info window, again when a busy program let the click or the key
-        pass; true once a row shows the new controller's default model "Model". */
+    /** "+", then, once the info window has the keyboard, Return, each once; true once a row
+        shows the new controller's default model "Model". */
     bool addWithPlus()
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto plus = lastBlockLines ("preferencesButton\t+\t");
-            if (plus.isEmpty())
-                return false;
-            if (! click (placeOf (plus[0])))
-                continue;
-            juce::Thread::sleep (1500);
-            pressKeys ({ "Return" });
-            if (waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 15))
-                return true;
-        }
-        return false;
+        const juce::StringArray search { "xdotool", "search", "--onlyvisible", "--name", "^Controller Info$" };
+        auto focus = search;
+        focus.addArray ({ "windowfocus", "--sync", "%1" });
+        const auto plus = lastBlockLines ("preferencesButton\t+\t");
+        return ! plus.isEmpty() && click (placeOf (plus[0])) && waitFor ([&] { return runTool (search); }, 60) && runTool (focus)
+               && pressKeys ({ "Return" }) && waitFor ([&] { return texts ("ControllerModel").contains ("Model"); }, 60);
     }
 
     /** A knob turned from one end to the other, 8 steps at a time. */
@@ -122,7 +115,7 @@ TEST_F (MidiLearnRoad, AKnobLearnedForTheVideoTransitionTypeChangesTheActiveTran
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "the video plug-in is not active";
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("MIDI", [&] { return buttonContaining (device).visible && buttonContaining ("NONE").visible; }))
+    ASSERT_TRUE (clickAndWaitFor ("MIDI", [&] { return buttonContaining (device).visible && buttonContaining ("NONE").visible; }))
         << lastBlockLines ("preferences").joinIntoString ("\n");
 
     // The controllers the program brings are read-only: the DJ makes one of their own.
@@ -148,28 +141,18 @@ TEST_F (MidiLearnRoad, AKnobLearnedForTheVideoTransitionTypeChangesTheActiveTran
     const Place createButton { treeRight - 18, treeTop + 28 + 1, 18, 18, true };
 
     // The Video node opens with Right once selected; the row's "+" is its last button.
-    bool learning = false;
-    for (int attempt = 0; attempt < 3 && ! learning; ++attempt)
-    {
-        ASSERT_TRUE (click (videoNode));
-        pressKeys ({ "Right" });
-        juce::Thread::sleep (500);
-        ASSERT_TRUE (click (createButton));
-        learning = waitFor ([&] { return learnOk().visible; }, 15);
-    }
-    ASSERT_TRUE (learning) << "no learn window for the row";
+    ASSERT_TRUE (click (videoNode));
+    pressKeys ({ "Right" });
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (click (createButton));
+    ASSERT_TRUE (waitFor ([&] { return learnOk().visible; }, 60)) << "no learn window for the row";
 
     // The knob moves; the window learns it and OK keeps it (OK is off until something is learned).
-    bool kept = false;
-    for (int attempt = 0; attempt < 3 && ! kept; ++attempt)
-    {
-        turnKnob (*pad, true);
-        juce::Thread::sleep (1000);
-        if (const auto ok = learnOk(); ok.visible)
-            click (ok);
-        kept = waitFor ([&] { return ! learnOk().visible; }, 10);
-    }
-    ASSERT_TRUE (kept) << "the learn window stays";
+    turnKnob (*pad, true);
+    juce::Thread::sleep (1000);
+    const auto ok = learnOk();
+    ASSERT_TRUE (ok.visible && click (ok));
+    ASSERT_TRUE (waitFor ([&] { return ! learnOk().visible; }, 60)) << "the learn window stays";
 
     // The row now shows its mapping, a named button in the row's place.
     EXPECT_TRUE (waitFor ([&] {

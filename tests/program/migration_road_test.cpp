@@ -70,24 +70,17 @@ protected:
         return true;
     }
 
-    /** The key pressed in the window of that title until the window goes: a busy program may
-        let a key pass before the window has the keyboard. */
+    /** The key pressed once in the window of that title, once it has the keyboard; true when
+        the window then goes. */
     static bool answer (const juce::String& title, const juce::String& key)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            if (! keysInWindow (title, { key }))
-                return false;
-            if (waitFor ([&] { return ! showing (title)(); }, 10))
-                return true;
-        }
-        return false;
+        return keysInWindow (title, { key }) && waitFor ([&] { return ! showing (title)(); }, 60);
     }
 
     /** Collection > Open collection, the path typed into the dialog and taken. */
     bool openThroughTheMenu (const juce::File& file)
     {
-        if (! chooseFromMainMenuUntil ({ "Collection", "Open collection..." }, showing ("Open collection...")))
+        if (! chooseFromMainMenuAndWaitFor ({ "Collection", "Open collection..." }, showing ("Open collection...")))
             return false;
         // Into the dialog's "file:" box (below its list, its place in the window fixed by the
         // dialog's layout), all of its text replaced.

@@ -29,24 +29,17 @@ protected:
 
 
     /** Clicks into the history pattern's field (right of its caption), types the text over what
-        it holds and presses Return, again when a busy program let it pass. */
+        it holds and presses Return, once, and waits for what it does. */
     bool typePattern (const juce::String& text, const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto caption = lastBlockLines ("preferencesText\thistoryNodeNamePattern\t");
-            if (caption.isEmpty())
-                return false;
+        const auto caption = lastBlockLines ("preferencesText\thistoryNodeNamePattern\t");
+        if (caption.isEmpty())
+            return false;
 
-            const auto label = placeOf (caption[0]);
-            const Place field { label.x + label.width, label.y, label.width / 2, label.height, true };
-
-            if (click (field) && pressKeys ({ "ctrl+a" }) && runTool ({ "xdotool", "type", "--delay", "40", text })
-                && pressKeys ({ "Return" }) && waitFor (done, 20))
-                return true;
-        }
-
-        return false;
+        const auto label = placeOf (caption[0]);
+        const Place field { label.x + label.width, label.y, label.width / 2, label.height, true };
+        return click (field) && pressKeys ({ "ctrl+a" }) && runTool ({ "xdotool", "type", "--delay", "40", text }) && pressKeys ({ "Return" })
+               && waitFor (done, 60);
     }
 };
 
@@ -56,7 +49,7 @@ TEST_F (PreferencesPagesRoad, TheDisplayAndRecordingPagesKeepWhatTheUserSetAndSh
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
 
-    ASSERT_TRUE (clickUntil ("Display", [&] { return textOf ("example").startsWith ("Example: \""); }))
+    ASSERT_TRUE (clickAndWaitFor ("Display", [&] { return textOf ("example").startsWith ("Example: \""); }))
         << lastBlockLines ("preferencesText\t").joinIntoString ("\n");
     EXPECT_TRUE (shows ("Button", "minimizedLocator"));
     EXPECT_TRUE (shows ("Button", "minimizedSampler"));
@@ -67,9 +60,9 @@ TEST_F (PreferencesPagesRoad, TheDisplayAndRecordingPagesKeepWhatTheUserSetAndSh
     // A conversion the names do not know is kept as a percent sign.
     ASSERT_TRUE (typePattern ("Set %q", [&] { return textOf ("example") == "Example: \"Set %\""; })) << textOf ("example");
 
-    ASSERT_TRUE (clickUntil ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
     EXPECT_TRUE (textOf ("recExampleFromPattern").endsWith (" Master Mix.wav\"")) << textOf ("recExampleFromPattern");
-    ASSERT_TRUE (clickUntil ("Channel A", [&] { return textOf ("recExampleFromPattern").endsWith (" Channel A.wav\""); }))
+    ASSERT_TRUE (clickAndWaitFor ("Channel A", [&] { return textOf ("recExampleFromPattern").endsWith (" Channel A.wav\""); }))
         << textOf ("recExampleFromPattern");
 
     juce::Thread::sleep (1500);
@@ -83,11 +76,11 @@ TEST_F (PreferencesPagesRoad, AControlDeckBringsItsControlsAndTheLocatorToggleCh
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Vinyl/CD", [&] { return shows ("Button", "Control Deck 1"); }));
+    ASSERT_TRUE (clickAndWaitFor ("Vinyl/CD", [&] { return shows ("Button", "Control Deck 1"); }));
     EXPECT_FALSE (shows ("Text", "infoLLbl")) << "both decks off";
     EXPECT_FALSE (shows ("Button", "calibrate"));
 
-    ASSERT_TRUE (clickUntil ("Control Deck 1", [&] { return shows ("Text", "infoLLbl"); }));
+    ASSERT_TRUE (clickAndWaitFor ("Control Deck 1", [&] { return shows ("Text", "infoLLbl"); }));
     EXPECT_EQ (textOf ("thresholdLValue"), "-40dB");
     EXPECT_TRUE (shows ("Button", "Automatic Control Mode Switching"));
     EXPECT_TRUE (shows ("Button", "calibrate"));
@@ -102,7 +95,7 @@ TEST_F (PreferencesPagesRoad, AControlDeckBringsItsControlsAndTheLocatorToggleCh
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Display", [&] { return shows ("Button", "minimizedLocator"); }));
+    ASSERT_TRUE (clickAndWaitFor ("Display", [&] { return shows ("Button", "minimizedLocator"); }));
     ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tminimizedLocator\t")[0])));
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());

@@ -32,7 +32,7 @@ protected:
 
     bool openAudioPage()
     {
-        return openPreferences() && clickUntil ("Audio", [&] { return comboText ("device") == "Silent Device"; });
+        return openPreferences() && clickAndWaitFor ("Audio", [&] { return comboText ("device") == "Silent Device"; });
     }
 
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
@@ -53,18 +53,13 @@ protected:
                 return false;
         }
 
-        // Dropped again while the deck has not taken it after 30 s: a drop the busy program let pass.
+        // One drop, as a file manager makes it; the deck then takes the file.
         XdndSource fileManager;
         const auto zone = readPlaces()[zoneName];
         if (! fileManager.isOpen() || zone.width <= 0)
             return false;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY(), std::chrono::seconds (30));
-            if (waitFor ([&] { return latest (loadedAlias) == "true"; }, 30))
-                return true;
-        }
-        return false;
+        fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY(), std::chrono::seconds (30));
+        return waitFor ([&] { return latest (loadedAlias) == "true"; }, 60);
     }
 
     /** Enables the remote on its page and lets the fake tablet (with its arguments) connect,
@@ -72,7 +67,7 @@ protected:
     bool connectTablet (juce::ChildProcess& tablet, const juce::StringArray& arguments)
     {
         if (! openPreferences()
-            || ! clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }))
+            || ! clickAndWaitFor ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }))
             return false;
         const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
         if (! click ({ label.x - 10 + 570, label.y - 4, 20, 20, true })
@@ -103,7 +98,7 @@ TEST_F (PreferencesRoad, TheGeneralPageSetsTheAnalysesTheTempoRangeTheCacheAndTh
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Standard (75 - 150)"; }))
+    ASSERT_TRUE (clickAndWaitFor ("General", [&] { return comboText ("bpmRangePresets") == "Standard (75 - 150)"; }))
         << "no tempo range list on the General page";
 
     // 60 % of the memory, in MB dropping the low 20 bits of the bytes, shown in GB above 1000.
@@ -118,13 +113,9 @@ TEST_F (PreferencesRoad, TheGeneralPageSetsTheAnalysesTheTempoRangeTheCacheAndTh
 
     // The fast range, from the list.
     const auto list = placeOf (lastBlockLines ("preferencesCombo\tbpmRangePresets\t")[0]);
-    for (int attempt = 0; attempt < 3 && comboText ("bpmRangePresets") != "Fast (100 - 200)"; ++attempt)
-        if (click (list) && waitFor ([&] { return readMenuItems().count ("Fast (100 - 200)") > 0; }, 20))
-        {
-            click (readMenuItems()["Fast (100 - 200)"]);
-            waitFor ([&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }, 10);
-        }
-    ASSERT_EQ (comboText ("bpmRangePresets"), "Fast (100 - 200)");
+    ASSERT_TRUE (click (list) && waitFor ([&] { return readMenuItems().count ("Fast (100 - 200)") > 0; }, 60));
+    ASSERT_TRUE (click (readMenuItems()["Fast (100 - 200)"]));
+    ASSERT_TRUE (waitFor ([&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }, 60)) << comboText ("bpmRangePresets");
 
     // The cache toggle ends the row of its caption, where the controls end (the list's right edge).
     const auto cacheCaption = placeOf (lastBlockLines ("preferencesText\taudioCacheLabel\t")[0]);
@@ -157,7 +148,7 @@ TEST_F (PreferencesRoad, TheGeneralPageSetsTheAnalysesTheTempoRangeTheCacheAndTh
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("General", [&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }))
+    ASSERT_TRUE (clickAndWaitFor ("General", [&] { return comboText ("bpmRangePresets") == "Fast (100 - 200)"; }))
         << "the range shows " << comboText ("bpmRangePresets");
     ASSERT_TRUE (terminate());
     for (const auto& [name, value] : expected)
@@ -188,7 +179,7 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
     }
 
     // The video page: its row's caption, and the tick box at the right edge of the row.
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))
         << "no \"Activate Video\" row";
     const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
     // The caption takes half of the 540-pixel column; the 20 x 20 box ends at the column's edge.
@@ -220,7 +211,7 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (loadToneOnDeckA()) << "deck A did not take the track";
     ASSERT_NE (latest ("fam(Player)[0x1].PlayPause"), "true");
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
     EXPECT_TRUE (lastBlockLines ("preferencesText\tstatusLabel\t").isEmpty()) << "off: no status";
 
     // The switch sits at the page's right edge, level with the label.
@@ -290,7 +281,7 @@ TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTh
     EXPECT_EQ (comboText ("AudioRoutingSelector"), "Dual Stereo"); // the first start's default
 
     // 48 kHz: the device reopens at that rate, which the buffer's duration shows.
-    ASSERT_TRUE (clickUntil ("48000Hz", [&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }))
+    ASSERT_TRUE (clickAndWaitFor ("48000Hz", [&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }))
         << lastBlockLines ("preferencesText\tbufferSizeLabel").joinIntoString ("\n");
 
     // The first output on the card's second pair: the second output takes the first pair.
@@ -340,7 +331,7 @@ TEST_F (PreferencesRoad, WithoutTheTabletLibraryTheRemotePageSaysWhichFileIsMiss
     startProgram (program.getFullPathName().toRawUTF8());
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
 
     const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
     ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));

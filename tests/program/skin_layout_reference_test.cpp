@@ -708,13 +708,31 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         const auto& loopOut = layout.at ("loopOutA");
         const auto unlit = pixelIn (after, menu);
         const auto loopEdge = after.getPixelAt (loopOut.bounds.getX(), loopOut.bounds.getCentreY());
+        // The pointer's arrival is painted when the program gets to it: a busy machine takes its
+        // time, so each picture is taken again until it shows the change (or the time is up).
+        const auto grabUntil = [&] (const std::function<bool (const juce::Image&)>& shows) {
+            auto picture = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
+            for (const auto end = juce::Time::getMillisecondCounter() + 20000; ! shows (picture) && juce::Time::getMillisecondCounter() < end;)
+            {
+                juce::Thread::sleep (200);
+                picture = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
+            }
+            return picture;
+        };
+        const auto menuLit = [&] (const juce::Image& picture) {
+            return pixelIn (picture, menu).getPerceivedBrightness() > unlit.getPerceivedBrightness() + 0.05f;
+        };
+        const auto loopLit = [&] (const juce::Image& picture) {
+            return near (picture.getPixelAt (loopOut.bounds.getX(), loopOut.bounds.getCentreY()), juce::Colour (240, 200, 48));
+        };
         moveTo (menu.bounds.getCentre());
-        const auto overMenu = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
+        const auto overMenu = grabUntil (menuLit);
         moveTo (loopOut.bounds.getCentre());
-        const auto overLoop = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
-        EXPECT_GT (pixelIn (overMenu, menu).getPerceivedBrightness(), unlit.getPerceivedBrightness() + 0.05f) << "MENU under the pointer at " << size;
-        EXPECT_TRUE (near (overLoop.getPixelAt (loopOut.bounds.getX(), loopOut.bounds.getCentreY()), juce::Colour (240, 200, 48)))
-            << "OUT of deck A under the pointer at " << size << " (unlit edge " << loopEdge.toDisplayString (false) << ")";
+        const auto overLoop = grabUntil (loopLit);
+        EXPECT_TRUE (menuLit (overMenu)) << "MENU under the pointer at " << size << ": " << pixelIn (overMenu, menu).getPerceivedBrightness()
+                                         << " against " << unlit.getPerceivedBrightness() << " unlit";
+        EXPECT_TRUE (loopLit (overLoop)) << "OUT of deck A under the pointer at " << size << " (unlit edge "
+                                         << loopEdge.toDisplayString (false) << ")";
     }
 
     // Every text on screen readable: its height, its width and its contrast with the pixels behind.
@@ -950,7 +968,7 @@ void clickOn (const ProgramOnScreen& screen, const Layout& layout, const char* i
 /** Clicks the element until the layout meets the condition: a program busy just after its start
     (or on a loaded machine) may let a click pass, and clicking a deck-mode button again only
     chooses the same mode. The last layout. */
-Layout clickUntil (const ProgramOnScreen& screen, const Layout& layout, const char* id, const std::function<bool (const Layout&)>& condition)
+Layout clickAndWaitFor (const ProgramOnScreen& screen, const Layout& layout, const char* id, const std::function<bool (const Layout&)>& condition)
 {
     auto shown = layout;
 
@@ -1251,7 +1269,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         checkTexts (readTexts (screen.getTextsFile()), picture, size + ", " + when);
     };
 
-    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    layout = clickAndWaitFor (screen, layout, "quadDecksButton", fourDecks);
     checkFourDecks (layout, "after 4 DECKS");
     checkTextsNow ("four decks");
 
@@ -1266,20 +1284,20 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     EXPECT_TRUE (settings.contains ("<VALUE name=\"playerCEnabled\" val=\"1\"/>")) << settings;
     EXPECT_TRUE (settings.contains ("<VALUE name=\"playerDEnabled\" val=\"1\"/>")) << settings;
 
-    layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
+    layout = clickAndWaitFor (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS");
     checkTextsNow ("samplers");
     // Straight from the samplers to two decks and back, in the same run.
-    layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
+    layout = clickAndWaitFor (screen, layout, "dualDecksButton", twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS from SAMPLERS";
-    layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
+    layout = clickAndWaitFor (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS from 2 DECKS");
     problem = screen.quitAndStartAgain();
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, samplersWithVideo);
     checkSamplers (layout, "on the start after SAMPLERS");
 
-    layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
+    layout = clickAndWaitFor (screen, layout, "dualDecksButton", twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS";
     EXPECT_FALSE (shows (layout, "gainKnobC")) << "two strips";
     problem = screen.quitAndStartAgain();
@@ -1290,7 +1308,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     // VIDEO shows the video bar above the decks: its texts, and the desk's below it, readable.
     const auto withVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "videoBar"); };
     const auto browserWithoutBar = layout.at ("browserZone").bounds;
-    layout = clickUntil (screen, layout, "videobarPosition", withVideoBar);
+    layout = clickAndWaitFor (screen, layout, "videobarPosition", withVideoBar);
     ASSERT_TRUE (withVideoBar (layout)) << "VIDEO shows no video bar";
     checkTextsNow ("two decks and the video bar");
 
@@ -1322,21 +1340,21 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     checkDeskUnderTheBar (layout, { "transportA", "transportB", "SyncA", "SyncB" }, "with two decks");
 
     const auto fourDecksWithBar = [fourDecks] (const Layout& l) { return fourDecks (l) && shows (l, "videoBar"); };
-    layout = clickUntil (screen, layout, "quadDecksButton", fourDecksWithBar);
+    layout = clickAndWaitFor (screen, layout, "quadDecksButton", fourDecksWithBar);
     ASSERT_TRUE (fourDecksWithBar (layout)) << "4 DECKS with the video bar";
     checkDeskUnderTheBar (layout, { "transportC", "transportD", "SyncC", "SyncD", "peakviewC", "peakviewD" }, "with four decks");
     checkTextsNow ("four decks and the video bar");
 
     const auto samplersWithBar = [samplers] (const Layout& l) { return samplers (l) && shows (l, "videoBar"); };
-    layout = clickUntil (screen, layout, "samplersButton", samplersWithBar);
+    layout = clickAndWaitFor (screen, layout, "samplersButton", samplersWithBar);
     ASSERT_TRUE (samplersWithBar (layout)) << "SAMPLERS with the video bar";
     checkDeskUnderTheBar (layout, { "sampler1", "sampler2", "S1P8-Pad", "S2P8-Pad" }, "with the samplers");
     checkTextsNow ("samplers and the video bar");
 
     // The bar hidden, the two-deck desk and its browser are as they were.
-    layout = clickUntil (screen, layout, "dualDecksButton", withVideoBar);
+    layout = clickAndWaitFor (screen, layout, "dualDecksButton", withVideoBar);
     const auto withoutVideoBar = [twoDecks] (const Layout& l) { return twoDecks (l) && ! shows (l, "videoBar"); };
-    layout = clickUntil (screen, layout, "videobarPosition", withoutVideoBar);
+    layout = clickAndWaitFor (screen, layout, "videobarPosition", withoutVideoBar);
     ASSERT_TRUE (withoutVideoBar (layout)) << "VIDEO hides the bar";
     EXPECT_EQ (layout.at ("browserZone").bounds, browserWithoutBar) << "the browser after the video bar";
 
@@ -1345,8 +1363,8 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     if (width <= 1280)
         return;
 
-    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
-    layout = clickUntil (screen, layout, "videobarPosition", fourDecksWithBar);
+    layout = clickAndWaitFor (screen, layout, "quadDecksButton", fourDecks);
+    layout = clickAndWaitFor (screen, layout, "videobarPosition", fourDecksWithBar);
     ASSERT_TRUE (fourDecksWithBar (layout)) << "4 DECKS and VIDEO";
     const auto x = juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool ";
     juce::ChildProcess search;
@@ -1430,7 +1448,7 @@ TEST_P (SkinDeckModes, WithAnExternalMixerThePanelsInputSelectorsShowBesideTheVi
     auto layout = waitForLayout (screen, bandShown);
     check (layout, "with two decks and an external mixer", { "letterA", "letterB" });
 
-    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    layout = clickAndWaitFor (screen, layout, "quadDecksButton", fourDecks);
     check (layout, "with four decks and an external mixer", { "letterA", "letterB", "letterC", "letterD" });
 }
 

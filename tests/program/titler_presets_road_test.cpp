@@ -30,19 +30,11 @@ protected:
             << "no titler in the effects line";
     }
 
-    /** Waits until no menu shows, closing one that stays with Escape: a menu read or clicked
-        next must be the one opened then, not one the layout dump still shows. */
+    /** Waits until no menu shows: a menu read or clicked next must be the one opened then, not
+        one the layout dump still shows. */
     bool noMenuShows()
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (waitFor ([&] { return readMenuItems().empty(); }, 5))
-                return true;
-
-            runTool ({ "xdotool", "key", "Escape" });
-        }
-
-        return readMenuItems().empty();
+        return waitFor ([&] { return readMenuItems().empty(); }, 60);
     }
 
     /** The entries of the titler menu of the element, as it shows them (opened, read, closed). */
@@ -50,11 +42,8 @@ protected:
     {
         juce::StringArray texts;
 
-        for (int attempt = 0; attempt < 3 && texts.isEmpty(); ++attempt)
+        if (noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return ! readMenuItems().empty(); }, 60))
         {
-            if (! noMenuShows() || ! click (readPlaces()[menu]) || ! waitFor ([&] { return ! readMenuItems().empty(); }, 5))
-                continue;
-
             for (const auto& [text, place] : readMenuItems())
                 texts.add (text);
 
@@ -65,21 +54,12 @@ protected:
         return texts;
     }
 
-    /** Opens the menu of the element and clicks its entry; a click a busy program let pass is
-        made again. */
+    /** Opens the menu of the element with one click, clicks its entry once it shows, and waits
+        for what the entry does. */
     bool choose (const juce::String& menu, const juce::String& entry, const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return readMenuItems().count (entry) > 0; }, 5)
-                && click (readMenuItems()[entry]) && waitFor (done, 20))
-                return true;
-
-            if (done())
-                return true;
-        }
-
-        return false;
+        return noMenuShows() && click (readPlaces()[menu]) && waitFor ([&] { return readMenuItems().count (entry) > 0; }, 60)
+               && click (readMenuItems()[entry]) && waitFor (done, 60);
     }
 
     /** The place of the dialog's named button while that dialog shows. */
@@ -94,12 +74,9 @@ protected:
     {
         ASSERT_TRUE (choose (menu, "New Preset", [&] { return dialogButton ("New preset", "OK").has_value(); })) << "no naming dialog";
         juce::Thread::sleep (500);
-
-        for (int attempt = 0; attempt < 3 && dialogButton ("New preset", "OK").has_value(); ++attempt)
-            if (const auto ok = dialogButton ("New preset", "OK"))
-                click (*ok) && waitFor ([&] { return ! dialogButton ("New preset", "OK").has_value(); }, 5);
-
-        ASSERT_FALSE (dialogButton ("New preset", "OK").has_value()) << "the dialog stays";
+        const auto ok = dialogButton ("New preset", "OK");
+        ASSERT_TRUE (ok.has_value() && click (*ok));
+        ASSERT_TRUE (waitFor ([&] { return ! dialogButton ("New preset", "OK").has_value(); }, 60)) << "the dialog stays";
     }
 
     /** The visible window whose title matches the pattern, empty when there is none. */
@@ -124,10 +101,8 @@ protected:
     {
         const juce::String chooserTitle = "^Load image$";
 
-        for (int attempt = 0; attempt < 3 && windowPlace (chooserTitle).isEmpty(); ++attempt)
-            if (click (readPlaces()["titlerLoadImage"]))
-                waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 20);
-
+        ASSERT_TRUE (click (readPlaces()["titlerLoadImage"]));
+        waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 60);
         const auto chooser = windowPlace (chooserTitle);
         ASSERT_FALSE (chooser.isEmpty()) << "LOAD opened no file dialog";
         juce::Thread::sleep (1000);

@@ -124,11 +124,8 @@ protected:
     /** Clicks the entry of deck B's input selector that has the text, its menu opened first. */
     bool chooseDeckBInput (const juce::String& text)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (click (readPlaces()["videoInputSourceB"]) && waitFor ([&] { return readMenuItems().count (text) > 0; }, 5))
-                return click (readMenuItems()[text]);
-
-        return false;
+        return click (readPlaces()["videoInputSourceB"]) && waitFor ([&] { return readMenuItems().count (text) > 0; }, 60)
+               && click (readMenuItems()[text]);
     }
 
     /** The OK button of the unplug report while it shows. */
@@ -151,8 +148,8 @@ TEST_F (VideoDevicesRoad, TheVideoDevicesTabListsAndPreviewsAPluggedCameraUntilI
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
 
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesButton\tVideo devices\t").isEmpty(); }));
-    ASSERT_TRUE (clickUntil ("Video devices", [&] { return ! previewList().isEmpty(); }))
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesButton\tVideo devices\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Video devices", [&] { return ! previewList().isEmpty(); }))
         << lastBlockLines ("preferences").joinIntoString ("\n").replace ("\r", "<CR>");
     EXPECT_EQ (juce::StringArray::fromTokens (previewList(), "\t", {})[2], cameraName);
 
@@ -208,10 +205,8 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
     ASSERT_TRUE (waitFor ([&] { return deckBInputs().contains (cameraName); }, 25)) << deckBInputs().joinIntoString (", ");
 
     // VIDEO in the toolbar shows the video bar with the decks' video windows.
-    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoPlayer2"].visible; ++attempt)
-        if (click (readPlaces()["videobarPosition"]))
-            waitFor ([&] { return readPlaces()["videoPlayer2"].visible; }, 15);
-    ASSERT_TRUE (readPlaces()["videoPlayer2"].visible) << "the video bar does not show";
+    ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer2"].visible; }, 60)) << "the video bar does not show";
 
     const auto windowOfDeckB = [&] {
         const auto place = readPlaces()["videoPlayer2"];
@@ -225,21 +220,18 @@ TEST_F (VideoDevicesRoad, ACameraChosenForDeckBShowsInItsVideoWindowAndUnplugged
 
     // The camera picked in deck B's selector: its flat red picture fills deck B's window, and
     // deck A's window stays without it.
-    // A choice a busy program let pass is made again, after a while.
-    const auto chooseUntil = [&] (const juce::String& entry, std::function<bool()> shown) {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (chooseDeckBInput (entry) && waitFor (shown, 30))
-                return true;
-        return false;
+    // One choice, then what it shows is waited for.
+    const auto chooseAndWaitFor = [&] (const juce::String& entry, std::function<bool()> shown) {
+        return chooseDeckBInput (entry) && waitFor (shown, 60);
     };
-    EXPECT_TRUE (chooseUntil (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
+    EXPECT_TRUE (chooseAndWaitFor (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
     const auto deckA = readPlaces()["videoPlayer1"];
     EXPECT_LT (redPixels ({ deckA.x, deckA.y, deckA.width, deckA.height }), 100);
 
     // "Player" (the video inputs' first entry, the lowest "Player" of the menu) gives the deck its
     // own video back, here none; the camera picked again shows again.
-    EXPECT_TRUE (chooseUntil ("Player", [&] { return redShare() < 0.01; })) << "red share of deck B's window: " << redShare();
-    EXPECT_TRUE (chooseUntil (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
+    EXPECT_TRUE (chooseAndWaitFor ("Player", [&] { return redShare() < 0.01; })) << "red share of deck B's window: " << redShare();
+    EXPECT_TRUE (chooseAndWaitFor (cameraName, [&] { return redShare() > 0.5; })) << "red share of deck B's window: " << redShare();
 
     // Unplugged while deck B shows it: at the next device check the report comes, and once it is
     // answered deck B's window shows no camera: neither the lost one nor the one still plugged in

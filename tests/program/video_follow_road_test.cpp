@@ -119,19 +119,12 @@ TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCu
     ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";
 
     // Its row dragged onto deck A: the deck holds it.
-    for (int attempt = 0; attempt < 3 && ! deckAHolds ("colours"); ++attempt)
-    {
-        juce::Thread::sleep (800);
-        ASSERT_TRUE (drag (browserRows()["colours"], readPlaces()["playerDropZoneA"]));
-        waitFor ([&] { return deckAHolds ("colours"); }, 30);
-    }
-    ASSERT_TRUE (deckAHolds ("colours")) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
+    ASSERT_TRUE (drag (browserRows()["colours"], readPlaces()["playerDropZoneA"]));
+    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("colours"); }, 60)) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
 
     // VIDEO in the toolbar shows the video bar with the decks' video windows.
-    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoPlayer1"].visible; ++attempt)
-        if (click (readPlaces()["videobarPosition"]))
-            waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 15);
-    ASSERT_TRUE (readPlaces()["videoPlayer1"].visible) << "the video bar does not show";
+    ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
 
     // Loaded and not playing: the window shows the clip's first frames.
     EXPECT_TRUE (waitFor ([&] { const auto frame = shownFrame(); return frame >= 0 && frame <= 2; }, 30))

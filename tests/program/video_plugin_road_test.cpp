@@ -84,8 +84,8 @@ protected:
     {
         return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30)
-               && clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); })
-               && clickUntil ("Blend mode", [&] { return comboTextBeside ("Channel A blend mode").isNotEmpty(); });
+               && clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty(); })
+               && clickAndWaitFor ("Blend mode", [&] { return comboTextBeside ("Channel A blend mode").isNotEmpty(); });
     }
 
     /** Whether the last dump shows the video bar with its four windows, each with an area. */
@@ -179,14 +179,12 @@ TEST_F (VideoPluginRoad, ThePluginsSettingsShowInTheVideoPagesTabsAndAChosenBlen
     // Channel A blends by default; the DJ picks "Layered" from its list.
     EXPECT_EQ (comboTextBeside ("Channel A blend mode"), "Blended");
     EXPECT_EQ (comboTextBeside ("Channel C blend mode"), "Layered");
-    bool chosen = false;
-    for (int attempt = 0; attempt < 3 && ! chosen; ++attempt)
-    {
-        const auto list = placeOf (comboBeside ("Channel A blend mode"));
-        chosen = click (list) && pressKeys ({ "Up" }) && pressKeys ({ "Return" })
-                 && waitFor ([&] { return comboTextBeside ("Channel A blend mode") == "Layered"; }, 10);
-    }
-    ASSERT_TRUE (chosen) << lastBlockLines ("preferences").joinIntoString ("\n");
+    const auto list = placeOf (comboBeside ("Channel A blend mode"));
+    ASSERT_TRUE (click (list));
+    ASSERT_TRUE (waitFor ([&] { return ! readMenuItems().empty(); }, 60)) << "the list's menu does not open";
+    ASSERT_TRUE (pressKeys ({ "Up" }) && pressKeys ({ "Return" }));
+    ASSERT_TRUE (waitFor ([&] { return comboTextBeside ("Channel A blend mode") == "Layered"; }, 60))
+        << lastBlockLines ("preferences").joinIntoString ("\n");
 
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
@@ -215,7 +213,7 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     // the deck and master windows and the toolbar's VIDEO button, and the preferences open again
     // on Video with the plug-in's tabs and the footer's "+".
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
     // The skin as the open preferences leave it, before the plug-in.
     const auto before = skinIds();
     ASSERT_EQ (before.count ("videoBar"), 0u) << "the video bar is in the skin with the video off";
@@ -263,7 +261,7 @@ TEST_F (VideoPluginRoad, SwitchedOnTheSkinGetsTheVideoBarAndThePageItsTabsAndSwi
     EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
         << "one Ctrl+comma left the preferences open";
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
 
     // Switched off again (no deck has a video, so nothing is asked): the plug-in unloads, the page
     // opens again without the tabs, and the skin's elements are those before the switch.
@@ -309,9 +307,9 @@ TEST_F (VideoPluginRoad, TheVideoButtonShowsAndHidesTheVideoBarAndTheChoiceOutla
 
     // Again: hidden; and again: shown.
     ASSERT_TRUE (clickVideoButton());
-    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "the bar does not hide";
+    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 60)) << "the bar does not hide";
     ASSERT_TRUE (clickVideoButton());
-    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show again";
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 60)) << "the bar does not show again";
     ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
 
     // The program ends with the plug-in's setting stored, and starts again with the bar shown.
@@ -319,11 +317,14 @@ TEST_F (VideoPluginRoad, TheVideoButtonShowsAndHidesTheVideoBarAndTheChoiceOutla
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedHideVideo(), "0");
     ASSERT_TRUE (layoutDump().deleteFile());
+    const int connectedBefore = traced ("connected LumapaneFull.so");
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
-    EXPECT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar is not shown after the restart";
+    // The VIDEO button reaches the plug-in once the program has connected it again.
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") > connectedBefore; }, 60)) << "not connected after the restart";
+    EXPECT_TRUE (waitFor ([&] { return videoBarShows(); }, 60)) << "the bar is not shown after the restart";
     ASSERT_TRUE (clickVideoButton());
-    EXPECT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "the bar does not hide after the restart";
+    EXPECT_TRUE (waitFor ([&] { return videoBarHidden(); }, 60)) << "the bar does not hide after the restart";
     juce::Thread::sleep (1000);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedHideVideo(), "1");
@@ -346,7 +347,7 @@ TEST_F (VideoPluginRoad, WithoutThePluginBesideTheProgramTheSwitchGoesBackOff)
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
 
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }));
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("missing LumapaneFull.so") == 1; }, 30)) << "the switch found the plug-in";
 
@@ -368,20 +369,12 @@ TEST_F (VideoPluginRoad, ATransitionPickedFromTheMixersSelectorAndTheVideoBarsCr
         << "the first transition is not the one in use: " << latest ("fam(Video)[0x1].TransitionType");
 
     // The selector's menu lists the active transitions; the DJ picks Pixelate, the seventh.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-        opened = click (readPlaces()["videoTransitionType"]) && waitFor ([&] { return readMenuItems().count ("PIXELATE") > 0; }, 10);
-    ASSERT_TRUE (opened) << "no transition menu";
+    ASSERT_TRUE (click (readPlaces()["videoTransitionType"]));
+    ASSERT_TRUE (waitFor ([&] { return readMenuItems().count ("PIXELATE") > 0; }, 60)) << "no transition menu";
     EXPECT_GT (readMenuItems().count ("WIPE CIRCLE"), 0u);
-    // A click the busy program let pass leaves the menu open on the item: the DJ clicks again.
-    bool picked = false;
-    for (int attempt = 0; attempt < 3 && ! picked; ++attempt)
-    {
-        if (const auto items = readMenuItems(); items.count ("PIXELATE") > 0)
-            ASSERT_TRUE (click (items.at ("PIXELATE")));
-        picked = waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "7"; }, 10);
-    }
-    ASSERT_TRUE (picked) << "the transition in use: " << latest ("fam(Video)[0x1].TransitionType");
+    ASSERT_TRUE (click (readMenuItems().at ("PIXELATE")));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].TransitionType") == "7"; }, 60))
+        << "the transition in use: " << latest ("fam(Video)[0x1].TransitionType");
 
     // The video bar shown, its video crossfader dragged from the middle to its left end.
     ASSERT_TRUE (clickVideoButton());
@@ -394,10 +387,8 @@ TEST_F (VideoPluginRoad, ATransitionPickedFromTheMixersSelectorAndTheVideoBarsCr
     const auto fader = readPlaces()["videoBarVideoCrossfader"];
     ASSERT_TRUE (fader.visible && fader.width >= 100) << fader.width;
     const Place leftEnd { fader.x - 10, fader.y, 0, fader.height, true };
-    bool moved = false;
-    for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
-        moved = drag (fader, leftEnd) && waitFor ([&] { return position() >= 0.0 && position() < 0.05; }, 10);
-    EXPECT_TRUE (moved) << "the video crossfader's control: " << position();
+    EXPECT_TRUE (drag (fader, leftEnd) && waitFor ([&] { return position() >= 0.0 && position() < 0.05; }, 60))
+        << "the video crossfader's control: " << position();
     ASSERT_EQ (waitpid (pid, nullptr, WNOHANG), 0) << "the program ended";
     juce::Thread::sleep (1000);
     ASSERT_TRUE (terminate());

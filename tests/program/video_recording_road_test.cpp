@@ -40,7 +40,9 @@ protected:
     }
 
     /** Opens the list right of the setting's caption on the page that shows and picks the
-        choice, again when a busy program let a click pass. */
+        choice. The program lets the list's first click pass right after the page shows, on a
+        loaded machine, and tells nothing of being ready: that click is made again after a
+        while. */
     bool choose (const juce::String& caption, const juce::String& choice)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
@@ -53,7 +55,7 @@ protected:
             const auto label = placeOf (lines[0]);
 
             if (click ({ label.x + label.width + 40, label.y, 20, label.height, true })
-                && waitFor ([&] { return readMenuItems().count (choice) > 0; }, 10) && click (readMenuItems()[choice]))
+                && waitFor ([&] { return readMenuItems().count (choice) > 0; }, 20) && click (readMenuItems()[choice]))
                 return true;
 
             runTool ({ "xdotool", "key", "Escape" });
@@ -65,12 +67,8 @@ protected:
     /** Ctrl+comma in the main window hides the preferences again, as it showed them. */
     bool closePreferences() const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10))
-                return true;
-
-        return false;
+        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus", "--sync", "%1" }) && pressKeys ({ "ctrl+comma" })
+               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 60);
     }
 
     juce::String dialogButtonLine (const juce::String& title, const juce::String& button) const
@@ -79,29 +77,20 @@ protected:
         return lines.isEmpty() ? juce::String() : lines[0];
     }
 
-    /** Clicks the deck's play button until the deck plays. */
+    /** Clicks the deck's play button once and waits until the deck plays. */
     bool play (const juce::String& deckLetter, const juce::String& deckAddress)
     {
         const auto playing = [&] { return latest ("fam(Player)[" + deckAddress + "].PlayPause") == "true"; };
 
-        // A click that a busy program took late is not undone by the next one.
-        for (int attempt = 0; attempt < 3 && ! playing(); ++attempt)
-            if (click (readPlaces()["playPauseSlot" + deckLetter]))
-                waitFor (playing, 20);
-
-        return playing();
+        return click (readPlaces()["playPauseSlot" + deckLetter]) && waitFor (playing, 60);
     }
 
-    /** Clicks REC until the recorder says the state asked for. */
-    bool clickRecordUntil (const juce::String& state)
+    /** Clicks REC once and waits until the recorder says the state asked for. */
+    bool clickRecordAndWaitFor (const juce::String& state)
     {
         const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
 
-        for (int attempt = 0; attempt < 3 && ! reached(); ++attempt)
-            if (click (readPlaces()["recordButton"]))
-                waitFor (reached, 45);
-
-        return reached();
+        return click (readPlaces()["recordButton"]) && waitFor (reached, 90);
     }
 
     juce::String probe (const juce::File& file, const juce::String& entries) const
@@ -131,7 +120,7 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
 
     // Video recording at low quality (360p), on the Video page's General tab.
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Video", [&] { return textOf ("Record video output").isNotEmpty(); }))
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return textOf ("Record video output").isNotEmpty(); }))
         << lastBlockLines ("preferencesText\t").joinIntoString ("\n");
     ASSERT_TRUE (choose ("Record video output", "Low quality (360p)")) << layoutDump().loadFileAsString();
 
@@ -159,15 +148,15 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     ASSERT_TRUE (play ("B", "0x2"));
 
     // REC: the audio is recorded as Ogg Vorbis, as the Recording page says while it runs.
-    ASSERT_TRUE (clickRecordUntil ("true"));
+    ASSERT_TRUE (clickRecordAndWaitFor ("true"));
     ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickUntil ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Recording", [&] { return textOf ("recExampleFromPattern").isNotEmpty(); }));
     EXPECT_TRUE (textOf ("recExampleFromPattern").endsWith (".ogg\"")) << textOf ("recExampleFromPattern");
     EXPECT_EQ (textOf ("disabledFeedbackLabel"), "Audio format settings are disabled due to video recording.");
     ASSERT_TRUE (closePreferences());
 
     juce::Thread::sleep (6000);
-    ASSERT_TRUE (clickRecordUntil ("false"));
+    ASSERT_TRUE (clickRecordAndWaitFor ("false"));
 
     // The mux replaces the video file; the program's audio file goes into it and away.
     ASSERT_TRUE (waitFor ([&] { return recordingsWith ("*.webm").size() == 1 && recordingsWith ("*_mux*").isEmpty()
