@@ -250,8 +250,9 @@ protected:
         the page buttons. */
     bool openPreferences() const
     {
+        // The trace is kept across starts: this start's line is the one more than the starts before.
         const auto trace = home.getChildFile ("trace.txt");
-        return waitFor ([&] { return ! trace.existsAsFile() || traced ("Application initialisation done.") > 0; })
+        return waitFor ([&] { return ! trace.existsAsFile() || traced ("Application initialisation done.") >= starts; })
                && runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus", "--sync", "%1" }) && pressKeys ({ "ctrl+comma" })
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; });
     }
@@ -319,6 +320,7 @@ protected:
 
         pid = spawnProgram (executable, {}, environment, home.getChildFile ("run.out"));
         ASSERT_GT (pid, 0);
+        ++starts;
     }
 
     /** Waits until the window shows the named elements and is mapped. */
@@ -457,6 +459,8 @@ protected:
 
     juce::File home;
     pid_t pid = -1;
+    /** The program's starts through startProgram so far. */
+    int starts = 0;
 };
 
 } // namespace zindo::test
