@@ -195,7 +195,7 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     // A transfer that changes no entry leaves the file as it is.
     const auto written = file.getLastModificationTime() - juce::RelativeTime::hours (1);
     file.setLastModificationTime (written);
-    settings->setProperty (2, PropertyValue (10));
+    settings->settingsModified();
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return settings->transfers.size() == 2; }, 3000));
     EXPECT_EQ (file.getLastModificationTime(), written);
 }

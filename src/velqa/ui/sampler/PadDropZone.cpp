@@ -57,8 +57,8 @@ void PadDropZone::filesDroppedHere (const juce::StringArray& files, int x, int y
 {
     if (const auto why = whyFilesAreRefused (files); why.isNotEmpty())
         vice::showDropRefusal (*this, { x, y }, why);
-    else
-        pad.filesDropped (deckdrops::loadableFiles (files), x, y);
+    else if (! pad.loadDroppedFiles (deckdrops::loadableFiles (files)))
+        vice::showDropRefusal (*this, { x, y }, TRANS ("The sample could not be put into the collection or the pad."));
 }
 
 juce::MouseCursor PadDropZone::getCursorAt (int, int)

@@ -279,13 +279,13 @@ void SamplePadComponent::loadDroppedFiles (const juce::String& text)
     loadDroppedFiles (juce::StringArray::fromTokens (text, "|", ""));
 }
 
-void SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
+bool SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
 {
     if (player.isPlaying())
-        return;
+        return false;
 
-    if (auto track = importFirst (droppedFilePaths (dropped)))
-        load (player, track);
+    auto track = importFirst (droppedFilePaths (dropped));
+    return track != nullptr && load (player, track);
 }
 
 namespace

@@ -122,8 +122,9 @@ public:
     /** The DropFile control: paths joined by "|" (droppedFilePaths), imported into the open
         collection; the first imported row is loaded. Nothing while this pad plays. */
     void loadDroppedFiles (const juce::String& text);
-    /** The same for paths dropped from the desktop (a name may hold "|"). */
-    void loadDroppedFiles (const juce::StringArray& paths);
+    /** The same for paths dropped from the desktop (a name may hold "|"); answers whether the
+        pad took the first imported track. */
+    bool loadDroppedFiles (const juce::StringArray& paths);
     /** The paths of a DropFile text that the import may take: absolute paths of existing
         regular files joined by "|", where a name holding "|" stays whole (the pieces that only
         together name an existing file are one path); the rest is dropped. */
