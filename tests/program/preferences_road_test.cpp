@@ -53,18 +53,13 @@ protected:
                 return false;
         }
 
-        // Dropped again while the deck has not taken it after 30 s: a drop the busy program let pass.
+        // Dropped once: a drop the program lets pass fails.
         XdndSource fileManager;
         const auto zone = readPlaces()[zoneName];
         if (! fileManager.isOpen() || zone.width <= 0)
             return false;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY(), std::chrono::seconds (30));
-            if (waitFor ([&] { return latest (loadedAlias) == "true"; }, 30))
-                return true;
-        }
-        return false;
+        fileManager.drop ({ file.getFullPathName().toStdString() }, zone.centreX(), zone.centreY(), std::chrono::seconds (30));
+        return waitFor ([&] { return latest (loadedAlias) == "true"; }, 60);
     }
 
     /** Enables the remote on its page and lets the fake tablet (with its arguments) connect,
