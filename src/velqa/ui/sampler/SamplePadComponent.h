@@ -109,7 +109,12 @@ public:
         characters "S" digit "P" digit. */
     static std::optional<std::pair<int, int>> parseDragDescription (const juce::String& description);
 
-    void setTitle (const juce::String& text) { title->setButtonText (text); }
+    /** The title's text, also its tooltip: a name longer than the title shows with an ellipsis. */
+    void setTitle (const juce::String& text)
+    {
+        title->setButtonText (text);
+        title->setTooltip (text);
+    }
     void startNameEdition();
     void stopNameEdition();
     void commitName();
