@@ -53,14 +53,16 @@ std::vector<Target> targetsOf (Mode mode)
     return targets;
 }
 
-class OutsideDrops : public zindo::test::RunningProgram,
-                     public ::testing::WithParamInterface<std::tuple<Mode, std::pair<int, int>>>
+/** The program on an X server of the test's own, of the size screenSize gives. */
+class ProgramOnItsOwnScreen : public zindo::test::RunningProgram
 {
 protected:
+    virtual std::pair<int, int> screenSize() const { return { 1920, 1080 }; }
+
     void SetUp() override
     {
         RunningProgram::SetUp();
-        const auto [width, height] = std::get<1> (GetParam());
+        const auto [width, height] = screenSize();
         ASSERT_TRUE (startServer (width, height)) << home.getChildFile ("xvfb.out").loadFileAsString();
         // The program, xdotool and the file manager all find this server.
         setenv ("DISPLAY", display.toRawUTF8(), 1);
@@ -148,6 +150,15 @@ protected:
     pid_t server = -1;
 };
 
+class OutsideDrops : public ProgramOnItsOwnScreen,
+                     public ::testing::WithParamInterface<std::tuple<Mode, std::pair<int, int>>>
+{
+protected:
+    std::pair<int, int> screenSize() const override { return std::get<1> (GetParam()); }
+};
+
+using OutsideDropsAt1920 = ProgramOnItsOwnScreen;
+
 TEST_P (OutsideDrops, EachDropOnADecksPanelOrAPadLoadsItOnce)
 {
     const auto mode = std::get<0> (GetParam());
@@ -193,11 +204,8 @@ TEST_P (OutsideDrops, EachDropOnADecksPanelOrAPadLoadsItOnce)
     EXPECT_TRUE (refusals().isEmpty()) << refusals().joinIntoString (" | ");
 }
 
-TEST_P (OutsideDrops, WhatADeckCannotTakeItSaysWhy)
+TEST_F (OutsideDropsAt1920, WhatADeckCannotTakeItSaysWhy)
 {
-    if (std::get<0> (GetParam()) != Mode::twoDecks)
-        GTEST_SKIP() << "one mode is enough for the refusals";
-
     const auto notes = home.getChildFile ("notes.txt");
     ASSERT_TRUE (notes.replaceWithText ("a set list"));
     const auto folder = home.getChildFile ("crate");
@@ -223,6 +231,25 @@ TEST_P (OutsideDrops, WhatADeckCannotTakeItSaysWhy)
     EXPECT_TRUE (refusals().joinIntoString ("|").contains ("notes.txt"));
     EXPECT_FALSE (valuesOf ("fam(Player)[0x1].Loaded").contains ("true"));
     EXPECT_FALSE (valuesOf ("fam(Player)[0x2].Loaded").contains ("true"));
+}
+
+TEST_F (OutsideDropsAt1920, TheTrackOfOneDeckDroppedOnTheOtherLoadsThereToo)
+{
+    const auto tone = writeTone (home.getChildFile ("tone440.wav"), 440.0);
+    ASSERT_TRUE (tone.existsAsFile());
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "deckDropZoneA", "deckDropZoneB" })) << output();
+    const auto places = readPlaces();
+    zindo::test::XdndSource fileManager;
+    ASSERT_TRUE (fileManager.isOpen());
+
+    for (const auto& [zone, deck] : { std::pair { "deckDropZoneA", "0x1" }, std::pair { "deckDropZoneB", "0x2" } })
+    {
+        const auto& place = places.at (zone);
+        fileManager.drop ({ tone.getFullPathName().toStdString() }, place.centreX(), place.centreY(), std::chrono::seconds (30));
+        EXPECT_TRUE (waitFor ([&, deck = juce::String (deck)] { return latest ("fam(Player)[" + deck + "].Loaded") == "true"; }, 60))
+            << zone << " took no drop; the window said: " << refusals().joinIntoString (" | ");
+    }
 }
 
 std::string caseName (const ::testing::TestParamInfo<OutsideDrops::ParamType>& info)
