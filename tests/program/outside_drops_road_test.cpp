@@ -240,13 +240,14 @@ TEST_F (OutsideDropsAt1920, TheTrackOfOneDeckDroppedOnTheOtherLoadsThereToo)
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "deckDropZoneA", "deckDropZoneB" })) << output();
     const auto places = readPlaces();
-    zindo::test::XdndSource fileManager;
-    ASSERT_TRUE (fileManager.isOpen());
 
     for (const auto& [zone, deck] : { std::pair { "deckDropZoneA", "0x1" }, std::pair { "deckDropZoneB", "0x2" } })
     {
+        zindo::test::XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
         const auto& place = places.at (zone);
-        fileManager.drop ({ tone.getFullPathName().toStdString() }, place.centreX(), place.centreY(), std::chrono::seconds (30));
+        EXPECT_TRUE (fileManager.drop ({ tone.getFullPathName().toStdString() }, place.centreX(), place.centreY(), std::chrono::seconds (30)))
+            << zone << ": the window did not finish the drop within 30 s";
         EXPECT_TRUE (waitFor ([&, deck = juce::String (deck)] { return latest ("fam(Player)[" + deck + "].Loaded") == "true"; }, 60))
             << zone << " took no drop; the window said: " << refusals().joinIntoString (" | ");
     }
