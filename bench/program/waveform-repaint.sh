@@ -133,13 +133,9 @@ play_decks() { # LETTER CODE...: drops each deck's track on its waveform, then c
     letter="${pair%:*}"; code="${pair#*:}"
     read -r x y <<<"$(centre_of "playerDropZone$letter")"
     [ -n "${x:-}" ] || { say "no drop zone for deck $letter"; return 1; }
-    # A program busy loading may let a drop pass; a user drops again.
-    local took=no
-    for _ in 1 2 3; do
-      "$work/xdnd-drop" "$window" "$x" "$y" "$work/deck$letter.wav" 2>>"$work/xdnd.log" || true
-      wait_logged "fam(Player)\\[$code\\].Loaded" true 20 && { took=yes; break; }
-    done
-    [ "$took" = yes ] || { say "deck $letter did not load"; return 1; }
+    # Dropped once: a drop the program lets pass is a failure.
+    "$work/xdnd-drop" "$window" "$x" "$y" "$work/deck$letter.wav" 2>>"$work/xdnd.log" || true
+    wait_logged "fam(Player)\\[$code\\].Loaded" true 60 || { say "deck $letter did not load"; return 1; }
   done
   sleep 3
   for pair in "$@"; do

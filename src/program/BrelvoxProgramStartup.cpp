@@ -47,6 +47,7 @@
 #include "remote_media/ServiceManager.h"
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
+#include "velqa/ui/sampler/PadMemory.h"
 #include "stuff/ColumnTypes.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
@@ -275,6 +276,10 @@ void BrelvoxProgram::registerSettings()
     }
     {
         vmod::VModSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    {
+        velqa::PadMemorySettingsProvider provider;
         store->registerProvider (provider);
     }
     {

@@ -98,6 +98,11 @@ void SettingsFile::timerCallback()
 
     storeTo (*propertiesFile);
     stopTimer();
+
+    // A crash or a kill must not lose what the user chose: the entries go to disk at once
+    // (atomically: the store writes beside the file, syncs and renames). A failed write leaves
+    // the entries marked, and the next change or the shutdown tries again.
+    propertiesFile->saveIfNeeded();
 }
 
 } // namespace settings

@@ -34,9 +34,10 @@ public:
     The declared settings are filled in two load phases during start-up; until both are done
     the object is "loading": changes schedule nothing and saveNow does nothing. Afterwards every
     change (re)starts a one-second timer, whose callback copies all values into the file's
-    in-memory entries; the disk is written only by saveNow and by the destructor (when an entry
-    changed since the last write). The store writes a temporary file beside the target and
-    renames it over it, so a crash mid-write leaves the old file whole.
+    in-memory entries and writes the file when an entry changed, so that a crash or a kill a
+    moment later loses nothing; saveNow and the destructor write too. The store writes a
+    temporary file beside the target, syncs it to the disk and renames it over the target, so a
+    crash mid-write leaves the old file whole.
 
     Entries that no declaration reads stay in memory and are written back unchanged. Entry
     names are case-sensitive. A missing file gives every setting its default. A file that
@@ -85,8 +86,8 @@ public:
     void settingsModified() override;
 
     /** Copies the values into the entries once a full second has passed since the last
-        change. JUCE's timer may fire a little early after a restart, so a callback that comes
-        too soon waits for the rest. */
+        change, and writes the file when an entry changed. JUCE's timer may fire a little early
+        after a restart, so a callback that comes too soon waits for the rest. */
     void timerCallback() override;
 
 private:

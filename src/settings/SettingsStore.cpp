@@ -3,8 +3,10 @@
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
 
+#include <fcntl.h>
 #include <limits>
 #include <string_view>
+#include <unistd.h>
 
 namespace settings
 {
@@ -229,9 +231,16 @@ bool SettingsStore::save()
         }
     }
 
-    // writeTo builds a temporary file beside the target and renames it over it.
+    // writeTo builds a temporary file beside the target, syncs it and renames it over it.
     if (! root.writeTo (file, {}))
         return false;
+
+    // The rename itself reaches the disk with the folder's own sync.
+    if (const int folder = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
 
     needsWriting = false;
     unreadable = false;

@@ -1,5 +1,7 @@
 #include "vice/DropZone.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 namespace vice
 {
 
@@ -34,6 +36,7 @@ bool DropZone::acceptsDrag (const juce::String&, juce::Component*) { return fals
 void DropZone::itemDroppedHere (const juce::String&, juce::Component*, int, int) {}
 bool DropZone::acceptsFiles (const juce::StringArray&) { return false; }
 void DropZone::filesDroppedHere (const juce::StringArray&, int, int) {}
+juce::String DropZone::whyFilesAreRefused (const juce::StringArray&) { return {}; }
 
 juce::MouseCursor DropZone::getCursorAt (int, int)
 {
@@ -404,6 +407,30 @@ void DropZone::filesDropped (const juce::StringArray& files, int x, int y)
     hovering = false;
     repaintZone();
     dragSource = nullptr;
+}
+
+//==============================================================================
+void showDropRefusal (juce::Component& target, juce::Point<int> at, const juce::String& why)
+{
+    auto* window = target.getTopLevelComponent();
+
+    if (window == nullptr || why.isEmpty())
+        return;
+
+    for (int i = window->getNumChildComponents(); --i >= 0;)
+        if (auto* older = window->getChildComponent (i); older->getName() == "dropRefusal")
+            delete older;
+
+    // The bubble deletes itself once its time is over (or on a click).
+    auto* bubble = new juce::BubbleMessageComponent();
+    bubble->setName ("dropRefusal");
+    bubble->setTitle (why);
+    bubble->setAlwaysOnTop (true);
+    window->addChildComponent (bubble);
+
+    juce::AttributedString text;
+    text.append (why, juce::Font (15.0f), juce::Colours::white);
+    bubble->showAt (window->getLocalArea (&target, juce::Rectangle<int> (at.x - 1, at.y - 1, 2, 2)), text, 5000, true, true);
 }
 
 } // namespace vice

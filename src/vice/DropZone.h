@@ -39,6 +39,10 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    /** Why the zone takes none of the files, in words for the user; empty when it takes them.
+        Nothing by default. */
+    virtual juce::String whyFilesAreRefused (const juce::StringArray& files);
+
     /** Whether a drag hovers over the zone itself (not relayed): the overlay shows then. */
     bool isDragHovering() const noexcept { return hovering; }
 
@@ -85,5 +89,10 @@ private:
     bool cursorSaved = false;
     juce::MouseCursor currentCursor;
 };
+
+/** Tells the user why a drop onto the component was not taken: a message pointing at the drop's
+    point (in the component's coordinates) for a few seconds, a child of the component's window named "dropRefusal" with the text as its
+    title; a newer message replaces an older one. Message thread. */
+void showDropRefusal (juce::Component& target, juce::Point<int> at, const juce::String& why);
 
 } // namespace vice

@@ -119,18 +119,6 @@ public:
         return finished && accepted;
     }
 
-    /** Drops as a user does on a program busy starting, which may let a drop pass: again, up to
-        the attempts, until the target takes it; true once taken. */
-    bool dropUntilTaken (const std::vector<std::string>& paths, int screenX, int screenY, int attempts = 3,
-                         std::chrono::milliseconds within = std::chrono::seconds (30))
-    {
-        for (int attempt = 0; attempt < attempts; ++attempt)
-            if (drop (paths, screenX, screenY, within))
-                return true;
-
-        return false;
-    }
-
     /** A drag that only hovers: enters the drop-aware window under the point, moves there and
         leaves once it answered. The milliseconds its answer took (the time its message thread
         took to come to the X events), or a negative value without an answer within the time. */

@@ -983,24 +983,17 @@ protected:
         return capture (name, 3);
     }
 
-    /** A file manager drops the folder at the point until the list holds the rows: a program
-        busy starting may let a drop pass, and a user drops again. */
+    /** A file manager drops the folder at the point, once, and the list comes to hold the
+        rows. */
     bool dropFolder (const juce::File& folder, juce::Point<int> at, int rows) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            zindo::test::XdndSource fileManager;
+        zindo::test::XdndSource fileManager;
 
-            if (! fileManager.isOpen())
-                return false;
+        if (! fileManager.isOpen())
+            return false;
 
-            fileManager.drop ({ folder.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
-
-            if (waitFor ([&] { return dump().rowCount == rows; }, 60))
-                return true;
-        }
-
-        return false;
+        fileManager.drop ({ folder.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
+        return waitFor ([&] { return dump().rowCount == rows; }, 120);
     }
 
     /** The xruns the server has reported so far. */

@@ -546,7 +546,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
         zindo::test::XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
         const auto list = places["centerCollectionZone"].bounds().getCentre();
-        ASSERT_TRUE (fileManager.dropUntilTaken ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y))
+        ASSERT_TRUE (fileManager.drop ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y))
             << "the browser took no drop";
     }
 
@@ -569,17 +569,10 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
         ASSERT_TRUE (fileManager.isOpen());
         const auto zoneA = places["playerDropZoneA"].bounds().getCentre();
         const auto zoneB = places["playerDropZoneB"].bounds().getCentre();
-        // A program busy loading may let a drop pass; a user drops again.
+        // Each drop is made once: one the program lets pass fails the test.
         const auto dropUntilLoaded = [&] (const juce::File& track, juce::Point<int> at, const juce::String& deck) {
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                fileManager.drop ({ track.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
-
-                if (waitFor ([&] { return valuesOf ("fam(Player)[" + deck + "].Loaded").contains ("true"); }, 30))
-                    return true;
-            }
-
-            return false;
+            fileManager.drop ({ track.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
+            return waitFor ([&] { return valuesOf ("fam(Player)[" + deck + "].Loaded").contains ("true"); }, 60);
         };
         // Each deck shows its track's tempo once the analysis in the background is done; the
         // second track is dropped after that, as a DJ waits for the first deck's grid.
@@ -848,15 +841,8 @@ TEST_F (EndToEndJack, EveryEffectOfTheFxPanelChangesWhatTheOutputPlaysAndTheChoi
         zindo::test::XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
         const auto zone = places["playerDropZoneA"].bounds().getCentre();
-        bool loaded = false;
-
-        for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
-        {
-            fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y, std::chrono::seconds (30));
-            loaded = waitFor ([&] { return valuesOf ("fam(Player)[0x1].Loaded").contains ("true"); }, 30);
-        }
-
-        ASSERT_TRUE (loaded);
+        fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y, std::chrono::seconds (30));
+        ASSERT_TRUE (waitFor ([&] { return valuesOf ("fam(Player)[0x1].Loaded").contains ("true"); }, 60));
     }
 
     ASSERT_TRUE (click (places["playPauseSlotA"]));

@@ -282,7 +282,7 @@ TEST_F (EndToEndKeys, TypingGoesToTheFocusedFieldDeckKeysToTheCurrentDeckAndSync
     {
         zindo::test::XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
-        ASSERT_TRUE (fileManager.dropUntilTaken ({ tracks.getFullPathName().toStdString() }, places["centerCollectionZone"].centreX(),
+        ASSERT_TRUE (fileManager.drop ({ tracks.getFullPathName().toStdString() }, places["centerCollectionZone"].centreX(),
                                                  places["centerCollectionZone"].centreY()))
             << "the browser took no drop";
     }

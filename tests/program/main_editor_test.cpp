@@ -1280,19 +1280,30 @@ TEST_F (MainEditor, AFileDraggedFromTheDesktopFindsTheDeckDropZoneUnderThePointe
 {
     // A deck's drop zone lets the mouse through outside a drag inside the program, so the
     // desktop's drag, which finds its target by the mouse's hit test, reaches the editor, which
-    // hands the files to the zone under the point.
-    for (const auto* id : { "playerDropZoneA", "playerDropZoneB" })
+    // hands the files to the zone under the point: on the waveform lane and anywhere on the
+    // deck's panel, whose buttons are the skin's blocks that take no files themselves.
+    const juce::TemporaryFile track (".wav"), notes (".txt");
+    ASSERT_TRUE (track.getFile().replaceWithText ("x") && notes.getFile().replaceWithText ("x"));
+    const juce::StringArray audio { track.getFile().getFullPathName() }, text { notes.getFile().getFullPathName() };
+
+    for (const auto* id : { "playerDropZoneA", "playerDropZoneB", "deckDropZoneA", "deckDropZoneB", "playPauseSlotA", "locator3-B" })
     {
         auto* host = layout->getComponentById (id);
         ASSERT_NE (host, nullptr) << id;
         const auto centre = editor->getLocalPoint (host, host->getLocalBounds().getCentre());
-        auto* target = dynamic_cast<velqa::PlayerDropZone*> (editor->findFileDropTargetAt (centre));
+        auto* target = dynamic_cast<velqa::PlayerDropZone*> (editor->findFileDropTargetAt (centre, audio));
         ASSERT_NE (target, nullptr) << id;
         EXPECT_FALSE (target->hitTest (target->getWidth() / 2, target->getHeight() / 2)) << id << ": the mouse goes through";
-        EXPECT_TRUE (host->getScreenBounds().contains (target->getScreenBounds().getCentre())) << id;
-        EXPECT_TRUE (editor->isInterestedInFileDrag ({ "/tmp/a.wav" }));
+        EXPECT_TRUE (target->getScreenBounds().contains (host->getScreenBounds().getCentre())) << id;
+        EXPECT_TRUE (editor->isInterestedInFileDrag (audio));
+
+        // A text file is taken by nothing there, and the deck says why.
+        EXPECT_EQ (editor->findFileDropTargetAt (centre, text), nullptr) << id;
+        EXPECT_TRUE (editor->whyFilesAreRefusedAt (centre, text).contains (notes.getFile().getFileName())) << id;
+        EXPECT_TRUE (editor->whyFilesAreRefusedAt (centre, { home.getFile().getFullPathName() }).contains ("folder")) << id;
     }
 
     // Beside every deck, nothing takes the files.
-    EXPECT_EQ (editor->findFileDropTargetAt ({ -10, -10 }), nullptr);
+    EXPECT_EQ (editor->findFileDropTargetAt ({ -10, -10 }, audio), nullptr);
+    EXPECT_TRUE (editor->whyFilesAreRefusedAt ({ -10, -10 }, audio).startsWith ("Nothing here takes files"));
 }

@@ -645,16 +645,9 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         ASSERT_TRUE (track.existsAsFile());
         const auto at = layout.at (zone).bounds.getCentre();
         const auto loaded = juce::String ("fam(Player)[") + deck + "].Loaded";
-        // A program busy loading may let a drop pass; a user drops again.
-        bool took = false;
-
-        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
-        {
-            fileManager.drop ({ track.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
-            took = screen.waitForControl (loaded, "true", 30);
-        }
-
-        EXPECT_TRUE (took) << "deck " << letter << " took no drop";
+        // Dropped once: a drop the program lets pass fails.
+        fileManager.drop ({ track.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
+        EXPECT_TRUE (screen.waitForControl (loaded, "true", 60)) << "deck " << letter << " took no drop";
     }
 
     for (const auto& [play, deck] : { std::make_pair ("playPauseSlotA", "0x1"), std::make_pair ("playPauseSlotB", "0x2") })

@@ -113,7 +113,7 @@ TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCu
         XdndSource fileManager;
         ASSERT_TRUE (fileManager.isOpen());
         const auto list = readPlaces()["centerCollectionZone"];
-        ASSERT_TRUE (fileManager.dropUntilTaken ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
+        ASSERT_TRUE (fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
             << "the browser took no drop";
     }
     ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -184,10 +187,58 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     EXPECT_GE (settings->transfers[0] - lastChange, 990.0);
     EXPECT_FALSE (settings->isTimerRunning());
 
-    // The transfer fills the entries in memory; the disk waits for an explicit write.
+    // The transfer fills the entries and writes them: a kill a moment later loses nothing.
     EXPECT_EQ (settings->getEntries().getValue ("count"), "10");
-    EXPECT_TRUE (settings->getEntries().needsToBeSaved());
-    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (settings->getEntries().needsToBeSaved());
+    EXPECT_EQ (onDisk ("count"), "10");
+
+    // A transfer that changes no entry leaves the file as it is.
+    const auto written = file.getLastModificationTime() - juce::RelativeTime::hours (1);
+    file.setLastModificationTime (written);
+    settings->settingsModified();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return settings->transfers.size() == 2; }, 3000));
+    EXPECT_EQ (file.getLastModificationTime(), written);
+}
+
+TEST_F (SettingsFileTest, AWriteKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
+{
+    // Two versions of a file of some size, written over each other by a child process that is
+    // killed at times spread over many writes: whatever the moment, the file reads whole as one
+    // of them.
+    const auto versionOf = [] (int n) {
+        juce::StringPairArray entries;
+        for (int i = 0; i < 400; ++i)
+            entries.set ("entry" + juce::String (i), juce::String (n) + juce::String::repeatedString ("v", 60));
+        return entries;
+    };
+
+    for (int round = 0; round < 12; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            SettingsStore store (file);
+            for (int n = 0;; ++n)
+            {
+                store.getAllProperties() = versionOf (n % 2);
+                store.save();
+            }
+        }
+
+        juce::Thread::sleep (20 + round * 13);
+        kill (child, SIGKILL);
+        waitpid (child, nullptr, 0);
+
+        if (! file.existsAsFile())
+            continue; // killed before its first rename
+
+        SettingsStore reread (file);
+        ASSERT_FALSE (reread.wasUnreadable()) << "round " << round << ": " << reread.getReadError();
+        const auto& entries = reread.getAllProperties();
+        EXPECT_TRUE (entries == versionOf (0) || entries == versionOf (1)) << "round " << round;
+    }
 }
 
 TEST_F (SettingsFileTest, SaveNowWritesAValueChangedMomentsBefore)

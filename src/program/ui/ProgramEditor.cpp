@@ -61,6 +61,7 @@
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vice/DropZone.h"
 #include "vmod/CollectionComponent.h"
 #include "vmod/DeckMode.h"
 #include "vmod/CollectionFiles.h"
@@ -575,6 +576,23 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
     }
 }
 
+/** The reasons on screen why a drop was not taken: "dropRefusal\t<text>\t<x> <y> <w> <h>",
+    screen coordinates. */
+void collectDropRefusalLines (juce::StringArray& lines)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible())
+            for (auto* child : window->getChildren())
+                if (child->getName() == "dropRefusal" && child->isVisible())
+                {
+                    const auto area = child->getScreenBounds();
+                    lines.add ("dropRefusal\t" + child->getTitle() + "\t" + juce::String (area.getX()) + " " + juce::String (area.getY())
+                               + " " + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()));
+                }
+}
+
 /** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
     <x> <y> <w> <h>", "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
     "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates. */
@@ -853,6 +871,7 @@ private:
             collectMenuLines (lines);
             collectPreferencesLines (lines);
             collectUploadLines (editor, lines);
+            collectDropRefusalLines (lines);
         }
 
         writeTexts (! lines.isEmpty());
@@ -1601,7 +1620,9 @@ void ProgramEditor::resized()
 //==============================================================================
 namespace
 {
-juce::FileDragAndDropTarget* deepestFileDropTarget (juce::Component& component, juce::Point<int> screenPosition)
+/** The file drop targets among the showing components whose bounds hold the screen position,
+    whatever their hit tests answer: the topmost first, each one's deeper targets before it. */
+void collectFileDropTargets (juce::Component& component, juce::Point<int> screenPosition, std::vector<juce::Component*>& found)
 {
     for (int i = component.getNumChildComponents(); --i >= 0;)
     {
@@ -1609,21 +1630,42 @@ juce::FileDragAndDropTarget* deepestFileDropTarget (juce::Component& component, 
 
         if (child->isShowing() && child->getScreenBounds().contains (screenPosition))
         {
-            if (auto* found = deepestFileDropTarget (*child, screenPosition))
-                return found;
+            collectFileDropTargets (*child, screenPosition, found);
 
-            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (child))
-                return target;
+            if (dynamic_cast<juce::FileDragAndDropTarget*> (child) != nullptr)
+                found.push_back (child);
         }
     }
-
-    return nullptr;
 }
 } // namespace
 
-juce::FileDragAndDropTarget* ProgramEditor::findFileDropTargetAt (juce::Point<int> position)
+std::vector<juce::Component*> ProgramEditor::findFileDropTargetsAt (juce::Point<int> position)
 {
-    return deepestFileDropTarget (*this, localPointToGlobal (position));
+    std::vector<juce::Component*> found;
+    collectFileDropTargets (*this, localPointToGlobal (position), found);
+    return found;
+}
+
+juce::FileDragAndDropTarget* ProgramEditor::findFileDropTargetAt (juce::Point<int> position, const juce::StringArray& files)
+{
+    // The skin's own blocks are file targets too, most of them interested in nothing: the drop
+    // goes to the first target under the point that wants the files (a deck's or a pad's zone,
+    // a list), not merely to the deepest.
+    for (auto* component : findFileDropTargetsAt (position))
+        if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (component); target->isInterestedInFileDrag (files))
+            return target;
+
+    return nullptr;
+}
+
+juce::String ProgramEditor::whyFilesAreRefusedAt (juce::Point<int> position, const juce::StringArray& files)
+{
+    for (auto* component : findFileDropTargetsAt (position))
+        if (auto* zone = dynamic_cast<vice::DropZone*> (component))
+            if (auto why = zone->whyFilesAreRefused (files); why.isNotEmpty())
+                return why;
+
+    return TRANS ("Nothing here takes files: drop them on a deck, a pad or the track list.");
 }
 
 bool ProgramEditor::isInterestedInFileDrag (const juce::StringArray& files)
@@ -1633,12 +1675,16 @@ bool ProgramEditor::isInterestedInFileDrag (const juce::StringArray& files)
 
 void ProgramEditor::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    auto* target = findFileDropTargetAt ({ x, y });
-    auto* component = dynamic_cast<juce::Component*> (target);
+    auto* target = findFileDropTargetAt ({ x, y }, files);
 
-    if (target == nullptr || component == nullptr || ! target->isInterestedInFileDrag (files))
+    // A drop nothing takes is told, never lost without a word.
+    if (target == nullptr)
+    {
+        vice::showDropRefusal (*this, { x, y }, whyFilesAreRefusedAt ({ x, y }, files));
         return;
+    }
 
+    auto* component = dynamic_cast<juce::Component*> (target);
     const auto local = component->getLocalPoint (this, juce::Point<int> (x, y));
     target->filesDropped (files, local.x, local.y);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace maquillage
 {
@@ -234,9 +235,16 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    /** The deepest showing file drop target inside the editor whose bounds hold the point
-        (editor coordinates), whatever its hit test answers; null when there is none. */
-    juce::FileDragAndDropTarget* findFileDropTargetAt (juce::Point<int> position);
+    /** The showing file drop targets inside the editor whose bounds hold the point (editor
+        coordinates), whatever their hit tests answer: the topmost and deepest first. */
+    std::vector<juce::Component*> findFileDropTargetsAt (juce::Point<int> position);
+
+    /** The first of those that wants the files; null when none does. */
+    juce::FileDragAndDropTarget* findFileDropTargetAt (juce::Point<int> position, const juce::StringArray& files);
+
+    /** Why nothing at the point takes the files: the reason of the first zone there that has
+        one, or that nothing there takes files. */
+    juce::String whyFilesAreRefusedAt (juce::Point<int> position, const juce::StringArray& files);
 
 protected:
     void commandInfoFilled (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;

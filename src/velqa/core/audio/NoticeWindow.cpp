@@ -7,7 +7,7 @@ namespace velqa
 
 namespace
 {
-class NoticeWindow final : public juce::Component, private juce::DeletedAtShutdown
+class NoticeWindow final : public juce::Component, private juce::DeletedAtShutdown, private juce::Timer
 {
 public:
     NoticeWindow (const juce::String& title, const juce::String& message)
@@ -15,7 +15,7 @@ public:
         setName (title);
         heading.setText (title, juce::dontSendNotification);
         heading.setFont (juce::Font (16.0f, juce::Font::bold));
-        text.setText (message, juce::dontSendNotification);
+        setMessage (message);
         text.setJustificationType (juce::Justification::topLeft);
         text.setMinimumHorizontalScale (1.0f);
         ok.setButtonText (TRANS ("OK"));
@@ -26,18 +26,31 @@ public:
         for (auto* part : std::initializer_list<juce::Component*> { &heading, &text, &ok })
             addAndMakeVisible (part);
 
-        // Room for the text at the label's font, a few lines at most.
-        const juce::Font font (15.0f);
-        const int width = 460;
-        const int lines = juce::jlimit (2, 12, 1 + static_cast<int> (font.getStringWidthFloat (message) / (width - 40))
-                                                   + message.retainCharacters ("\n").length());
-        setSize (width, 100 + lines * static_cast<int> (font.getHeight() + 2));
-
         setAlwaysOnTop (true);
         addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton
                       | juce::ComponentPeer::windowAppearsOnTaskbar);
         centreWithSize (getWidth(), getHeight());
         setVisible (true);
+        takeTheKeyboard();
+    }
+
+    /** The text, the window sized for it (a few lines at most). */
+    void setMessage (const juce::String& message)
+    {
+        text.setText (message, juce::dontSendNotification);
+        const juce::Font font (15.0f);
+        const int width = 460;
+        const int lines = juce::jlimit (2, 12, 1 + static_cast<int> (font.getStringWidthFloat (message) / (width - 40))
+                                                   + message.retainCharacters ("\n").length());
+        setSize (width, 100 + lines * static_cast<int> (font.getHeight() + 2));
+    }
+
+    /** Return and Escape close it: it takes the keyboard once it shows (no window manager may
+        give it the focus), trying every 50 ms for two seconds. */
+    void takeTheKeyboard()
+    {
+        attempts = 40;
+        startTimer (50);
     }
 
     void paint (juce::Graphics& g) override
@@ -57,6 +70,24 @@ public:
     void userTriedToCloseWindow() override { close(); }
 
 private:
+    void timerCallback() override
+    {
+        auto* peer = getPeer();
+
+        if (--attempts <= 0 || peer == nullptr)
+        {
+            stopTimer();
+            return;
+        }
+
+        if (! peer->isFocused())
+            peer->grabFocus();
+        else if (! ok.hasKeyboardFocus (false))
+            ok.grabKeyboardFocus();
+        else
+            stopTimer();
+    }
+
     // Not from inside the button's own click.
     void close()
     {
@@ -68,6 +99,7 @@ private:
 
     juce::Label heading, text;
     juce::TextButton ok;
+    int attempts = 0;
 };
 } // namespace
 
@@ -75,6 +107,18 @@ void showNotice (const juce::String& title, const juce::String& message)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return;
+
+    // One window per cause: a notice of the same title still open takes the newer text.
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* open = dynamic_cast<NoticeWindow*> (desktop.getComponent (i)); open != nullptr && open->getName() == title)
+        {
+            open->setMessage (message);
+            open->toFront (true);
+            open->takeTheKeyboard();
+            return;
+        }
 
     new NoticeWindow (title, message);
 }

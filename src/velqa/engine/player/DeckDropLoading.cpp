@@ -9,6 +9,7 @@
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/Rows.h"
 #include "stuff/RowsWork.h"
+#include "tracks/ImportTracks.h"
 #include "velqa/engine/player/Player.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
@@ -128,6 +129,35 @@ bool isUnderAutoPlay (Player& deck)
             return true;
 
     return false;
+}
+
+juce::StringArray loadableFiles (const juce::StringArray& dropped)
+{
+    juce::StringArray paths;
+
+    for (const auto& path : dropped)
+        if (juce::File::isAbsolutePath (path))
+            if (const juce::File file (path); file.existsAsFile() && tracks::getImportableFileFilter().isFileSuitable (file))
+                paths.addIfNotAlreadyThere (file.getFullPathName());
+
+    return paths;
+}
+
+juce::String whyNothingLoads (const juce::StringArray& dropped)
+{
+    if (dropped.isEmpty() || ! loadableFiles (dropped).isEmpty())
+        return {};
+
+    // The first path tells: a drop is most often one item.
+    const juce::File first (juce::File::isAbsolutePath (dropped[0]) ? dropped[0] : juce::String());
+
+    if (first.isDirectory())
+        return TRANS ("A folder cannot be loaded here: drop a track file.");
+
+    if (! first.existsAsFile())
+        return TRANS ("The dropped file does not exist.");
+
+    return TRANS ("\"%name%\" is not a track file: drop an audio or video file.").replace ("%name%", first.getFileName());
 }
 
 } // namespace velqa::deckdrops

@@ -53,6 +53,14 @@ constexpr int loadDropMode = 128;
 
 /** The deck is one of the two the automatic playback drives while it is active. */
 bool isUnderAutoPlay (Player& deck);
+
+/** The dropped paths that a deck or a pad can load: existing files of a kind the collection
+    imports, each once, as full paths. */
+juce::StringArray loadableFiles (const juce::StringArray& dropped);
+
+/** Why a deck or a pad takes none of the dropped paths, as the window tells the user; empty
+    when one of them loads. */
+juce::String whyNothingLoads (const juce::StringArray& dropped);
 } // namespace deckdrops
 
 } // namespace velqa

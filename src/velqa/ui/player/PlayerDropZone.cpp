@@ -147,32 +147,46 @@ void PlayerDropZone::itemDroppedHere (const juce::String& description, juce::Com
     }
 }
 
-bool PlayerDropZone::acceptsFiles (const juce::StringArray&)
+bool PlayerDropZone::acceptsFiles (const juce::StringArray& files)
 {
-    return ! isUnderAutoPlay (deck);
+    return whyFilesAreRefused (files).isEmpty();
 }
 
-void PlayerDropZone::filesDroppedHere (const juce::StringArray& files, int, int)
+juce::String PlayerDropZone::whyFilesAreRefused (const juce::StringArray& files)
 {
     if (isUnderAutoPlay (deck))
+        return TRANS ("The automatic playback drives this deck: it takes no drop.");
+
+    return deckdrops::whyNothingLoads (files);
+}
+
+void PlayerDropZone::filesDroppedHere (const juce::StringArray& files, int x, int y)
+{
+    if (const auto why = whyFilesAreRefused (files); why.isNotEmpty())
+    {
+        vice::showDropRefusal (*this, { x, y }, why);
         return;
+    }
 
     // Only files that exist reach the import, and only as paths.
-    juce::StringArray paths;
-
-    for (const auto& path : files)
-        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-            paths.add (juce::File (path).getFullPathName());
-
+    const auto paths = deckdrops::loadableFiles (files);
     const auto root = openCollectionUri();
     auto* provider = stuff::getNodeCommandProvider();
 
-    if (paths.isEmpty() || root.isEmpty() || stuff::findNode (root) == nullptr || provider == nullptr)
+    if (root.isEmpty() || stuff::findNode (root) == nullptr || provider == nullptr)
+    {
+        vice::showDropRefusal (*this, { x, y }, TRANS ("No collection is open to take the file."));
         return;
+    }
 
     if (auto command = provider->createCommand (root, paths))
         if (auto track = firstTargetTrack (*command, root))
+        {
             loadTrack (track);
+            return;
+        }
+
+    vice::showDropRefusal (*this, { x, y }, TRANS ("The file could not be put into the collection."));
 }
 
 void PlayerDropZone::loadTrack (const core::Ref<tracks::Track>& track)

@@ -41,6 +41,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void blink (bool lit) override;
+    juce::String whyFilesAreRefused (const juce::StringArray& files) override;
 
 protected:
     bool acceptsDrag (const juce::String& description, juce::Component* source) override;

@@ -1,5 +1,6 @@
 #include "velqa/ui/sampler/PadDropZone.h"
 
+#include "velqa/engine/player/DeckDropLoading.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/player/DragCursors.h"
 #include "velqa/ui/sampler/SamplePadComponent.h"
@@ -37,6 +38,27 @@ void PadDropZone::itemDroppedHere (const juce::String& description, juce::Compon
 {
     if (acceptsDrag (description, source))
         pad.handleDrop (description);
+}
+
+juce::String PadDropZone::whyFilesAreRefused (const juce::StringArray& files)
+{
+    if (pad.getSamplePlayer().isPlaying())
+        return TRANS ("This pad is playing: stop it to load another sample.");
+
+    return deckdrops::whyNothingLoads (files);
+}
+
+bool PadDropZone::acceptsFiles (const juce::StringArray& files)
+{
+    return whyFilesAreRefused (files).isEmpty();
+}
+
+void PadDropZone::filesDroppedHere (const juce::StringArray& files, int x, int y)
+{
+    if (const auto why = whyFilesAreRefused (files); why.isNotEmpty())
+        vice::showDropRefusal (*this, { x, y }, why);
+    else if (! pad.loadDroppedFiles (deckdrops::loadableFiles (files)))
+        vice::showDropRefusal (*this, { x, y }, TRANS ("The sample could not be put into the collection or the pad."));
 }
 
 juce::MouseCursor PadDropZone::getCursorAt (int, int)

@@ -279,13 +279,13 @@ void SamplePadComponent::loadDroppedFiles (const juce::String& text)
     loadDroppedFiles (juce::StringArray::fromTokens (text, "|", ""));
 }
 
-void SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
+bool SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
 {
     if (player.isPlaying())
-        return;
+        return false;
 
-    if (auto track = importFirst (droppedFilePaths (dropped)))
-        load (player, track);
+    auto track = importFirst (droppedFilePaths (dropped));
+    return track != nullptr && load (player, track);
 }
 
 namespace
@@ -484,7 +484,8 @@ void SamplePadComponent::TitleMenu::paintButton (juce::Graphics& g, bool over, b
 
     g.setColour (over || down ? juce::Colour (0xff555555) : textColour);
     g.setFont (juce::Font ("Arial", 13.0f, juce::Font::plain));
-    g.drawText (getButtonText(), getLocalBounds().withTrimmedRight (10), juce::Justification::centredLeft, false);
+    // A name too long for the title ends in an ellipsis; the tooltip shows it whole.
+    g.drawText (getButtonText(), getLocalBounds().withTrimmedRight (10), juce::Justification::centredLeft, true);
 
     if (muted)
         g.fillAll (juce::Colours::black.withAlpha (0.5f));

@@ -109,7 +109,12 @@ public:
         characters "S" digit "P" digit. */
     static std::optional<std::pair<int, int>> parseDragDescription (const juce::String& description);
 
-    void setTitle (const juce::String& text) { title->setButtonText (text); }
+    /** The title's text, also its tooltip: a name longer than the title shows with an ellipsis. */
+    void setTitle (const juce::String& text)
+    {
+        title->setButtonText (text);
+        title->setTooltip (text);
+    }
     void startNameEdition();
     void stopNameEdition();
     void commitName();
@@ -122,8 +127,9 @@ public:
     /** The DropFile control: paths joined by "|" (droppedFilePaths), imported into the open
         collection; the first imported row is loaded. Nothing while this pad plays. */
     void loadDroppedFiles (const juce::String& text);
-    /** The same for paths dropped from the desktop (a name may hold "|"). */
-    void loadDroppedFiles (const juce::StringArray& paths);
+    /** The same for paths dropped from the desktop (a name may hold "|"); answers whether the
+        pad took the first imported track. */
+    bool loadDroppedFiles (const juce::StringArray& paths);
     /** The paths of a DropFile text that the import may take: absolute paths of existing
         regular files joined by "|", where a name holding "|" stays whole (the pieces that only
         together name an existing file are one path); the rest is dropped. */

@@ -101,6 +101,8 @@ SamplerComponent::SamplerComponent (SamplerAudioProcessor& samplerProcessor, std
 
 SamplerComponent::~SamplerComponent()
 {
+    padMemory.reset();
+
     for (auto* view : padViews)
         if (view != nullptr)
             view->attachTo (nullptr);
@@ -118,11 +120,16 @@ void SamplerComponent::attachPadViews()
 
 void SamplerComponent::attachPadViews (std::vector<SamplePlayerComponent*> views)
 {
+    padMemory.reset();
+
     for (auto* view : padViews)
         if (view != nullptr)
             view->attachTo (nullptr);
 
     padViews = std::move (views);
+
+    if (store != nullptr && ! padViews.empty())
+        padMemory = std::make_unique<PadMemory> (*store, index, padViews);
 
     for (size_t i = 0; i < padViews.size(); ++i)
         if (padViews[i] != nullptr)

@@ -5,6 +5,7 @@
 #include "settings/SettingsListener.h"
 #include "tracks-db/AutoPlaylistController.h"
 #include "velqa/core/audio/BeatDevice.h"
+#include "velqa/ui/sampler/PadMemory.h"
 #include "velqa/ui/sampler/SamplerControlComponent.h"
 
 #include <memory>
@@ -188,6 +189,8 @@ private:
     SamplerAudioProcessor& sampler;
     std::vector<SamplePlayer*> pads;
     std::vector<SamplePlayerComponent*> padViews;
+    // The pads kept between runs, while pad views are attached and there is a settings store.
+    std::unique_ptr<PadMemory> padMemory;
     const int index;
     settings::SettingsManager* store;
     int activePosition = -1;

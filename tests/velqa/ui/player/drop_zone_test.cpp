@@ -123,7 +123,7 @@ TEST_F (DeckDrops, DragsAreTakenByWhatTheyCarryButNeverFromTheDecksOwnView)
         EXPECT_EQ (interested (c.description, &elsewhere), c.taken) << c.description;
 
     EXPECT_FALSE (interested ("cloneVideoPlayerB", &waveform)) << "a drag that started on this deck's view";
-    EXPECT_TRUE (zone.isInterestedInFileDrag ({ "/music/a.wav" }));
+    EXPECT_TRUE (zone.isInterestedInFileDrag ({ file ("a.wav").getFullPathName() }));
     EXPECT_EQ (zone.getName(), "dropZone");
     EXPECT_EQ (waveform.getParentComponent(), &zone);
 }
@@ -138,6 +138,7 @@ TEST_F (DeckDrops, UnderAutomaticPlaybackEveryDragAndDropIsRefused)
     EXPECT_FALSE (interested ("cloneVideoPlayerB", &elsewhere));
     EXPECT_FALSE (interested ("S1P3", &elsewhere));
     EXPECT_FALSE (zone.isInterestedInFileDrag ({ file ("a.wav").getFullPathName() }));
+    EXPECT_TRUE (zone.whyFilesAreRefused ({ file ("a.wav").getFullPathName() }).contains ("automatic playback"));
     EXPECT_EQ (zone.getCursorAt (0, 0), velqa::dropRefusedCursor());
 
     zone.filesDropped ({ file ("a.wav").getFullPathName() }, 0, 0);
@@ -171,6 +172,34 @@ TEST_F (DeckDrops, DroppedFilesAreAllImportedTheFirstLoadedAndAFailedImportLoads
     }
 
     EXPECT_EQ (provider->asked.size(), 3);
+}
+
+TEST_F (DeckDrops, FilesNoDeckCanLoadAreRefusedWithTheReasonAndNothingIsImported)
+{
+    const auto notes = file ("notes.txt"), track = file ("c.flac");
+    const struct
+    {
+        juce::StringArray dropped;
+        const char* reason; // empty: taken
+    } cases[] = { { { track.getFullPathName() }, "" },
+                  { { notes.getFullPathName(), track.getFullPathName() }, "" },
+                  { { notes.getFullPathName() }, "\"notes.txt\" is not a track file" },
+                  { { folder.folder.getFullPathName() }, "A folder cannot be loaded here" },
+                  { { folder.file ("gone.wav").getFullPathName() }, "does not exist" },
+                  { { "relative/a.wav" }, "does not exist" } };
+
+    for (const auto& c : cases)
+    {
+        const auto why = zone.whyFilesAreRefused (c.dropped);
+        EXPECT_EQ (zone.isInterestedInFileDrag (c.dropped), why.isEmpty()) << c.dropped.joinIntoString ("|");
+        EXPECT_TRUE (juce::String (c.reason).isEmpty() ? why.isEmpty() : why.contains (c.reason)) << why;
+
+        if (why.isNotEmpty())
+            zone.filesDropped (c.dropped, 0, 0);
+    }
+
+    EXPECT_TRUE (provider->asked.isEmpty()) << "a refused drop reached the import";
+    EXPECT_TRUE (zone.loaded.empty());
 }
 
 TEST_F (DeckDrops, ARowDraggedFromTheCollectionsListLoadsThatRowThroughTheCollectionsOwnDrop)

@@ -768,6 +768,10 @@ TEST_F (Pads, EscapeInTheNameEditorKeepsTheTitleAndReturnRenamesTheTrack)
     pad.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (track->getValue (tracks::TrackPropertyIds::name).toString(), "Snare");
     EXPECT_EQ (pad.getTitle().getButtonText(), "Snare");
+
+    // A name longer than the title is whole in its tooltip.
+    pad.setTitle ("Snare Roll Long Build-Up 128");
+    EXPECT_EQ (pad.getTitle().getTooltip(), "Snare Roll Long Build-Up 128");
 }
 
 TEST_F (Pads, TheDropItemControlReachesThePadAndTheActivePadFollowsTheSampler)

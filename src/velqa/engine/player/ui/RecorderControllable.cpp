@@ -55,13 +55,28 @@ void RecorderControllable::setRecording (bool shouldRecord)
     if (io == nullptr)
         return;
 
+    // A second press while the recording starts (a double click, or two presses a busy message
+    // thread delivers together) is ignored: it must neither stop the new recording nor begin one.
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (now - startAskedMs < startingMs)
+        return;
+
     const auto* recorder = Recorder::getInstance();
     const bool waiting = recorder != nullptr && recorder->isArmed();
 
     if (shouldRecord && ! waiting)
+    {
+        const bool idle = recorder == nullptr || ! recorder->isRecording();
         io->startRecording();
+
+        if (idle)
+            startAskedMs = now;
+    }
     else
+    {
         io->stopRecording();
+    }
 }
 
 bool RecorderControllable::isRecording() const

@@ -31,8 +31,12 @@ public:
     virtual void attach();
     virtual void detach();
 
+    /** The time after a start during which the recording is starting: a change asked for
+        then is ignored. */
+    static constexpr double startingMs = 500.0;
+
     /** On while the recorder does not wait: start recording; otherwise (off, or on while it
-        waits, which cancels the armed recording) stop. */
+        waits, which cancels the armed recording) stop. Nothing while the recording starts. */
     virtual void setRecording (bool shouldRecord);
     virtual bool isRecording() const;
     virtual int getRecordState() const;
@@ -44,6 +48,7 @@ private:
 
     bool recording = false;
     int state = 0;
+    double startAskedMs = -1.0e9;
     Recorder* attachedTo = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RecorderControllable)

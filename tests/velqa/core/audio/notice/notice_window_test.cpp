@@ -51,6 +51,36 @@ TEST_F (NoticeWindowTest, ShowsTheTextWithoutAModalStateAndClosesWithItsButton)
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([] { return findNotice ("Audio device") == nullptr; }, 2000));
 }
 
+TEST_F (NoticeWindowTest, ASecondNoticeOfTheSameCauseTakesTheOpenWindowAndReturnClosesIt)
+{
+    velqa::showNotice ("Audio device", "The audio device \"system\" was lost.");
+    velqa::showNotice ("Audio device", "The audio device \"system\" was lost. It stopped.");
+    velqa::showNotice ("Recording", "The recording goes on in \"set (2).aiff\".");
+
+    int audioNotices = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        audioNotices += desktop.getComponent (i)->getName() == "Audio device" ? 1 : 0;
+    EXPECT_EQ (audioNotices, 1) << "one window per cause";
+    ASSERT_NE (findNotice ("Recording"), nullptr) << "another cause has its own";
+
+    juce::StringArray texts;
+    for (auto* child : findNotice ("Audio device")->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+    EXPECT_TRUE (texts.contains ("The audio device \"system\" was lost. It stopped.")) << texts.joinIntoString ("|");
+
+    // The window takes the keyboard by itself; Return closes it.
+    auto* notice = findNotice ("Audio device");
+    notice->toFront (true);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notice->hasKeyboardFocus (true); }, 3000)) << "the notice has no keyboard";
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (focused, nullptr);
+    focused->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return findNotice ("Audio device") == nullptr; }, 2000));
+    juce::DeletedAtShutdown::deleteAll();
+}
+
 TEST_F (NoticeWindowTest, OneStillOpenAtShutdownGoesWithIt)
 {
     velqa::showNotice ("Recording", "The recording goes on in \"set (2).aiff\".");

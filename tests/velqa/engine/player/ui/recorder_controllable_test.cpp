@@ -80,6 +80,9 @@ struct RecorderControls : ::testing::Test
         Recorder::deleteInstance();
     }
 
+    /** Lets the time in which a recording starts pass. */
+    static void letTheStartPass() { juce::Thread::sleep ((int) RecorderControllable::startingMs + 50); }
+
     bool setRecord (bool on)
     {
         const control::Modifiers noModifiers;
@@ -145,6 +148,11 @@ TEST_F (RecorderControls, RecordStartsAndStopsTheRecordingThroughTheFrontEnd)
     EXPECT_EQ (value.getInteger(), 1);
 
     published.states.clear();
+    ASSERT_TRUE (setRecord (false)) << "off while the recording starts: ignored";
+    EXPECT_TRUE (recorder->isRecording());
+    EXPECT_TRUE (published.states.empty());
+
+    letTheStartPass();
     ASSERT_TRUE (setRecord (true)) << "on again while recording: the front end does nothing";
     EXPECT_TRUE (recorder->isRecording());
     EXPECT_TRUE (published.states.empty());
@@ -165,6 +173,7 @@ TEST_F (RecorderControls, RecordOnWhileTheRecorderWaitsForADeckCancelsTheArmedRe
     EXPECT_EQ (published.texts().joinIntoString (" "), "RecordState=2") << "Record itself stays off";
 
     published.states.clear();
+    letTheStartPass();
     ASSERT_TRUE (setRecord (true));
     EXPECT_FALSE (recorder->isArmed());
     EXPECT_FALSE (recorder->isRecording());

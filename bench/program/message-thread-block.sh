@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# How long the shipped program's message thread is held while a set plays and the DJ acts: the
+# program on an X server of this script's own (the Silent device, a private HOME), a track
+# dropped on each of decks A and B and both played; then, for SECONDS, hovering drags probe the
+# window every 20 ms (bench/peer/xdnd-hover.c: the time until the message thread answers) while
+# the DJ switches between 4 DECKS and 2 DECKS every two seconds and drops a folder of tracks on
+# the browser's list once (an import). Prints the probes' median, 99th percentile and longest
+# answer, with the machine's load; the target is 50 ms for the longest. A measurement, not a
+# test: it exits 0 whether or not the target is met. It also prints how many of the folder's
+# tracks the browser lists at the end (the import ran while the probes did).
+#
+#   bench/program/message-thread-block.sh [ZINDO_BUILD_DIR]     (default: build/)
+# Environment: SECONDS_PROBED (30), SIZE (1920x1080), KEEP=1 keeps the work folder.
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="${1:-$repo/build}"
+probed="${SECONDS_PROBED:-30}"
+size="${SIZE:-1920x1080}"
+
+say() { echo "message-thread-block: $*" >&2; }
+
+for tool in Xvfb xdotool sox cc; do
+  command -v "$tool" >/dev/null || { say "$tool is missing (xvfb, xdotool, sox, gcc)"; exit 1; }
+done
+[ -x "$build/bin/Zindo" ] || { say "no $build/bin/Zindo: build the Zindo target first"; exit 1; }
+
+work="$(mktemp -d /tmp/msgblock.XXXXXX)"
+xvfb_pid="" program_pid="" actions_pid=""
+
+stop_pid() { # PID [SECONDS]
+  local pid="$1" limit="${2:-20}"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq $((limit * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+cleanup() {
+  stop_pid "$actions_pid" 2
+  stop_pid "$program_pid" 5
+  stop_pid "$xvfb_pid" 2
+  [ -n "${display_number:-}" ] && rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  if [ "${KEEP:-0}" = 1 ]; then say "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 30 display_number <"$work/displayfd" || { say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display_number"
+cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$repo/bench/peer/xdnd-drop.c" -lX11 || exit 1
+cc -O2 -std=c11 -Wall -o "$work/xdnd-hover" "$repo/bench/peer/xdnd-hover.c" -lX11 || exit 1
+
+mkdir -p "$work/crate" "$work/home"
+sox -n -r 44100 -c 2 -b 16 "$work/deckA.wav" synth 300 sine 330 gain -12 || exit 1
+sox -n -r 44100 -c 2 -b 16 "$work/deckB.wav" synth 300 sine 440 gain -12 || exit 1
+for n in $(seq 40); do sox -n -r 44100 -c 2 -b 16 "$work/crate/track$n.wav" synth 20 sine $((200 + n * 10)) gain -12 || exit 1; done
+
+HOME="$work/home" ZINDO_SILENT_AUDIO=1 ZINDO_LAYOUT_DUMP="$work/layout.txt" ZINDO_CONTROL_LOG="$work/control.log" LANG=C \
+  "$build/bin/Zindo" >"$work/zindo.log" 2>&1 &
+program_pid=$!
+
+centre_of() { # ID: "X Y" of the element's centre in the latest layout dump, when it shows
+  awk -v id="$1" '$1 == id { shown = $6 == "true"; x = $2 + int($4 / 2); y = $3 + int($5 / 2) } END { if (shown) print x, y }' <(tr -d '\r' <"$work/layout.txt")
+}
+wait_logged() { # ALIAS VALUE [SECONDS]
+  for _ in $(seq $((${3:-60} * 10))); do
+    grep -qa " $1 $2\$" "$work/control.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+for _ in $(seq 600); do [ -n "$(centre_of deckDropZoneB 2>/dev/null)" ] && break; sleep 0.1; done
+[ -n "$(centre_of deckDropZoneB)" ] || { say "the desk did not show"; exit 1; }
+window="$(xdotool search --sync --onlyvisible --name '^Zindo [0-9]' | head -n 1)"
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=[0-9]+$')"
+sleep 2
+
+for pair in A:0x1 B:0x2; do
+  letter="${pair%:*}" code="${pair#*:}"
+  read -r x y <<<"$(centre_of "deckDropZone$letter")"
+  "$work/xdnd-drop" "$window" $((x - X)) $((y - Y)) "$work/deck$letter.wav" 2>>"$work/xdnd.log" || true
+  wait_logged "fam(Player)\\[$code\\].Loaded" true 60 || { say "deck $letter did not load"; exit 1; }
+  read -r x y <<<"$(centre_of "playPauseSlot$letter")"
+  xdotool mousemove "$x" "$y" click 1
+  wait_logged "fam(Player)\\[$code\\].PlayPause" true 30 || { say "deck $letter did not play"; exit 1; }
+done
+xdotool mousemove 1 1
+
+# The DJ's acts while the probes run: the folder's drop first (a drop and the probes' hovering
+# drags would cross in the window's one drag state), its import and analyses going on while the
+# probes run, then the deck modes.
+read -r lx ly <<<"$(centre_of centerCollectionZone)"
+"$work/xdnd-drop" "$window" $((lx - X)) $((ly - Y)) "$work/crate" 2>>"$work/xdnd.log" || say "the folder's drop was not answered"
+(
+  for _ in $(seq $((probed / 4 + 1))); do
+    read -r qx qy <<<"$(centre_of quadDecksButton)"; xdotool mousemove "$qx" "$qy" click 1 mousemove 1 1; sleep 2
+    read -r dx dy <<<"$(centre_of dualDecksButton)"; xdotool mousemove "$dx" "$dy" click 1 mousemove 1 1; sleep 2
+  done
+) &
+actions_pid=$!
+
+read -r px py <<<"$(centre_of peakviewA)"
+[ -n "${px:-}" ] || read -r px py <<<"$(centre_of playerDropZoneA)"
+result="$("$work/xdnd-hover" "$probed" "$px" "$py")"
+rows="$(tr -d '\r' <"$work/layout.txt" | awk '/^$/ { n = 0 } /^browserTrackRow\t/ { n++ } END { print n + 0 }')"
+echo "message thread while two decks play and the DJ acts ($size, $probed s): $result; browser rows at the end $rows; load $(cut -d' ' -f1-3 /proc/loadavg)"
+exit 0
