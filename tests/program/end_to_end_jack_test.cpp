@@ -1001,4 +1001,71 @@ TEST_F (EndToEndJack, EveryEffectOfTheFxPanelChangesWhatTheOutputPlaysAndTheChoi
         << "after a restart the panel shows effect " << latest ("fam(Fx)[0x1].Select");
 }
 
+// With four decks the mixer's strips of C and D have their kills: a click on one takes its band
+// of that deck's sound down by 20 dB at least, a second click gives it back.
+TEST_F (EndToEndJack, TheKillsOfDecksCAndDTakeTheirBandsOutOfWhatTheOutputPlays)
+{
+    const auto track = home.getChildFile ("tracks/effects.wav");
+    writeEffectsTrack (track);
+    startServer();
+    startProgram();
+
+    ASSERT_TRUE (waitFor ([this] {
+        const auto places = readPlaces();
+        return places.count ("quadDecksButton") > 0 && places.at ("quadDecksButton").visible;
+    })) << home.getChildFile ("run.out").loadFileAsString();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
+
+    ASSERT_TRUE (click (readPlaces()["quadDecksButton"]));
+    ASSERT_TRUE (waitFor ([this] {
+        auto places = readPlaces();
+        return places["deckDropZoneC"].visible && places["deckDropZoneD"].visible && places["bassKillC"].visible && places["bassKillD"].visible;
+    }, 60)) << "4 DECKS shows no kills on the strips of C and D";
+    const auto places = readPlaces();
+
+    const auto bandLevel = [] (const Audio& audio, double frequency) {
+        return toneLevelDb (audio.buffer.getReadPointer (0), audio.buffer.getNumSamples(), frequency);
+    };
+
+    for (const auto& [letter, player] : { std::pair { "C", "fam(Player)[0x3]" }, std::pair { "D", "fam(Player)[0x4]" } })
+    {
+        const juce::String deck (letter), alias (player);
+        {
+            zindo::test::XdndSource fileManager;
+            ASSERT_TRUE (fileManager.isOpen());
+            const auto zone = places.at ("deckDropZone" + deck).bounds().getCentre();
+            ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y)) << "deck " << deck << " took no drop";
+        }
+
+        ASSERT_TRUE (waitFor ([&] { return valuesOf (alias + ".Loaded").contains ("true"); }, 60)) << "deck " << deck << " loaded nothing";
+        ASSERT_TRUE (click (places.at ("playPauseSlot" + deck)));
+        ASSERT_TRUE (waitFor ([&] { return latest (alias + ".PlayPause") == "true"; }, 30)) << "deck " << deck << " does not play";
+        juce::Thread::sleep (1500);
+        const auto open = capture ("capture-open-" + deck + ".wav", 2);
+        ASSERT_GT (bandLevel (open, fxLow), -40.0) << "deck " << deck << " is not heard";
+
+        for (const auto& [band, control, frequency] : { std::tuple { "bassKill", "BassKill", fxLow }, std::tuple { "midKill", "MidKill", fxMid },
+                                                        std::tuple { "trebleKill", "TrebleKill", fxHigh } })
+        {
+            const auto kill = band + deck;
+            const auto killAlias = "fam(Mixer)." + juce::String (control) + deck;
+            ASSERT_TRUE (places.at (kill).visible) << kill << " is not on the mixer";
+            ASSERT_TRUE (click (places.at (kill)));
+            ASSERT_TRUE (waitFor ([&] { return latest (killAlias) == "true"; }, 30)) << kill << ": " << latest (killAlias);
+            juce::Thread::sleep (300);
+            const auto killed = capture ("capture-" + kill + ".wav", 2);
+            EXPECT_LT (bandLevel (killed, frequency), bandLevel (open, frequency) - 20.0) << kill;
+            ASSERT_TRUE (click (places.at (kill)));
+            ASSERT_TRUE (waitFor ([&] { return latest (killAlias) == "false"; }, 30)) << kill << ": " << latest (killAlias);
+            juce::Thread::sleep (300);
+            const auto back = capture ("capture-" + kill + "-off.wav", 2);
+            EXPECT_GT (bandLevel (back, frequency), bandLevel (open, frequency) - 3.0) << kill << " does not give the band back";
+        }
+
+        ASSERT_TRUE (click (places.at ("playPauseSlot" + deck)));
+        ASSERT_TRUE (waitFor ([&] { return latest (alias + ".PlayPause") == "false"; }, 30)) << "deck " << deck << " plays on";
+    }
+}
+
 } // namespace

@@ -1162,6 +1162,51 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
             }
         }
 
+        // Every strip keeps its knob labels (each just above its knob), a kill beside each
+        // equaliser knob and a meter beside its fader, whole in the mixer panel and on none of
+        // the panel's other elements.
+        ASSERT_TRUE (shows (l, "mixerPanel")) << when;
+        const auto panel = l.at ("mixerPanel").bounds;
+        EXPECT_TRUE (l.at ("mixer").bounds.contains (panel)) << "the mixer panel at " << describe (panel) << " " << when;
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> strip;
+
+        for (const juce::String letter : { "A", "B", "C", "D" })
+        {
+            for (const juce::String part : { "gain", "treble", "mid", "bass", "filter" })
+            {
+                const auto label = part + "Label" + letter, knob = part + "Knob" + letter;
+                ASSERT_TRUE (shows (l, label.toRawUTF8()) && shows (l, knob.toRawUTF8())) << label << " " << when;
+                EXPECT_NEAR (l.at (label).bounds.getBottom(), l.at (knob).bounds.getY(), 2) << label << " " << when;
+                EXPECT_TRUE (l.at (label).bounds.getHorizontalRange().intersects (l.at (knob).bounds.getHorizontalRange()))
+                    << label << " " << when;
+                strip.emplace_back (label, l.at (label).bounds);
+                strip.emplace_back (knob, l.at (knob).bounds);
+            }
+
+            for (const juce::String part : { "trebleKill", "midKill", "bassKill", "fader", "meter", "letter" })
+            {
+                const auto id = part == "meter" ? "meter" + letter + "View" : part + letter;
+                ASSERT_TRUE (shows (l, id.toRawUTF8())) << id << " " << when;
+                strip.emplace_back (id, l.at (id).bounds);
+            }
+        }
+
+        for (const auto* id : { "masterVolume", "masterVuMeter", "masterClip", "cueBlock", "crossfader", "inputModeSelectorAComponent",
+                                "inputModeSelectorBComponent" })
+            if (shows (l, id))
+                strip.emplace_back (id, l.at (id).bounds);
+
+        for (std::size_t i = 0; i < strip.size(); ++i)
+        {
+            EXPECT_TRUE (panel.contains (strip[i].second)) << strip[i].first << " at " << describe (strip[i].second) << " leaves the panel at "
+                                                           << describe (panel) << " " << when;
+
+            for (std::size_t j = i + 1; j < strip.size(); ++j)
+                EXPECT_FALSE (strip[i].second.intersects (strip[j].second))
+                    << strip[i].first << " at " << describe (strip[i].second) << " lies on " << strip[j].first << " at "
+                    << describe (strip[j].second) << " " << when;
+        }
+
         // The list keeps rows to browse: in a low window the decks leave out their hot cues and
         // grid row, and what stays of each deck lies inside it, apart.
         EXPECT_GE (l.at ("centerCollectionZone").bounds.getHeight(), 120) << when;
