@@ -1020,7 +1020,7 @@ TEST_F (EndToEndJack, TheKillsOfDecksCAndDTakeTheirBandsOutOfWhatTheOutputPlays)
     ASSERT_TRUE (click (readPlaces()["quadDecksButton"]));
     ASSERT_TRUE (waitFor ([this] {
         auto places = readPlaces();
-        return places["deckDropZoneC"].visible && places["deckDropZoneD"].visible && places["bassKillC"].visible && places["bassKillD"].visible;
+        return places["playerDropZoneC"].visible && places["playerDropZoneD"].visible && places["bassKillC"].visible && places["bassKillD"].visible;
     }, 60)) << "4 DECKS shows no kills on the strips of C and D";
     const auto places = readPlaces();
 
@@ -1034,7 +1034,7 @@ TEST_F (EndToEndJack, TheKillsOfDecksCAndDTakeTheirBandsOutOfWhatTheOutputPlays)
         {
             zindo::test::XdndSource fileManager;
             ASSERT_TRUE (fileManager.isOpen());
-            const auto zone = places.at ("deckDropZone" + deck).bounds().getCentre();
+            const auto zone = places.at ("playerDropZone" + deck).bounds().getCentre();
             ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y)) << "deck " << deck << " took no drop";
         }
 

@@ -13,7 +13,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include "lube/LubeLookAndFeelColourCatalog.h"
 #include "program/SkinResources.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "ScreenGrab.h"
 #include "XdndSource.h"
 
@@ -1613,6 +1615,34 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         {
             EXPECT_GE (rule->getIntAttribute ("font-height"), 11) << name;
         }
+}
+
+// The browser's rows are drawn by its own look and feel: every row's text, selected or not, in
+// the focused list or another, stands out from the row behind it.
+TEST (SkinTextContrast, the_browsers_rows_selected_or_not_stand_out_from_their_backgrounds_by_4_5_to_1)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    vmod::CollectionRepositoryLookAndFeel look;
+    using C = lube::LubeLookAndFeelColourCatalog;
+    const std::tuple<const char*, int, int> rows[] = {
+        { "a row", C::tableEditorRowTextColourId, C::tableEditorRowBackgroundColourId },
+        { "an odd row", C::tableEditorRowAlternateTextColourId, C::tableEditorRowAlternateBackgroundColourId },
+        { "the selected row of the focused list", C::tableEditorActiveHighlightedTextColourId, C::tableEditorActiveHighlightColourId },
+        { "the selected row of another list", C::tableEditorActiveHighlightedTextColourId, C::tableEditorPassiveHighlightColourId },
+        { "a selected row of another look, focused", C::tableEditorActiveHighlightedTextColourId, 0x2020010F },
+        { "a selected row of another look", C::tableEditorActiveHighlightedTextColourId, 0x20200110 },
+        { "a passive selected row", C::tableEditorPassiveHighlightedTextColourId, C::tableEditorPassiveHighlightColourId },
+        { "a value list's row", C::valuesListBoxRowTextColourId, C::valuesListBoxRowBackgroundColourId },
+        { "a value list's selected row", C::valuesListBoxActiveHighlightedTextColourId, C::valuesListBoxActiveHighlightColourId },
+        { "a value list's passive selected row", C::valuesListBoxPassiveHighlightedTextColourId, C::valuesListBoxPassiveHighlightColourId },
+    };
+
+    for (const auto& [what, text, background] : rows)
+    {
+        const auto ratio = contrast (look.findColour (text), look.findColour (background));
+        EXPECT_GE (ratio, 4.5) << what << ": " << look.findColour (text).toDisplayString (false) << " on "
+                               << look.findColour (background).toDisplayString (false) << ", " << ratio << " : 1";
+    }
 }
 
 } // namespace
