@@ -568,8 +568,9 @@ function deskFitSession () {
     var shown = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
     var decks = isAnyAuxiliaryPlayerVisible ();
     var body = getComponent ('body');
-    // The video bar above the desk takes the room the samplers' line leaves in the same window.
-    var compact = shown && (decks || deskVisible ('videoBar')) && body && body.height < deskCompactBelow;
+    // Decks C and D, the samplers' line or the video bar under the decks in a low window: the
+    // decks give way first, so that the browser keeps its rows.
+    var compact = shown && body && body.height < deskCompactBelow;
     if (compact != deskCompact) deskCompactDecks (compact);
     var deckLine = compact ? 196 : 262;
     var height = decks ? deckLine : 134;
@@ -586,6 +587,9 @@ function deskFitSession () {
         session.height = shown ? (compact ? 200 : 266) + height : 308;
     }
     var fourDecks = shown && decks;
+    // The waveforms' lanes are the decks' too: in the compact desk they give up some height.
+    var band = getComponent ('waveBand');
+    if (band) band.height = ! compact ? '13%' : fourDecks ? '56px' : '70px';
     deskShow ('beatMatcher', ! fourDecks);
     var hud = getComponent ('hud');
     if (hud) hud.height = fourDecks ? (deskVisible ('extControl1') || deskVisible ('extControl2') ? 24 : 0) : 48;
@@ -934,18 +938,18 @@ var mixerFourChannelsAboveBand = {
 };
 // Each channel's columns in a layout: its knobs, its fader, its meter (x and width), its knob
 // labels and its kills; the panel's size, how far the master section and the crossfader move
-// right of their two-channel place, and the deck letters' row. Without labels a layout hides
+// right of their two-channel place, the crossfader's row and the deck letters' row. Without labels a layout hides
 // the labels and the kills, without a meter the channel meters.
 var mixerLayouts = {
-    two: { panel: [ 212, 300 ], shift: 0, letters: [ 238, 18 ], labels: true,
+    two: { panel: [ 212, 300 ], shift: 0, crossfader: 268, letters: [ 238, 18 ], labels: true,
            A: { knob: 4, fader: 54, meter: [ 76, 12 ], label: 4, kill: 34 },
            B: { knob: 179, fader: 137, meter: [ 123, 12 ], label: 162, kill: 161 } },
-    four: { panel: [ 316, 340 ], shift: 52, letters: [ 324, 16 ], labels: true,
+    four: { panel: [ 316, 340 ], shift: 52, crossfader: 308, letters: [ 324, 16 ], labels: true,
             A: { knob: 4, fader: 8, meter: [ 30, 6 ], label: 4, kill: 34 },
             C: { knob: 54, fader: 58, meter: [ 80, 6 ], label: 54, kill: 84 },
             D: { knob: 233, fader: 238, meter: [ 230, 6 ], label: 216, kill: 216 },
             B: { knob: 283, fader: 288, meter: [ 280, 6 ], label: 266, kill: 266 } },
-    fourAboveBand: { panel: [ 212, 300 ], shift: 0, letters: [ 240, 16 ], labels: false,
+    fourAboveBand: { panel: [ 212, 300 ], shift: 0, crossfader: 268, letters: [ 240, 16 ], labels: false,
                      A: { knob: 4, fader: 8 }, C: { knob: 51, fader: 55 }, D: { knob: 132, fader: 136 }, B: { knob: 179, fader: 183 } }
 };
 // The master section, the cue block and the crossfader: their x with two channels.
@@ -986,7 +990,7 @@ function setMixerLayout (layout) {
         if (c) c.x = mixerCentre[centre] + place.shift;
     }
     var crossfader = getComponent ('crossfader');
-    if (crossfader) crossfader.y = place.letters[0] - 16;
+    if (crossfader) crossfader.y = place.crossfader;
     for (var letter in mixerLayouts.four) {
         if (letter.length != 1) continue;
         var column = place[letter];

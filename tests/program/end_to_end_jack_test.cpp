@@ -1142,7 +1142,7 @@ TEST_F (EndToEndJack, TheClipLampStaysDarkThroughAMixThatPeaksAtMinus0_3dBFS)
     const auto played = capture ("capture-loud.wav", 6);
     const auto peakDb = juce::Decibels::gainToDecibels (played.buffer.getMagnitude (0, played.buffer.getNumSamples()));
     std::cerr << "the output peaks at " << peakDb << " dBFS\n";
-    EXPECT_GT (peakDb, -3.0) << "the mix is not near full scale: the test shows nothing";
+    EXPECT_GT (peakDb, -1.0) << "the mix is not near full scale: the test shows nothing";
     EXPECT_FALSE (valuesOf ("fam(Mixer).MasterClip").contains ("true")) << "the lamp lit while the output peaked at " << peakDb << " dBFS";
     EXPECT_FALSE (lampLit ("loud.png")) << "the lamp shows lit";
 

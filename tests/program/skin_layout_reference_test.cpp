@@ -908,6 +908,18 @@ TEST (SkinLayoutOnALaterStart, a_window_left_maximised_opens_maximised_with_the_
 }
 
 /** Waits until the layout the dump holds meets the condition (up to the seconds); the last layout. */
+/** The whole rows the browser's track list shows at once, as the dump told it last (-1: not yet). */
+int visibleTrackRows (const juce::String& dump)
+{
+    int rows = -1;
+
+    for (const auto& line : juce::StringArray::fromLines (dump))
+        if (line.startsWith ("browserTrackVisibleRows "))
+            rows = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+
+    return rows;
+}
+
 Layout waitForLayout (const ProgramOnScreen& screen, const std::function<bool (const Layout&)>& condition, int seconds = 60)
 {
     Layout layout;
@@ -1291,6 +1303,15 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     };
 
     // The texts of the mode on screen, read against a picture of it once the text dump caught up.
+    // At both sizes and in every mode the browser shows six rows of tracks at least: the decks
+    // give way first.
+    const auto checkBrowserRows = [&] (const char* when) {
+        for (int waited = 0; waited < 10000 && visibleTrackRows (screen.getDumpText()) < 6; waited += 100)
+            juce::Thread::sleep (100);
+
+        EXPECT_GE (visibleTrackRows (screen.getDumpText()), 6) << "the browser's rows " << when;
+    };
+
     const auto checkTextsNow = [&] (const char* when) {
         juce::Thread::sleep (1500);
         const auto picture = zindo::test::grabScreenInto (screen.getHome().getChildFile ("mode.png"), screen.getDisplay().toRawUTF8());
@@ -1300,6 +1321,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
     checkFourDecks (layout, "after 4 DECKS");
+    checkBrowserRows ("with four decks");
     checkTextsNow ("four decks");
 
     if (writingReferences())
@@ -1315,6 +1337,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     layout = clickUntil (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS");
+    checkBrowserRows ("with the samplers");
     checkTextsNow ("samplers");
     // Straight from the samplers to two decks and back, in the same run.
     layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
@@ -1329,6 +1352,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS";
     EXPECT_FALSE (shows (layout, "gainKnobC")) << "two strips";
+    checkBrowserRows ("with two decks");
     problem = screen.quitAndStartAgain();
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, twoDecks);
