@@ -434,19 +434,6 @@ void VelqaLookAndFeel::drawImageButton (juce::Graphics& g, VelqaButton& button, 
 
     if (foreground.isValid())
         g.drawImageWithin (foreground, 0, 0, w, h, juce::RectanglePlacement::centred, false);
-
-    // Pictures may be the same for every state: the pointer over the button and a press show
-    // all the same (an outline, a darker face), as they do on the buttons drawn as shapes.
-    if (background.isValid() && button.isEnabled())
-    {
-        if (down)
-            g.fillAll (juce::Colour (0x40000000));
-        else if (isOver)
-        {
-            g.setColour (juce::Colour (0xb0e6e8eb));
-            g.drawRect (button.getLocalBounds(), 1);
-        }
-    }
 }
 
 void VelqaLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool over, bool down)
