@@ -93,6 +93,17 @@ EventMappingEditor::EventMappingEditor() : tree (std::make_unique<EventMappingEd
     setEnabled (false);
 }
 
+void EventMappingEditor::lookAndFeelChanged()
+{
+    textColour = findColour (juce::Label::textColourId);
+    tree->repaint();
+}
+
+void EventMappingEditor::parentHierarchyChanged()
+{
+    lookAndFeelChanged();
+}
+
 std::unique_ptr<juce::LookAndFeel> EventMappingEditor::createLookAndFeel()
 {
     return vice::copyLookAndFeel (getLookAndFeel());

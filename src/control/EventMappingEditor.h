@@ -117,6 +117,10 @@ public:
 
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    /** The rows' names take the text colour of the page's look (a label's), so that they read
+        on the page behind the transparent tree, light or dark. */
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
     // The hidden root item.
     bool mightContainSubItems() override { return true; }

@@ -394,11 +394,26 @@ void StylableImageButtonComponent::paintButton (juce::Graphics& g, bool mouseOve
     backgroundPainter.setEnabled (isEnabled());
     backgroundPainter.paint (g);
 
+    // A button without pictures of its own for a press or for the pointer over it still shows
+    // both: darker while it is held (under its text, which stays as readable), outlined while the
+    // pointer is over it (its text and background untouched).
+    const bool ownPressedPicture = downImage.isValid() && downImage != normalImage;
+    const bool ownOverPicture = overImage.isValid() && overImage != normalImage;
+
+    if (heldDown && ! ownPressedPicture)
+        g.fillAll (pressedVeil);
+
     if (textPainter.getText().isNotEmpty() && displayCurrentValue)
     {
         textPainter.setDisabled (! isEnabled() || noSelection);
         textPainter.setActive (active);
         textPainter.paint (g, displayText, displayIcons);
+    }
+
+    if (mouseOver && ! heldDown && ! ownOverPicture)
+    {
+        g.setColour (overOutline);
+        g.drawRect (getLocalBounds(), 1);
     }
 }
 

@@ -29,6 +29,11 @@ class StylableImageButtonComponent : public juce::Button,
                                      public juce::AsyncUpdater
 {
 public:
+    /** How a button without its own pictures for them shows the pointer over it (an outline)
+        and a press (a veil under its text). */
+    static inline const juce::Colour overOutline { 0xb0e6e8eb };
+    static inline const juce::Colour pressedVeil { 0x40000000 };
+
     /** Told, later from the message loop, that the selection changed. A listener may be deleted
         before the button: the button holds it weakly. */
     class Listener

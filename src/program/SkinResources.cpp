@@ -568,8 +568,9 @@ function deskFitSession () {
     var shown = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
     var decks = isAnyAuxiliaryPlayerVisible ();
     var body = getComponent ('body');
-    // The video bar above the desk takes the room the samplers' line leaves in the same window.
-    var compact = shown && (decks || deskVisible ('videoBar')) && body && body.height < deskCompactBelow;
+    // Decks C and D, the samplers' line or the video bar under the decks in a low window: the
+    // decks give way first, so that the browser keeps its rows.
+    var compact = shown && body && body.height < deskCompactBelow;
     if (compact != deskCompact) deskCompactDecks (compact);
     var deckLine = compact ? 196 : 262;
     var height = decks ? deckLine : 134;
@@ -586,6 +587,9 @@ function deskFitSession () {
         session.height = shown ? (compact ? 200 : 266) + height : 308;
     }
     var fourDecks = shown && decks;
+    // The waveforms' lanes are the decks' too: in the compact desk they give up some height.
+    var band = getComponent ('waveBand');
+    if (band) band.height = ! compact ? '13%' : fourDecks ? '56px' : '70px';
     deskShow ('beatMatcher', ! fourDecks);
     var hud = getComponent ('hud');
     if (hud) hud.height = fourDecks ? (deskVisible ('extControl1') || deskVisible ('extControl2') ? 24 : 0) : 48;
@@ -733,7 +737,8 @@ const char logoSvg[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 )skin";
 
 // The mixer's place in the desk: the mixer panel's widgets (registered by their element ids) laid
-// out on the panel's 180 x 300, two channels by default, four when decks C and D show. Each
+// out on the panel's 212 x 300, two channels by default, four when decks C and D show (the panel
+// then widens to 316 x 340, which the desk's mixer column and its four-deck height hold). Each
 // element's class holds its place in the two-channel layout; the scripts move what the
 // four-channel layout moves.
 const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
@@ -811,6 +816,8 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <mx_bassKillB x="161px" y="158px" width="16px" height="16px"/>
       <mx_filterLabelB x="162px" y="178px" width="46px" height="12px"/>
       <mx_masterClip x="158px" y="18px" width="32px" height="14px"/>
+      <mx_label x="0px" y="0px" width="46px" height="12px"/>
+      <mx_kill x="0px" y="0px" width="16px" height="16px"/>
       <clipLight border-radius="2" font-height="11" font-style="1" text-align="center" background-color="ff2e3239"
                  color="ffb8bcc4" background-color-active="ffe02020" color-active="ffffffff"/>
       <knobLabel font-height="11" color="ffb8bcc4" text-align="center"/>
@@ -877,6 +884,14 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="faderC" class="mx_faderC mixerHidden"/>
       <block id="meterCView" class="mx_meterCView mixerHidden"/>
       <block id="letterC" class="mx_letterC deckLetterA mixerHidden">C</block>
+      <block id="gainLabelC" class="mx_label knobLabel mixerHidden">GAIN</block>
+      <block id="trebleLabelC" class="mx_label knobLabel mixerHidden">HIGH</block>
+      <block id="midLabelC" class="mx_label knobLabel mixerHidden">MID</block>
+      <block id="bassLabelC" class="mx_label knobLabel mixerHidden">LOW</block>
+      <block id="filterLabelC" class="mx_label knobLabel mixerHidden">FILTER</block>
+      <button id="trebleKillC" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).TrebleKillC" tooltip="Treble Kill C">K</button>
+      <button id="midKillC" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).MidKillC" tooltip="Mid Kill C">K</button>
+      <button id="bassKillC" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).BassKillC" tooltip="Bass Kill C">K</button>
 
       <block id="gainKnobD" class="mx_gainKnobD mixerHidden"/>
       <block id="trebleKnobD" class="mx_trebleKnobD mixerHidden"/>
@@ -887,6 +902,14 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="faderD" class="mx_faderD mixerHidden"/>
       <block id="meterDView" class="mx_meterDView mixerHidden"/>
       <block id="letterD" class="mx_letterD deckLetterB mixerHidden">D</block>
+      <block id="gainLabelD" class="mx_label knobLabel mixerHidden">GAIN</block>
+      <block id="trebleLabelD" class="mx_label knobLabel mixerHidden">HIGH</block>
+      <block id="midLabelD" class="mx_label knobLabel mixerHidden">MID</block>
+      <block id="bassLabelD" class="mx_label knobLabel mixerHidden">LOW</block>
+      <block id="filterLabelD" class="mx_label knobLabel mixerHidden">FILTER</block>
+      <button id="trebleKillD" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).TrebleKillD" tooltip="Treble Kill D">K</button>
+      <button id="midKillD" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).MidKillD" tooltip="Mid Kill D">K</button>
+      <button id="bassKillD" class="mx_kill killButton mixerHidden" controlAddress="fam(Mixer).BassKillD" tooltip="Bass Kill D">K</button>
 
       <block class="mx_crossfader" id="crossfader"/>
       <block id="inputModeSelectorAComponent" class="mx_inputModeA"/>
@@ -903,20 +926,36 @@ var mixerTwoChannels = {
     gainKnob: [ 46, 24 ], trebleKnob: [ 82, 24 ], midKnob: [ 118, 24 ], bassKnob: [ 154, 24 ], filterKnob: [ 190, 24 ],
     cueSwitch: [ 218, 16 ], fader: [ 84, 108 ]
 };
+// Four channels in the widened panel: each knob under its label, the faders below the knobs.
 var mixerFourChannels = {
-    gainKnob: [ 36, 30 ], trebleKnob: [ 66, 30 ], midKnob: [ 96, 30 ], bassKnob: [ 126, 30 ], filterKnob: [ 156, 30 ],
-    cueSwitch: [ 188, 16 ], fader: [ 206, 58 ]
+    gainKnob: [ 54, 24 ], trebleKnob: [ 90, 24 ], midKnob: [ 126, 24 ], bassKnob: [ 162, 24 ], filterKnob: [ 198, 24 ],
+    cueSwitch: [ 226, 16 ], fader: [ 246, 54 ]
 };
 // Four channels above a video plug-in's band (below), the deck letters under the faders.
 var mixerFourChannelsAboveBand = {
     gainKnob: [ 36, 27 ], trebleKnob: [ 63, 27 ], midKnob: [ 90, 27 ], bassKnob: [ 117, 27 ], filterKnob: [ 144, 27 ],
     cueSwitch: [ 172, 16 ], fader: [ 190, 48 ]
 };
-// The x of each channel's knob column, and of its fader, in the two layouts.
-var mixerColumns = { two: { A: [ 4, 54 ], B: [ 179, 137 ] }, four: { A: [ 4, 8 ], B: [ 179, 183 ], C: [ 51, 55 ], D: [ 132, 136 ] } };
-// Each knob's label and the kills beside the equaliser's knobs, which the two-channel layout
-// has room for.
-var mixerStripParts = [ 'gainLabel', 'trebleLabel', 'midLabel', 'bassLabel', 'filterLabel', 'trebleKill', 'midKill', 'bassKill' ];
+// Each channel's columns in a layout: its knobs, its fader, its meter (x and width), its knob
+// labels and its kills; the panel's size, how far the master section and the crossfader move
+// right of their two-channel place, the crossfader's row and the deck letters' row. Without labels a layout hides
+// the labels and the kills, without a meter the channel meters.
+var mixerLayouts = {
+    two: { panel: [ 212, 300 ], shift: 0, crossfader: 268, letters: [ 238, 18 ], labels: true,
+           A: { knob: 4, fader: 54, meter: [ 76, 12 ], label: 4, kill: 34 },
+           B: { knob: 179, fader: 137, meter: [ 123, 12 ], label: 162, kill: 161 } },
+    four: { panel: [ 316, 340 ], shift: 52, crossfader: 308, letters: [ 324, 16 ], labels: true,
+            A: { knob: 4, fader: 8, meter: [ 30, 6 ], label: 4, kill: 34 },
+            C: { knob: 54, fader: 58, meter: [ 80, 6 ], label: 54, kill: 84 },
+            D: { knob: 233, fader: 238, meter: [ 230, 6 ], label: 216, kill: 216 },
+            B: { knob: 283, fader: 288, meter: [ 280, 6 ], label: 266, kill: 266 } },
+    fourAboveBand: { panel: [ 212, 300 ], shift: 0, crossfader: 268, letters: [ 240, 16 ], labels: false,
+                     A: { knob: 4, fader: 8 }, C: { knob: 51, fader: 55 }, D: { knob: 132, fader: 136 }, B: { knob: 179, fader: 183 } }
+};
+// The master section, the cue block and the crossfader: their x with two channels.
+var mixerCentre = { masterLabel: 76, masterVuMeter: 56, masterClip: 158, masterVolume: 91, cueBlock: 82, crossfader: 46 };
+var mixerKnobLabels = [ 'gain', 'treble', 'mid', 'bass', 'filter' ];
+var mixerKills = [ 'treble', 'mid', 'bass' ];
 var mixerCuesShown = true;
 
 function mixerShow (id, shown) {
@@ -924,12 +963,13 @@ function mixerShow (id, shown) {
     if (c) c.visible = shown;
 }
 
-function mixerPlace (id, x, y, height) {
+function mixerPlace (id, x, y, height, width) {
     var c = getComponent (id);
     if (! c) return;
     c.x = x;
     c.y = y;
     c.height = height;
+    if (width !== undefined) c.width = width;
 }
 
 // 0 and 2: channels A and B; 1 and 3: all four (2 and 3: an external mixer, which the panel
@@ -939,32 +979,56 @@ function setMixerLayout (layout) {
     mixerExternal = (layout & 2) != 0;
     var four = (layout & 1) != 0;
     var rows = ! four ? mixerTwoChannels : mixerBandShown ? mixerFourChannelsAboveBand : mixerFourChannels;
-    var columns = four ? mixerColumns.four : mixerColumns.two;
-    for (var letter in mixerColumns.four) {
-        var column = columns[letter];
+    var place = ! four ? mixerLayouts.two : mixerBandShown ? mixerLayouts.fourAboveBand : mixerLayouts.four;
+    var panel = getComponent ('mixerPanel');
+    if (panel) {
+        panel.width = place.panel[0];
+        panel.height = place.panel[1];
+    }
+    for (var centre in mixerCentre) {
+        var c = getComponent (centre);
+        if (c) c.x = mixerCentre[centre] + place.shift;
+    }
+    var crossfader = getComponent ('crossfader');
+    if (crossfader) crossfader.y = place.crossfader;
+    for (var letter in mixerLayouts.four) {
+        if (letter.length != 1) continue;
+        var column = place[letter];
         var shown = column !== undefined;
         for (var part in rows) {
             var id = part + letter;
             mixerShow (id, shown && (part != 'cueSwitch' || mixerCuesShown));
             if (shown)
-                mixerPlace (id, part == 'fader' ? column[1] : column[0], rows[part][0], rows[part][1]);
+                mixerPlace (id, part == 'fader' ? column.fader : column.knob, rows[part][0], rows[part][1]);
         }
-        // Four channels leave the channel meters no room: the master meter stays.
-        mixerShow ('meter' + letter + 'View', ! four && shown);
+        var metered = shown && column.meter !== undefined;
+        mixerShow ('meter' + letter + 'View', metered);
+        if (metered)
+            mixerPlace ('meter' + letter + 'View', column.meter[0], rows.fader[0] + 4, rows.fader[1] - 8, column.meter[1]);
+        // Each knob's label just above it, a kill beside each equaliser knob.
+        var labelled = shown && place.labels;
+        for (var i = 0; i < mixerKnobLabels.length; ++i) {
+            var band = mixerKnobLabels[i];
+            mixerShow (band + 'Label' + letter, labelled);
+            if (labelled)
+                mixerPlace (band + 'Label' + letter, column.label, rows[band + 'Knob'][0] - 12, 12, 46);
+        }
+        for (var k = 0; k < mixerKills.length; ++k) {
+            var kill = mixerKills[k] + 'Kill' + letter;
+            mixerShow (kill, labelled);
+            if (labelled)
+                mixerPlace (kill, column.kill, rows[mixerKills[k] + 'Knob'][0] + 4, 16, 16);
+        }
         // The strip's deck letter, in its deck's hue: beside the knobs with two channels, under
-        // the crossfader with four.
+        // the faders with four.
         mixerShow ('letter' + letter, shown);
         if (shown)
-            mixerPlace ('letter' + letter, column[0], four ? (mixerBandShown ? 240 : 284) : 238, four ? 16 : 18);
-    }
-    for (var i = 0; i < mixerStripParts.length; ++i) {
-        mixerShow (mixerStripParts[i] + 'A', ! four);
-        mixerShow (mixerStripParts[i] + 'B', ! four);
+            mixerPlace ('letter' + letter, column.knob, place.letters[0], place.letters[1]);
     }
     // The input selectors: beside the crossfader (under the shorter faders of four channels),
     // or above the band while it shows (beside the deck letters with two channels, one above
     // the other in the middle column with four).
-    var inputs = ! mixerBandShown ? [ [ 4, four ? 265 : 262 ], [ 168, four ? 265 : 262 ] ]
+    var inputs = ! mixerBandShown ? (four ? [ [ 4, 304 ], [ 272, 304 ] ] : [ [ 4, 262 ], [ 168, 262 ] ])
                : four ? [ [ 86, 212 ], [ 86, 234 ] ] : [ [ 36, 238 ], [ 136, 238 ] ];
     mixerPlace ('inputModeSelectorAComponent', inputs[0][0], inputs[0][1], 18);
     mixerPlace ('inputModeSelectorBComponent', inputs[1][0], inputs[1][1], 18);

@@ -42,11 +42,13 @@ void CheckedListModel::load (const juce::String& text)
     if (isVideoListRequest (text))
         return;
 
-    entries.clear();
+    // A text that does not read keeps the list as it was.
     const auto root = readVideoListText (text);
 
     if (root == nullptr)
         return;
+
+    entries.clear();
 
     for (auto* transition : root->getChildIterator())
         entries.push_back ({ transition->getStringAttribute ("friendlyName"), transition->getStringAttribute ("uri"),

@@ -114,6 +114,9 @@ const std::vector<ColourSetting>& darkScheme()
         { 0x20200105, Colour (0xff595969).darker (0.5f) },
         { 0x20200110, Colour (0xff595969).darker (1.3f) },
         { 0x20200109, Colour (0xffc6ced9) },
+        // A selected row's text, white on each highlight (4.5 : 1 and more on the lightest).
+        { 0x20200102, Colour (0xffffffff) },
+        { 0x20200103, Colour (0xffffffff) },
         { 0x2020010a, Colour (0x22ffffff) },
         { 0x2020010b, Colour (0x1affffff) },
         { 0x2020010d, Colour (0xff151515) },
@@ -125,6 +128,8 @@ const std::vector<ColourSetting>& darkScheme()
         { 0x20200306, Colour (0xff1b1b1b) },
         { 0x20200304, Colour (0xff696969) },
         { 0x20200305, Colour (0xff595969) },
+        { 0x20200302, Colour (0xffffffff) },
+        { 0x20200303, Colour (0xffffffff) },
 
         // The browser: resizer bars, separators, the tree, the node dock, ratings, the spotlight.
         { 0x20300600, Colour (0xff272727) },

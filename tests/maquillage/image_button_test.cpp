@@ -147,6 +147,37 @@ TEST_F (ImageButtonTest, ImagesAreCentredOrStretchedAndDimmedWhenDisabled)
     EXPECT_NEAR (canvas.getPixelAt (50, 15).getAlpha(), 128, 2);
 }
 
+TEST_F (ImageButtonTest, AButtonWithoutPicturesForThemShowsThePointerOverItAndThePress)
+{
+    Button plain ("<button/>", "CUE", styleOf ({ { "background-color", "ff2e3239" } }));
+    auto& b = plain.button;
+    const auto normal = plain.paint();
+    b.setState (juce::Button::buttonOver);
+    const auto over = plain.paint();
+    b.setState (juce::Button::buttonDown);
+    const auto down = plain.paint();
+    EXPECT_GT (over.getPixelAt (0, 15).getBrightness(), normal.getPixelAt (0, 15).getBrightness() + 0.3f) << "no hover state";
+    EXPECT_EQ (over.getPixelAt (3, 3), normal.getPixelAt (3, 3)) << "the hover outline leaves the background behind the text";
+    EXPECT_LT (down.getPixelAt (3, 3).getBrightness(), normal.getPixelAt (3, 3).getBrightness() - 0.04f) << "no pressed state";
+
+    // A disabled button shows neither.
+    b.setEnabled (false);
+    b.setState (juce::Button::buttonNormal);
+    const auto disabled = plain.paint().getPixelAt (0, 15);
+    b.setState (juce::Button::buttonOver);
+    EXPECT_EQ (plain.paint().getPixelAt (0, 15), disabled);
+    b.setEnabled (true);
+
+    // Its own pictures show as they are.
+    Button pictured ("<button/>", {},
+                     styleOf ({ { "button-normal", "n.png" }, { "button-over", "o.png" }, { "button-down", "d.png" },
+                                { "button-stretchImage", "true" } }));
+    pictured.button.setState (juce::Button::buttonOver);
+    EXPECT_EQ (pictured.paint().getPixelAt (3, 3), juce::Colours::green);
+    pictured.button.setState (juce::Button::buttonDown);
+    EXPECT_EQ (pictured.paint().getPixelAt (3, 3), juce::Colours::blue);
+}
+
 TEST_F (ImageButtonTest, TheHitTestFollowsTheAlphaThreshold)
 {
     Button holder;

@@ -987,4 +987,156 @@ TEST_F (EndToEndJack, EveryEffectOfTheFxPanelChangesWhatTheOutputPlaysAndTheChoi
         << "after a restart the panel shows effect " << latest ("fam(Fx)[0x1].Select");
 }
 
+// With four decks the mixer's strips of C and D have their kills: a click on one takes its band
+// of that deck's sound down by 20 dB at least, a second click gives it back.
+TEST_F (EndToEndJack, TheKillsOfDecksCAndDTakeTheirBandsOutOfWhatTheOutputPlays)
+{
+    const auto track = home.getChildFile ("tracks/effects.wav");
+    writeEffectsTrack (track);
+    startServer();
+    startProgram();
+
+    ASSERT_TRUE (waitFor ([this] {
+        const auto places = readPlaces();
+        return places.count ("quadDecksButton") > 0 && places.at ("quadDecksButton").visible;
+    })) << home.getChildFile ("run.out").loadFileAsString();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
+
+    ASSERT_TRUE (click (readPlaces()["quadDecksButton"]));
+    ASSERT_TRUE (waitFor ([this] {
+        auto places = readPlaces();
+        return places["playerDropZoneC"].visible && places["playerDropZoneD"].visible && places["bassKillC"].visible && places["bassKillD"].visible;
+    }, 60)) << "4 DECKS shows no kills on the strips of C and D";
+    const auto places = readPlaces();
+
+    const auto bandLevel = [] (const Audio& audio, double frequency) {
+        return toneLevelDb (audio.buffer.getReadPointer (0), audio.buffer.getNumSamples(), frequency);
+    };
+
+    for (const auto& [letter, player] : { std::pair { "C", "fam(Player)[0x3]" }, std::pair { "D", "fam(Player)[0x4]" } })
+    {
+        const juce::String deck (letter), alias (player);
+        {
+            zindo::test::XdndSource fileManager;
+            ASSERT_TRUE (fileManager.isOpen());
+            const auto zone = places.at ("playerDropZone" + deck).bounds().getCentre();
+            ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y)) << "deck " << deck << " took no drop";
+        }
+
+        ASSERT_TRUE (waitFor ([&] { return valuesOf (alias + ".Loaded").contains ("true"); }, 60)) << "deck " << deck << " loaded nothing";
+        ASSERT_TRUE (click (places.at ("playPauseSlot" + deck)));
+        ASSERT_TRUE (waitFor ([&] { return latest (alias + ".PlayPause") == "true"; }, 30)) << "deck " << deck << " does not play";
+        juce::Thread::sleep (1500);
+        const auto open = capture ("capture-open-" + deck + ".wav", 2);
+        ASSERT_GT (bandLevel (open, fxLow), -40.0) << "deck " << deck << " is not heard";
+
+        for (const auto& [band, control, frequency] : { std::tuple { "bassKill", "BassKill", fxLow }, std::tuple { "midKill", "MidKill", fxMid },
+                                                        std::tuple { "trebleKill", "TrebleKill", fxHigh } })
+        {
+            const auto kill = band + deck;
+            const auto killAlias = "fam(Mixer)." + juce::String (control) + deck;
+            ASSERT_TRUE (places.at (kill).visible) << kill << " is not on the mixer";
+            ASSERT_TRUE (click (places.at (kill)));
+            ASSERT_TRUE (waitFor ([&] { return latest (killAlias) == "true"; }, 30)) << kill << ": " << latest (killAlias);
+            juce::Thread::sleep (300);
+            const auto killed = capture ("capture-" + kill + ".wav", 2);
+            EXPECT_LT (bandLevel (killed, frequency), bandLevel (open, frequency) - 20.0) << kill;
+            ASSERT_TRUE (click (places.at (kill)));
+            ASSERT_TRUE (waitFor ([&] { return latest (killAlias) == "false"; }, 30)) << kill << ": " << latest (killAlias);
+            juce::Thread::sleep (300);
+            const auto back = capture ("capture-" + kill + "-off.wav", 2);
+            EXPECT_GT (bandLevel (back, frequency), bandLevel (open, frequency) - 3.0) << kill << " does not give the band back";
+        }
+
+        ASSERT_TRUE (click (places.at ("playPauseSlot" + deck)));
+        ASSERT_TRUE (waitFor ([&] { return latest (alias + ".PlayPause") == "false"; }, 30)) << "deck " << deck << " plays on";
+    }
+}
+
+/** Steady tones at 80 Hz and 1 kHz whose sum peaks at -0.3 dBFS, as a mastered track does. */
+void writeLoudTrack (const juce::File& file, double seconds)
+{
+    const auto count = (int) (seconds * rate);
+    const auto twoPi = juce::MathConstants<double>::twoPi;
+    juce::AudioBuffer<float> buffer (2, count);
+    double highest = 0.0;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const auto scale = pass == 0 ? 1.0 : juce::Decibels::decibelsToGain (-0.3) / highest;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto time = i / rate;
+            const auto value = scale * (0.6 * std::sin (twoPi * fxLow * time) + 0.4 * std::sin (twoPi * fxMid * time));
+            highest = pass == 0 ? std::max (highest, std::abs (value)) : highest;
+
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, i, (float) value);
+        }
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, count);
+}
+
+// A deck playing a track that peaks at -0.3 dBFS through the mixer at its rest positions leaves
+// the master's CLIP lamp dark; the deck's gain turned up past full scale lights it, and turned
+// back the lamp goes out.
+TEST_F (EndToEndJack, TheClipLampStaysDarkThroughAMixThatPeaksAtMinus0_3dBFS)
+{
+    const auto track = home.getChildFile ("tracks/loud.wav");
+    writeLoudTrack (track, 240.0);
+    startServer();
+    startProgram();
+
+    ASSERT_TRUE (waitFor ([this] {
+        const auto places = readPlaces();
+        return places.count ("playerDropZoneA") > 0 && places.count ("masterClip") > 0 && places.at ("masterClip").visible;
+    })) << home.getChildFile ("run.out").loadFileAsString();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60, jackPoll));
+    const auto places = readPlaces();
+
+    {
+        zindo::test::XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto zone = places.at ("playerDropZoneA").bounds().getCentre();
+        ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y)) << "deck A took no drop";
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return valuesOf ("fam(Player)[0x1].Loaded").contains ("true"); }, 60)) << "deck A loaded nothing";
+    ASSERT_TRUE (click (places.at ("playPauseSlotA")));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30));
+
+    const auto lampLit = [this, where = places.at ("masterClip").bounds()] (const juce::String& name) {
+        const auto image = screenshot (name);
+        int red = 0;
+
+        for (int y = where.getY(); y < where.getBottom(); ++y)
+            for (int x = where.getX(); x < where.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 90)
+                    ++red;
+
+        return red > where.getWidth() * where.getHeight() / 3;
+    };
+
+    juce::Thread::sleep (1500);
+    const auto played = capture ("capture-loud.wav", 6);
+    const auto peakDb = juce::Decibels::gainToDecibels (played.buffer.getMagnitude (0, played.buffer.getNumSamples()));
+    std::cerr << "the output peaks at " << peakDb << " dBFS\n";
+    EXPECT_GT (peakDb, -1.0) << "the mix is not near full scale: the test shows nothing";
+    EXPECT_FALSE (valuesOf ("fam(Mixer).MasterClip").contains ("true")) << "the lamp lit while the output peaked at " << peakDb << " dBFS";
+    EXPECT_FALSE (lampLit ("loud.png")) << "the lamp shows lit";
+
+    ASSERT_TRUE (sendControl ("fam(Mixer).GainA", "1", "normal"));
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Mixer).MasterClip") == "true"; }, 30)) << "full scale passed, the lamp stays dark";
+    ASSERT_TRUE (sendControl ("fam(Mixer).GainA", "0.25", "normal"));
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Mixer).MasterClip") == "false"; }, 30)) << "the lamp stays lit";
+    EXPECT_TRUE (waitFor ([&] { return ! lampLit ("after.png"); }, 10)) << "the lamp shows lit after the gain went down";
+}
+
 } // namespace

@@ -13,7 +13,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include "lube/LubeLookAndFeelColourCatalog.h"
 #include "program/SkinResources.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "ScreenGrab.h"
 #include "XdndSource.h"
 
@@ -917,6 +919,18 @@ TEST (SkinLayoutOnALaterStart, a_window_left_maximised_opens_maximised_with_the_
 }
 
 /** Waits until the layout the dump holds meets the condition (up to the seconds); the last layout. */
+/** The whole rows the browser's track list shows at once, as the dump told it last (-1: not yet). */
+int visibleTrackRows (const juce::String& dump)
+{
+    int rows = -1;
+
+    for (const auto& line : juce::StringArray::fromLines (dump))
+        if (line.startsWith ("browserTrackVisibleRows "))
+            rows = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+
+    return rows;
+}
+
 Layout waitForLayout (const ProgramOnScreen& screen, const std::function<bool (const Layout&)>& condition, int seconds = 60)
 {
     Layout layout;
@@ -1173,6 +1187,51 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
             }
         }
 
+        // Every strip keeps its knob labels (each just above its knob), a kill beside each
+        // equaliser knob and a meter beside its fader, whole in the mixer panel and on none of
+        // the panel's other elements.
+        ASSERT_TRUE (shows (l, "mixerPanel")) << when;
+        const auto panel = l.at ("mixerPanel").bounds;
+        EXPECT_TRUE (l.at ("mixer").bounds.contains (panel)) << "the mixer panel at " << describe (panel) << " " << when;
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> strip;
+
+        for (const juce::String letter : { "A", "B", "C", "D" })
+        {
+            for (const juce::String part : { "gain", "treble", "mid", "bass", "filter" })
+            {
+                const auto label = part + "Label" + letter, knob = part + "Knob" + letter;
+                ASSERT_TRUE (shows (l, label.toRawUTF8()) && shows (l, knob.toRawUTF8())) << label << " " << when;
+                EXPECT_NEAR (l.at (label).bounds.getBottom(), l.at (knob).bounds.getY(), 2) << label << " " << when;
+                EXPECT_TRUE (l.at (label).bounds.getHorizontalRange().intersects (l.at (knob).bounds.getHorizontalRange()))
+                    << label << " " << when;
+                strip.emplace_back (label, l.at (label).bounds);
+                strip.emplace_back (knob, l.at (knob).bounds);
+            }
+
+            for (const juce::String part : { "trebleKill", "midKill", "bassKill", "fader", "meter", "letter" })
+            {
+                const auto id = part == "meter" ? "meter" + letter + "View" : part + letter;
+                ASSERT_TRUE (shows (l, id.toRawUTF8())) << id << " " << when;
+                strip.emplace_back (id, l.at (id).bounds);
+            }
+        }
+
+        for (const auto* id : { "masterVolume", "masterVuMeter", "masterClip", "cueBlock", "crossfader", "inputModeSelectorAComponent",
+                                "inputModeSelectorBComponent" })
+            if (shows (l, id))
+                strip.emplace_back (id, l.at (id).bounds);
+
+        for (std::size_t i = 0; i < strip.size(); ++i)
+        {
+            EXPECT_TRUE (panel.contains (strip[i].second)) << strip[i].first << " at " << describe (strip[i].second) << " leaves the panel at "
+                                                           << describe (panel) << " " << when;
+
+            for (std::size_t j = i + 1; j < strip.size(); ++j)
+                EXPECT_FALSE (strip[i].second.intersects (strip[j].second))
+                    << strip[i].first << " at " << describe (strip[i].second) << " lies on " << strip[j].first << " at "
+                    << describe (strip[j].second) << " " << when;
+        }
+
         // The list keeps rows to browse: in a low window the decks leave out their hot cues and
         // grid row, and what stays of each deck lies inside it, apart.
         EXPECT_GE (l.at ("centerCollectionZone").bounds.getHeight(), 120) << when;
@@ -1255,6 +1314,15 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     };
 
     // The texts of the mode on screen, read against a picture of it once the text dump caught up.
+    // At both sizes and in every mode the browser shows six rows of tracks at least: the decks
+    // give way first.
+    const auto checkBrowserRows = [&] (const char* when) {
+        for (int waited = 0; waited < 10000 && visibleTrackRows (screen.getDumpText()) < 6; waited += 100)
+            juce::Thread::sleep (100);
+
+        EXPECT_GE (visibleTrackRows (screen.getDumpText()), 6) << "the browser's rows " << when;
+    };
+
     const auto checkTextsNow = [&] (const char* when) {
         juce::Thread::sleep (1500);
         const auto picture = zindo::test::grabScreenInto (screen.getHome().getChildFile ("mode.png"), screen.getDisplay().toRawUTF8());
@@ -1264,6 +1332,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     layout = clickAndWaitFor (screen, layout, "quadDecksButton", fourDecks);
     checkFourDecks (layout, "after 4 DECKS");
+    checkBrowserRows ("with four decks");
     checkTextsNow ("four decks");
 
     if (writingReferences())
@@ -1279,6 +1348,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     layout = clickAndWaitFor (screen, layout, "samplersButton", samplersWithVideo);
     checkSamplers (layout, "after SAMPLERS");
+    checkBrowserRows ("with the samplers");
     checkTextsNow ("samplers");
     // Straight from the samplers to two decks and back, in the same run.
     layout = clickAndWaitFor (screen, layout, "dualDecksButton", twoDecks);
@@ -1293,6 +1363,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     layout = clickAndWaitFor (screen, layout, "dualDecksButton", twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS";
     EXPECT_FALSE (shows (layout, "gainKnobC")) << "two strips";
+    checkBrowserRows ("with two decks");
     problem = screen.quitAndStartAgain();
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, twoDecks);
@@ -1579,6 +1650,34 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         {
             EXPECT_GE (rule->getIntAttribute ("font-height"), 11) << name;
         }
+}
+
+// The browser's rows are drawn by its own look and feel: every row's text, selected or not, in
+// the focused list or another, stands out from the row behind it.
+TEST (SkinTextContrast, the_browsers_rows_selected_or_not_stand_out_from_their_backgrounds_by_4_5_to_1)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    vmod::CollectionRepositoryLookAndFeel look;
+    using C = lube::LubeLookAndFeelColourCatalog;
+    const std::tuple<const char*, int, int> rows[] = {
+        { "a row", C::tableEditorRowTextColourId, C::tableEditorRowBackgroundColourId },
+        { "an odd row", C::tableEditorRowAlternateTextColourId, C::tableEditorRowAlternateBackgroundColourId },
+        { "the selected row of the focused list", C::tableEditorActiveHighlightedTextColourId, C::tableEditorActiveHighlightColourId },
+        { "the selected row of another list", C::tableEditorActiveHighlightedTextColourId, C::tableEditorPassiveHighlightColourId },
+        { "a selected row of another look, focused", C::tableEditorActiveHighlightedTextColourId, 0x2020010F },
+        { "a selected row of another look", C::tableEditorActiveHighlightedTextColourId, 0x20200110 },
+        { "a passive selected row", C::tableEditorPassiveHighlightedTextColourId, C::tableEditorPassiveHighlightColourId },
+        { "a value list's row", C::valuesListBoxRowTextColourId, C::valuesListBoxRowBackgroundColourId },
+        { "a value list's selected row", C::valuesListBoxActiveHighlightedTextColourId, C::valuesListBoxActiveHighlightColourId },
+        { "a value list's passive selected row", C::valuesListBoxPassiveHighlightedTextColourId, C::valuesListBoxPassiveHighlightColourId },
+    };
+
+    for (const auto& [what, text, background] : rows)
+    {
+        const auto ratio = contrast (look.findColour (text), look.findColour (background));
+        EXPECT_GE (ratio, 4.5) << what << ": " << look.findColour (text).toDisplayString (false) << " on "
+                               << look.findColour (background).toDisplayString (false) << ", " << ratio << " : 1";
+    }
 }
 
 } // namespace

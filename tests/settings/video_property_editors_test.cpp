@@ -633,4 +633,23 @@ TEST_F (TransitionList, ARefusedTextShowsNothingAndWritesNothing)
     }
 }
 
+TEST_F (TransitionList, ADamagedTextAfterAGoodOneKeepsTheListShown)
+{
+    for (const auto& refused : refusedTexts)
+    {
+        PropertyValue value (defaultTransitions);
+        FilterMaskListComponent list (value);
+        const Window window (list);
+        ASSERT_EQ (list.getModel().getEntries().size(), 5u) << refused.what;
+
+        value.setString (refused.spoil (juce::String (defaultTransitions).replace ("Fade", "Echo")));
+        zindo::test::runMessageLoopFor (20);
+        ASSERT_EQ (list.getModel().getEntries().size(), 5u) << refused.what << ": the list was emptied";
+        EXPECT_EQ (list.getModel().getEntries()[0].friendlyName, "Fade") << refused.what;
+        list.getListBox().updateContent();
+        ASSERT_NE (rowButton (list, 0), nullptr) << refused.what;
+        EXPECT_EQ (rowButton (list, 0)->getButtonText(), "Fade") << refused.what;
+    }
+}
+
 } // namespace

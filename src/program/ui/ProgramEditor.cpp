@@ -364,6 +364,11 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         auto& header = table->getHeader();
         lines.add ("browserTrackList " + place (table->getScreenBounds().withWidth (table->getVisibleContentWidth())));
 
+        // "browserTrackVisibleRows n": the whole rows the list shows at once, below its header
+        // and above a horizontal scroll bar.
+        if (auto* viewport = table->getViewport(); viewport != nullptr && table->getRowHeight() > 0)
+            lines.add ("browserTrackVisibleRows " + juce::String (viewport->getMaximumVisibleHeight() / table->getRowHeight()));
+
         for (int column = 0; column < header.getNumColumns (true); ++column)
             lines.add ("browserTrackColumn\t" + header.getColumnName (header.getColumnIdOfIndex (column, true)) + "\t"
                        + place (header.getColumnPosition (column) + header.getScreenPosition()));

@@ -316,4 +316,24 @@ TEST_F (MappingRowsTest, ARowDeletedDuringItsOwnButtonsLearnIsNotTouched)
     EXPECT_EQ (static_cast<EventMappingSet&> (mapping->getKeyboardSet()).countMappings (play), 1);
 }
 
+TEST_F (MappingRowsTest, TheRowsNamesTakeTheTextColourOfThePagesLookAndReadOnADarkPage)
+{
+    // A dark page, as the program's preferences: the tree lets its background through.
+    juce::LookAndFeel_V4 dark (juce::LookAndFeel_V4::getDarkColourScheme());
+    dark.setColour (juce::Label::textColourId, juce::Colour (0xffe6e8eb));
+    juce::Component page;
+    page.setLookAndFeel (&dark);
+    page.addAndMakeVisible (editor);
+    EXPECT_EQ (editor.getTextColour(), juce::Colour (0xffe6e8eb));
+    const auto behind = juce::Colour (0xff1e2126);
+    EXPECT_GT (editor.getTextColour().getPerceivedBrightness(), behind.getPerceivedBrightness() + 0.5f) << "the names do not read on the page";
+
+    juce::LookAndFeel_V4 light (juce::LookAndFeel_V4::getLightColourScheme());
+    light.setColour (juce::Label::textColourId, juce::Colours::black);
+    page.setLookAndFeel (&light);
+    EXPECT_EQ (editor.getTextColour(), juce::Colours::black) << "a light page keeps dark names";
+    page.removeChildComponent (&editor);
+    page.setLookAndFeel (nullptr);
+}
+
 } // namespace

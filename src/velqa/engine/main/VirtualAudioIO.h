@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "fx/W1LimiterFx.h"
 #include "settings/SettingsListener.h"
+#include "velqa/core/audio/OutputCeiling.h"
 #include "velqa/engine/main/RoutingAudioProcessor.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -53,10 +54,8 @@ public:
         256, 88.2 and 96 kHz 512); never 0. */
     static int subBlockSizeFor (double sampleRate) noexcept ZINDO_REALTIME;
 
-    /** The ceiling of the output pairs' limiters (and of the recording's): just below full
-        scale, so that a limited signal never reaches a sample at full scale once written in 16
-        bits. */
-    static constexpr double limiterCeilingDb = -0.3;
+    /** The ceiling of the output pairs' limiters (and of the recording's). */
+    static constexpr double limiterCeilingDb = outputCeilingDb;
     /** Sets a limiter to the output's settings. Message thread. */
     static void setUpOutputLimiter (fx::W1LimiterFx& limiter);
     int getSubBlockSize() const noexcept { return subBlockSize; }

@@ -3,6 +3,7 @@
 #include "stuff/ExportRowsCommand.h"
 #include "tracks-db/HotSampleTracks.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TrackListModels.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
@@ -14,6 +15,13 @@ namespace velqa
 
 namespace
 {
+/** The video plug-in's flags for a new partial track (0 without the plug-in). */
+int hotSamplingMode()
+{
+    auto* plugins = PluginManager::getInstanceWithoutCreating();
+    return plugins != nullptr ? plugins->getHotSamplingMode() : 0;
+}
+
 template <class Row>
 core::Ref<Row> exportInto (tracks::Track& deckTrack, const juce::String& listUri)
 {
@@ -58,11 +66,24 @@ core::Ref<MemoryTrack> createMemoryTrack (tracks::Track& deckTrack)
 void installHotSampleRowFactories (tracks_db::PartialHotSamples& partial, tracks_db::MemoryHotSamples& memory)
 {
     partial.setRowFactory ([] (tracks::Track& source) -> core::Ref<tracks::Track> {
-        auto* plugins = PluginManager::getInstanceWithoutCreating();
-        return core::Ref<tracks::Track> (new PartialTrack (&source, plugins != nullptr ? plugins->getHotSamplingMode() : 0));
+        return core::Ref<tracks::Track> (new PartialTrack (&source, hotSamplingMode()));
     });
     memory.setRowFactory ([] (tracks::Track& source) -> core::Ref<tracks::Track> {
         return core::Ref<tracks::Track> (new MemoryTrack (&source));
+    });
+}
+
+void installTrackFactories()
+{
+    tracks_db::MemoryTracks::setMemoryTrackMaker (
+        [] (stuff::Rows* owner, tracks::Track* track, std::unique_ptr<tracks::TrackListTrackModel> entry) -> tracks::TrackListTrack* {
+            return new MemoryTrack (owner, track, std::move (entry));
+        });
+    // The entry keeps the video link's offset and tempo ratio; the row plays the whole track.
+    tracks_db::PartialTracks::setPartialTrackMaker ([] (stuff::Rows* owner, tracks::Track* track,
+                                                        std::unique_ptr<tracks::TrackListTrackModel> entry, double,
+                                                        double) -> tracks::TrackListTrack* {
+        return new PartialTrack (owner, track, std::move (entry), hotSamplingMode());
     });
 }
 

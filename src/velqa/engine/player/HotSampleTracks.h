@@ -27,6 +27,10 @@ core::Ref<MemoryTrack> createMemoryTrack (tracks::Track& deckTrack);
     host for its flags). */
 void installHotSampleRowFactories (tracks_db::PartialHotSamples& partial, tracks_db::MemoryHotSamples& memory);
 
+/** Gives the collection's memory and partial lists the makers of their rows (memory and partial
+    tracks), once, before any list is read. */
+void installTrackFactories();
+
 /** The URI under which the collection takes exported rows, making a collection track for each
     row's file. */
 juce::String getCollectionExportUri();

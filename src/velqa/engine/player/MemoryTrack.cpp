@@ -41,7 +41,12 @@ struct SaveWait
 };
 } // namespace
 
-MemoryTrack::MemoryTrack (tracks::Track* source) : TrackListTrack (nullptr, source, nullptr)
+MemoryTrack::MemoryTrack (tracks::Track* source) : MemoryTrack (nullptr, source, nullptr)
+{
+}
+
+MemoryTrack::MemoryTrack (stuff::Rows* owner, tracks::Track* source, std::unique_ptr<tracks::TrackListTrackModel> entry)
+    : TrackListTrack (owner, source, std::move (entry))
 {
     own[Ids::name] = lube::Value ("Hot_" + source->getValue (Ids::name).toString());
     own[Ids::fileType] = lube::Value (std::in_place_type<tracks::FileFormatType>, std::int32_t (1));

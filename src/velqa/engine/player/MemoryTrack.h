@@ -26,6 +26,8 @@ class MemoryTrack : public tracks::TrackListTrack
 {
 public:
     explicit MemoryTrack (tracks::Track* source);
+    /** The row of an entry of the collection's memory list (owner and entry the list's). */
+    MemoryTrack (stuff::Rows* owner, tracks::Track* source, std::unique_ptr<tracks::TrackListTrackModel> entry);
     /** Gives the copy back to the media format manager. */
     ~MemoryTrack() override;
 

@@ -27,7 +27,12 @@ lube::Value now()
 }
 } // namespace
 
-PartialTrack::PartialTrack (tracks::Track* source, int flags) : TrackListTrack (nullptr, source, nullptr), pluginFlags (flags)
+PartialTrack::PartialTrack (tracks::Track* source, int flags) : PartialTrack (nullptr, source, nullptr, flags)
+{
+}
+
+PartialTrack::PartialTrack (stuff::Rows* owner, tracks::Track* source, std::unique_ptr<tracks::TrackListTrackModel> entry, int flags)
+    : TrackListTrack (owner, source, std::move (entry)), pluginFlags (flags)
 {
     own[Ids::name] = lube::Value ("Hot_" + source->getValue (Ids::name).toString());
     for (auto id : { Ids::fullpath, Ids::fileName, Ids::size })

@@ -22,6 +22,8 @@ public:
     /** pluginFlags: the video plug-in's flags at creation; bit 0 lets the segment play its
         audio from the file (clear: the segment plays as silence). */
     PartialTrack (tracks::Track* source, int pluginFlags);
+    /** The row of an entry of the collection's partial list (owner and entry the list's). */
+    PartialTrack (stuff::Rows* owner, tracks::Track* source, std::unique_ptr<tracks::TrackListTrackModel> entry, int pluginFlags);
 
     /** Duration and segment length become length / 1000 s, segment start start / 1000 s. */
     void setRange (double startMs, double lengthMs, double tempo);

@@ -302,8 +302,9 @@ public:
     int getExternalControlMode();
     bool isExternallyControlled();
     bool isReversed() override;
-    /** The auto-gain a deck applies: storedDb limited to the headroom above a track peaking
-        at peakDb (NaN: unknown, no headroom assumed); never below 0 dB of headroom. */
+    /** The auto-gain a deck applies: storedDb limited to the headroom between a track peaking
+        at peakDb (NaN: unknown, no headroom assumed) and the outputs' ceiling; a boost is never
+        negative, a cut always passes. */
     static double limitAutoGain (double storedDb, float peakDb) noexcept;
     bool isKeylock();
     bool isSlipOn();

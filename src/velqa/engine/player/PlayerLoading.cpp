@@ -12,6 +12,7 @@
 #include "tracks/EmptyBeatGrid.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/VirtualTrack.h"
+#include "velqa/core/audio/OutputCeiling.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSource.h"
@@ -806,8 +807,10 @@ double Player::limitAutoGain (double storedDb, float peakDb) noexcept
 {
     if (std::isnan (storedDb))
         return 0.0;
-    // Without a measured peak the track may already reach full scale.
-    const double headroom = std::isnan (peakDb) ? 0.0 : -static_cast<double> (peakDb);
+    // Without a measured peak the track may already reach full scale. A boost lifts the loudest
+    // sample up to the outputs' ceiling, not to full scale: a mastered track then plays as it
+    // is, without the limiters acting and without the clip lamp.
+    const double headroom = std::isnan (peakDb) ? 0.0 : outputCeilingDb - static_cast<double> (peakDb);
     return std::min (storedDb, std::max (0.0, headroom));
 }
 

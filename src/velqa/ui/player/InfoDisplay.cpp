@@ -9,6 +9,10 @@ namespace velqa
 
 namespace
 {
+// The fonts that stand in for Arial put nearly all of their height above the baseline: a text
+// set at the top of its 21-pixel line at this height keeps its descenders (g, y, p) inside it.
+constexpr float titleFontHeight = 16.0f;
+
 juce::Font captionFont (float height)
 {
     return juce::Font ("Arial", height, juce::Font::plain);
@@ -19,15 +23,15 @@ InfoDisplay::InfoDisplay (juce::Colour textColour, bool left) : leftSide (left)
 {
     for (auto* line : { &titleLine, &artistLine })
     {
-        line->setJustification (leftSide ? juce::Justification::centredRight : juce::Justification::centredLeft);
+        line->setJustification (leftSide ? juce::Justification::topRight : juce::Justification::topLeft);
         line->velqa::Coloured::setColour (3, textColour);
         line->velqa::Coloured::setColour (0, juce::Colours::transparentBlack);
         addAndMakeVisible (*line);
     }
 
-    titleLine.setFont (0, captionFont (20.0f));
+    titleLine.setFont (0, captionFont (titleFontHeight));
     titleLine.setJustification (juce::Justification::centred);
-    artistLine.setFont (0, captionFont (20.0f));
+    artistLine.setFont (0, captionFont (titleFontHeight));
 }
 
 InfoDisplay::~InfoDisplay()
@@ -90,13 +94,13 @@ void InfoDisplay::refresh()
 
     if (track != nullptr)
     {
-        titleLine.setFont (0, captionFont (20.0f));
-        artistLine.setFont (0, captionFont (20.0f));
-        titleLine.setJustification (leftSide ? juce::Justification::centredRight : juce::Justification::centredLeft);
+        titleLine.setFont (0, captionFont (titleFontHeight));
+        artistLine.setFont (0, captionFont (titleFontHeight));
+        titleLine.setJustification (leftSide ? juce::Justification::topRight : juce::Justification::topLeft);
     }
     else
     {
-        titleLine.setFont (0, captionFont (19.0f));
+        titleLine.setFont (0, captionFont (titleFontHeight - 1.0f));
         titleLine.setJustification (juce::Justification::centred);
     }
 
@@ -115,8 +119,8 @@ void InfoDisplay::refresh()
 
 void InfoDisplay::resized()
 {
-    titleLine.setBounds (0, 0, getWidth(), 20);
-    artistLine.setBounds (0, 22, getWidth(), 20);
+    titleLine.setBounds (0, 0, getWidth(), 21);
+    artistLine.setBounds (0, 22, getWidth(), 21);
 }
 
 } // namespace velqa

@@ -812,7 +812,7 @@ bool SessionComponent::confirmDualDecksMode()
     if (! lineBusy (2) && ! lineBusy (3))
         return true;
 
-    const auto title = juce::translate ("Swich to Dual Decks mode?");
+    const auto title = juce::translate ("Switch to Dual Decks mode?");
     const auto message = juce::translate ("Player/Sampler C/D are currently playing or containing unsaved modifications, their playback "
                                           "will be stopped and modifications will be reverted. Are you sure you want to continue? "
                                           "(Players A and B will not be affected or interrupted)");

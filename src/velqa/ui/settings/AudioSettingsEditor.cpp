@@ -555,6 +555,10 @@ void VelqaAudioDeviceSelectorComponent::comboBoxChanged (juce::ComboBox* box)
     if (box == &deviceList)
     {
         deviceChosen();
+        // The page's rows change under where the device menu was: all of it is drawn again, so
+        // no pixels of the closed menu or of the former rows stay.
+        if (auto* page = getTopLevelComponent())
+            page->repaint();
         return;
     }
 

@@ -12,6 +12,7 @@
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
+#include "velqa/engine/player/HotSampleTracks.h"
 #include "velqa/ui/settings/InputChannelPairs.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 
@@ -50,6 +51,9 @@ void registerStartupServices (settings::SettingsManager* store)
     // numbers now, before any view asks for them.
     AnalysisTask::getResultProperty();
     AnalysisTask::getMissingFileProperty();
+
+    // The collection's memory and partial lists make their rows as the program's hot samples.
+    installTrackFactories();
 
     getAnalysisPool();
     AnalysisTaskOwner::getInstance();

@@ -86,7 +86,7 @@ TEST_F (Caption, TheLinesAndTheDecksControlsFollowTheTrackAndItsTags)
     caption.showTrack (loaded);
     EXPECT_EQ (caption.getTitleLine().getText(), "Intro");
     EXPECT_EQ (caption.getArtistLine().getText(), "Band");
-    EXPECT_EQ (caption.getTitleLine().getJustification(), juce::Justification::centredRight) << "deck A's side";
+    EXPECT_EQ (caption.getTitleLine().getJustification(), juce::Justification::topRight) << "deck A's side";
     EXPECT_EQ (texts.latest[113], "Intro");
     EXPECT_EQ (texts.latest[114], "Band");
     EXPECT_EQ (texts.latest[115], "Intro");
@@ -118,6 +118,27 @@ TEST_F (Caption, TheLinesAndTheDecksControlsFollowTheTrackAndItsTags)
     const int afterUnload = texts.count;
     loaded->setValue (tracks::TrackPropertyIds::artist, lube::Value (juce::String ("Third")));
     EXPECT_EQ (texts.count, afterUnload);
+}
+
+TEST_F (Caption, TitlesAndArtistsAreDrawnWithTheirDescenders)
+{
+    caption.setSize (236, 44);
+    caption.showTrack (track ("Night groove", "Young gypsy"));
+
+    for (const auto* line : { &caption.getTitleLine(), &caption.getArtistLine() })
+    {
+        auto& shown = const_cast<velqa::ScrollingTextDisplay&> (*line);
+        const auto picture = shown.createComponentSnapshot (shown.getLocalBounds(), false);
+        int lowestInk = -1;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getAlpha() > 0 && picture.getPixelAt (x, y).getBrightness() > 0.5f)
+                    lowestInk = y;
+
+        ASSERT_GE (lowestInk, 0) << line->getText() << " shows nothing";
+        EXPECT_LT (lowestInk, picture.getHeight() - 1) << line->getText() << ": its descenders are cut at the line's bottom";
+    }
 }
 
 } // namespace

@@ -569,7 +569,7 @@ TEST_F (Desk, DualModeAsksFirstWhenLineCOrDIsBusy)
     desk().setUnsavedBankQuery ([] (int sampler) { return sampler == 1; });
     velqa::writeSettingFlag (false);
     ASSERT_EQ (asked.size(), 1);
-    EXPECT_EQ (asked[0], "Swich to Dual Decks mode?");
+    EXPECT_EQ (asked[0], "Switch to Dual Decks mode?");
     EXPECT_TRUE (velqa::readSettingFlag());
 
     answer = true;

@@ -16,10 +16,15 @@
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
 #include "transcode/Manager.h"
+#include "lube/types/StringTypes.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
+#include "velqa/engine/player/MemoryTrack.h"
+#include "velqa/engine/player/PartialTrack.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks/TrackPropertyIds.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "velqa/ui/settings/StartupServices.h"
@@ -177,6 +182,49 @@ TEST_F (StartupServicesTest, releasing_the_pool_gives_every_context_s_reader_bac
     velqa::registerStartupServices (store);
     EXPECT_NE (velqa::getAnalysisPoolWithoutCreating(), nullptr);
     folder.deleteRecursively();
+}
+
+/** A collection track of the given title, held in memory. */
+class TitledTrack : public tracks::Track
+{
+public:
+    explicit TitledTrack (const juce::String& title) : Track (nullptr), name (title) {}
+
+    lube::Id getId() const override { return lube::Id (7); }
+    void getDisplayText (juce::String& text) const override { text = name.toString(); }
+    bool isPropertyEditable (lube::Id) const override { return false; }
+    const lube::Value& getValue (lube::Id property) const override
+    {
+        return property == tracks::TrackPropertyIds::name ? name : property == tracks::TrackPropertyIds::status ? getIdValue() : getUndefinedValue();
+    }
+    bool doSetValue (lube::Id, const lube::Value&) override { return false; }
+
+    lube::Value name;
+};
+
+TEST_F (StartupServicesTest, the_collections_memory_and_partial_lists_make_their_rows_as_hot_samples)
+{
+    const core::Ref<tracks::Track> source (new TitledTrack ("Intro"));
+    const auto insert = [&source] (stuff::NodeRows& rows) {
+        rows.beginInsert();
+        const auto result = rows.insertAndNotify ({ source, juce::Time::getCurrentTime() }, true);
+        rows.endInsert();
+        return result.created;
+    };
+
+    tracks_db::MemoryTracks memory (nullptr, {});
+    ASSERT_TRUE (insert (memory));
+    const auto* memoryRow = dynamic_cast<velqa::MemoryTrack*> (memory.getRow (0));
+    ASSERT_NE (memoryRow, nullptr) << "the memory list made a plain entry row";
+    EXPECT_EQ (memoryRow->getValue (tracks::TrackPropertyIds::name).toString(), "Hot_Intro");
+    EXPECT_EQ (memoryRow->getEntry().entryId, 1);
+
+    tracks_db::PartialTracks partial (nullptr, {});
+    ASSERT_TRUE (insert (partial));
+    const auto* partialRow = dynamic_cast<velqa::PartialTrack*> (partial.getRow (0));
+    ASSERT_NE (partialRow, nullptr) << "the partial list made a plain entry row";
+    EXPECT_EQ (partialRow->getValue (tracks::TrackPropertyIds::name).toString(), "Hot_Intro");
+    EXPECT_EQ (partialRow->getEntry().secondExtra.toDouble(), 1.0) << "no video link: the tempo ratio 1";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "velqa/krelix/Module.h"
 #include "tracks/VideoTrackLink.h"
 #include "support/FakeKrelix.h"
+#include "velqa/core/audio/OutputCeiling.h"
 #include "vmod/TrackStatusItems.h"
 
 namespace
@@ -379,7 +380,8 @@ TEST (AutoGain, TheStoredGainIsAppliedNoFurtherThanTheTracksLoudestSampleAllows)
     };
     const float unknown = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        { "a -14 LUFS master peaking at -0.3 dB", 7.7, -0.3f, 0.3 },
+        { "a -14 LUFS master peaking at -0.3 dB: it reaches the outputs' ceiling already", 7.7, -0.3f, 0.0 },
+        { "a master peaking at -1 dB: up to the outputs' ceiling", 7.7, -1.0f, 0.7 },
         { "room enough", 4.0, -6.0f, 4.0 },
         { "a cut always passes", -5.0, -1.0f, -5.0 },
         { "no peak measured yet: no boost", 6.0, unknown, 0.0 },
@@ -403,7 +405,7 @@ TEST_F (DeckLoading, ALoadedTrackGetsItsGainLimitedByItsPeakAndTheMeasuredPeakLi
 
     t->result->setPeakDb (-6.02f);
     zindo::test::runMessageLoopUntil ([&] { return engine.getGainDb() > 1.0; });
-    EXPECT_NEAR (engine.getGainDb(), 6.02, 0.01);
+    EXPECT_NEAR (engine.getGainDb(), 6.02 + velqa::outputCeilingDb, 0.01) << "up to the outputs' ceiling";
 
     // A gain set by hand and stored in the track is the DJ's own: it is not limited.
     deck->setGain (9.0, true);
