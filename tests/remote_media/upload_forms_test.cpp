@@ -93,7 +93,6 @@ TEST_F (Forms, SoundcloudWaitsForATitleThenTheUploadEndsInItsResultWindowWithThe
     mix.replaceWithText ("the mix");
     rm::UploadDetails details;
     details.sourcePath = details.uploadPath = mix.getFullPathName();
-    details.tags = { "Brelvox" };
     details.fixedTags = { "Brelvox" };
     details.useDefaultArtwork = 1;
 
