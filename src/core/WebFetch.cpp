@@ -78,6 +78,28 @@ struct HeaderReader
         return true;
     }
 
+    /** The Content-Length the block states, -1 when none or not a number. */
+    long long announcedLength() const
+    {
+        for (const auto& [name, value] : headers.lines)
+            if (juce::String (name).equalsIgnoreCase ("content-length"))
+            {
+                long long length = 0;
+
+                for (const auto c : value)
+                {
+                    if (c < '0' || c > '9' || length > (1LL << 50))
+                        return -1;
+
+                    length = length * 10 + (c - '0');
+                }
+
+                return value.empty() ? -1 : length;
+            }
+
+        return -1;
+    }
+
     bool findLocation() const
     {
         for (const auto& [name, value] : headers.lines)
@@ -87,6 +109,16 @@ struct HeaderReader
         return false;
     }
 };
+
+// A juce::Thread told to exit, or a pool job told to (the pool's thread itself is not).
+bool isAskedToStop()
+{
+    if (juce::Thread::currentThreadShouldExit())
+        return true;
+
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return job != nullptr && job->shouldExit();
+}
 
 struct FileCloser
 {
@@ -127,6 +159,7 @@ public:
             return false;
 
         maximumBytes = request.maximumBytes;
+        headOnly = request.verb == "HEAD";
         progress = request.progress;
         headerReader.followsRedirects = request.followRedirects > 0;
 
@@ -190,7 +223,7 @@ public:
         if (done)
             return false;
 
-        if (juce::Thread::currentThreadShouldExit())
+        if (isAskedToStop())
         {
             finish (CURLE_ABORTED_BY_CALLBACK);
             return false;
@@ -229,6 +262,27 @@ public:
     }
 
     bool succeeded() const noexcept { return done && result == CURLE_OK && ! tooLarge && ! headerReader.overflow; }
+
+    WebFailure getFailure() const noexcept
+    {
+        if (succeeded())
+            return WebFailure::none;
+
+        if (tooLarge || headerReader.overflow)
+            return WebFailure::tooLarge;
+
+        switch (result)
+        {
+            case CURLE_ABORTED_BY_CALLBACK: return WebFailure::stopped;
+            case CURLE_OPERATION_TIMEDOUT: return WebFailure::timedOut;
+            case CURLE_HTTP_RETURNED_ERROR: return WebFailure::errorStatus;
+            case CURLE_UNSUPPORTED_PROTOCOL:
+            case CURLE_URL_MALFORMAT:
+            case CURLE_READ_ERROR:
+            case CURLE_FAILED_INIT: return WebFailure::badRequest;
+            default: return WebFailure::noConnection;
+        }
+    }
     bool isDone() const noexcept { return done; }
     bool hasHeaders() const noexcept { return headerReader.complete && ! headerReader.overflow; }
     const WebHeaders& getHeaders() const noexcept { return headerReader.headers; }
@@ -391,7 +445,10 @@ private:
 
         if (self.received + length > self.maximumBytes)
         {
+            // Reading stops at the bound, and what was kept of the refused answer goes at once.
             self.tooLarge = true;
+            std::string().swap (self.pending);
+            self.pendingStart = 0;
             return 0;    // ends the transfer with a write error
         }
 
@@ -406,7 +463,18 @@ private:
         auto& self = *static_cast<Transfer*> (user);
         const size_t length = size * count;
         self.activity = true;
-        return self.headerReader.addLine (data, length) ? length : 0;
+
+        if (! self.headerReader.addLine (data, length))
+            return 0;
+
+        // A final answer that says it is over the bound is refused before its body comes.
+        if (! self.headOnly && self.headerReader.complete && self.headerReader.announcedLength() > (long long) self.maximumBytes)
+        {
+            self.tooLarge = true;
+            return 0;
+        }
+
+        return length;
     }
 
     static int reportProgress (void* user, curl_off_t toReceive, curl_off_t received, curl_off_t toSend, curl_off_t sent)
@@ -431,6 +499,7 @@ private:
     std::size_t pendingStart = 0;
     std::size_t received = 0, maximumBytes = 0;
     bool tooLarge = false;
+    bool headOnly = false;
     bool activity = false;
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -443,19 +512,32 @@ void initialiseCurl()
     juce::ignoreUnused (initialised);
 }
 
-std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request)
+std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request, WebFailure* failure)
 {
     WebStream::Transfer transfer;
 
+    if (failure != nullptr)
+        *failure = WebFailure::none;
+
     if (! transfer.start (request))
+    {
+        if (failure != nullptr)
+            *failure = WebFailure::badRequest;
+
         return {};
+    }
 
     while (transfer.pump())
     {
     }
 
     if (! transfer.succeeded())
+    {
+        if (failure != nullptr)
+            *failure = transfer.getFailure();
+
         return {};
+    }
 
     WebAnswer answer;
     answer.status = transfer.getResponseCode();

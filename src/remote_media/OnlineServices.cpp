@@ -5,6 +5,7 @@
 #include "remote_media/ServiceManager.h"
 #include "remote_media/ServiceTask.h"
 #include "remote_media/UploadResultDialog.h"
+#include "remote_media/WebRequests.h"
 
 #include <mutex>
 
@@ -81,9 +82,16 @@ bool OAuthService::login (bool store, bool connectAtOnce)
 
     while (login.isLoggedOut())
     {
-        // An unconfigured service (or one whose addresses are not https) has no login to show.
+        // An unconfigured service (or one whose addresses are not https) has no login to show:
+        // the user is told why nothing opens.
         if (! login.canLogIn())
+        {
+            tellUser (getName(), getInfos().isConfigured()
+                                     ? juce::translate ("NAME cannot log in: its login addresses are not secure (https). Check the service's settings.")
+                                           .replace ("NAME", getName())
+                                     : describeNotConfigured (getName()));
             return false;
+        }
 
         if (runLoginForm (connectAtOnce) < 1)
             return false;

@@ -3,9 +3,13 @@
 #include "remote_media/SeekableWebInputStream.h"
 
 #include "core/OutsideText.h"
+#include "trace/Traces.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 namespace remote_media
 {
@@ -41,6 +45,8 @@ public:
         return true;
     }
 };
+
+thread_local RequestOutcome lastOutcome;
 
 SleepingClock sleepingClock;
 std::atomic<RetryClock*> retryClock { &sleepingClock };
@@ -115,7 +121,12 @@ std::unique_ptr<PlainWebStream> openPlainStream (const juce::URL& url, int retry
     for (std::size_t attempt = 0;; ++attempt)
     {
         if (auto stream = core::WebStream::open (request))
+        {
+            lastOutcome = { core::WebFailure::none, (int) stream->getStatus(), false };
             return std::make_unique<PlainWebStream> (std::move (stream));
+        }
+
+        lastOutcome = { core::WebFailure::noConnection, 0, false };
 
         if (attempt >= waits.size() || ! retryClock.load()->wait (waits[attempt]))
             return {};
@@ -233,6 +244,103 @@ WebUrl WebUrl::withFileToUpload (const juce::String& parameterName, const juce::
     copy.files.push_back ({ parameterName.toStdString(), file.getFullPathName().toStdString(),
                             file.getFileName().toStdString(), mimeType.toStdString() });
     return copy;
+}
+
+namespace
+{
+std::mutex tellerLock;
+std::function<void (const juce::String&, const juce::String&)> installedTeller;
+
+void tellOnMessageThread (const juce::String& title, const juce::String& text)
+{
+    std::function<void (const juce::String&, const juce::String&)> teller;
+    {
+        const std::lock_guard guard (tellerLock);
+        teller = installedTeller;
+    }
+
+    if (teller)
+        teller (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+}
+} // namespace
+
+void tellUser (const juce::String& title, const juce::String& text)
+{
+    trace::trace ("Notice", title + ": " + text);
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (manager == nullptr)
+        return;
+
+    if (manager->isThisTheMessageThread())
+        tellOnMessageThread (title, text);
+    else
+        juce::MessageManager::callAsync ([title, text] { tellOnMessageThread (title, text); });
+}
+
+void setUserTeller (std::function<void (const juce::String&, const juce::String&)> teller)
+{
+    const std::lock_guard guard (tellerLock);
+    installedTeller = std::move (teller);
+}
+
+RequestOutcome getLastRequestOutcome() { return lastOutcome; }
+
+void noteUnreadableAnswer() { lastOutcome.unreadable = true; }
+
+juce::String describeFailure (const juce::String& serviceName, const juce::String& action, const RequestOutcome& outcome)
+{
+    using core::WebFailure;
+    const auto start = serviceName + ": " + action + " ";
+
+    if (outcome.failure == WebFailure::stopped)
+        return start + juce::translate ("was cancelled.");
+
+    juce::String why, toDo = juce::translate ("Try again later.");
+
+    if (outcome.failure == WebFailure::noConnection)
+    {
+        why = juce::translate ("the service could not be reached");
+        toDo = juce::translate ("Check the network connection and try again.");
+    }
+    else if (outcome.failure == WebFailure::timedOut)
+    {
+        why = juce::translate ("the service did not answer in time");
+        toDo = juce::translate ("Check the network connection and try again.");
+    }
+    else if (outcome.failure == WebFailure::tooLarge)
+    {
+        why = juce::translate ("the service's answer was too large (over MB megabytes)")
+                  .replace ("MB", juce::String ((int) (maximumAnswerBytes >> 20)));
+    }
+    else if (outcome.failure == WebFailure::badRequest)
+    {
+        why = juce::translate ("the request could not be made");
+        toDo = juce::translate ("Check the service's settings and try again.");
+    }
+    else if (outcome.status >= 400 || outcome.failure == WebFailure::errorStatus)
+    {
+        why = juce::translate ("the service answered with error CODE").replace ("CODE", juce::String (outcome.status));
+
+        if (outcome.status == 401 || outcome.status == 403)
+            toDo = juce::translate ("Log in again and try again.");
+        else if (outcome.status == 404)
+            toDo = juce::translate ("Check that the address is right.");
+    }
+    else
+    {
+        why = juce::translate ("the service's answer could not be read");
+    }
+
+    return start + juce::translate ("failed") + ": " + why + ". " + toDo;
+}
+
+juce::String describeNotConfigured (const juce::String& serviceName)
+{
+    return juce::translate ("NAME is not configured: the program has no client id for it. Set the service's client id in the settings and try again.")
+        .replace ("NAME", serviceName);
 }
 
 juce::StringPairArray toResponseHeaders (const core::WebHeaders& headers)
@@ -377,7 +485,16 @@ juce::var readJson (const juce::URL& url, const juce::String& extraHeaders, cons
                     bool usePost, bool parametersInBody)
 {
     const auto text = readUrl (url, extraHeaders, contentType, usePost, parametersInBody);
-    return text.isEmpty() ? juce::var() : parseJsonAnswer (text);
+
+    if (text.isEmpty())
+        return {};
+
+    auto parsed = parseJsonAnswer (text);
+
+    if (parsed.isVoid())
+        noteUnreadableAnswer();
+
+    return parsed;
 }
 
 juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallback, void* context,
@@ -431,10 +548,14 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
             return progressCallback (context, sent, total);
         };
 
-    const auto answer = core::fetchWebAnswer (request);
+    auto failure = core::WebFailure::none;
+    const auto answer = core::fetchWebAnswer (request, &failure);
 
     if (! answer.has_value())
+    {
+        lastOutcome = { failure, 0, false };
         return {};
+    }
 
     if (responseHeaders != nullptr)
     {
@@ -442,7 +563,9 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
         responseHeaders->addArray (toResponseHeaders ({ answer->status, answer->headers }));
     }
 
-    return answerText (answer->body);
+    auto text = answerText (answer->body);
+    lastOutcome = { core::WebFailure::none, (int) answer->status, text.isEmpty() && ! answer->body.empty() };
+    return text;
 }
 
 } // namespace remote_media

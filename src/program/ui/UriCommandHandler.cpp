@@ -1,6 +1,9 @@
 #include "program/ui/UriCommandHandler.h"
 
 #include "core/OutsideText.h"
+#include "stuff/Questions.h"
+
+#include <algorithm>
 
 #include "program/BrelvoxProgram.h"
 #include "program/CollectionInput.h"
@@ -180,8 +183,29 @@ void UriCommandHandler::runScript (const juce::String& script) const
         layoutManager->executeScript (script);
 }
 
-void UriCommandHandler::addRemoteTrack (const juce::String& service, const juce::String& id, const juce::String& action) const
+void UriCommandHandler::addRemoteTrack (const juce::String& serviceName, const juce::String& id, const juce::String& action) const
 {
+    // The service's own spelling of its name: the remote-track locations carry that one.
+    auto service = serviceName;
+
+    if (auto* services = remote_media::ServiceManager::getInstance())
+    {
+        const auto list = services->getServiceList();
+        const auto found = std::find_if (list.begin(), list.end(), [&] (const auto& target) { return target.name.equalsIgnoreCase (serviceName); });
+
+        if (found != list.end())
+        {
+            service = found->name;
+        }
+        else
+        {
+            stuff::tellUser ({ juce::translate ("Remote file Import"),
+                               juce::translate ("No online service is named \"NAME\": the track cannot be added.")
+                                   .replace ("NAME", serviceName), {} });
+            return;
+        }
+    }
+
     const auto trackAddress = makeRemoteTrackAddress (service, id);
     stuff::Uri uri (trackAddress);
 

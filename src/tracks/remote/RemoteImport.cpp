@@ -8,6 +8,7 @@
 #include "stuff/FileImport.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
@@ -92,6 +93,10 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
         return imported;
 
     const auto result = service->browse (address, false, true, {}, -1, -1, nullptr, nullptr);
+
+    // A track the service could not give (gone, the network down) is said so; nothing loads.
+    if (result.error.isNotEmpty())
+        stuff::tellUser ({ juce::translate ("Remote file Import"), result.error, {} });
 
     if (result.entries.isEmpty())
         return imported;

@@ -10,6 +10,7 @@
 #include "tracks/remote/RemoteArtwork.h"
 
 #include "lube/types/StringTypes.h"
+#include "stuff/Questions.h"
 #include "lube/types/TimeTypes.h"
 
 namespace tracks
@@ -245,8 +246,12 @@ namespace
 void addFolders (RemoteTracksNode& node)
 {
     RemoteListingWindow window (node.getEntry(), true, false, {});
+    const auto result = window.list();
 
-    for (const auto& found : window.list().entries)
+    if (result.error.isNotEmpty())
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
+
+    for (const auto& found : result.entries)
         node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), found)), false);
 }
 } // namespace
@@ -289,7 +294,7 @@ void RemoteDirectoryTracks::list()
     const auto result = window.list();
 
     if (result.error.isNotEmpty())
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("error"), result.error);
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
 
     const bool fileService = folder.service->getMediaKinds() == fileServiceKinds;
     const auto& importable = getImportableFileFilter();
