@@ -96,7 +96,7 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
 
     // A track the service could not give (gone, the network down) is said so; nothing loads.
     if (result.error.isNotEmpty())
-        stuff::tellUser ({ juce::translate ("Remote file Import"), result.error, {} });
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
 
     if (result.entries.isEmpty())
         return imported;
