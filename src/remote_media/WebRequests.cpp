@@ -251,15 +251,15 @@ namespace
 std::mutex tellerLock;
 std::function<void (const juce::String&, const juce::String&)> installedTeller;
 
+std::function<void (const juce::String&, const juce::String&)> getTeller()
+{
+    const std::lock_guard guard (tellerLock);
+    return installedTeller;
+}
+
 void tellOnMessageThread (const juce::String& title, const juce::String& text)
 {
-    std::function<void (const juce::String&, const juce::String&)> teller;
-    {
-        const std::lock_guard guard (tellerLock);
-        teller = installedTeller;
-    }
-
-    if (teller)
+    if (const auto teller = getTeller())
         teller (title, text);
     else
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
@@ -271,8 +271,14 @@ void tellUser (const juce::String& title, const juce::String& text)
     trace::trace ("Notice", title + ": " + text);
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
 
+    // Without a message loop only an installed teller hears of it.
     if (manager == nullptr)
+    {
+        if (const auto teller = getTeller())
+            teller (title, text);
+
         return;
+    }
 
     if (manager->isThisTheMessageThread())
         tellOnMessageThread (title, text);

@@ -8,6 +8,7 @@
 #include "support/Signals.h"
 
 #include "remote_media/ServiceManager.h"
+#include "remote_media/WebRequests.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -383,6 +384,16 @@ TEST_F (SoundcloudBrowsing, AListingThatFailsSaysWhyInsteadOfListingNothing)
     stub.clearRequests();
     const auto result = bare->browse ("remote-track://SoundCloud/explore/Techno", false, true, {}, -1, -1, nullptr, nullptr);
     EXPECT_TRUE (result.error.startsWith ("SoundCloud is not configured")) << result.error;
+
+    // Logging in, from the login button or the user's Stream folder, says the same.
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    EXPECT_FALSE (bare->login (true, false));
+    EXPECT_FALSE (bare->authorizeBrowse ("remote-track://SoundCloud/streams"));
+    remote_media::setUserTeller (nullptr);
+    ASSERT_EQ (told.size(), 2);
+    EXPECT_EQ (told[0], "SoundCloud|" + remote_media::describeNotConfigured ("SoundCloud"));
+    EXPECT_EQ (told[1], told[0]);
     EXPECT_TRUE (stub.getRequests().empty());
 }
 
