@@ -227,6 +227,40 @@ TEST_F (Forms, ASecondUploadOfTheSameFileOnAnotherServiceRunsBesideTheFirstAndAS
     EXPECT_TRUE (mix.existsAsFile());
 }
 
+// A login restored from the settings learns its user on the pool while the form may already
+// show: the form shows the name (and asks for the picture) once it comes.
+TEST_F (Forms, ARestoredLoginShowsItsUserNameOnceTheServiceTellsIt)
+{
+    LoopbackHttpStub::Route me;
+    me.body = R"({"id": 7, "username": "dj-restored", "avatar_url": ")" + stub.getAddress().toStdString() + R"(/avatar.png"})";
+    me.contentType = "application/json";
+    me.stallAfter = 0;
+    me.stallMs = 300;
+    stub.setRoute ("/sc/me.json", me);
+
+    rm::SoundcloudServiceInfos infos (config);
+    juce::String stored;
+    {
+        rm::SoundcloudAuthToken first (infos, {}, nullptr);
+        first.setAccessToken ("sc-token", false);
+        stored = first.toText();
+    }
+
+    juce::ThreadPool pool (1);
+    rm::SoundcloudAuthToken restored (infos, stored, &pool);
+    rm::SoundcloudUploadDetails details;
+    details.title = "T";
+    rm::SoundcloudUploadDetailsForm form (infos, details, restored);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return form.username.getText() == "dj-restored"; }, 20000))
+        << "the form shows \"" << form.username.getText() << "\"";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] {
+        for (const auto& request : stub.getRequests())
+            if (juce::String (request.path).startsWith ("/avatar.png"))
+                return true;
+        return false;
+    }, 20000)) << "the picture was not asked for";
+}
+
 TEST_F (Forms, TagsArePassedOnWithinTheLimitAndPicturesAreCutToTheirCentredSquare)
 {
     rm::MixcloudServiceInfos infos (config);
