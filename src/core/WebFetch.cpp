@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +15,9 @@ namespace
 {
 // How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
 constexpr int pollIntervalMs = 20;
+
+// A buffer this large is handed back to the system when it is let go.
+constexpr std::size_t largeBuffer = std::size_t (1) << 20;
 
 // Reads the header lines of the answers one transfer receives (redirections and interim
 // answers included: each status line starts a new block) and keeps the last block.
@@ -445,14 +450,25 @@ private:
 
         if (self.received + length > self.maximumBytes)
         {
-            // Reading stops at the bound, and what was kept of the refused answer goes at once.
+            // Reading stops at the bound, and what was kept of the refused answer goes back to
+            // the system at once (the allocator would otherwise keep it for the process).
             self.tooLarge = true;
+            const bool large = self.pending.capacity() >= largeBuffer;
             std::string().swap (self.pending);
             self.pendingStart = 0;
+
+            if (large)
+                ::malloc_trim (0);
+
             return 0;    // ends the transfer with a write error
         }
 
         self.received += length;
+
+        // The buffer grows by doubling, but never past the bound.
+        if (const auto needed = self.pending.size() + length; needed > self.pending.capacity())
+            self.pending.reserve (std::min (std::max (needed, self.pending.capacity() * 2), std::max (needed, self.maximumBytes)));
+
         self.pending.append (data, length);
         self.activity = true;
         return length;
