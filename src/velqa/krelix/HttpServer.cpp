@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -273,15 +275,27 @@ void HttpResponseWriting::write (HttpServerRequest& request, HttpByteSink& sink)
 
     if (writeText (sink, header))
     {
+        // The kernel copies the file to the socket without passing it through here; what it
+        // did not send (a sink without the way, a file that shrank) goes in blocks.
+        const auto sent = sink.sendFile (fd, length);
+
+        if (sent > 0 && ::lseek (fd, static_cast<off_t> (sent), SEEK_SET) < 0)
+        {
+            ::close (fd);
+            return;
+        }
+
         char block[blockBytes];
 
-        for (;;)
+        for (juce::int64 left = sent < 0 ? length : length - sent; left > 0;)
         {
-            const auto n = ::read (fd, block, sizeof (block));
+            const auto n = ::read (fd, block, static_cast<std::size_t> (std::min<juce::int64> (left, sizeof (block))));
 
             // The sink waits for the peer (at most blockTimeoutMs) only when it does not take the block.
             if (n <= 0 || sink.shouldStop() || ! sink.write (block, static_cast<int> (n)))
                 break;
+
+            left -= n;
         }
     }
 
@@ -439,6 +453,44 @@ private:
     }
 
     bool shouldStop() override { return threadShouldExit(); }
+
+    juce::int64 sendFile (int file, juce::int64 length) override
+    {
+        juce::int64 sent = 0;
+        off_t offset = 0;
+
+        // Non-blocking while it sends, so that a peer that takes nothing is waited for within
+        // the block bound, as write does.
+        const int flags = ::fcntl (fd, F_GETFL);
+
+        if (flags < 0 || ::fcntl (fd, F_SETFL, flags | O_NONBLOCK) < 0)
+            return -1;
+
+        while (sent < length && ! threadShouldExit())
+        {
+            const auto piece = static_cast<std::size_t> (std::min<juce::int64> (length - sent, sendFilePieceBytes));
+            const auto n = ::sendfile (fd, file, &offset, piece);
+
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                if (! waitUntilWritable (HttpResponseWriting::blockTimeoutMs))
+                    break;
+
+                continue;
+            }
+
+            if (n <= 0)
+                break;
+
+            sent += n;
+        }
+
+        ::fcntl (fd, F_SETFL, flags);
+        return sent;
+    }
+
+    // One piece is sent between two looks at the stop flag.
+    static constexpr juce::int64 sendFilePieceBytes = 1 << 20;
 
     HttpServer& server;
     std::unique_ptr<juce::StreamingSocket> connection;

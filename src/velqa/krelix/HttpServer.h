@@ -48,6 +48,10 @@ public:
     virtual bool waitUntilWritable (int /*timeoutMs*/) { return true; }
     /** True when the answer should stop (the server is stopping). */
     virtual bool shouldStop() { return false; }
+    /** Sends the next length bytes of the open file straight from the kernel's cache, as far
+        as it can: the bytes sent, or -1 when the sink has no such way (the answer is then
+        copied in blocks). The same bounds as write hold between two pieces. */
+    virtual juce::int64 sendFile (int /*fd*/, juce::int64 /*length*/) { return -1; }
 };
 
 /** Reads one request within bounds: a whole request (header lines and body) of at most
