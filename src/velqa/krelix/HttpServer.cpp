@@ -570,51 +570,111 @@ void HttpServer::reapJobs (bool all)
 
 void HttpServer::run()
 {
-    while (! threadShouldExit())
+    struct Waiting
     {
-        if (socket == nullptr)
+        std::unique_ptr<juce::StreamingSocket> connection;
+        double acceptedAt;
+    };
+
+    std::vector<Waiting> waiting;
+    std::vector<pollfd> watched;
+    double nextJobAt = 0.0;
+
+    while (! threadShouldExit() && socket != nullptr)
+    {
+        watched.clear();
+        watched.push_back ({ socket->getRawSocketHandle(), POLLIN, 0 });
+
+        for (const auto& w : waiting)
+            watched.push_back ({ w.connection->getRawSocketHandle(), POLLIN, 0 });
+
+        if (::poll (watched.data(), static_cast<nfds_t> (watched.size()), 100) < 0 && errno != EINTR)
             break;
 
-        if (socket->waitUntilReady (true, 100) != 1)
-        {
-            reapJobs (false);
-            continue;
-        }
-
-        std::unique_ptr<juce::StreamingSocket> connection (socket->waitForNextConnection());
-
-        if (connection == nullptr || threadShouldExit())
-            continue;
-
-        juce::String peer;
-        {
-            const juce::ScopedLock sl (peerLock);
-            peer = allowedPeer;
-        }
-
-        // Only the tablet that was accepted may browse the collection and queue loads; anyone
-        // else is closed unread and takes no turn.
-        if (peer.isEmpty() || connection->getHostName() != peer)
-        {
-            ++refused;
-            connection->close();
-            continue;
-        }
+        if (threadShouldExit())
+            break;
 
         reapJobs (false);
 
-        if (static_cast<int> (jobs.size()) >= maximumJobs)
+        // A connection whose request has begun gets a job, oldest first, one per turn; a silent
+        // one is let go after the first byte's bound. Neither holds up the others.
+        bool heldBack = false;
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        for (std::size_t i = 0, w = 0; i < waiting.size(); ++w)
         {
-            ++busy;
-            connection->close();
-            continue;
+            const auto events = watched[w + 1].revents;
+
+            if (events != 0 && now >= nextJobAt && static_cast<int> (jobs.size()) < maximumJobs)
+            {
+                jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (waiting[i].connection)));
+                jobs.back()->startThread();
+                ++startedJobs;
+                nextJobAt = now + acceptPacingMs;
+                waiting.erase (waiting.begin() + static_cast<std::ptrdiff_t> (i));
+                continue;
+            }
+
+            if (events != 0)
+                heldBack = true;
+
+            if (events == 0 && now - waiting[i].acceptedAt >= HttpRequestReading::firstByteTimeoutMs)
+            {
+                ++idle;
+                waiting[i].connection->close();
+                waiting.erase (waiting.begin() + static_cast<std::ptrdiff_t> (i));
+                continue;
+            }
+
+            ++i;
         }
 
-        jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (connection)));
-        jobs.back()->startThread();
-        ++startedJobs;
-        wait (acceptPacingMs);
+        if ((watched[0].revents & POLLIN) != 0)
+        {
+            std::unique_ptr<juce::StreamingSocket> connection (socket->waitForNextConnection());
+
+            if (connection != nullptr && ! threadShouldExit())
+            {
+                juce::String peer;
+                {
+                    const juce::ScopedLock sl (peerLock);
+                    peer = allowedPeer;
+                }
+
+                // Only the tablet that was accepted may browse the collection and queue loads;
+                // anyone else is closed unread and takes no turn.
+                if (peer.isEmpty() || connection->getHostName() != peer)
+                {
+                    ++refused;
+                    connection->close();
+                }
+                else if (static_cast<int> (jobs.size()) >= maximumJobs)
+                {
+                    ++busy;
+                    connection->close();
+                }
+                else
+                {
+                    if (static_cast<int> (waiting.size()) >= maximumWaitingConnections)
+                    {
+                        ++idle;
+                        waiting.front().connection->close();
+                        waiting.erase (waiting.begin());
+                    }
+
+                    waiting.push_back ({ std::move (connection), juce::Time::getMillisecondCounterHiRes() });
+                }
+            }
+        }
+
+        // A request held back by the pacing or by four running jobs is looked at again soon,
+        // without spinning on its readable socket.
+        if (heldBack)
+            wait (juce::jlimit (1, 100, static_cast<int> (nextJobAt - juce::Time::getMillisecondCounterHiRes())));
     }
+
+    for (auto& w : waiting)
+        w.connection->close();
 }
 
 } // namespace velqa
