@@ -287,12 +287,16 @@ TEST_F (RemotePane, TheTreeHeaderFollowsTheLoginState)
     service.auth().set ("t", "other");
     EXPECT_EQ (header.getLabel().getText(), "Logged as: other");
 
-    // Refreshing a node with a parent rebuilds the parent, which stays open.
+    // Refreshing lists the node shown again; its parent, and with it the node the browser and
+    // the header show, stay as they are (a drive's parent is the tree's root).
     const auto populatedBefore = parent->populateCount;
     header.buttonClicked (&header.getRefreshButton());
-    EXPECT_GT (parent->populateCount, populatedBefore);
+    EXPECT_EQ (parent->populateCount, populatedBefore);
     EXPECT_TRUE (parent->isLoaded());
-    EXPECT_EQ (parent->getNumChildren(), 1);
+    ASSERT_EQ (parent->getNumChildren(), 1);
+    EXPECT_EQ (parent->getChildAt (0).get(), made[0].get());
+    EXPECT_TRUE (made[0]->isLoaded());
+    EXPECT_EQ (browser->getCurrentNode().get(), made[0].get());
 
     header.detach();
     repository->close();

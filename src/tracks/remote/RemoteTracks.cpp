@@ -251,8 +251,13 @@ void addFolders (RemoteTracksNode& node)
     if (result.error.isNotEmpty())
         stuff::tellUser ({ juce::translate ("error"), result.error, {} });
 
-    for (const auto& found : result.entries)
-        node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), found)), false);
+    // Listed again after a refresh: the tree was told of the dropped children while none were
+    // there yet, so it hears of the new ones (the last addition tells it once).
+    const bool announce = node.takeRelisting();
+
+    for (int i = 0; i < result.entries.size(); ++i)
+        node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), result.entries.getReference (i))),
+                       announce && i == result.entries.size() - 1);
 }
 } // namespace
 
