@@ -3,6 +3,8 @@
 #include "remote_media/RemoteSettings.h"
 #include "support/FakeDesktopOpener.h"
 #include "support/GuiTest.h"
+#include "remote_media/WebRequests.h"
+#include "stuff/Questions.h"
 #include "support/LoopbackHttpStub.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
@@ -83,6 +85,9 @@ class RemotePane : public zindo::test::GuiTest
 protected:
     void SetUp() override
     {
+        // Failures the panes tell the user are read here, not left open in alert windows.
+        stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.add (notice.text); });
+        remote_media::setUserTeller ([this] (const juce::String&, const juce::String& text) { notices.add (text); });
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
         window.setBounds (0, 0, 800, 600);
         window.addToDesktop (0);
@@ -95,7 +100,11 @@ protected:
     {
         pane.detach();
         window.removeAllChildren();
+        stuff::setNoticeTeller (nullptr);
+        remote_media::setUserTeller (nullptr);
     }
+
+    juce::StringArray notices;
 
     core::Ref<tracks::RemoteTracksNode> makeNode (const juce::String& location, remote_media::Service* service)
     {
