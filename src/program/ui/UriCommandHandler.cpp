@@ -1,7 +1,6 @@
 #include "program/ui/UriCommandHandler.h"
 
 #include "core/OutsideText.h"
-#include "stuff/Questions.h"
 
 #include <algorithm>
 
@@ -194,16 +193,7 @@ void UriCommandHandler::addRemoteTrack (const juce::String& serviceName, const j
         const auto found = std::find_if (list.begin(), list.end(), [&] (const auto& target) { return target.name.equalsIgnoreCase (serviceName); });
 
         if (found != list.end())
-        {
             service = found->name;
-        }
-        else
-        {
-            stuff::tellUser ({ juce::translate ("Remote file Import"),
-                               juce::translate ("No online service is named \"NAME\": the track cannot be added.")
-                                   .replace ("NAME", serviceName), {} });
-            return;
-        }
     }
 
     const auto trackAddress = makeRemoteTrackAddress (service, id);

@@ -60,7 +60,11 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
         service = manager != nullptr && name.isNotEmpty() ? manager->getService (name, false) : nullptr;
 
         if (service == nullptr)
+        {
+            stuff::tellUser ({ juce::translate ("error"),
+                               juce::translate ("No online service is named \"NAME\": the track cannot be added.").replace ("NAME", name), {} });
             return imported;
+        }
 
         services.add (service);
     }
