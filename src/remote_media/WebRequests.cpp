@@ -133,6 +133,10 @@ std::unique_ptr<PlainWebStream> openPlainStream (const juce::URL& url, int retry
     }
 }
 
+// A document (a token, a user, a listing read whole) that stops coming for this long is given
+// up: such reads block up to about 5 s once connected, as their callers expect.
+constexpr int documentStallSeconds = 5;
+
 // Whether juce::JSON can read the text without harm: it recurses once per level of nesting,
 // gathers a number's digits before any "." in a 64-bit integer that overflows past 18 of
 // them, and an exponent's in an int that overflows past 9.
@@ -483,8 +487,8 @@ juce::String readUrl (const juce::URL& url, bool usePost)
 juce::String readUrl (const juce::URL& url, const juce::String& extraHeaders, const juce::String& contentType,
                       bool usePost, bool parametersInBody)
 {
-    return readUrlWithVerb (url, nullptr, nullptr, extraHeaders, contentType, usePost ? "POST" : "GET",
-                            parametersInBody, false, nullptr);
+    return sendRequest (url, nullptr, nullptr, extraHeaders, contentType, usePost ? "POST" : "GET", parametersInBody, false,
+                        nullptr, documentStallSeconds);
 }
 
 juce::var readJson (const juce::URL& url, const juce::String& extraHeaders, const juce::String& contentType,
@@ -508,10 +512,19 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
                               const juce::String& verb, bool parametersInBody, bool forceMultipart,
                               juce::StringPairArray* responseHeaders)
 {
+    return sendRequest (url, progressCallback, context, extraHeaders, contentType, verb, parametersInBody, forceMultipart,
+                        responseHeaders, core::WebRequest().stallTimeoutSeconds);
+}
+
+juce::String sendRequest (const WebUrl& url, ProgressCallback progressCallback, void* context, const juce::String& extraHeaders,
+                          const juce::String& contentType, const juce::String& verb, bool parametersInBody, bool forceMultipart,
+                          juce::StringPairArray* responseHeaders, int stallSeconds)
+{
     auto request = makeRequest (url.url, extraHeaders);
     request.verb = verb.isEmpty() ? "GET" : verb.toStdString();
     // An upload runs for as long as the file takes; only a stalled one is given up.
     request.transferTimeoutMs = 0;
+    request.stallTimeoutSeconds = stallSeconds;
 
     const bool isGet = request.verb == "GET";
     const bool paramsInBody = ! isGet && parametersInBody;

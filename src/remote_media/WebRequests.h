@@ -84,7 +84,8 @@ std::unique_ptr<juce::InputStream> openWebStream (const juce::URL& url, int mode
                                                   juce::StringPairArray* responseHeaders);
 
 /** The whole answer as text, sending the address's parameters in a form body when posting;
-    empty when nothing (or nothing readable) came back. Blocks. */
+    empty when nothing (or nothing readable) came back. Blocks: an answer that stops coming for
+    5 s is given up. */
 juce::String readUrl (const juce::URL& url, bool usePost);
 
 /** The same with extra header lines (one per line), a content type for the body (empty:
@@ -144,6 +145,11 @@ void tellUser (const juce::String& title, const juce::String& text);
 /** Replaces how tellUser tells (tests read it; the program may route it); an empty function
     restores the alert windows. */
 void setUserTeller (std::function<void (const juce::String& title, const juce::String& text)> teller);
+
+/** readUrlWithVerb with its own bound on a stalled answer (seconds without a byte). */
+juce::String sendRequest (const WebUrl& url, ProgressCallback progressCallback, void* context, const juce::String& extraHeaders,
+                          const juce::String& contentType, const juce::String& verb, bool parametersInBody, bool forceMultipart,
+                          juce::StringPairArray* responseHeaders, int stallSeconds);
 
 /** The answer's header lines as the request functions hand them over: names as sent, values
     as strict UTF-8 (a line that is not is left out), repeated names joined with ",", and the

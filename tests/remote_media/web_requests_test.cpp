@@ -334,6 +334,25 @@ std::int64_t residentBytes()
 }
 } // namespace
 
+// A document whose service stops answering once connected (the network went) is given up
+// after 5 s without a byte, not after the 30 s an upload's answer may take.
+TEST (ReadUrl, ASilentServiceIsGivenUpAfterFiveSeconds)
+{
+    LoopbackHttpStub stub;
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/silent", silent);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (remote_media::readUrl (juce::URL (stub.getAddress() + "/silent"), false), "");
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::timedOut);
+    EXPECT_GT (took, 4000.0);
+    EXPECT_LT (took, 15000.0);
+    EXPECT_EQ (remote_media::describeFailure ("SoundCloud", "logging in", remote_media::getLastRequestOutcome()),
+               "SoundCloud: logging in failed: the service did not answer in time. Check the network connection and try again.");
+}
+
 // Reading stops at the bound, an announced length over it is refused before its body, and what
 // was read of a refused answer is let go: answers of 10 MB, with and without a length, leave
 // the process no larger than the bound. The server is another process (python3), so that only
