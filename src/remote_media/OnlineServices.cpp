@@ -215,24 +215,36 @@ void OAuthService::uploadEnded()
 
 void SoundcloudService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = SoundcloudUploadDetails (shared);
     uploads.editing.fixedTags.add ("soundcloud:source=brelvox");
 }
 
 void MixcloudService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = MixcloudUploadDetails (shared);
     uploads.editing.maxTags = 5;
 }
 
 void YoutubeService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = YoutubeUploadDetails (shared);
     uploads.editing.categoryId = 10;
 }
 
 void DailymotionService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = DailymotionUploadDetails (shared);
     uploads.editing.channel = "music";
 }
