@@ -610,7 +610,7 @@ void HttpServer::run()
                 jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (waiting[i].connection)));
                 jobs.back()->startThread();
                 ++startedJobs;
-                nextJobAt = now + acceptPacingMs;
+                nextJobAt = now + acceptPacingMs.load();
                 waiting.erase (waiting.begin() + static_cast<std::ptrdiff_t> (i));
                 continue;
             }

@@ -133,7 +133,7 @@ public:
     int getPort() const noexcept { return port; }
     /** The local address listened on; empty: every local address (the tablet is on the network). */
     void setBindAddress (const juce::String& address) { bindAddress = address; }
-    /** The pause after each started job (tests may shorten it). */
+    /** The pause after each started job (tests may shorten it, also while the server runs). */
     void setAcceptPacingMs (int ms) noexcept { acceptPacingMs = ms; }
 
     /** The only address served (an IPv4 address as text); empty serves nobody. */
@@ -167,7 +167,7 @@ private:
     juce::String serverName;
     int port = 0;
     juce::String bindAddress;
-    int acceptPacingMs = defaultAcceptPacingMs;
+    std::atomic<int> acceptPacingMs { defaultAcceptPacingMs };
     std::unique_ptr<juce::StreamingSocket> socket;
     std::atomic<bool> running { false };
     std::atomic<int> refused { 0 }, busy { 0 }, idle { 0 }, startedJobs { 0 };
