@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace krelix
 {
@@ -84,10 +85,22 @@ int KrelixRemote::waitForConnection()
     if (tearingDown.load())
         return -1;
 
-    bool idle = false;
+    {
+        const std::lock_guard lock (attemptMutex);
 
-    if (! connecting.compare_exchange_strong (idle, true))
-        return -1;
+        if (connecting.load())
+        {
+            // The attempt a disconnection ended may still sit in the host's decision on its
+            // tablet: the next attempt starts as soon as it lets go.
+            if (! tcp.isClosing())
+                return -1;
+
+            listenAgain = true;
+            return 0;
+        }
+
+        connecting = true;
+    }
 
     {
         const std::lock_guard lock (threadsMutex);
@@ -120,7 +133,7 @@ void KrelixRemote::runConnection()
     if (const auto opened = tcp.open (*this, tabletAddress); opened != TcpConnection::OpenResult::connected)
     {
         trace ("TCP connection failed\n");
-        connecting = false;
+        endAttempt();
 
         // A close that ended the listening is a disconnection already under way.
         if (opened == TcpConnection::OpenResult::failed && ! tearingDown.load())
@@ -136,7 +149,7 @@ void KrelixRemote::runConnection()
     if (! udp.open (*this, tabletAddress))
     {
         trace ("UDP connection failed\n");
-        connecting = false;
+        endAttempt();
         disconnect();
         return;
     }
@@ -153,14 +166,14 @@ void KrelixRemote::runConnection()
 
     if (tcp.isClosing() || tearingDown.load())
     {
-        connecting = false;
+        endAttempt();
         return;
     }
 
     if (! identified)
     {
         trace ("timed out waiting for ack, reiniting connection\n");
-        connecting = false;
+        endAttempt();
         disconnect();
         return;
     }
@@ -173,7 +186,7 @@ void KrelixRemote::runConnection()
     if (tcp.isClosing() || tearingDown.load())
     {
         confirming = false;
-        connecting = false;
+        endAttempt();
         return;
     }
 
@@ -182,7 +195,7 @@ void KrelixRemote::runConnection()
         // The confirmation goes before anything the host sends: its sends wait while confirming
         // (a host starts sending as soon as it has accepted, before this thread is back).
         accepted = true;
-        connecting = false;
+        endAttempt();
         trace ("connection accepted by user, sent confirmation message\n");
         const std::uint8_t confirmation[3] = { 0xFF, 0xFF, 0xFF };
         tcp.send (confirmation, sizeof (confirmation));
@@ -192,8 +205,24 @@ void KrelixRemote::runConnection()
     {
         confirming = false;
         trace ("connection refused by user\n");
-        connecting = false;
+        endAttempt();
         disconnect();
+    }
+}
+
+void KrelixRemote::endAttempt()
+{
+    bool again = false;
+    {
+        const std::lock_guard lock (attemptMutex);
+        connecting = false;
+        again = std::exchange (listenAgain, false);
+    }
+
+    if (again && ! tearingDown.load())
+    {
+        trace ("listening again for the next tablet\n");
+        waitForConnection();
     }
 }
 
@@ -247,8 +276,10 @@ void KrelixRemote::runDisconnection()
     // ended must have let go first, or the new one is refused and the tablet can never come
     // back. Its thread wakes from the closed sockets at once; one held up in the host's own
     // answer to the tablet is waited for a while only.
+    // The host's decision is not waited for: the host drops it when told of the disconnection,
+    // and a listening asked for meanwhile starts when the attempt ends.
     for (const auto until = std::chrono::steady_clock::now() + Config::threadStopTimeout;
-         connecting.load() && ! tearingDown.load() && std::chrono::steady_clock::now() < until;)
+         connecting.load() && ! confirming.load() && ! tearingDown.load() && std::chrono::steady_clock::now() < until;)
     {
         wakeConnectionThread();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));

@@ -77,12 +77,19 @@ private:
     std::unique_ptr<LibraryThread> disconnectionThread;
     ThreadYard yard;
 
+    /** Guards the start and end of a connection attempt with the listening asked for while
+        the last one was ending. */
+    std::mutex attemptMutex;
+    bool listenAgain = false;
     std::atomic<bool> connecting { false };
     std::atomic<bool> accepted { false };
     std::atomic<bool> confirming { false };
     std::atomic<bool> tearingDown { false };
 
     void runConnection();
+    /** Every way out of a connection attempt: clears the connecting flag, then starts the
+        listening asked for while it ended. */
+    void endAttempt();
     void runDisconnection();
     void tearDown();
     void wakeConnectionThread();

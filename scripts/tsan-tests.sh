@@ -37,6 +37,7 @@ TARGETS=(
   velqa_session_audio_test velqa_session_desk_test
   lumapane_video_test velqa_plugin_host_test velqa_plugin_manager_test
   velqa_vinyl_cd_page_test velqa_tablet_load_test lumapane_video_files_test
+  velqa_krelix_web_test velqa_krelix_web_api_test velqa_krelix_itunes_test velqa_tablet_walk_test
 )
 
 start=$(date +%s)

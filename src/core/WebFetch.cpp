@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +15,9 @@ namespace
 {
 // How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
 constexpr int pollIntervalMs = 20;
+
+// A buffer this large is handed back to the system when it is let go.
+constexpr std::size_t largeBuffer = std::size_t (1) << 20;
 
 // Reads the header lines of the answers one transfer receives (redirections and interim
 // answers included: each status line starts a new block) and keeps the last block.
@@ -78,6 +83,28 @@ struct HeaderReader
         return true;
     }
 
+    /** The Content-Length the block states, -1 when none or not a number. */
+    long long announcedLength() const
+    {
+        for (const auto& [name, value] : headers.lines)
+            if (juce::String (name).equalsIgnoreCase ("content-length"))
+            {
+                long long length = 0;
+
+                for (const auto c : value)
+                {
+                    if (c < '0' || c > '9' || length > (1LL << 50))
+                        return -1;
+
+                    length = length * 10 + (c - '0');
+                }
+
+                return value.empty() ? -1 : length;
+            }
+
+        return -1;
+    }
+
     bool findLocation() const
     {
         for (const auto& [name, value] : headers.lines)
@@ -87,6 +114,16 @@ struct HeaderReader
         return false;
     }
 };
+
+// A juce::Thread told to exit, or a pool job told to (the pool's thread itself is not).
+bool isAskedToStop()
+{
+    if (juce::Thread::currentThreadShouldExit())
+        return true;
+
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return job != nullptr && job->shouldExit();
+}
 
 struct FileCloser
 {
@@ -127,6 +164,7 @@ public:
             return false;
 
         maximumBytes = request.maximumBytes;
+        headOnly = request.verb == "HEAD";
         progress = request.progress;
         headerReader.followsRedirects = request.followRedirects > 0;
 
@@ -190,7 +228,7 @@ public:
         if (done)
             return false;
 
-        if (juce::Thread::currentThreadShouldExit())
+        if (isAskedToStop())
         {
             finish (CURLE_ABORTED_BY_CALLBACK);
             return false;
@@ -229,6 +267,27 @@ public:
     }
 
     bool succeeded() const noexcept { return done && result == CURLE_OK && ! tooLarge && ! headerReader.overflow; }
+
+    WebFailure getFailure() const noexcept
+    {
+        if (succeeded())
+            return WebFailure::none;
+
+        if (tooLarge || headerReader.overflow)
+            return WebFailure::tooLarge;
+
+        switch (result)
+        {
+            case CURLE_ABORTED_BY_CALLBACK: return WebFailure::stopped;
+            case CURLE_OPERATION_TIMEDOUT: return WebFailure::timedOut;
+            case CURLE_HTTP_RETURNED_ERROR: return WebFailure::errorStatus;
+            case CURLE_UNSUPPORTED_PROTOCOL:
+            case CURLE_URL_MALFORMAT:
+            case CURLE_READ_ERROR:
+            case CURLE_FAILED_INIT: return WebFailure::badRequest;
+            default: return WebFailure::noConnection;
+        }
+    }
     bool isDone() const noexcept { return done; }
     bool hasHeaders() const noexcept { return headerReader.complete && ! headerReader.overflow; }
     const WebHeaders& getHeaders() const noexcept { return headerReader.headers; }
@@ -391,11 +450,25 @@ private:
 
         if (self.received + length > self.maximumBytes)
         {
+            // Reading stops at the bound, and what was kept of the refused answer goes back to
+            // the system at once (the allocator would otherwise keep it for the process).
             self.tooLarge = true;
+            const bool large = self.pending.capacity() >= largeBuffer;
+            std::string().swap (self.pending);
+            self.pendingStart = 0;
+
+            if (large)
+                ::malloc_trim (0);
+
             return 0;    // ends the transfer with a write error
         }
 
         self.received += length;
+
+        // The buffer grows by doubling, but never past the bound.
+        if (const auto needed = self.pending.size() + length; needed > self.pending.capacity())
+            self.pending.reserve (std::min (std::max (needed, self.pending.capacity() * 2), std::max (needed, self.maximumBytes)));
+
         self.pending.append (data, length);
         self.activity = true;
         return length;
@@ -406,7 +479,18 @@ private:
         auto& self = *static_cast<Transfer*> (user);
         const size_t length = size * count;
         self.activity = true;
-        return self.headerReader.addLine (data, length) ? length : 0;
+
+        if (! self.headerReader.addLine (data, length))
+            return 0;
+
+        // A final answer that says it is over the bound is refused before its body comes.
+        if (! self.headOnly && self.headerReader.complete && self.headerReader.announcedLength() > (long long) self.maximumBytes)
+        {
+            self.tooLarge = true;
+            return 0;
+        }
+
+        return length;
     }
 
     static int reportProgress (void* user, curl_off_t toReceive, curl_off_t received, curl_off_t toSend, curl_off_t sent)
@@ -431,6 +515,7 @@ private:
     std::size_t pendingStart = 0;
     std::size_t received = 0, maximumBytes = 0;
     bool tooLarge = false;
+    bool headOnly = false;
     bool activity = false;
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -443,19 +528,32 @@ void initialiseCurl()
     juce::ignoreUnused (initialised);
 }
 
-std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request)
+std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request, WebFailure* failure)
 {
     WebStream::Transfer transfer;
 
+    if (failure != nullptr)
+        *failure = WebFailure::none;
+
     if (! transfer.start (request))
+    {
+        if (failure != nullptr)
+            *failure = WebFailure::badRequest;
+
         return {};
+    }
 
     while (transfer.pump())
     {
     }
 
     if (! transfer.succeeded())
+    {
+        if (failure != nullptr)
+            *failure = transfer.getFailure();
+
         return {};
+    }
 
     WebAnswer answer;
     answer.status = transfer.getResponseCode();

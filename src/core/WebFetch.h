@@ -86,15 +86,38 @@ struct WebAnswer
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-/** Asks and answers what came back, or nothing on any failure: an address that is not http or
+/** Why an exchange brought no answer. */
+enum class WebFailure
+{
+    none,
+    /** Not an http or https address, a file to send that cannot be read, or a request that
+        could not be set up. */
+    badRequest,
+    /** No connection: the host's name did not resolve, nothing listens, the connection broke
+        or its security failed. */
+    noConnection,
+    /** The connection, the exchange or a stalled answer ran out of time. */
+    timedOut,
+    /** The body was over maximumBytes (reading stopped there) or the header block over its
+        bounds. */
+    tooLarge,
+    /** The progress callback or the calling juce::Thread stopped it. */
+    stopped,
+    /** An HTTP status of 400 or more, with failOnErrorStatus on. */
+    errorStatus
+};
+
+/** Asks and answers what came back, or nothing on any failure (with its reason in failure,
+    when given): an address that is not http or
     https, no connection, an HTTP status of 400 or more (unless failOnErrorStatus is off), a
     time-out, a body over maximumBytes, a header block over its bounds, a file to send that
-    cannot be read, the progress callback's stop, or the calling juce::Thread told to exit. The
+    cannot be read, the progress callback's stop, or the calling juce::Thread (or thread pool
+    job) told to exit. The
     transfer loop wakes every few milliseconds to look at that flag, so a stop request never
     waits for the network.
 
     Blocks: worker threads only. */
-std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request);
+std::optional<WebAnswer> fetchWebAnswer (const WebRequest& request, WebFailure* failure = nullptr);
 
 /** The answer of a request read as it arrives: open waits for the header block, reads then
     take the body from the connection as the caller asks for it, so that nothing but the

@@ -216,7 +216,9 @@ OAuthToken::OAuthToken (Kind k, const OAuthServiceInfos& i, const juce::String& 
 OAuthToken::~OAuthToken()
 {
     if (restoreJob != nullptr && pool != nullptr)
-        pool->removeJob (restoreJob.get(), false, -1);   // the job uses this token until its last request ends
+        // The job uses this token until its last request ends; told to stop, a request on a
+        // dead network ends at once instead of at its stall bound.
+        pool->removeJob (restoreJob.get(), true, -1);
 
     alive->store (false);
 }

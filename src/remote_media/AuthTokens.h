@@ -21,8 +21,8 @@ namespace remote_media
     request. Listeners are told on the message thread: a change made on another thread is
     posted there.
 
-    Requests block (up to 5 s each): the code exchange runs on the message thread as the login
-    form's "Ok" does; the network half of restoring a stored token (refresh, user) runs on the
+    Requests block (up to 5 s each): the login form trades its code on a thread of its own; an
+    incoming address without a form trades it where it arrives; the network half of restoring a stored token (refresh, user) runs on the
     pool given to the constructor when there is one. */
 class OAuthToken : public AuthInfo
 {

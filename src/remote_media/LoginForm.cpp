@@ -72,8 +72,34 @@ LoginForm::LoginForm (const OAuthServiceInfos& i, OAuthToken& t)
     liveForms().push_back (this);
 }
 
+// Trades the code for a token off the message thread, then ends the form's dialog there.
+class LoginForm::CodeExchange : public juce::Thread
+{
+public:
+    CodeExchange (LoginForm& f, const juce::String& c) : juce::Thread ("Login code exchange"), form (&f), token (f.token), code (c) {}
+    ~CodeExchange() override { stopThread (-1); }
+
+    void run() override
+    {
+        token.exchangeCode (code);
+        code = {};
+        juce::MessageManager::callAsync ([form = form]
+                                         {
+                                             if (form != nullptr)
+                                                 form->endDialog (1);
+                                         });
+    }
+
+private:
+    juce::Component::SafePointer<LoginForm> form;
+    OAuthToken& token;
+    juce::String code;
+};
+
 LoginForm::~LoginForm()
 {
+    // Told to stop, a request in flight ends at once.
+    exchange.reset();
     auto& forms = liveForms();
     forms.erase (std::remove (forms.begin(), forms.end(), this), forms.end());
     // The pasted code is a secret while it lives.
@@ -132,13 +158,19 @@ void LoginForm::buttonClicked (juce::Button* button)
     }
     else if (button == &okButton)
     {
+        if (exchange != nullptr)
+            return;
+
         const auto code = codeEditor.getText();
-        token.exchangeCode (code);
         codeEditor.clear();
-        endDialog (1);
+        okButton.setEnabled (false);
+        codeEditor.setEnabled (false);
+        exchange = std::make_unique<CodeExchange> (*this, code);
+        exchange->startThread();
     }
     else if (button == &cancelButton)
     {
+        exchange.reset();
         endDialog (-1);
     }
 }

@@ -10,8 +10,10 @@ namespace remote_media
 
 /** The small modal dialog through which the user connects the program to an account: Connect
     opens the service's authorisation page in the browser, the code (pasted, or handed back by an
-    incoming address through receiveCode) is traded for a token on Ok. The form never stores
-    anything; the service does. Message thread only. */
+    incoming address through receiveCode) is traded for a token on Ok. The trade runs on a thread
+    of the form's own, so the window keeps answering while the service is slow; the dialog ends
+    once it is over (or at once on Cancel, which stops it). The form never stores anything; the
+    service does. Message thread only. */
 class LoginForm : public juce::Component,
                   private juce::Button::Listener
 {
@@ -40,6 +42,8 @@ public:
     juce::TextEditor codeEditor { "Auth Code" };
 
 private:
+    class CodeExchange;
+
     void buttonClicked (juce::Button* button) override;
     void endDialog (int result);
 
@@ -47,6 +51,7 @@ private:
     OAuthToken& token;
     const juce::String serviceWord;
     juce::ImageComponent logo;
+    std::unique_ptr<CodeExchange> exchange;
 
     JUCE_DECLARE_NON_COPYABLE (LoginForm)
 };

@@ -5,6 +5,7 @@
 #include "remote_media/ServiceManager.h"
 #include "remote_media/ServiceTask.h"
 #include "remote_media/UploadResultDialog.h"
+#include "remote_media/WebRequests.h"
 
 #include <mutex>
 
@@ -81,9 +82,16 @@ bool OAuthService::login (bool store, bool connectAtOnce)
 
     while (login.isLoggedOut())
     {
-        // An unconfigured service (or one whose addresses are not https) has no login to show.
+        // An unconfigured service (or one whose addresses are not https) has no login to show:
+        // the user is told why nothing opens.
         if (! login.canLogIn())
+        {
+            tellUser (getName(), getInfos().isConfigured()
+                                     ? juce::translate ("NAME cannot log in: its login addresses are not secure (https). Check the service's settings.")
+                                           .replace ("NAME", getName())
+                                     : describeNotConfigured (getName()));
             return false;
+        }
 
         if (runLoginForm (connectAtOnce) < 1)
             return false;
@@ -207,24 +215,36 @@ void OAuthService::uploadEnded()
 
 void SoundcloudService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = SoundcloudUploadDetails (shared);
     uploads.editing.fixedTags.add ("soundcloud:source=brelvox");
 }
 
 void MixcloudService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = MixcloudUploadDetails (shared);
     uploads.editing.maxTags = 5;
 }
 
 void YoutubeService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = YoutubeUploadDetails (shared);
     uploads.editing.categoryId = 10;
 }
 
 void DailymotionService::takeDetails (const UploadDetails& shared)
 {
+    if (uploads.keepTypedFor (shared))
+        return;
+
     uploads.editing = DailymotionUploadDetails (shared);
     uploads.editing.channel = "music";
 }

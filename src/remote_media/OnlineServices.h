@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 #include <memory>
 #include <type_traits>
 
@@ -124,12 +126,26 @@ private:
 };
 
 /** What a service keeps of one share: its copy of the details in the service's record, the
-    copy confirmed for the running upload and the upload task. */
+    copy confirmed for the running upload and the upload task. After a failed upload the
+    confirmed details (what the user typed) are offered again when the same file is shared. */
 template <class Details, class Form, class Task, class Infos>
 struct ServiceUploads
 {
     Details editing, confirmed;
     std::unique_ptr<Task> task;
+    std::atomic<bool> lastFailed { false };
+
+    /** True when the last upload of this file failed: editing becomes the details it sent, with
+        the new share's file. Message thread. */
+    bool keepTypedFor (const UploadDetails& shared)
+    {
+        if (! lastFailed.load() || confirmed.sourcePath != shared.sourcePath)
+            return false;
+
+        editing = confirmed;
+        editing.uploadPath = shared.uploadPath;
+        return true;
+    }
 
     int runForm (const Infos& infos, AuthInfo& token)
     {
@@ -146,7 +162,9 @@ struct ServiceUploads
     std::unique_ptr<UploadResult> run (task::Task* running)
     {
         using Result = std::decay_t<decltype (task->result)>;
-        return std::make_unique<Result> (task->upload (confirmed, running));
+        auto result = std::make_unique<Result> (task->upload (confirmed, running));
+        lastFailed = result->error != 0;
+        return result;
     }
 };
 

@@ -90,9 +90,10 @@ core::Ref<Service> ServiceManager::getService (const juce::String& name, bool ke
     if (name.isEmpty())
         return {};
 
+    // Addresses from outside spell the name as they like ("service=soundcloud").
     for (auto& plugin : plugins)
     {
-        if (plugin->getName() != name)
+        if (! plugin->getName().equalsIgnoreCase (name))
             continue;
 
         auto service = plugin->createService();

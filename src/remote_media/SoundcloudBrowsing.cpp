@@ -536,10 +536,32 @@ ListResult SoundcloudService::browse (const juce::String& requested, bool withFo
     if (url.isEmpty())
         return result;
 
-    const auto answer = core::JsonDocument::parse (plainRead ? readUrl (url, false)
-                                                             : readUrlWithVerb (WebUrl (url), progress, context, {},
-                                                                                "application/x-www-form-urlencoded", "GET", false,
-                                                                                false, nullptr));
+    if (! descriptor.isConfigured())
+    {
+        result.error = describeNotConfigured (getName());
+        return result;
+    }
+
+    const auto text = plainRead ? readUrl (url, false)
+                                : readUrlWithVerb (WebUrl (url), progress, context, {}, "application/x-www-form-urlencoded", "GET",
+                                                   false, false, nullptr);
+    const auto answer = core::JsonDocument::parse (text);
+    auto outcome = getLastRequestOutcome();
+
+    if (! outcome.failed() && ! answer.isValid())
+        outcome.unreadable = true;
+
+    // A listing that did not come is said so, never shown as an empty folder.
+    if (outcome.failed())
+    {
+        if (! outcome.wasStopped())
+            result.error = describeFailure (getName(), kind == Answer::oneTrack ? juce::translate ("finding the track")
+                                                                                 : juce::translate ("the listing"),
+                                            outcome);
+
+        return result;
+    }
+
     addAnswerEntries (kind, answer.getRoot(), answerContext, result.entries);
     return result;
 }

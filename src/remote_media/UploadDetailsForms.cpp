@@ -58,7 +58,7 @@ void setPictures (juce::DrawableButton& button, int side, bool plus)
 UploadDetailsForm::UploadDetailsForm (const ServiceInfos& descriptor, UploadDetails& record, AuthInfo& token,
                                       juce::StringArray& tagList, const Layout& l)
     : connectionsLink (juce::translate ("Enable Facebook and Twitter"), l.linkAddress),
-      infos (descriptor), details (record), userTags (tagList), layout (l)
+      infos (descriptor), details (record), login (token), userTags (tagList), layout (l)
 {
     setLookAndFeel (infos.accentLookAndFeel.get());
 
@@ -71,11 +71,11 @@ UploadDetailsForm::UploadDetailsForm (const ServiceInfos& descriptor, UploadDeta
         addAndMakeVisible (userImage);
         userImage.setImage (getDefaultAvatar());
         userImage.setDefaultImage (getDefaultAvatar());
-        userImage.setURL (juce::URL (token.getAvatarUrl()), {});
     }
 
-    username.setText (token.getUserName(), juce::dontSendNotification);
     addAndMakeVisible (username);
+    // Tells the current name and picture at once, and every later change.
+    login.addListener (this);
 
     logoutButton.setName ("Logout");
     logoutButton.setButtonText (juce::translate ("Logout"));
@@ -170,10 +170,22 @@ UploadDetailsForm::UploadDetailsForm (const ServiceInfos& descriptor, UploadDeta
 
 UploadDetailsForm::~UploadDetailsForm()
 {
+    login.removeListener (this);
     stopTimer();
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { this, &logoutButton, &okButton, &cancelButton, &addButton, &removeButton })
         c->setLookAndFeel (nullptr);
+}
+
+void UploadDetailsForm::authInfoChanged (AuthInfo*)
+{
+    username.setText (login.getUserName(), juce::dontSendNotification);
+
+    if (layout.avatar && login.getAvatarUrl() != shownAvatarUrl)
+    {
+        shownAvatarUrl = login.getAvatarUrl();
+        userImage.setURL (juce::URL (shownAvatarUrl), {});
+    }
 }
 
 int UploadDetailsForm::runModal()

@@ -26,7 +26,8 @@ class UploadDetailsForm : public juce::Component,
                           public juce::Button::Listener,
                           public juce::TextEditor::Listener,
                           public juce::ComboBox::Listener,
-                          public juce::Timer
+                          public juce::Timer,
+                          private AuthInfo::Listener
 {
 public:
     ~UploadDetailsForm() override;
@@ -99,7 +100,12 @@ protected:
 private:
     void updatePicture();
     void applyTagLimit();
+    /** The user's name and picture, as the login has them now (a restored login may learn
+        them while the form shows). */
+    void authInfoChanged (AuthInfo* info) override;
 
+    AuthInfo& login;
+    juce::String shownAvatarUrl;
     juce::StringArray& userTags;
     const Layout layout;
 };

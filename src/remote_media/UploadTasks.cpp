@@ -156,18 +156,43 @@ juce::File UploadTask::writeArtworkFile (const UploadDetails& details)
     return file;
 }
 
-bool UploadTask::isCancelledAnswer (const juce::String& answer, UploadResult& result)
+bool UploadTask::isCancelledAnswer (const juce::String& answer, UploadResult& result) const
 {
     if (answer.isNotEmpty())
         return false;
 
+    const auto outcome = getLastRequestOutcome();
     result.error = 1;
-    result.message = juce::translate ("Upload has been cancelled.");
+
+    // Only a stop asked for is a cancellation: a refused or hung answer says why.
+    if (outcome.wasStopped() || (! outcome.failed() && isStopped()))
+        result.message = juce::translate ("Upload has been cancelled.");
+    else
+        result.message = describeFailure (serviceName, juce::translate ("the upload"), outcome);
+
     return true;
 }
 
+void UploadTask::readAnswer (const juce::String& answer, UploadResult& result) const
+{
+    if (isCancelledAnswer (answer, result))
+        return;
+
+    result.parse (answer);
+    auto outcome = getLastRequestOutcome();
+
+    if (parseJsonAnswer (answer).isVoid())
+        outcome.unreadable = true;
+
+    if (result.error != 0 && result.message == juce::translate ("Upload failled") && outcome.failed())
+        result.message = describeFailure (serviceName, juce::translate ("the upload"), outcome);
+}
+
 //==============================================================================
-SoundcloudUploadTask::SoundcloudUploadTask (const SoundcloudServiceInfos& descriptor, OAuthToken& t) : infos (descriptor), token (&t) {}
+SoundcloudUploadTask::SoundcloudUploadTask (const SoundcloudServiceInfos& descriptor, OAuthToken& t) : infos (descriptor), token (&t)
+{
+    serviceName = descriptor.name;
+}
 
 const SoundcloudUploadResult& SoundcloudUploadTask::upload (const SoundcloudUploadDetails& details, task::Task* runningTask)
 {
@@ -200,8 +225,7 @@ const SoundcloudUploadResult& SoundcloudUploadTask::upload (const SoundcloudUplo
 
     const auto answer = readUrlWithVerb (request, uploadProgressCallback, this, {}, {}, "POST", true, true, nullptr);
 
-    if (! isCancelledAnswer (answer, result))
-        result.parse (answer);
+    readAnswer (answer, result);
 
     if (details.postTrackList && result.error == 0)
     {
@@ -227,7 +251,7 @@ const SoundcloudUploadResult& SoundcloudUploadTask::upload (const SoundcloudUplo
 
 //==============================================================================
 MixcloudUploadTask::MixcloudUploadTask (const MixcloudServiceInfos& descriptor, OAuthToken& t)
-    : result (descriptor.webHost), infos (descriptor), token (&t) {}
+    : result (descriptor.webHost), infos (descriptor), token (&t) { serviceName = descriptor.name; }
 
 const MixcloudUploadResult& MixcloudUploadTask::upload (const MixcloudUploadDetails& details, task::Task* runningTask)
 {
@@ -272,8 +296,7 @@ const MixcloudUploadResult& MixcloudUploadTask::upload (const MixcloudUploadDeta
 
     const auto answer = readUrlWithVerb (request, uploadProgressCallback, this, {}, {}, "POST", true, true, nullptr);
 
-    if (! isCancelledAnswer (answer, result))
-        result.parse (answer);
+    readAnswer (answer, result);
 
     removeUploadFile (details);
 
@@ -285,7 +308,7 @@ const MixcloudUploadResult& MixcloudUploadTask::upload (const MixcloudUploadDeta
 
 //==============================================================================
 YoutubeUploadTask::YoutubeUploadTask (const YoutubeServiceInfos& descriptor, OAuthToken& t)
-    : result (descriptor.webHost), infos (descriptor), token (&t) {}
+    : result (descriptor.webHost), infos (descriptor), token (&t) { serviceName = descriptor.name; }
 
 juce::String YoutubeUploadTask::makeMetadata (const YoutubeUploadDetails& details)
 {
@@ -331,8 +354,10 @@ const YoutubeUploadResult& YoutubeUploadTask::upload (const YoutubeUploadDetails
 
     if (location.isEmpty() || ! isSafeLoginAddress (location))
     {
+        const auto outcome = getLastRequestOutcome();
         result.error = 1;
-        result.message = juce::translate ("Informations upload failled.");
+        result.message = outcome.failed() ? describeFailure (serviceName, juce::translate ("the upload of the video's details"), outcome)
+                                          : juce::translate ("Informations upload failled.");
     }
     else
     {
@@ -340,8 +365,7 @@ const YoutubeUploadResult& YoutubeUploadTask::upload (const YoutubeUploadDetails
         const auto answer = readUrlWithVerb (request, uploadProgressCallback, this, "Authorization: Bearer " + token->getAccessToken (true),
                                              "video/*", "PUT", false, false, nullptr);
 
-        if (! isCancelledAnswer (answer, result))
-            result.parse (answer);
+        readAnswer (answer, result);
     }
 
     removeUploadFile (details);
@@ -349,7 +373,10 @@ const YoutubeUploadResult& YoutubeUploadTask::upload (const YoutubeUploadDetails
 }
 
 //==============================================================================
-DailymotionUploadTask::DailymotionUploadTask (const DailymotionServiceInfos& descriptor, OAuthToken& t) : infos (descriptor), token (&t) {}
+DailymotionUploadTask::DailymotionUploadTask (const DailymotionServiceInfos& descriptor, OAuthToken& t) : infos (descriptor), token (&t)
+{
+    serviceName = descriptor.name;
+}
 
 const DailymotionUploadResult& DailymotionUploadTask::upload (const DailymotionUploadDetails& details, task::Task* runningTask)
 {
@@ -380,7 +407,12 @@ const DailymotionUploadResult& DailymotionUploadTask::upload (const DailymotionU
 
         if (into.isEmpty())
         {
-            fail (result);
+            readAnswer (answer, result);
+            result.error = 1;
+
+            if (result.message.isEmpty())
+                fail (result);
+
             return false;
         }
 
@@ -406,8 +438,7 @@ const DailymotionUploadResult& DailymotionUploadTask::upload (const DailymotionU
         const auto answer = readUrlWithVerb (WebUrl (fields), uploadProgressCallback, this, header, "application/octet-stream", "POST",
                                              false, false, nullptr);
 
-        if (! isCancelledAnswer (answer, result))
-            result.parse (answer);
+        readAnswer (answer, result);
     }
 
     removeUploadFile (details);

@@ -53,10 +53,16 @@ protected:
         artwork) in the private temporary folder; none when it has no picture. */
     static juce::File writeArtworkFile (const UploadDetails& details);
 
-    /** The cancel message for an empty deciding answer; true when it was empty. */
-    static bool isCancelledAnswer (const juce::String& answer, UploadResult& result);
+    /** For an empty deciding answer, the message of what became of its request (cancelled by
+        the user, or why it failed and what to do); true when it was empty. */
+    bool isCancelledAnswer (const juce::String& answer, UploadResult& result) const;
+    /** Reads a deciding answer into the result; a failure that the service did not explain
+        itself gets the request's reason (an error code, an answer too large or unreadable). */
+    void readAnswer (const juce::String& answer, UploadResult& result) const;
 
     task::Task* task = nullptr;
+    /** The service's name in the messages. */
+    juce::String serviceName;
 };
 
 class SoundcloudUploadTask : public UploadTask

@@ -3,9 +3,13 @@
 #include "remote_media/SeekableWebInputStream.h"
 
 #include "core/OutsideText.h"
+#include "trace/Traces.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 namespace remote_media
 {
@@ -41,6 +45,8 @@ public:
         return true;
     }
 };
+
+thread_local RequestOutcome lastOutcome;
 
 SleepingClock sleepingClock;
 std::atomic<RetryClock*> retryClock { &sleepingClock };
@@ -115,12 +121,21 @@ std::unique_ptr<PlainWebStream> openPlainStream (const juce::URL& url, int retry
     for (std::size_t attempt = 0;; ++attempt)
     {
         if (auto stream = core::WebStream::open (request))
+        {
+            lastOutcome = { core::WebFailure::none, (int) stream->getStatus(), false };
             return std::make_unique<PlainWebStream> (std::move (stream));
+        }
+
+        lastOutcome = { core::WebFailure::noConnection, 0, false };
 
         if (attempt >= waits.size() || ! retryClock.load()->wait (waits[attempt]))
             return {};
     }
 }
+
+// A document (a token, a user, a listing read whole) that stops coming for this long is given
+// up: such reads block up to about 5 s once connected, as their callers expect.
+constexpr int documentStallSeconds = 5;
 
 // Whether juce::JSON can read the text without harm: it recurses once per level of nesting,
 // gathers a number's digits before any "." in a 64-bit integer that overflows past 18 of
@@ -233,6 +248,109 @@ WebUrl WebUrl::withFileToUpload (const juce::String& parameterName, const juce::
     copy.files.push_back ({ parameterName.toStdString(), file.getFullPathName().toStdString(),
                             file.getFileName().toStdString(), mimeType.toStdString() });
     return copy;
+}
+
+namespace
+{
+std::mutex tellerLock;
+std::function<void (const juce::String&, const juce::String&)> installedTeller;
+
+std::function<void (const juce::String&, const juce::String&)> getTeller()
+{
+    const std::lock_guard guard (tellerLock);
+    return installedTeller;
+}
+
+void tellOnMessageThread (const juce::String& title, const juce::String& text)
+{
+    if (const auto teller = getTeller())
+        teller (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+}
+} // namespace
+
+void tellUser (const juce::String& title, const juce::String& text)
+{
+    trace::trace ("Notice", title + ": " + text);
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+    // Without a message loop only an installed teller hears of it.
+    if (manager == nullptr)
+    {
+        if (const auto teller = getTeller())
+            teller (title, text);
+
+        return;
+    }
+
+    if (manager->isThisTheMessageThread())
+        tellOnMessageThread (title, text);
+    else
+        juce::MessageManager::callAsync ([title, text] { tellOnMessageThread (title, text); });
+}
+
+void setUserTeller (std::function<void (const juce::String&, const juce::String&)> teller)
+{
+    const std::lock_guard guard (tellerLock);
+    installedTeller = std::move (teller);
+}
+
+RequestOutcome getLastRequestOutcome() { return lastOutcome; }
+
+void noteUnreadableAnswer() { lastOutcome.unreadable = true; }
+
+juce::String describeFailure (const juce::String& serviceName, const juce::String& action, const RequestOutcome& outcome)
+{
+    using core::WebFailure;
+    const auto start = serviceName + ": " + action + " ";
+
+    if (outcome.failure == WebFailure::stopped)
+        return start + juce::translate ("was cancelled.");
+
+    juce::String why, toDo = juce::translate ("Try again later.");
+
+    if (outcome.failure == WebFailure::noConnection)
+    {
+        why = juce::translate ("the service could not be reached");
+        toDo = juce::translate ("Check the network connection and try again.");
+    }
+    else if (outcome.failure == WebFailure::timedOut)
+    {
+        why = juce::translate ("the service did not answer in time");
+        toDo = juce::translate ("Check the network connection and try again.");
+    }
+    else if (outcome.failure == WebFailure::tooLarge)
+    {
+        why = juce::translate ("the service's answer was too large (over MB megabytes)")
+                  .replace ("MB", juce::String ((int) (maximumAnswerBytes >> 20)));
+    }
+    else if (outcome.failure == WebFailure::badRequest)
+    {
+        why = juce::translate ("the request could not be made");
+        toDo = juce::translate ("Check the service's settings and try again.");
+    }
+    else if (outcome.status >= 400 || outcome.failure == WebFailure::errorStatus)
+    {
+        why = juce::translate ("the service answered with error CODE").replace ("CODE", juce::String (outcome.status));
+
+        if (outcome.status == 401 || outcome.status == 403)
+            toDo = juce::translate ("Log in again and try again.");
+        else if (outcome.status == 404)
+            toDo = juce::translate ("Check that the address is right.");
+    }
+    else
+    {
+        why = juce::translate ("the service's answer could not be read");
+    }
+
+    return start + juce::translate ("failed") + ": " + why + ". " + toDo;
+}
+
+juce::String describeNotConfigured (const juce::String& serviceName)
+{
+    return juce::translate ("NAME is not configured: the program has no client id for it. Set the service's client id in the settings and try again.")
+        .replace ("NAME", serviceName);
 }
 
 juce::StringPairArray toResponseHeaders (const core::WebHeaders& headers)
@@ -369,15 +487,24 @@ juce::String readUrl (const juce::URL& url, bool usePost)
 juce::String readUrl (const juce::URL& url, const juce::String& extraHeaders, const juce::String& contentType,
                       bool usePost, bool parametersInBody)
 {
-    return readUrlWithVerb (url, nullptr, nullptr, extraHeaders, contentType, usePost ? "POST" : "GET",
-                            parametersInBody, false, nullptr);
+    return sendRequest (url, nullptr, nullptr, extraHeaders, contentType, usePost ? "POST" : "GET", parametersInBody, false,
+                        nullptr, documentStallSeconds);
 }
 
 juce::var readJson (const juce::URL& url, const juce::String& extraHeaders, const juce::String& contentType,
                     bool usePost, bool parametersInBody)
 {
     const auto text = readUrl (url, extraHeaders, contentType, usePost, parametersInBody);
-    return text.isEmpty() ? juce::var() : parseJsonAnswer (text);
+
+    if (text.isEmpty())
+        return {};
+
+    auto parsed = parseJsonAnswer (text);
+
+    if (parsed.isVoid())
+        noteUnreadableAnswer();
+
+    return parsed;
 }
 
 juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallback, void* context,
@@ -385,10 +512,19 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
                               const juce::String& verb, bool parametersInBody, bool forceMultipart,
                               juce::StringPairArray* responseHeaders)
 {
+    return sendRequest (url, progressCallback, context, extraHeaders, contentType, verb, parametersInBody, forceMultipart,
+                        responseHeaders, core::WebRequest().stallTimeoutSeconds);
+}
+
+juce::String sendRequest (const WebUrl& url, ProgressCallback progressCallback, void* context, const juce::String& extraHeaders,
+                          const juce::String& contentType, const juce::String& verb, bool parametersInBody, bool forceMultipart,
+                          juce::StringPairArray* responseHeaders, int stallSeconds)
+{
     auto request = makeRequest (url.url, extraHeaders);
     request.verb = verb.isEmpty() ? "GET" : verb.toStdString();
     // An upload runs for as long as the file takes; only a stalled one is given up.
     request.transferTimeoutMs = 0;
+    request.stallTimeoutSeconds = stallSeconds;
 
     const bool isGet = request.verb == "GET";
     const bool paramsInBody = ! isGet && parametersInBody;
@@ -431,10 +567,14 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
             return progressCallback (context, sent, total);
         };
 
-    const auto answer = core::fetchWebAnswer (request);
+    auto failure = core::WebFailure::none;
+    const auto answer = core::fetchWebAnswer (request, &failure);
 
     if (! answer.has_value())
+    {
+        lastOutcome = { failure, 0, false };
         return {};
+    }
 
     if (responseHeaders != nullptr)
     {
@@ -442,7 +582,9 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
         responseHeaders->addArray (toResponseHeaders ({ answer->status, answer->headers }));
     }
 
-    return answerText (answer->body);
+    auto text = answerText (answer->body);
+    lastOutcome = { core::WebFailure::none, (int) answer->status, text.isEmpty() && ! answer->body.empty() };
+    return text;
 }
 
 } // namespace remote_media

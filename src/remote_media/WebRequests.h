@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,7 +84,8 @@ std::unique_ptr<juce::InputStream> openWebStream (const juce::URL& url, int mode
                                                   juce::StringPairArray* responseHeaders);
 
 /** The whole answer as text, sending the address's parameters in a form body when posting;
-    empty when nothing (or nothing readable) came back. Blocks. */
+    empty when nothing (or nothing readable) came back. Blocks: an answer that stops coming for
+    5 s is given up. */
 juce::String readUrl (const juce::URL& url, bool usePost);
 
 /** The same with extra header lines (one per line), a content type for the body (empty:
@@ -106,6 +108,48 @@ juce::String readUrlWithVerb (const WebUrl& url, ProgressCallback progressCallba
                               const juce::String& extraHeaders, const juce::String& contentType,
                               const juce::String& verb, bool parametersInBody, bool forceMultipart,
                               juce::StringPairArray* responseHeaders);
+
+/** What became of the last request that openWebStream, readUrl, readJson or readUrlWithVerb
+    sent on the calling thread. */
+struct RequestOutcome
+{
+    core::WebFailure failure = core::WebFailure::none;
+    /** The answer's HTTP status; 0 when none came. */
+    int status = 0;
+    /** An answer came that is not what was asked for (not UTF-8 text, not JSON). */
+    bool unreadable = false;
+
+    bool failed() const noexcept { return failure != core::WebFailure::none || status >= 400 || unreadable; }
+    bool wasStopped() const noexcept { return failure == core::WebFailure::stopped; }
+};
+
+/** The calling thread's last outcome. */
+RequestOutcome getLastRequestOutcome();
+
+/** Marks the calling thread's last answer as unreadable (a reader that could not parse it). */
+void noteUnreadableAnswer();
+
+/** The text that tells the user of a failed online action: the service, what failed, why and
+    what to do, as in "SoundCloud: the listing failed: the service answered with error 500.
+    Try again later." */
+juce::String describeFailure (const juce::String& serviceName, const juce::String& action, const RequestOutcome& outcome);
+
+/** The text for a service the program has no client id for. */
+juce::String describeNotConfigured (const juce::String& serviceName);
+
+/** Tells the user of a failed online action: the trace has it, then the installed teller,
+    else an alert window that does not wait for its button. From any thread: off the message
+    thread it is told there, later. */
+void tellUser (const juce::String& title, const juce::String& text);
+
+/** Replaces how tellUser tells (tests read it; the program may route it); an empty function
+    restores the alert windows. */
+void setUserTeller (std::function<void (const juce::String& title, const juce::String& text)> teller);
+
+/** readUrlWithVerb with its own bound on a stalled answer (seconds without a byte). */
+juce::String sendRequest (const WebUrl& url, ProgressCallback progressCallback, void* context, const juce::String& extraHeaders,
+                          const juce::String& contentType, const juce::String& verb, bool parametersInBody, bool forceMultipart,
+                          juce::StringPairArray* responseHeaders, int stallSeconds);
 
 /** The answer's header lines as the request functions hand them over: names as sent, values
     as strict UTF-8 (a line that is not is left out), repeated names joined with ",", and the

@@ -12,7 +12,11 @@ namespace
 {
 struct Log
 {
-    std::mutex lock;
+    // followLock is held around the calls that set a connection's trace (they take the
+    // connection's own mutex) and while a connection leaves; lock guards the entries and the
+    // files and is taken by the trace callback, which SQLite calls under the connection's mutex.
+    // Never is followLock taken under lock.
+    std::mutex followLock, lock;
     std::vector<StatementLog::Entry> entries;
     // The file of each followed connection; a connection closed and another opened at the same
     // address takes its new file at noteOpened.
@@ -48,11 +52,17 @@ int traced (unsigned type, void* context, void*, void* text)
 void StatementLog::start()
 {
     auto& l = log();
-    const std::lock_guard<std::mutex> guard (l.lock);
-    l.entries.clear();
-    l.on = true;
+    const std::lock_guard<std::mutex> following (l.followLock);
+    std::vector<sqlite3*> connections;
+    {
+        const std::lock_guard<std::mutex> guard (l.lock);
+        l.entries.clear();
+        l.on = true;
+        for (const auto& entry : l.files)
+            connections.push_back (entry.first);
+    }
     // Connections opened before the log began report from now on.
-    for (const auto& [connection, file] : l.files)
+    for (auto* connection : connections)
         sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, traced, connection);
 }
 
@@ -98,6 +108,7 @@ void StatementLog::follow (sqlite3* connection, const juce::File& file)
         return;
 
     auto& l = log();
+    const std::lock_guard<std::mutex> following (l.followLock);
     {
         const std::lock_guard<std::mutex> guard (l.lock);
         l.files[connection] = file.getFullPathName();
@@ -108,12 +119,16 @@ void StatementLog::follow (sqlite3* connection, const juce::File& file)
 void StatementLog::noteOpened (sqlite3* connection, const juce::File& file)
 {
     auto& l = log();
-    const std::lock_guard<std::mutex> guard (l.lock);
-    l.files[connection] = file.getFullPathName();
-    if (! l.on.load())
-        return;
+    const std::lock_guard<std::mutex> following (l.followLock);
+    {
+        const std::lock_guard<std::mutex> guard (l.lock);
+        l.files[connection] = file.getFullPathName();
+        if (! l.on.load())
+            return;
+    }
 
     sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, traced, connection);
+    const std::lock_guard<std::mutex> guard (l.lock);
     l.entries.push_back ({ file.getFullPathName(), "-- open", std::this_thread::get_id() });
 }
 
@@ -130,6 +145,7 @@ void StatementLog::noteRefused (sqlite3* connection, const juce::String& sql)
 void StatementLog::noteClosed (sqlite3* connection)
 {
     auto& l = log();
+    const std::lock_guard<std::mutex> following (l.followLock);
     const std::lock_guard<std::mutex> guard (l.lock);
     l.files.erase (connection);
 }

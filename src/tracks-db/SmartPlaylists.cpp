@@ -661,7 +661,8 @@ bool SmartPlaylistModel::createRemoteTable()
     if (! database->exec ("DROP TABLE IF EXISTS " + table + ";"))
         return false;
 
-    const bool created = database->exec ("CREATE TABLE " + table
+    // A work table of the connection: it never grows the collection file.
+    const bool created = database->exec ("CREATE TEMP TABLE " + table
                                          + " AS SELECT id,name,artist,album,genre,fullpath,bpm,duration,artwork FROM Music"
                                          + buildSelection() + ";");
     if (! created)

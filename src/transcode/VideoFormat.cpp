@@ -119,14 +119,22 @@ bool WebmFormat::makeVideo (const juce::String& audioPath, const juce::String& v
         g.fillAll (juce::Colours::black);
     };
 
+    // A slide that starts once the sound has ended (a track list longer than its recording)
+    // has no time to be shown: the pictures' times must keep rising up to the end card.
+    juce::Array<Slide> shown;
+
+    for (const auto& slide : slides)
+        if (lengthMs <= 0 || (std::int64_t) slide.startMs < lengthMs)
+            shown.add (slide);
+
     black();
     bool ok = encode (0, 0) && encode (40, 1);
-    const auto n = slides.size();
+    const auto n = shown.size();
 
     for (int i = 0; i < n && ok; ++i)
     {
-        drawSlide (picture, slides.getReference (i));
-        const std::int64_t shownUntil = i + 1 < n ? (std::int64_t) slides.getReference (i + 1).startMs : lengthMs;
+        drawSlide (picture, shown.getReference (i));
+        const std::int64_t shownUntil = i + 1 < n ? (std::int64_t) shown.getReference (i + 1).startMs : lengthMs;
         ok = encode (shownUntil + 40, i + 2);
     }
 

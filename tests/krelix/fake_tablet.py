@@ -8,7 +8,10 @@ stops the link. Every wait is bounded. Exit status 0 when the library answered a
     fake_tablet.py --items 52 --browse   (then, before playing, browses the collection on the
                                           host's web server, port 1077, and loads its first
                                           track on deck A)
+    fake_tablet.py --hang-up-when FILE   (identifies itself, then hangs up without waiting for
+                                          the host's answer once FILE exists)
 """
+import os
 import argparse
 import re
 import socket
@@ -55,10 +58,22 @@ def main() -> int:
     parser.add_argument("--title", default="Zindo")
     parser.add_argument("--items", type=int, default=0)
     parser.add_argument("--browse", action="store_true")
+    parser.add_argument("--hang-up-when")
     args = parser.parse_args()
 
     tcp = connect(args.address, 10.0)
     tcp.sendall(bytes([0x01, 0x00, 0xFF]) + identity_block(args.name.encode(), 1))
+
+    if args.hang_up_when:
+        end = time.monotonic() + 60.0
+        while not os.path.exists(args.hang_up_when):
+            if time.monotonic() > end:
+                print("tablet: never told to hang up")
+                return 1
+            time.sleep(0.02)
+        tcp.close()
+        print("tablet: hung up")
+        return 0
 
     answer = read_exactly(tcp, 3)
     if answer != b"\xff\xff\xff":

@@ -190,5 +190,67 @@ TEST_F (Lifecycle, ListeningAgainFromTheDisconnectedCallbackIsSafe)
     host.onDisconnected = nullptr;
 }
 
+// A tablet may hang up at any step of its introduction; the host listens again from its
+// disconnection callback, as the program does, and the next tablet gets in. While the host is
+// still deciding on the first one (the user answers "Allow" late), the next listening waits for
+// that answer and then starts by itself.
+TEST_F (Lifecycle, ATabletThatHangsUpAtAnyStepLetsTheNextOneIn)
+{
+    enum class Step { beforeIdentity, duringTheDecision, afterTheConfirmation };
+
+    for (const auto step : { Step::beforeIdentity, Step::duringTheDecision, Step::afterTheConfirmation })
+    {
+        SCOPED_TRACE (static_cast<int> (step));
+        std::atomic<int> listened { 0 };
+        host.onDisconnected = [&] { listened += waitForIPadConnection() == 0 ? 1 : 0; };
+        // The user answers once the first tablet has gone (a bounded wait: a stuck run only).
+        host.onAccept = [&]
+        {
+            if (step == Step::duringTheDecision && host.acceptCalls.load() == 1)
+                for (int i = 0; i < 2000 && host.disconnectedCalls.load() == 0; ++i)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        };
+        host.disconnectedCalls = 0;
+        host.acceptCalls = 0;
+        start();
+        ASSERT_EQ (waitForIPadConnection(), 0);
+
+        {
+            FakeTablet first;
+            ASSERT_TRUE (first.connect());
+
+            if (step != Step::beforeIdentity)
+            {
+                ASSERT_TRUE (first.handshake());
+            }
+
+            if (step == Step::duringTheDecision)
+            {
+                ASSERT_TRUE (host.waitForCount (host.acceptCalls, 1));
+            }
+
+            if (step == Step::afterTheConfirmation)
+            {
+                ASSERT_EQ (first.read (3), (Bytes { 0xFF, 0xFF, 0xFF }));
+            }
+
+            first.closeTcp();
+        }
+
+        ASSERT_TRUE (host.waitForCount (host.disconnectedCalls, 1)) << "the hang-up was not reported";
+        EXPECT_EQ (listened.load(), 1) << "listening again was refused";
+
+        FakeTablet next;
+        ASSERT_TRUE (next.connect (std::chrono::milliseconds (20000))) << "port 9014 stayed closed";
+        ASSERT_TRUE (next.handshake ("iPad-2"));
+        EXPECT_EQ (next.read (3), (Bytes { 0xFF, 0xFF, 0xFF })) << "the next tablet was not taken";
+        EXPECT_EQ (host.acceptCalls.load(), step == Step::beforeIdentity ? 1 : 2);
+
+        stop();
+        host.onDisconnected = nullptr;
+        host.onAccept = nullptr;
+    }
+}
+
 } // namespace
 } // namespace krelix::test

@@ -97,3 +97,33 @@ TEST_F (OnlineServicesRoad, AStoredLoginIsRestoredAtTheStartAndAForeignCodeIsNot
     EXPECT_FALSE (traced().contains ("kept-token"));
     EXPECT_EQ (kill (pid, 0), 0);
 }
+
+// Quitting while a restored login still waits for a service that never answers (the network
+// went away after the connection): the wait is dropped and the program ends at once, well
+// inside the request's own 30 s stall bound.
+TEST_F (OnlineServicesRoad, QuittingWhileARestoredLoginWaitsForASilentServiceEndsAtOnce)
+{
+    LoopbackHttpStub stub;
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/sc/me.json", silent);
+
+    juce::StringPairArray values;
+    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+    values.set ("SoundcloudClientId", "sc-id");
+    values.set ("SoundcloudClientSecret", "sc-secret");
+    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudAuthToken", "<VALUE name=\"access_token\" val=\"kept-token\"/>");
+    writeSettings (values);
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "centerCollectionZone" })) << output();
+    ASSERT_TRUE (waitFor ([&stub] { return stub.getRequestCount() > 0; }, 60)) << traced();
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (terminate()) << output();
+    const auto quitMs = juce::Time::getMillisecondCounterHiRes() - started;
+    std::cout << "quit with the service silent: " << (int) quitMs << " ms" << std::endl;
+    EXPECT_LT (quitMs, 20000.0) << "the quit waited for the request's stall bound";
+}

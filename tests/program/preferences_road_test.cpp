@@ -243,6 +243,46 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
 }
 
+// A tablet hangs up while the user is asked about it: the question goes away by itself, the
+// page shows no connection, and the next tablet is asked about and connects.
+TEST_F (PreferencesRoad, TheRemotePageTakesTheNextTabletAfterOneHangsUpBeforeTheUserAllowsIt)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
+    const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+    ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
+        << "the library did not load: " << output();
+
+    const auto hangUp = home.getChildFile ("hang-up");
+    juce::ChildProcess leaving;
+    ASSERT_TRUE (leaving.start (juce::StringArray { ZINDO_PYTHON, ZINDO_FAKE_TABLET, "--name", "iPad-0", "--hang-up-when", hangUp.getFullPathName() }));
+    ASSERT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30)) << "no question";
+    ASSERT_TRUE (hangUp.create());
+    ASSERT_TRUE (waitFor ([&] { return ! leaving.isRunning(); }, 30));
+    EXPECT_TRUE (leaving.readAllProcessOutput().contains ("tablet: hung up"));
+    EXPECT_TRUE (waitFor ([] { return ! runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30))
+        << "the question stayed after the tablet left";
+    EXPECT_TRUE (lastBlockLines ("preferencesText\tstatusLabel\tConnected\t").isEmpty());
+
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (tablet.start (juce::StringArray { ZINDO_PYTHON, ZINDO_FAKE_TABLET, "--items", "52" }));
+    ASSERT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30)) << "the next tablet was not asked about";
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }));
+    ASSERT_TRUE (pressKeys ({ "Return" }));
+    EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tConnected\t").isEmpty(); }, 30));
+    EXPECT_FALSE (lastBlockLines ("preferencesText\tdeviceLabel\tiPad-1\t").isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 30));
+    EXPECT_TRUE (tablet.readAllProcessOutput().contains ("tablet: 52 items"));
+    ASSERT_TRUE (terminate());
+}
+
 TEST_F (PreferencesRoad, TheRemotePageLetsATabletBrowseTheCollectionAndLoadATrackOnDeckA)
 {
     if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)

@@ -355,6 +355,98 @@ TEST_F (SoundcloudRoad, AnAddRemoteTrackAddressHandedToASecondStartPlaysTheTrack
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
 
+// The tree header's refresh button on the SoundCloud drive lists the drive's folders again:
+// the tree keeps the drive with its folders (not a bare "Cloud"), and a category still lists
+// its tracks afterwards.
+TEST_F (SoundcloudRoad, RefreshingTheDriveKeepsItsTreeAndItsListings)
+{
+    ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+    const auto refreshPlace = [this]
+    {
+        for (const auto& line : lastDumpBlock())
+            if (line.startsWith ("remoteRefresh\t"))
+                return placeOf (line.fromFirstOccurrenceOf ("\t", false, false));
+        return Place {};
+    };
+    ASSERT_TRUE (waitFor ([&] { return refreshPlace().width > 0; }, 20)) << "no refresh button\n" << describeScreen();
+
+    stub.clearRequests();
+    ASSERT_TRUE (click (refreshPlace()));
+    ASSERT_TRUE (waitFor ([this] { return ! stub.getRequests().empty() || treeItems().count ("Explore") > 0; }, 20));
+    EXPECT_TRUE (waitFor ([this] { return treeItems().count ("Explore") > 0 && treeItems().count ("SoundCloud") > 0; }, 20))
+        << "the tree lost the drive\n" << describeScreen();
+
+    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
+    EXPECT_TRUE (clickTreeItemUntil ("Techno", [this] { return rows().count ("Loopback Tone") > 0; }))
+        << "the category's tracks are not listed after the refresh\n" << describeScreen();
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
+// What the service could not give is said, never shown as nothing: a category whose listing
+// the service answers with an error tells the service, the code and what to do, and an
+// "addremotetrack" link (its service spelt in lower case) for a track the service does not
+// have says so and loads nothing.
+TEST_F (SoundcloudRoad, AFailedListingAndATrackTheServiceDoesNotHaveAreToldToTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
+    LoopbackHttpStub::Route broken;
+    broken.status = 500;
+    broken.body = "<html>down</html>";
+    stub.setRoute ("/sc2/explore/Techno", broken);
+    LoopbackHttpStub::Route gone;
+    gone.status = 404;
+    gone.body = R"({"errors": [{"error_message": "404 - Not Found"}]})";
+    gone.contentType = "application/json";
+    stub.setRoute ("/sc/tracks/404.json", gone);
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+    const auto trace = home.getChildFile ("trace.txt");
+    const auto told = [&] (const juce::String& text) { return trace.loadFileAsString().contains (text); };
+
+    stub.clearRequests();
+    ASSERT_TRUE (secondStart ("zindo://addremotetrack?service=soundcloud&id=404&action=loadAndPlay"));
+    EXPECT_TRUE (waitFor ([&] { return told ("SoundCloud: finding the track failed: the service answered with error 404. Check that the address is right."); }, 60))
+        << trace.loadFileAsString().getLastCharacters (2000) << "\n" << describeScreen();
+    EXPECT_NE (latest (deckA ("Loaded")), "true");
+    EXPECT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30))
+        << "no alert shows the failure";
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$", "windowfocus" }));
+    ASSERT_TRUE (pressKeys ({ "Return" }));
+    ASSERT_TRUE (waitFor ([] { return ! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30));
+
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
+    const juce::String listing ("SoundCloud: the listing failed: the service answered with error 500. Try again later.");
+    ASSERT_TRUE (clickTreeItemUntil ("Techno", [&] { return told (listing); })) << describeScreen();
+    EXPECT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30))
+        << "no alert shows the failure";
+    EXPECT_TRUE (rows().empty());
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
 // The login as a user makes it: with no login kept, opening the user's Stream asks for one in the
 // service's form; its Connect button sends the desktop's browser to the authorisation page (a
 // recording xdg-open first on the program's PATH); the page's answer comes back as the

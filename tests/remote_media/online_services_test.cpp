@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <tuple>
 
@@ -127,6 +128,50 @@ TEST_F (Services, SoundcloudLogsInThroughItsFormAndTheIncomingAddressAndStoresTh
     json ("/sc/me.json", "{}");
     later->logout();
     EXPECT_TRUE (later->getOAuthToken().isLoggedOut());
+    EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
+}
+
+TEST_F (Services, TheWindowKeepsAnsweringWhileTheCodeExchangeHangsAndCancelEndsItAtOnce)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/sc/oauth2/token", silent);
+
+    std::atomic<juce::uint32> heardAfterMs { 0 }, cancelledAt { 0 };
+    bool stillOpenWhileHanging = false;
+    whenFormShows ("SoundCloud", [&] (LoginForm& form)
+    {
+        form.connectButton.triggerClick();
+        const auto sent = juce::Time::getMillisecondCounter();
+        form.receiveCode ("abc");
+        // Ok returned while the service says nothing; a message posted now is heard at once.
+        juce::MessageManager::callAsync ([&, sent, form = juce::Component::SafePointer<LoginForm> (&form)]
+        {
+            heardAfterMs = juce::Time::getMillisecondCounter() - sent;
+            // Once the service holds the exchange, the form still shows; then the user cancels.
+            auto poll = std::make_shared<std::function<void()>>();
+            *poll = [&, form, poll]
+            {
+                if (form == nullptr)
+                    return;
+                if (stub.getRequests().empty())
+                    return juce::Timer::callAfterDelay (20, [poll] { (*poll)(); });
+                stillOpenWhileHanging = form->isShowing();
+                cancelledAt = juce::Time::getMillisecondCounter();
+                form->cancelButton.triggerClick();
+            };
+            (*poll)();
+        });
+    });
+
+    EXPECT_FALSE (service->login (true, false));
+    const auto cancelToReturnMs = juce::Time::getMillisecondCounter() - cancelledAt.load();
+    EXPECT_EQ (opener.waitForCalls (1).size(), 1u);
+    EXPECT_LT (heardAfterMs.load(), 100u);
+    EXPECT_TRUE (stillOpenWhileHanging) << "the form stays while the service is asked";
+    EXPECT_LT (cancelToReturnMs, 1000u) << "Cancel stops the hanging request";
+    EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
     EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
 }
 

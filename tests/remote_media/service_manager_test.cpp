@@ -61,9 +61,12 @@ struct UploadLog : task::TaskListener
 } // namespace
 
 //==============================================================================
-TEST_F (Services, NamesAreExactAndEveryAskMakesANewInstance)
+TEST_F (Services, NamesMatchWhateverTheirCaseAndEveryAskMakesANewInstance)
 {
-    EXPECT_EQ (manager.getService ("soundcloud", true), nullptr);
+    // Outside addresses ("service=soundcloud") spell names as they like.
+    const auto spelt = manager.getService ("soundcloud", false);
+    ASSERT_NE (spelt, nullptr);
+    EXPECT_EQ (spelt->getName(), "SoundCloud");
     EXPECT_EQ (manager.getService ("Nowhere", true), nullptr);
 
     const auto first = manager.getService ("SoundCloud", true);

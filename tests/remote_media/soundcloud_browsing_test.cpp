@@ -8,6 +8,7 @@
 #include "support/Signals.h"
 
 #include "remote_media/ServiceManager.h"
+#include "remote_media/WebRequests.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -330,6 +331,70 @@ TEST_F (SoundcloudBrowsing, ExploreWebAddressesAndBrokenAnswers)
         EXPECT_TRUE (browse ("remote-track://SoundCloud/sets", true, true).entries.isEmpty()) << answer;
     }
     EXPECT_TRUE (browse ("remote-track://SoundCloud/nowhere", true, true).entries.isEmpty());
+}
+
+// A listing that did not come says why, with the service's name and what to do: it is never
+// an empty folder.
+TEST_F (SoundcloudBrowsing, AListingThatFailsSaysWhyInsteadOfListingNothing)
+{
+    using Behaviour = LoopbackHttpStub::Behaviour;
+    struct Case
+    {
+        int status;
+        std::string body;
+        Behaviour behaviour;
+        juce::String error;
+    };
+    const Case cases[] = {
+        { 500, "oops", Behaviour::answer, "SoundCloud: the listing failed: the service answered with error 500. Try again later." },
+        { 200, "{\"tracks\": [", Behaviour::answer, "SoundCloud: the listing failed: the service's answer could not be read. Try again later." },
+        { 200, std::string (10 << 20, ' '), Behaviour::answer,
+          "SoundCloud: the listing failed: the service's answer was too large (over 8 megabytes). Try again later." },
+        { 200, "", Behaviour::hangUp,
+          "SoundCloud: the listing failed: the service could not be reached. Check the network connection and try again." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.error);
+        LoopbackHttpStub::Route r;
+        r.status = c.status;
+        r.body = c.body;
+        r.behaviour = c.behaviour;
+        stub.setRoute ("/sc2/explore/Techno", r);
+        const auto result = browse ("remote-track://SoundCloud/explore/Techno", false, true);
+        EXPECT_TRUE (result.entries.isEmpty());
+        EXPECT_EQ (result.error, c.error);
+    }
+
+    // A track that is gone (the address an "addremotetrack" command names).
+    LoopbackHttpStub::Route gone;
+    gone.status = 404;
+    gone.body = R"({"errors": [{"error_message": "404 - Not Found"}]})";
+    stub.setRoute ("/sc/tracks/404.json", gone);
+    EXPECT_EQ (browse ("remote-track://SoundCloud/id/404", false, true).error,
+               "SoundCloud: finding the track failed: the service answered with error 404. Check that the address is right.");
+
+    // No client id: nothing is sent, and the user is told what is missing.
+    remote_media::ServiceConfiguration unconfigured;
+    unconfigured.soundcloudWebHost = unconfigured.soundcloudApiHost = stub.getAddress() + "/sc/";
+    unconfigured.soundcloudExploreHost = stub.getAddress() + "/sc2/";
+    remote_media::setServiceConfiguration (unconfigured);
+    core::Ref<remote_media::SoundcloudService> bare (new remote_media::SoundcloudService());
+    stub.clearRequests();
+    const auto result = bare->browse ("remote-track://SoundCloud/explore/Techno", false, true, {}, -1, -1, nullptr, nullptr);
+    EXPECT_TRUE (result.error.startsWith ("SoundCloud is not configured")) << result.error;
+
+    // Logging in, from the login button or the user's Stream folder, says the same.
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    EXPECT_FALSE (bare->login (true, false));
+    EXPECT_FALSE (bare->authorizeBrowse ("remote-track://SoundCloud/streams"));
+    remote_media::setUserTeller (nullptr);
+    ASSERT_EQ (told.size(), 2);
+    EXPECT_EQ (told[0], "SoundCloud|" + remote_media::describeNotConfigured ("SoundCloud"));
+    EXPECT_EQ (told[1], told[0]);
+    EXPECT_TRUE (stub.getRequests().empty());
 }
 
 TEST_F (SoundcloudBrowsing, UserFoldersListStreamsPlaylistsAndFavoritesOfTheLoggedInUser)

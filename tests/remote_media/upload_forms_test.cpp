@@ -93,7 +93,6 @@ TEST_F (Forms, SoundcloudWaitsForATitleThenTheUploadEndsInItsResultWindowWithThe
     mix.replaceWithText ("the mix");
     rm::UploadDetails details;
     details.sourcePath = details.uploadPath = mix.getFullPathName();
-    details.tags = { "Brelvox" };
     details.fixedTags = { "Brelvox" };
     details.useDefaultArtwork = 1;
 
@@ -163,6 +162,78 @@ TEST_F (Forms, SoundcloudWaitsForATitleThenTheUploadEndsInItsResultWindowWithThe
     EXPECT_TRUE (watch == nullptr || ! watch->isVisible());
 }
 
+TEST_F (Forms, AfterAFailedUploadTheFormOfTheSameFileShowsWhatTheUserTyped)
+{
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    refused.contentType = "application/json";
+    refused.body = "{}";
+    stub.setRoute ("/sc/tracks.json", refused);
+
+    rm::ServiceManager::setPluginFactory ([] { return rm::makeOnlineServicePlugins(); });
+    auto* manager = rm::ServiceManager::getInstance();
+    ASSERT_NE (manager, nullptr);
+    auto service = manager->getService ("SoundCloud", true);
+    dynamic_cast<rm::SoundcloudService&> (*service).getOAuthToken().setAccessToken ("sc-token", false);
+
+    const auto mix = folder.getChildFile ("typed.mp3");
+    mix.replaceWithText ("the mix");
+    rm::UploadDetails details;
+    details.sourcePath = details.uploadPath = mix.getFullPathName();
+    details.title = "typed";
+    details.useDefaultArtwork = 1;
+
+    const auto resultsBefore = manager->getResultTasks().size();
+    whenFormShows ([] (rm::UploadDetailsForm& form)
+    {
+        juce::Timer::callAfterDelay (100, [&form]
+        {
+            type (form.titleEditor, "Friday mix");
+            type (form.tagsEditor, "house,live");
+            type (form.descriptionEditor, "Two hours at the club");
+            juce::Timer::callAfterDelay (50, [&form] { form.okButton.triggerClick(); });
+        });
+    });
+    service->shareWith (details);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&]
+    {
+        const auto ended = manager->getResultTasks();
+        return ended.size() > resultsBefore && manager->getResultComponent (ended.back()) != nullptr;
+    }, 20000));
+    auto* dialog = dynamic_cast<rm::UploadResultDialog*> (manager->getResultComponent (manager->getResultTasks().back()));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->createLinkButtons().empty()) << "the upload failed";
+    EXPECT_GE (stub.getRequestCount(), 1u);
+
+    // Shared again (the same file, its fresh details): the form holds what was typed.
+    juce::String title, tags, description;
+    whenFormShows ([&] (rm::UploadDetailsForm& form)
+    {
+        title = form.titleEditor.getText();
+        tags = form.tagsEditor.getText();
+        description = form.descriptionEditor.getText();
+        form.cancelButton.triggerClick();
+    });
+    service->shareWith (details);
+    EXPECT_EQ (title, "Friday mix");
+    EXPECT_EQ (tags, "house,live");
+    EXPECT_EQ (description, "Two hours at the club");
+
+    // Another file starts from its own details.
+    const auto other = folder.getChildFile ("other.mp3");
+    other.replaceWithText ("another mix");
+    auto otherDetails = details;
+    otherDetails.sourcePath = otherDetails.uploadPath = other.getFullPathName();
+    whenFormShows ([&] (rm::UploadDetailsForm& form)
+    {
+        title = form.titleEditor.getText();
+        form.cancelButton.triggerClick();
+    });
+    service->shareWith (otherDetails);
+    EXPECT_EQ (title, "typed");
+    manager->removeResult (manager->getResultTasks().back());
+}
+
 TEST_F (Forms, ASecondUploadOfTheSameFileOnAnotherServiceRunsBesideTheFirstAndAStopCancelsIt)
 {
     LoopbackHttpStub::Route held;
@@ -226,6 +297,40 @@ TEST_F (Forms, ASecondUploadOfTheSameFileOnAnotherServiceRunsBesideTheFirstAndAS
         manager->removeResult (ended[i]);
     }
     EXPECT_TRUE (mix.existsAsFile());
+}
+
+// A login restored from the settings learns its user on the pool while the form may already
+// show: the form shows the name (and asks for the picture) once it comes.
+TEST_F (Forms, ARestoredLoginShowsItsUserNameOnceTheServiceTellsIt)
+{
+    LoopbackHttpStub::Route me;
+    me.body = R"({"id": 7, "username": "dj-restored", "avatar_url": ")" + stub.getAddress().toStdString() + R"(/avatar.png"})";
+    me.contentType = "application/json";
+    me.stallAfter = 0;
+    me.stallMs = 300;
+    stub.setRoute ("/sc/me.json", me);
+
+    rm::SoundcloudServiceInfos infos (config);
+    juce::String stored;
+    {
+        rm::SoundcloudAuthToken first (infos, {}, nullptr);
+        first.setAccessToken ("sc-token", false);
+        stored = first.toText();
+    }
+
+    juce::ThreadPool pool (1);
+    rm::SoundcloudAuthToken restored (infos, stored, &pool);
+    rm::SoundcloudUploadDetails details;
+    details.title = "T";
+    rm::SoundcloudUploadDetailsForm form (infos, details, restored);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return form.username.getText() == "dj-restored"; }, 20000))
+        << "the form shows \"" << form.username.getText() << "\"";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] {
+        for (const auto& request : stub.getRequests())
+            if (juce::String (request.path).startsWith ("/avatar.png"))
+                return true;
+        return false;
+    }, 20000)) << "the picture was not asked for";
 }
 
 TEST_F (Forms, TagsArePassedOnWithinTheLimitAndPicturesAreCutToTheirCentredSquare)

@@ -558,7 +558,7 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
     EXPECT_TRUE (privateLeftovers().isEmpty()) << privateLeftovers().joinIntoString (" ");
 }
 
-TEST_F (Uploads, AStopAbandonsAStalledRequestAndAnUnreachableServiceReadsAsCancelled)
+TEST_F (Uploads, AStopAbandonsAStalledRequestAndAnUnreachableServiceSaysSo)
 {
     LoopbackHttpStub::Route held;
     held.behaviour = LoopbackHttpStub::Behaviour::hold;
@@ -598,8 +598,55 @@ TEST_F (Uploads, AStopAbandonsAStalledRequestAndAnUnreachableServiceReadsAsCance
     mixDetails.sourcePath = mixDetails.uploadPath = mix.getFullPathName();
     rm::MixcloudUploadTask unreachable (nowhere, *mcToken);
     const auto& lost = unreachable.upload (mixDetails, &fresh);
-    EXPECT_EQ (lost.message, "Upload has been cancelled.");
+    EXPECT_EQ (lost.error, 1);
+    EXPECT_EQ (lost.message, "Mixcloud: the upload failed: the service could not be reached. Check the network connection and try again.");
     EXPECT_TRUE (mix.existsAsFile());
+}
+
+// Whatever goes wrong with the service's answer, the message names the service, what failed,
+// why and what to do; only a stop the user asked for reads as a cancellation.
+TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
+{
+    using Behaviour = LoopbackHttpStub::Behaviour;
+    struct Case
+    {
+        int status;
+        std::string body;
+        Behaviour behaviour;
+        juce::String message;
+    };
+    const std::string tenMegabytes (10 << 20, 'x');
+    const Case cases[] = {
+        { 500, "<html>Internal error</html>", Behaviour::answer,
+          "SoundCloud: the upload failed: the service answered with error 500. Try again later." },
+        { 200, "{\"id\": 1, \"permalink_url\": ", Behaviour::answer,
+          "SoundCloud: the upload failed: the service's answer could not be read. Try again later." },
+        { 200, tenMegabytes, Behaviour::answer,
+          "SoundCloud: the upload failed: the service's answer was too large (over 8 megabytes). Try again later." },
+        { 200, "", Behaviour::hangUp,
+          "SoundCloud: the upload failed: the service could not be reached. Check the network connection and try again." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        LoopbackHttpStub::Route r;
+        r.status = c.status;
+        r.body = c.body;
+        r.behaviour = c.behaviour;
+        stub.setRoute ("/sc/tracks.json", r);
+
+        const auto mix = file ("mix.mp3", "x");
+        rm::SoundcloudUploadDetails details;
+        details.sourcePath = details.uploadPath = mix.getFullPathName();
+        details.title = "T";
+        rm::SoundcloudUploadTask upload (*sc, *scToken);
+        RunningTask fresh;
+        const auto& result = upload.upload (details, &fresh);
+        EXPECT_EQ (result.error, 1);
+        EXPECT_EQ (result.message, c.message);
+        EXPECT_TRUE (mix.existsAsFile()) << "the user's file stays";
+    }
 }
 
 TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)

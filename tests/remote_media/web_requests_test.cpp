@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iostream>
+
 #include <numeric>
 
 using zindo::test::LoopbackHttpStub;
@@ -286,7 +289,9 @@ TEST (ReadUrl, AnswersEmptyTextOrAVoidValueWhenTheAnswerIsMissingOversizedOrUnre
     const auto json = remote_media::readJson (at ("/json"), {}, {}, false, false);
     EXPECT_EQ (json["a"][2]["b"].toString(), "c");
     EXPECT_EQ (remote_media::readUrl (at ("/huge"), false), "");
+    EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::tooLarge);
     EXPECT_TRUE (remote_media::readJson (at ("/deep"), {}, {}, false, false).isVoid());
+    EXPECT_TRUE (remote_media::getLastRequestOutcome().unreadable);
     EXPECT_TRUE (remote_media::readJson (at ("/long-number"), {}, {}, false, false).isVoid());
     EXPECT_TRUE (remote_media::readJson (at ("/long-exponent"), {}, {}, false, false).isVoid());
     EXPECT_EQ ((juce::int64) remote_media::readJson (at ("/longest-number"), {}, {}, false, false)["id"], 123456789012345678LL);
@@ -294,6 +299,17 @@ TEST (ReadUrl, AnswersEmptyTextOrAVoidValueWhenTheAnswerIsMissingOversizedOrUnre
     EXPECT_EQ (remote_media::readUrl (at ("/many-headers"), false), "");
     EXPECT_EQ (remote_media::readUrl (at ("/long-header"), false), "");
     EXPECT_TRUE (remote_media::readJson (refusedAddress(), {}, {}, true, true).isVoid());
+    EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::noConnection);
+
+    // A service's error answer comes back with its code kept for the message.
+    route = {};
+    route.status = 503;
+    route.body = "busy";
+    stub.setRoute ("/busy", route);
+    EXPECT_EQ (remote_media::readUrlWithVerb (at ("/busy"), nullptr, nullptr, {}, {}, "POST", true, false, nullptr), "busy");
+    EXPECT_EQ (remote_media::getLastRequestOutcome().status, 503);
+    EXPECT_EQ (remote_media::describeFailure ("Cloud", "the upload", remote_media::getLastRequestOutcome()),
+               "Cloud: the upload failed: the service answered with error 503. Try again later.");
 
     // A post sends the address's parameters as a form with the default content type.
     EXPECT_EQ (remote_media::readUrl (at ("/json").withParameter ("code", "x y"), true), "{\"a\":[1,2,{\"b\":\"c\"}]}");
@@ -301,6 +317,94 @@ TEST (ReadUrl, AnswersEmptyTextOrAVoidValueWhenTheAnswerIsMissingOversizedOrUnre
     EXPECT_EQ (last.method, "POST");
     EXPECT_EQ (last.body, "code=x%20y");
     EXPECT_EQ (last.header ("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+namespace
+{
+std::int64_t residentBytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stoll (line.substr (6)) * 1024;
+
+    return -1;
+}
+} // namespace
+
+// A document whose service stops answering once connected (the network went) is given up
+// after 5 s without a byte, not after the 30 s an upload's answer may take.
+TEST (ReadUrl, ASilentServiceIsGivenUpAfterFiveSeconds)
+{
+    LoopbackHttpStub stub;
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/silent", silent);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (remote_media::readUrl (juce::URL (stub.getAddress() + "/silent"), false), "");
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::timedOut);
+    EXPECT_GT (took, 4000.0);
+    EXPECT_LT (took, 15000.0);
+    EXPECT_EQ (remote_media::describeFailure ("SoundCloud", "logging in", remote_media::getLastRequestOutcome()),
+               "SoundCloud: logging in failed: the service did not answer in time. Check the network connection and try again.");
+}
+
+// Reading stops at the bound, an announced length over it is refused before its body, and what
+// was read of a refused answer is let go: answers of 10 MB, with and without a length, leave
+// the process no larger than the bound. The server is another process (python3), so that only
+// the reading side's memory is measured.
+TEST (ReadUrl, ARefusedOversizedAnswerLeavesNothingBehind)
+{
+    const char* const server = R"(
+import http.server, socketserver, sys
+body = b'x' * (10 << 20)
+class H(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.0'
+    def do_GET(self):
+        self.send_response(200)
+        if self.path.startswith('/sized'):
+            self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        try:
+            self.wfile.write(body)
+        except OSError:
+            pass
+    def log_message(self, *a):
+        pass
+s = socketserver.ThreadingTCPServer(('127.0.0.1', 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)";
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray { "python3", "-c", server }, juce::ChildProcess::wantStdOut));
+    juce::String port;
+    char c = 0;
+
+    while (python.readProcessOutput (&c, 1) == 1 && c != '\n')
+        port += juce::String::charToString (c);
+
+    ASSERT_GT (port.getIntValue(), 0);
+    const auto at = [&] (const char* path) { return juce::URL ("http://127.0.0.1:" + port + path); };
+
+    EXPECT_EQ (remote_media::readUrl (at ("/unsized"), false), "");
+    const auto before = residentBytes();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ (remote_media::readUrl (at ("/sized"), false), "");
+        EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::tooLarge);
+        EXPECT_EQ (remote_media::readUrl (at ("/unsized"), false), "");
+        EXPECT_EQ (remote_media::getLastRequestOutcome().failure, core::WebFailure::tooLarge);
+    }
+
+    const auto grown = residentBytes() - before;
+    std::cout << "resident growth over 20 refused 10 MB answers: " << grown / 1024 << " KiB" << std::endl;
+    EXPECT_LE (grown, (std::int64_t) remote_media::maximumAnswerBytes);
+    python.kill();
 }
 
 //==============================================================================

@@ -440,7 +440,8 @@ TEST_F (ShareTrack, AnAcceptedFileGoesItselfWithTheProgramCredit)
     EXPECT_EQ (description.sourcePath, description.uploadPath);
     EXPECT_EQ (description.title, "Deep");
     EXPECT_EQ (description.description, "\nPerformed with Brelvox Zindo\n");
-    EXPECT_EQ (description.tags, juce::StringArray ("Brelvox"));
+    // The program's tag is a fixed one: sent once, and not pre-filled among the user's own.
+    EXPECT_TRUE (description.tags.isEmpty()) << description.tags.joinIntoString (",");
     EXPECT_EQ (description.fixedTags, juce::StringArray ("Brelvox"));
     EXPECT_TRUE (description.trackList.isEmpty());
     EXPECT_TRUE (description.makeSections().isEmpty());

@@ -3,6 +3,8 @@
 #include "remote_media/RemoteSettings.h"
 #include "support/FakeDesktopOpener.h"
 #include "support/GuiTest.h"
+#include "remote_media/WebRequests.h"
+#include "stuff/Questions.h"
 #include "support/LoopbackHttpStub.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
@@ -83,6 +85,9 @@ class RemotePane : public zindo::test::GuiTest
 protected:
     void SetUp() override
     {
+        // Failures the panes tell the user are read here, not left open in alert windows.
+        stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.add (notice.text); });
+        remote_media::setUserTeller ([this] (const juce::String&, const juce::String& text) { notices.add (text); });
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
         window.setBounds (0, 0, 800, 600);
         window.addToDesktop (0);
@@ -95,7 +100,11 @@ protected:
     {
         pane.detach();
         window.removeAllChildren();
+        stuff::setNoticeTeller (nullptr);
+        remote_media::setUserTeller (nullptr);
     }
+
+    juce::StringArray notices;
 
     core::Ref<tracks::RemoteTracksNode> makeNode (const juce::String& location, remote_media::Service* service)
     {
@@ -287,12 +296,16 @@ TEST_F (RemotePane, TheTreeHeaderFollowsTheLoginState)
     service.auth().set ("t", "other");
     EXPECT_EQ (header.getLabel().getText(), "Logged as: other");
 
-    // Refreshing a node with a parent rebuilds the parent, which stays open.
+    // Refreshing lists the node shown again; its parent, and with it the node the browser and
+    // the header show, stay as they are (a drive's parent is the tree's root).
     const auto populatedBefore = parent->populateCount;
     header.buttonClicked (&header.getRefreshButton());
-    EXPECT_GT (parent->populateCount, populatedBefore);
+    EXPECT_EQ (parent->populateCount, populatedBefore);
     EXPECT_TRUE (parent->isLoaded());
-    EXPECT_EQ (parent->getNumChildren(), 1);
+    ASSERT_EQ (parent->getNumChildren(), 1);
+    EXPECT_EQ (parent->getChildAt (0).get(), made[0].get());
+    EXPECT_TRUE (made[0]->isLoaded());
+    EXPECT_EQ (browser->getCurrentNode().get(), made[0].get());
 
     header.detach();
     repository->close();

@@ -2,6 +2,8 @@
 #include "remote_media/RemoteSettings.h"
 #include "remote_media/ServiceManager.h"
 #include "support/GuiTest.h"
+#include "remote_media/WebRequests.h"
+#include "stuff/Questions.h"
 #include "support/LoopbackHttpStub.h"
 
 #include "tracks/TrackPropertyIds.h"
@@ -64,6 +66,9 @@ struct RemoteTree : zindo::test::GuiTest
         config.soundcloud = { "sc-id", "sc-secret" };
         config.soundcloudApiHost = stub.getAddress() + "/sc/";
         remote_media::setServiceConfiguration (config);
+        // Failures the tree tells the user are read here, not left open in alert windows.
+        stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.add (notice.text); });
+        remote_media::setUserTeller ([this] (const juce::String&, const juce::String& text) { notices.add (text); });
         remote_media::RemoteSettings::getInstance()->setToken (remote_media::RemoteSettings::soundcloudToken, {});
         remote_media::ServiceManager::setPluginFactory ([] { return remote_media::makeOnlineServicePlugins(); });
 
@@ -75,7 +80,14 @@ struct RemoteTree : zindo::test::GuiTest
         EXPECT_TRUE (registered);
     }
 
-    ~RemoteTree() override { stub.clearRequests(); }
+    ~RemoteTree() override
+    {
+        stub.clearRequests();
+        stuff::setNoticeTeller (nullptr);
+        remote_media::setUserTeller (nullptr);
+    }
+
+    juce::StringArray notices;
 
     // One stub and one manager for the process: the manager keeps the services it made (with the
     // configuration of their time) and is made once.

@@ -230,6 +230,23 @@ TEST_F (UploadVideo, SlidesShowTheirArtworkOnTheLeftAndTheirTextCentredOnTheRigh
     EXPECT_EQ (transcode::WebmFormat::getSlideText ({ "Kilo", "", 0, {} }), "Kilo");
 }
 
+// A track list longer than the recording: the slide that starts after the sound's end is left
+// out, and the video is made with the others.
+TEST_F (UploadVideo, ASlideThatStartsAfterTheSoundEndsIsLeftOutAndTheVideoIsMade)
+{
+    juce::Array<transcode::Slide> slides;
+    slides.add ({ "Kilo", "Deep Water", 0, {} });
+    slides.add ({ "", "Alone", 30000, {} });
+    slides.add ({ "", "Never played", 70000, {} });
+
+    transcode::Manager manager;
+    const auto target = file ("long-list.webm");
+    auto job = manager.createJob (wav ("short.wav", 60.0).getFullPathName(), target.getFullPathName(), slides);
+    ASSERT_NE (job, nullptr);
+    ASSERT_TRUE (job->run (nullptr, nullptr));
+    EXPECT_EQ (videoFrameTimes (target), (std::vector<int> { 0, 40, 30040, 60040, 60080, 65080 }));
+}
+
 TEST_F (UploadVideo, AVideoThatCannotBeMadeAnswersFalseAndLeavesNoFile)
 {
     const auto source = wav ("short.wav", 3.0);

@@ -474,8 +474,11 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
             }
 
             if (auto* header = dynamic_cast<tracks::RemoteTracksTreeViewHeaderComponent*> (child))
+            {
                 lines.add ("remoteLogin\t" + oneLine (header->getLabel().getText()) + "\t" + oneLine (header->getLoginButton().getButtonText())
                            + "\t" + place (header->getLoginButton().getScreenBounds()));
+                lines.add ("remoteRefresh\t" + place (header->getRefreshButton().getScreenBounds()));
+            }
 
             visitRemote (*child);
         }

@@ -2,6 +2,8 @@
 
 #include "core/OutsideText.h"
 
+#include <algorithm>
+
 #include "program/BrelvoxProgram.h"
 #include "program/CollectionInput.h"
 #include "program/ui/ProgramEditor.h"
@@ -180,8 +182,20 @@ void UriCommandHandler::runScript (const juce::String& script) const
         layoutManager->executeScript (script);
 }
 
-void UriCommandHandler::addRemoteTrack (const juce::String& service, const juce::String& id, const juce::String& action) const
+void UriCommandHandler::addRemoteTrack (const juce::String& serviceName, const juce::String& id, const juce::String& action) const
 {
+    // The service's own spelling of its name: the remote-track locations carry that one.
+    auto service = serviceName;
+
+    if (auto* services = remote_media::ServiceManager::getInstance())
+    {
+        const auto list = services->getServiceList();
+        const auto found = std::find_if (list.begin(), list.end(), [&] (const auto& target) { return target.name.equalsIgnoreCase (serviceName); });
+
+        if (found != list.end())
+            service = found->name;
+    }
+
     const auto trackAddress = makeRemoteTrackAddress (service, id);
     stuff::Uri uri (trackAddress);
 

@@ -226,10 +226,9 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
     description.artwork = getShareArtwork (*track);
     description.useDefaultArtwork = description.artwork.isNull() ? 1 : 0;
     description.description = makeTrackListText() + "Performed with Brelvox " + services->getProgramName() + "\n";
-    // The maker's name is the one tag the program adds; the services that show the user's
-    // tags read it from tags too.
+    // The maker's name is the one tag the program adds: a fixed tag, sent once and never
+    // placed among the user's own tags in the details form.
     description.fixedTags.add ("Brelvox");
-    description.tags.add ("Brelvox");
 
     if (service->acceptsTrackList())
         if (auto historyRows = history != nullptr ? history->getRows() : nullptr)

@@ -8,6 +8,7 @@
 #include "stuff/FileImport.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
@@ -59,7 +60,11 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
         service = manager != nullptr && name.isNotEmpty() ? manager->getService (name, false) : nullptr;
 
         if (service == nullptr)
+        {
+            stuff::tellUser ({ juce::translate ("error"),
+                               juce::translate ("No online service is named \"NAME\": the track cannot be added.").replace ("NAME", name), {} });
             return imported;
+        }
 
         services.add (service);
     }
@@ -92,6 +97,10 @@ remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String
         return imported;
 
     const auto result = service->browse (address, false, true, {}, -1, -1, nullptr, nullptr);
+
+    // A track the service could not give (gone, the network down) is said so; nothing loads.
+    if (result.error.isNotEmpty())
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
 
     if (result.entries.isEmpty())
         return imported;

@@ -10,6 +10,7 @@
 #include "tracks/remote/RemoteArtwork.h"
 
 #include "lube/types/StringTypes.h"
+#include "stuff/Questions.h"
 #include "lube/types/TimeTypes.h"
 
 namespace tracks
@@ -245,9 +246,18 @@ namespace
 void addFolders (RemoteTracksNode& node)
 {
     RemoteListingWindow window (node.getEntry(), true, false, {});
+    const auto result = window.list();
 
-    for (const auto& found : window.list().entries)
-        node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), found)), false);
+    if (result.error.isNotEmpty())
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
+
+    // Listed again after a refresh: the tree was told of the dropped children while none were
+    // there yet, so it hears of the new ones (the last addition tells it once).
+    const bool announce = node.takeRelisting();
+
+    for (int i = 0; i < result.entries.size(); ++i)
+        node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), result.entries.getReference (i))),
+                       announce && i == result.entries.size() - 1);
 }
 } // namespace
 
@@ -289,7 +299,7 @@ void RemoteDirectoryTracks::list()
     const auto result = window.list();
 
     if (result.error.isNotEmpty())
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("error"), result.error);
+        stuff::tellUser ({ juce::translate ("error"), result.error, {} });
 
     const bool fileService = folder.service->getMediaKinds() == fileServiceKinds;
     const auto& importable = getImportableFileFilter();

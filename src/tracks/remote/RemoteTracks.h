@@ -11,6 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace tracks
 {
 
@@ -83,12 +85,18 @@ public:
     bool isSearchable() const noexcept { return searchable; }
     void setSearchable (bool should) noexcept { searchable = should; }
 
+    /** True once after a refresh dropped the children: the folders listed again are then
+        announced, so that an open tree shows them. */
+    bool takeRelisting() noexcept { return std::exchange (relisting, false); }
+
 protected:
     stuff::NodeRows* createRows() override;
+    void childrenUnloaded() override { relisting = true; }
 
 private:
     const remote_media::RemoteEntry entry;
     bool searchable = false;
+    bool relisting = false;
 };
 
 /** One service under "Cloud": its folders are listed from the service when first needed. */

@@ -419,25 +419,10 @@ void RemoteTracksTreeViewHeaderComponent::buttonClicked (juce::Button* button)
 
     if (button == refreshButton.get() && node != nullptr)
     {
+        // The node shown lists its folders again. Its parent is left alone: rebuilding it (for a
+        // drive, the "Cloud" root) would replace the very node the browser and this header show.
         core::Ref<stuff::Node> shown (node);
-        auto target = shown->getParent() != nullptr ? shown->getParent() : shown;
-        const auto targetLoaded = target->isLoaded();
-        const auto nodeLoaded = shown->isLoaded();
-        const auto targetUri = target->getUri();
-        const auto nodeUri = shown->getUri();
-
-        stuff::RefreshNodeCommand (targetUri).execute();
-
-        // What was open stays open: the tree keeps the items whose nodes hold their children.
-        if (targetLoaded)
-            if (const auto again = stuff::findNode (targetUri))
-            {
-                again->loadChildren();
-
-                if (again.get() != shown.get() && nodeLoaded)
-                    if (const auto nodeAgain = stuff::findNode (nodeUri))
-                        nodeAgain->loadChildren();
-            }
+        stuff::RefreshNodeCommand (shown->getUri()).execute();
     }
 }
 

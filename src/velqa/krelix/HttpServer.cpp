@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -273,15 +275,27 @@ void HttpResponseWriting::write (HttpServerRequest& request, HttpByteSink& sink)
 
     if (writeText (sink, header))
     {
+        // The kernel copies the file to the socket without passing it through here; what it
+        // did not send (a sink without the way, a file that shrank) goes in blocks.
+        const auto sent = sink.sendFile (fd, length);
+
+        if (sent > 0 && ::lseek (fd, static_cast<off_t> (sent), SEEK_SET) < 0)
+        {
+            ::close (fd);
+            return;
+        }
+
         char block[blockBytes];
 
-        for (;;)
+        for (juce::int64 left = sent < 0 ? length : length - sent; left > 0;)
         {
-            const auto n = ::read (fd, block, sizeof (block));
+            const auto n = ::read (fd, block, static_cast<std::size_t> (std::min<juce::int64> (left, sizeof (block))));
 
             // The sink waits for the peer (at most blockTimeoutMs) only when it does not take the block.
             if (n <= 0 || sink.shouldStop() || ! sink.write (block, static_cast<int> (n)))
                 break;
+
+            left -= n;
         }
     }
 
@@ -471,6 +485,44 @@ private:
 
     bool shouldStop() override { return threadShouldExit(); }
 
+    juce::int64 sendFile (int file, juce::int64 length) override
+    {
+        juce::int64 sent = 0;
+        off_t offset = 0;
+
+        // Non-blocking while it sends, so that a peer that takes nothing is waited for within
+        // the block bound, as write does.
+        const int flags = ::fcntl (fd, F_GETFL);
+
+        if (flags < 0 || ::fcntl (fd, F_SETFL, flags | O_NONBLOCK) < 0)
+            return -1;
+
+        while (sent < length && ! threadShouldExit())
+        {
+            const auto piece = static_cast<std::size_t> (std::min<juce::int64> (length - sent, sendFilePieceBytes));
+            const auto n = ::sendfile (fd, file, &offset, piece);
+
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                if (! waitUntilWritable (HttpResponseWriting::blockTimeoutMs))
+                    break;
+
+                continue;
+            }
+
+            if (n <= 0)
+                break;
+
+            sent += n;
+        }
+
+        ::fcntl (fd, F_SETFL, flags);
+        return sent;
+    }
+
+    // One piece is sent between two looks at the stop flag.
+    static constexpr juce::int64 sendFilePieceBytes = 1 << 20;
+
     HttpServer& server;
     std::unique_ptr<juce::StreamingSocket> connection;
     const int fd;
@@ -547,51 +599,111 @@ void HttpServer::reapJobs (bool all)
 
 void HttpServer::run()
 {
-    while (! thread.shouldExit())
+    struct Waiting
     {
-        if (socket == nullptr)
+        std::unique_ptr<juce::StreamingSocket> connection;
+        double acceptedAt;
+    };
+
+    std::vector<Waiting> waiting;
+    std::vector<pollfd> watched;
+    double nextJobAt = 0.0;
+
+    while (! thread.shouldExit() && socket != nullptr)
+    {
+        watched.clear();
+        watched.push_back ({ socket->getRawSocketHandle(), POLLIN, 0 });
+
+        for (const auto& w : waiting)
+            watched.push_back ({ w.connection->getRawSocketHandle(), POLLIN, 0 });
+
+        if (::poll (watched.data(), static_cast<nfds_t> (watched.size()), 100) < 0 && errno != EINTR)
             break;
 
-        if (socket->waitUntilReady (true, 100) != 1)
-        {
-            reapJobs (false);
-            continue;
-        }
-
-        std::unique_ptr<juce::StreamingSocket> connection (socket->waitForNextConnection());
-
-        if (connection == nullptr || thread.shouldExit())
-            continue;
-
-        juce::String peer;
-        {
-            const juce::ScopedLock sl (peerLock);
-            peer = allowedPeer;
-        }
-
-        // Only the tablet that was accepted may browse the collection and queue loads; anyone
-        // else is closed unread and takes no turn.
-        if (peer.isEmpty() || connection->getHostName() != peer)
-        {
-            ++refused;
-            connection->close();
-            continue;
-        }
+        if (thread.shouldExit())
+            break;
 
         reapJobs (false);
 
-        if (static_cast<int> (jobs.size()) >= maximumJobs)
+        // A connection whose request has begun gets a job, oldest first, one per turn; a silent
+        // one is let go after the first byte's bound. Neither holds up the others.
+        bool heldBack = false;
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        for (std::size_t i = 0, w = 0; i < waiting.size(); ++w)
         {
-            ++busy;
-            connection->close();
-            continue;
+            const auto events = watched[w + 1].revents;
+
+            if (events != 0 && now >= nextJobAt && static_cast<int> (jobs.size()) < maximumJobs)
+            {
+                jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (waiting[i].connection)));
+                jobs.back()->start();
+                ++startedJobs;
+                nextJobAt = now + acceptPacingMs.load();
+                waiting.erase (waiting.begin() + static_cast<std::ptrdiff_t> (i));
+                continue;
+            }
+
+            if (events != 0)
+                heldBack = true;
+
+            if (events == 0 && now - waiting[i].acceptedAt >= HttpRequestReading::firstByteTimeoutMs)
+            {
+                ++idle;
+                waiting[i].connection->close();
+                waiting.erase (waiting.begin() + static_cast<std::ptrdiff_t> (i));
+                continue;
+            }
+
+            ++i;
         }
 
-        jobs.push_back (std::make_unique<HttpServerRequestJob> (*this, std::move (connection)));
-        jobs.back()->start();
-        ++startedJobs;
-        thread.wait (acceptPacingMs);
+        if ((watched[0].revents & POLLIN) != 0)
+        {
+            std::unique_ptr<juce::StreamingSocket> connection (socket->waitForNextConnection());
+
+            if (connection != nullptr && ! thread.shouldExit())
+            {
+                juce::String peer;
+                {
+                    const juce::ScopedLock sl (peerLock);
+                    peer = allowedPeer;
+                }
+
+                // Only the tablet that was accepted may browse the collection and queue loads;
+                // anyone else is closed unread and takes no turn.
+                if (peer.isEmpty() || connection->getHostName() != peer)
+                {
+                    ++refused;
+                    connection->close();
+                }
+                else if (static_cast<int> (jobs.size()) >= maximumJobs)
+                {
+                    ++busy;
+                    connection->close();
+                }
+                else
+                {
+                    if (static_cast<int> (waiting.size()) >= maximumWaitingConnections)
+                    {
+                        ++idle;
+                        waiting.front().connection->close();
+                        waiting.erase (waiting.begin());
+                    }
+
+                    waiting.push_back ({ std::move (connection), juce::Time::getMillisecondCounterHiRes() });
+                }
+            }
+        }
+
+        // A request held back by the pacing or by four running jobs is looked at again soon,
+        // without spinning on its readable socket.
+        if (heldBack)
+            thread.wait (juce::jlimit (1, 100, static_cast<int> (nextJobAt - juce::Time::getMillisecondCounterHiRes())));
     }
+
+    for (auto& w : waiting)
+        w.connection->close();
 }
 
 } // namespace velqa

@@ -50,6 +50,10 @@ public:
     virtual bool waitUntilWritable (int /*timeoutMs*/) { return true; }
     /** True when the answer should stop (the server is stopping). */
     virtual bool shouldStop() { return false; }
+    /** Sends the next length bytes of the open file straight from the kernel's cache, as far
+        as it can: the bytes sent, or -1 when the sink has no such way (the answer is then
+        copied in blocks). The same bounds as write hold between two pieces. */
+    virtual juce::int64 sendFile (int /*fd*/, juce::int64 /*length*/) { return -1; }
 };
 
 /** Reads one request within bounds: a whole request (header lines and body) of at most
@@ -131,11 +135,13 @@ private:
 class HttpServerRequestJob;
 
 /** The tablet remote's HTTP server: a thread ("Juce HTTP server") that accepts connections on
-    a TCP port, at most one per pacing turn (500 ms), and serves each request on a job thread
-    of its own ("Juce HTTP server request job", at most four at once). Only the peer it was told
-    to trust is served: any other connection is closed at once, unread, without a job and
-    without taking a turn. A request must arrive whole (16 KiB at most) within 2000 ms of the
-    accept.
+    a TCP port and serves each request on a job thread of its own ("Juce HTTP server request
+    job", at most four at once, at most one started per pacing turn of 500 ms). Only the peer it
+    was told to trust is served: any other connection is closed at once, unread, without a job
+    and without taking a turn. An accepted connection waits, without a job or a turn, until its
+    request begins: a silent one is closed 2000 ms after the accept, and of more than sixteen
+    waiting the oldest is closed, so idle connections never hold up a request. A request must
+    then arrive whole (16 KiB at most) within 2000 ms.
 
     start and stop on the message thread; handleRequest on the job threads, several at once.
     Threads are asked to end and waited for, never killed; stop (and the destructor) returns only
@@ -148,6 +154,8 @@ public:
     static constexpr int stopTimeoutMs = 4000;
     static constexpr int maximumJobs = 4;
     static constexpr int defaultAcceptPacingMs = 500;
+    /** Accepted connections whose request has not begun, at most. */
+    static constexpr int maximumWaitingConnections = 16;
 
     HttpServer();
     virtual ~HttpServer();
@@ -159,7 +167,7 @@ public:
     int getPort() const noexcept { return port; }
     /** The local address listened on; empty: every local address (the tablet is on the network). */
     void setBindAddress (const juce::String& address) { bindAddress = address; }
-    /** The pause after each accepted connection (tests may shorten it). */
+    /** The pause after each started job (tests may shorten it, also while the server runs). */
     void setAcceptPacingMs (int ms) noexcept { acceptPacingMs = ms; }
 
     /** The only address served (an IPv4 address as text); empty serves nobody. */
@@ -176,6 +184,9 @@ public:
     int getRefusedConnections() const noexcept { return refused.load(); }
     /** Connections closed at once because four jobs ran. */
     int getBusyConnections() const noexcept { return busy.load(); }
+    /** Connections closed before their request began: silent too long, or the oldest of too
+        many waiting. */
+    int getIdleConnections() const noexcept { return idle.load(); }
     /** Job threads started so far. */
     int getStartedJobs() const noexcept { return startedJobs.load(); }
 
@@ -192,10 +203,10 @@ private:
     juce::String serverName;
     int port = 0;
     juce::String bindAddress;
-    int acceptPacingMs = defaultAcceptPacingMs;
+    std::atomic<int> acceptPacingMs { defaultAcceptPacingMs };
     std::unique_ptr<juce::StreamingSocket> socket;
     std::atomic<bool> running { false };
-    std::atomic<int> refused { 0 }, busy { 0 }, startedJobs { 0 };
+    std::atomic<int> refused { 0 }, busy { 0 }, idle { 0 }, startedJobs { 0 };
     juce::CriticalSection peerLock;
     juce::String allowedPeer;
     bool traceUnknownPeer = true;

@@ -228,29 +228,59 @@ public:
         if (decision->id.isEmpty())
             decision->id = unknownDevice;
 
-        if (! post ([decision] (Impl& i) { i.decide (*decision); }))
-            return false;
-
-        if (! decision->done.wait (module.decisionTimeoutMs))
         {
-            const juce::ScopedLock sl (decision->lock);
-
-            if (! decision->finished)
-            {
-                decision->abandoned = true;
-                trace::trace (trace::here(), "No decision on the tablet \"" + decision->name + "\" in time: refused");
-                return false;
-            }
+            const juce::ScopedLock sl (decisionLock);
+            pendingDecision = decision;
         }
 
-        return decision->accepted;
+        const auto answer = [&]
+        {
+            if (! post ([decision] (Impl& i) { i.decide (*decision); }))
+                return false;
+
+            if (! decision->done.wait (module.decisionTimeoutMs))
+            {
+                const juce::ScopedLock sl (decisionLock);
+
+                if (! decision->finished)
+                {
+                    decision->abandoned = true;
+                    trace::trace (trace::here(), "No decision on the tablet \"" + decision->name + "\" in time: refused");
+                    return false;
+                }
+            }
+
+            const juce::ScopedLock sl (decisionLock);
+            return decision->accepted;
+        }();
+
+        const juce::ScopedLock sl (decisionLock);
+
+        if (pendingDecision == decision)
+            pendingDecision.reset();
+
+        return answer;
     }
 
     void connectionClosedByRemote() override { disconnectKrelix.load()(); }
 
     void disconnected() override
     {
-        const bool wasConnected = module.tabletConnected.exchange (false);
+        bool wasConnected = false;
+        {
+            // A tablet that hung up while the user was asked about it connects nobody, whatever
+            // the user answers later: the question is dropped as a refusal.
+            const juce::ScopedLock sl (decisionLock);
+
+            if (pendingDecision != nullptr && ! pendingDecision->finished)
+            {
+                pendingDecision->abandoned = true;
+                pendingDecision->done.signal();
+                trace::trace (trace::here(), "The tablet \"" + pendingDecision->name + "\" left before it was allowed");
+            }
+
+            wasConnected = module.tabletConnected.exchange (false);
+        }
 
         // The unbinding's own disconnection of a link without a tablet tells nobody.
         if (! isQuitting() && (wasConnected || ! module.unloading))
@@ -280,7 +310,7 @@ public:
         juce::String name, id, address;
         int type = -1;
         juce::WaitableEvent done;
-        juce::CriticalSection lock;
+        // Guarded by decisionLock.
         bool finished = false, abandoned = false, accepted = false;
     };
 
@@ -302,14 +332,19 @@ public:
         }
 
         {
-            const juce::ScopedLock sl (decision.lock);
+            // One lock with the disconnection: a tablet is either connected before its link
+            // ends, and then told of the end, or dropped.
+            const juce::ScopedLock sl (decisionLock);
             decision.finished = true;
 
-            // The library thread stopped waiting: its tablet was refused meanwhile.
+            // The library thread stopped waiting, or the tablet left: it was refused meanwhile.
             if (decision.abandoned)
                 accepted = false;
 
             decision.accepted = accepted;
+
+            if (accepted)
+                module.tabletConnected = true;
         }
 
         if (accepted)
@@ -326,7 +361,6 @@ public:
             if (! sender.isThreadRunning())
                 sender.startThread (juce::Thread::Priority::high);
 
-            module.tabletConnected = true;
             decision.done.signal();
 
             if (! isQuitting())
@@ -340,9 +374,14 @@ public:
         if (module.bound)
             trace::trace (trace::here(), "Tablet \"" + decision.name + "\" refused");
 
-        stopSender();
-        sender.clear();
-        resetSenders();
+        // A late answer about a tablet that left leaves alone one connected meanwhile.
+        if (! module.tabletConnected)
+        {
+            stopSender();
+            sender.clear();
+            resetSenders();
+        }
+
         decision.done.signal();
     }
 
@@ -550,6 +589,9 @@ public:
 
     juce::CriticalSection listenerLock;
     std::vector<ModuleListener*> listeners;
+    // The decision on the tablet the library waits for, and the connected flag's changes.
+    juce::CriticalSection decisionLock;
+    std::shared_ptr<Decision> pendingDecision;
     juce::CriticalSection addressLock;
     juce::String tabletAddress;
     Sender sender;

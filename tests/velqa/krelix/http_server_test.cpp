@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace
 {
 
@@ -400,6 +402,42 @@ TEST_F (HttpServing, AtMostFourJobsRunAndAFifthConnectionIsClosedAtOnce)
         ASSERT_EQ (client->waitUntilReady (true, 3000), 1);
         EXPECT_GT (client->read (reply, sizeof (reply), false), 0) << "answered once let go";
     }
+}
+
+// Twenty connections from the tablet's own address that never send a request take no job and
+// no turn: a real request beside them is answered at once, with the program's pacing. The
+// silent ones are closed at the first byte's bound, and of too many the oldest go first.
+TEST_F (HttpServing, IdleConnectionsFromTheTabletDoNotHoldUpItsRequests)
+{
+    server.setAcceptPacingMs (velqa::HttpServer::defaultAcceptPacingMs);
+    ASSERT_TRUE (server.start());
+
+    std::vector<std::unique_ptr<juce::StreamingSocket>> idle;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        idle.push_back (std::make_unique<juce::StreamingSocket>());
+        ASSERT_TRUE (idle.back()->connect ("127.0.0.1", port, 1000));
+    }
+
+    const auto answered = curl ({ url() });
+    std::cout << "a request beside 20 idle connections: " << (int) answered.ms << " ms" << std::endl;
+    EXPECT_EQ (answered.exitCode, 0);
+    EXPECT_TRUE (answered.output.startsWith ("HTTP/1.1 202 OK"));
+    EXPECT_LT (answered.ms, 1000.0);
+    EXPECT_EQ (server.getStartedJobs(), 1) << "an idle connection got a job";
+
+    // All twenty are let go without an answer: four at once (more than sixteen waited), the
+    // rest at their bound.
+    for (auto& client : idle)
+    {
+        char reply[16];
+        ASSERT_EQ (client->waitUntilReady (true, 5000), 1);
+        EXPECT_LE (client->read (reply, sizeof (reply), false), 0);
+    }
+
+    EXPECT_EQ (server.getIdleConnections(), 20);
+    EXPECT_EQ (server.handled.load(), 1);
 }
 
 TEST_F (HttpServing, AClientThatLeavesDuringALargeFileLeavesTheServerServing)

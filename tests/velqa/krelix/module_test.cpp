@@ -207,6 +207,36 @@ TEST_F (ModuleTest, TheWaitForTheDecisionIsBounded)
     EXPECT_EQ (listener.connections, 0);
 }
 
+TEST_F (ModuleTest, ATabletThatLeavesBeforeTheUserAllowsItConnectsNobodyAndTheModuleListensAgain)
+{
+    ASSERT_TRUE (enable());
+    listener.answer = true;
+    module->addListener (&listener);
+
+    // The question is not answered yet (the message loop has not turned) when the tablet leaves:
+    // the library's wait ends at once with a refusal.
+    fake.connect ("Pad", "id", "127.0.0.1", 0, false);
+    fake.closeByRemote();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    while (fake.connectResult() < 0 && juce::Time::getMillisecondCounterHiRes() - start < 5000)
+        juce::Thread::sleep (5);
+
+    EXPECT_EQ (fake.connectResult(), 0);
+
+    // The user allows it later: nobody is connected, the page hears of the end once, and the
+    // library listens for the next tablet.
+    runMessageLoopUntil ([&] { return listener.disconnections == 1 && fake.getLog().contains ("waitForIPadConnection"); });
+    runMessageLoopFor (100);
+    EXPECT_EQ (listener.asked.size(), 1);
+    EXPECT_EQ (listener.connections, 0);
+    EXPECT_EQ (listener.disconnections, 1);
+    EXPECT_FALSE (module->isTabletConnected());
+
+    EXPECT_EQ (fake.connect ("Pad", "id"), 1) << "the next tablet";
+    EXPECT_TRUE (module->isTabletConnected());
+}
+
 TEST_F (ModuleTest, WhileTheApplicationQuitsTabletsAreRefusedAtOnce)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");

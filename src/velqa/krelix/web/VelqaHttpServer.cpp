@@ -369,7 +369,7 @@ void VelqaHttpServer::createFromMusic (sqlite_wrapper::Database& database, const
     const auto parts = musicParts (database);
     if (parts.isEmpty())
     {
-        runStatement (database, "CREATE TABLE '" + table + "' AS " + select, bindSearch);
+        runStatement (database, "CREATE TEMP TABLE '" + table + "' AS " + select, bindSearch);
         return;
     }
     PartPauses pauses;
@@ -377,7 +377,7 @@ void VelqaHttpServer::createFromMusic (sqlite_wrapper::Database& database, const
     {
         if (i > 0)
             pauses.betweenParts();
-        runStatement (database, (i == 0 ? "CREATE TABLE '" + table + "' AS " : "INSERT INTO '" + table + "' ") + select + " AND " + parts[i],
+        runStatement (database, (i == 0 ? "CREATE TEMP TABLE '" + table + "' AS " : "INSERT INTO '" + table + "' ") + select + " AND " + parts[i],
                       bindSearch);
     }
 }
@@ -447,7 +447,7 @@ bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const j
     const auto parts = level == 1 ? musicParts (database) : juce::StringArray();
     if (parts.isEmpty())
     {
-        runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + ordered, false);
+        runStatement (database, "CREATE TEMP TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + ordered, false);
         return true;
     }
 
@@ -460,12 +460,12 @@ bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const j
     {
         if (i > 0)
             pauses.betweenParts();
-        runStatement (database, (i == 0 ? "CREATE TABLE " + values + " AS " : "INSERT INTO " + values + " ") + "SELECT id," + quoted
+        runStatement (database, (i == 0 ? "CREATE TEMP TABLE " + values + " AS " : "INSERT INTO " + values + " ") + "SELECT id," + quoted
                                     + " FROM Music WHERE " + parts[i] + grouped,
                       false);
     }
     pauses.betweenParts();
-    runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + values + ordered, false);
+    runStatement (database, "CREATE TEMP TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + values + ordered, false);
     runStatement (database, "DROP TABLE IF EXISTS " + values, false);
     return true;
 }
@@ -526,7 +526,7 @@ void VelqaHttpServer::buildWorkTable()
     if (counter > 10)
         counter = 2;
     currentTableName = "KRELIXTable" + juce::String (counter);
-    const auto create = "CREATE TABLE '" + currentTableName.toStdString() + "' AS ";
+    const auto create = "CREATE TEMP TABLE '" + currentTableName.toStdString() + "' AS ";
     bool criteriaTable = false, criteriaFromMusic = false, searchOfMusic = false;
 
     const auto buildCriteriaTable = [&]
@@ -596,7 +596,7 @@ void VelqaHttpServer::buildWorkTable()
         if (criteriaFromMusic)
             createFromMusic (*database, table, criteriaStatement, false);
         else if (criteriaStatement.isNotEmpty())
-            runStatement (*database, "CREATE TABLE '" + table + "' AS " + criteriaStatement, false);
+            runStatement (*database, "CREATE TEMP TABLE '" + table + "' AS " + criteriaStatement, false);
     }
     else if (searchOfMusic)
         createFromMusic (*database, currentTableName, juce::String::fromUTF8 (statement.c_str()).substring ((int) create.size()), true);
@@ -613,7 +613,7 @@ void VelqaHttpServer::buildWorkTable()
             std::string sort;
             parameterToBind = -1;
             if (makeSortClause (false, sort))
-                runStatement (*database, "CREATE TABLE '" + currentTableName + "' AS SELECT * FROM KRELIXCriteriaLevel4 " + juce::String (sort), false);
+                runStatement (*database, "CREATE TEMP TABLE '" + currentTableName + "' AS SELECT * FROM KRELIXCriteriaLevel4 " + juce::String (sort), false);
         }
     }
 

@@ -349,12 +349,17 @@ void VelqaAudioDeviceSelectorComponent::rebuildOutputs (juce::AudioIODevice& dev
     const auto active = devices.getAudioDeviceSetup().outputChannels;
     int counted = 0;
 
-    for (int j = 0; j < active.getHighestBit() && counted < numOutputPairs; j += 2)
+    // Every active channel is walked, the highest too: channel 0 alone is the first pair.
+    for (int j = 0; j <= active.getHighestBit() && counted < numOutputPairs; j += 2)
     {
         if (! active[j] && ! active[j + 1])
             continue;
 
         const int pair = j / 2 + 1;
+
+        if (pair > names.size())
+            break;
+
         const int output = row[(size_t) counted++] - 1;
 
         if (output < 0 || output >= numOutputPairs)

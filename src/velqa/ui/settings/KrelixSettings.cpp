@@ -117,14 +117,13 @@ bool KrelixSettings::acceptDevice (const juce::String& name, const juce::String&
         void timerCallback() override
         {
             stopTimer();
-
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                if (alert->getName() == title)
-                    alert->exitModalState (0);
+            closeQuestion (title);
         }
         juce::String title;
     } closer (question.title);
     closer.startTimer (questionTimeoutMs);
+
+    const juce::ScopedValueSetter<juce::String> asking (openQuestion, question.title);
 
     if (stuff::askQuestion (question) != 1)
     {
@@ -163,6 +162,17 @@ void KrelixSettings::disconnected()
 {
     connectedName = {};
     connectedId = {};
+
+    // The tablet the user is asked about hung up: nobody is left to allow.
+    if (openQuestion.isNotEmpty())
+        closeQuestion (openQuestion);
+}
+
+void KrelixSettings::closeQuestion (const juce::String& title)
+{
+    if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+        if (alert->getName() == title)
+            alert->exitModalState (0);
 }
 
 //==================================================================================================

@@ -73,6 +73,9 @@ private:
     bool programModule;
     juce::String errorText, connectedName, connectedId, acceptedName, acceptedId;
     bool storeAcceptedId = false;
+    /** The title of the question on a tablet while it is shown. */
+    juce::String openQuestion;
+    static void closeQuestion (const juce::String& title);
     juce::String phoneAppPage, tabletAppPage;
     int applyDelayMs = 1000;
     int questionTimeoutMs = krelix::Module::defaultDecisionTimeoutMs;

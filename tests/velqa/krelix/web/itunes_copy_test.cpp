@@ -158,10 +158,13 @@ TEST_F (ItunesCopy, ItunesListsAreBuiltOnTheCopyAndItsWorkTablesDroppedOnce)
     r.searchWords = { "tempo" };
     server.buildWorkTable();
     EXPECT_EQ (server.getTotal(), 1);
-    EXPECT_EQ (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIXTable%'"), juce::StringArray ("KRELIXTable2"));
+    // A work table of the connection: the copy's file does not hold it.
+    EXPECT_EQ (sql ("SELECT name FROM sqlite_temp_master WHERE name LIKE 'KRELIXTable%'"), juce::StringArray ("KRELIXTable2"));
+    EXPECT_TRUE (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIXTable%'").isEmpty());
 
     server.dropItunesWorkTables();
-    EXPECT_TRUE (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIX%'").isEmpty());
+    EXPECT_TRUE (sql ("SELECT name FROM sqlite_temp_master WHERE name LIKE 'KRELIX%' UNION ALL "
+                      "SELECT name FROM sqlite_master WHERE name LIKE 'KRELIX%'").isEmpty());
     database->exec ("CREATE TABLE KRELIXTable3 (id)");
     server.dropItunesWorkTables();
     EXPECT_EQ (sql ("SELECT name FROM sqlite_master WHERE name LIKE 'KRELIX%'"), juce::StringArray ("KRELIXTable3")) << "once per server";

@@ -5,6 +5,7 @@
 #include "velqa/krelix/web/KrelixActionPerformer.h"
 #include "velqa/krelix/web/VelqaHttpServer.h"
 
+#include "support/JuceShutdownAtEnd.h"
 #include "support/OpenWatch.h"
 #include "sqlite_wrapper/StatementLog.h"
 #include "stuff/Rows.h"

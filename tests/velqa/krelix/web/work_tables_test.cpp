@@ -15,6 +15,7 @@
 
 #include <clocale>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 using collection_files::musicRow;
@@ -61,7 +62,7 @@ struct WorkTables : collection_files::OpenCollection
 
     juce::StringArray workTables()
     {
-        return sql ("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'KRELIXTable%' ORDER BY name");
+        return sql ("SELECT name FROM sqlite_temp_master WHERE type='table' AND name LIKE 'KRELIXTable%' ORDER BY name");
     }
 
     // The statements logged since the last call.
@@ -79,8 +80,8 @@ struct WorkTables : collection_files::OpenCollection
     {
         // Statements SQLite refused (a source table that is not there) count as built.
         for (auto text : newStatements())
-            if (text.fromFirstOccurrenceOf ("-- refused ", false, false).startsWith ("CREATE TABLE '" + server.getCurrentTableName() + "'")
-                || text.startsWith ("CREATE TABLE '" + server.getCurrentTableName() + "'"))
+            if (text.fromFirstOccurrenceOf ("-- refused ", false, false).startsWith ("CREATE TEMP TABLE '" + server.getCurrentTableName() + "'")
+                || text.startsWith ("CREATE TEMP TABLE '" + server.getCurrentTableName() + "'"))
                 return text.startsWith ("-- refused ") ? text.substring (11) : text;
         return {};
     }
@@ -210,7 +211,7 @@ TEST_F (WorkTables, ListStatements)
             if (expected.isEmpty())
                 EXPECT_TRUE (made.isEmpty()) << type << " form " << form << ": " << made;
             else
-                EXPECT_EQ (made, "CREATE TABLE '" + server.getCurrentTableName() + "' AS " + expected) << type << " form " << form;
+                EXPECT_EQ (made, "CREATE TEMP TABLE '" + server.getCurrentTableName() + "' AS " + expected) << type << " form " << form;
         }
     }
 }
@@ -353,7 +354,7 @@ TEST_F (WorkTables, LevelFourTakesItsTracksFromMusicOrLevelTwoByTheCriteriaCount
     server.buildWorkTable();
     EXPECT_EQ (tableColumn ("name"), juce::StringArray ("Tech 12"));
     EXPECT_TRUE (sqlite_wrapper::StatementLog::statementsOn (file).contains (
-        "CREATE TABLE 'KRELIXCriteriaLevel4' AS SELECT id,name,artist,album,genre,fullpath,bpm,duration,artwork FROM Music "
+        "CREATE TEMP TABLE 'KRELIXCriteriaLevel4' AS SELECT id,name,artist,album,genre,fullpath,bpm,duration,artwork FROM Music "
         "WHERE \"genre\" = ? COLLATE BINARY"));
 
     ask ("collection");
@@ -473,7 +474,7 @@ TEST_F (WorkTables, ALargeCollectionIsReadInPartsThatMakeTheTableOfOneStatement)
             EXPECT_FALSE (made.containsIgnoreCase ("deep")) << "words stay bound in every part: " << made;
         }
     }
-    EXPECT_EQ (sql ("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table'"), juce::StringArray ("0"))
+    EXPECT_EQ (sql ("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = 'KRELIXValueParts'"), juce::StringArray ("0"))
         << "the values of the parts are not kept";
 
     // Going back to level 1 reads the genres in parts as well.
@@ -508,6 +509,32 @@ TEST_F (WorkTables, SmartListsBuildFromTheirRulesOrSayTheyCannot)
         EXPECT_EQ (testing::internal::GetCapturedStdout(), "\n>> SmartPlaylistModel error...\n") << name;
         EXPECT_TRUE (workTables().isEmpty()) << name;
     }
+}
+
+// The work tables belong to the connection, not to the collection file: a hundred list builds
+// on a larger collection leave the file (with its write-ahead log, checkpointed) as large as it
+// was.
+TEST_F (WorkTables, AHundredListBuildsLeaveTheCollectionFileAsLargeAsItWas)
+{
+    ASSERT_TRUE (database->exec ("INSERT INTO Music (name, artist, genre) SELECT 'Track ' || x, 'Artist ' || (x % 97), 'Genre ' || (x % 13) "
+                                 "FROM (WITH RECURSIVE n(x) AS (SELECT 7 UNION ALL SELECT x + 1 FROM n LIMIT 20000) SELECT x FROM n)"));
+    const auto sizeOnDisk = [&]
+    {
+        sql ("PRAGMA wal_checkpoint(TRUNCATE)");
+        return file.getSize() + file.getSiblingFile (file.getFileName() + "-wal").getSize();
+    };
+    const auto before = sizeOnDisk();
+
+    for (int build = 0; build < 100; ++build)
+    {
+        ask (build % 2 == 0 ? "collection" : "collection_playlists");
+        server.buildWorkTable();
+    }
+
+    const auto after = sizeOnDisk();
+    std::cout << "collection file before and after 100 list builds: " << before << " and " << after << " bytes" << std::endl;
+    EXPECT_EQ (after, before);
+    EXPECT_FALSE (workTables().isEmpty()) << "the last list is still there to read";
 }
 
 TEST_F (WorkTables, ColumnNamesFromRequestsAreOnlyTheTrackColumns)

@@ -286,10 +286,10 @@ TEST_F (AudioPageTest, TheFullUpdateWalksTheActiveOutputPairs)
         juce::uint32 active;
         std::array<int, 4> shown;
     } cases[] {
-        { 0x01, { 5, 5, 5, 5 } },   // channel 0 alone is below the walk's bound
-        { 0x07, { 1, 5, 5, 5 } },   // 0, 1, 2: one pair
+        { 0x01, { 1, 5, 5, 5 } },   // channel 0 alone: its pair, opened whole
+        { 0x07, { 1, 2, 5, 5 } },   // 0, 1, 2: the first pair and the half-open second
         { 0x0c, { 2, 5, 5, 5 } },   // the second pair only: it is the first counted
-        { 0x11, { 1, 5, 5, 5 } },   // 0 and 4: the walk stops below the highest channel
+        { 0x11, { 1, 3, 5, 5 } },   // 0 and 4: the highest channel's pair counts too
         { 0x21, { 1, 3, 5, 5 } },   // 0 and 5: one channel of each pair; both pairs open
     };
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -104,7 +105,7 @@ struct TabletLoad : ::testing::Test
     int workTables()
     {
         auto& database = collection->getCollectionRepository()->getDatabase();
-        sqlite_wrapper::Statement count (database, "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'KRELIXTable%'");
+        sqlite_wrapper::Statement count (database, "SELECT COUNT(*) FROM sqlite_temp_master WHERE name LIKE 'KRELIXTable%'");
         return database.prepare (count) && count.step() && count.hasRow() ? count.getInt() : -1;
     }
 
@@ -175,6 +176,95 @@ TEST_F (TabletLoad, WrkPagingIsPacedAndLeavesNothingBehind)
     const auto grownKb = status ("VmRSS:") - residentBefore;
     std::cout << "[ figure ] resident growth: " << grownKb << " kB\n";
     EXPECT_LT (grownKb, 10 * 1024);
+    EXPECT_EQ (workTables(), 1);
+}
+
+/** Posts a request document from loopback and answers everything read until the server closes. */
+juce::String post (int port, const juce::String& document)
+{
+    juce::StreamingSocket client;
+    if (! client.connect ("127.0.0.1", port, 5000))
+        return "<no connection>";
+    const auto body = percentEncoded (document);
+    const auto request = "POST / HTTP/1.1\r\nHost: tablet\r\nContent-Length: " + juce::String (body.getNumBytesAsUTF8()) + "\r\n\r\n" + body;
+    client.write (request.toRawUTF8(), (int) request.getNumBytesAsUTF8());
+    juce::MemoryBlock reply;
+    char buffer[4096];
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (client.waitUntilReady (true, 50) != 1)
+            continue;
+        const int read = client.read (buffer, sizeof (buffer), false);
+        if (read <= 0)
+            break;
+        reply.append (buffer, static_cast<size_t> (read));
+    }
+    return reply.toString();
+}
+
+TEST_F (TabletLoad, RequestsFromSeveralThreadsWhileTheMessageThreadWritesTheCollection)
+{
+    start ("127.0.0.1", "127.0.0.1");
+
+    // Three tablet requests at a time (lists, searches and pages, each building or reading the
+    // work table on the collection's connection) while the message thread writes the play
+    // counts through the same connection, a transaction per round.
+    constexpr int clients = 3, requestsEach = 3;
+    std::atomic<int> finished { 0 };
+    std::vector<juce::StringArray> answers (clients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back ([&, c]
+        {
+            for (int r = 0; r < requestsEach; ++r)
+            {
+                const auto search = (c + r) % 2 == 0 ? juce::String() : juce::String ("1234");
+                answers[(size_t) c].add (post (port, "<KRELIX_Collection><Query_type>full</Query_type><Tab>collection</Tab><Search>" + search
+                                                         + "</Search></KRELIX_Collection>"));
+            }
+            ++finished;
+        });
+
+    auto& database = collection->getCollectionRepository()->getDatabase();
+    int rounds = 0;
+    while (finished.load() < clients)
+    {
+        ++rounds;
+        ASSERT_TRUE (database.beginOwnTransaction (false, nullptr));
+        sqlite_wrapper::Statement update (database, "UPDATE Music SET counter = ? WHERE id <= 50");
+        ASSERT_TRUE (database.prepare (update));
+        update.bindInt (rounds);
+        EXPECT_TRUE (update.step());
+        EXPECT_TRUE (database.commitTransaction());
+        zindo::test::runMessageLoopFor (20);
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    // Each answer is its own request's: every list its 5000 tracks, every search one same total.
+    juce::StringArray searchTotals;
+    for (int c = 0; c < clients; ++c)
+        for (int r = 0; r < answers[(size_t) c].size(); ++r)
+        {
+            const auto& answer = answers[(size_t) c][r];
+            EXPECT_TRUE (answer.startsWith ("HTTP/1.1 202")) << answer.substring (0, 200);
+            const auto total = answer.fromFirstOccurrenceOf ("<total>", false, false).upToFirstOccurrenceOf ("</total>", false, false);
+            if ((c + r) % 2 == 0)
+                EXPECT_EQ (total, "5000") << answer.substring (0, 400);
+            else
+                searchTotals.addIfNotAlreadyThere (total);
+        }
+    ASSERT_EQ (searchTotals.size(), 1) << searchTotals.joinIntoString (", ");
+    EXPECT_GT (searchTotals[0].getIntValue(), 0);
+    EXPECT_LT (searchTotals[0].getIntValue(), 5000);
+    EXPECT_GT (rounds, 1);
+    EXPECT_EQ (database.getTransactionDepth(), 0);
+    sqlite_wrapper::Statement counters (database, "SELECT COUNT(*) FROM Music WHERE counter = ?");
+    ASSERT_TRUE (database.prepare (counters));
+    counters.bindInt (rounds);
+    ASSERT_TRUE (counters.step() && counters.hasRow());
+    EXPECT_EQ (counters.getInt(), 50) << "every round's writes are committed";
     EXPECT_EQ (workTables(), 1);
 }
 

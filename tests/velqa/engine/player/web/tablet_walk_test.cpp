@@ -3,6 +3,7 @@
 // the test's own. Every answer must be well-formed XML, and hostile requests must change nothing.
 
 #include "support/FakeKrelix.h"
+#include "support/JuceShutdownAtEnd.h"
 #include "support/MessageLoop.h"
 #include "velqa/engine/player/ui/WebCollection.h"
 
