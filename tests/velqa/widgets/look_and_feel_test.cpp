@@ -133,8 +133,17 @@ TEST_F (ProgramLook, SlicingStrips)
         EXPECT_EQ (lf.getImage (11 + k).getPixelAt (15, 15).getRed(), 50 + k);
     EXPECT_FALSE (lf.getImage (14).isValid());
 
-    // Frames own their pixels: changing the strip leaves them.
+    // Another look slicing a strip of the same pixels (another copy of the file) shares the frames.
+    velqa::VelqaLookAndFeel twin;
+    twin.sliceImageStrip (scratch, strip.createCopy(), 30, 30, 11);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (twin.getImage (11 + k).getPixelData(), lf.getImage (11 + k).getPixelData());
+
+    // Frames own their pixels: changing the strip leaves them, and the changed strip is cut anew.
     strip.clear (strip.getBounds(), juce::Colours::blue);
+    EXPECT_EQ (lf.getImage (12).getPixelAt (15, 15).getRed(), 51);
+    twin.sliceImageStrip (scratch, strip, 30, 30, 11);
+    EXPECT_EQ (twin.getImage (12).getPixelAt (15, 15).getBlue(), 255);
     EXPECT_EQ (lf.getImage (12).getPixelAt (15, 15).getRed(), 51);
 
     velqa::VelqaLookAndFeel other;

@@ -31,9 +31,17 @@ void ElastiqueAudioSource::setInput (juce::AudioSource* source, bool owns)
     stretcher.reset();
 }
 
+void ElastiqueAudioSource::prepareStretcher (double sampleRate, int blockSize)
+{
+    if (deferStretcher)
+        stretcher.prepareDeferred (sampleRate, blockSize);
+    else
+        stretcher.prepare (sampleRate, blockSize);
+}
+
 void ElastiqueAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
-    stretcher.prepare (sampleRate, samplesPerBlockExpected);
+    prepareStretcher (sampleRate, samplesPerBlockExpected);
     const int frames = std::max (1, stretcher.getMaxInputFrames());
     inputBuffer.setSize (2, frames, false, true, true);
     if (input != nullptr)

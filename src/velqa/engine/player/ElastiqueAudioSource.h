@@ -60,6 +60,17 @@ public:
 
     ElastiqueStretcher& getStretcher() noexcept { return stretcher; }
 
+    /** With defer on, a preparation only takes the stretcher's rate and block size, and
+        makeStretcher() makes its instance when something is to be stretched: a source never
+        played holds none. Set before the first preparation. */
+    void setDeferStretcher (bool defer) noexcept { deferStretcher = defer; }
+    /** Makes the stretcher's instance now when it is deferred and none was made (any thread but
+        the audio thread, which may be running); the audio thread uses it from its next block. */
+    void makeStretcher() { stretcher.makeInstance(); }
+    /** Prepares the stretcher alone for this rate and block size, or takes them for later when
+        deferred. */
+    void prepareStretcher (double sampleRate, int blockSize);
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     /** Stereo blocks; a buffer of fewer channels is cleared. */
@@ -71,6 +82,7 @@ private:
     juce::AudioSource* input = nullptr;
     bool ownsInput = false;
     bool prepared = false;
+    bool deferStretcher = false;
     ElastiqueStretcher stretcher { 2 };
     juce::AudioBuffer<float> inputBuffer { 2, 2048 };
 };

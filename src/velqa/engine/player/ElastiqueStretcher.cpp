@@ -40,11 +40,50 @@ void ElastiqueStretcher::setKitMode (int mode)
 
 void ElastiqueStretcher::prepare (double rate, int block)
 {
+    const std::lock_guard<std::mutex> hold (preparing);
+    instanceWanted = true;
+    deferredBound = 0;
+    prepareHeld (rate, block, false);
+}
+
+void ElastiqueStretcher::prepareDeferred (double rate, int block)
+{
+    const std::lock_guard<std::mutex> hold (preparing);
+    if (formatKnown && block == blockSize && rate == sampleRate && (instance != nullptr || ! instanceWanted))
+        return;
+
+    // Room for any kit mode: the mode may change before the instance is made.
+    deferredBound = 0;
+    for (const int mode : { RubberBandKit::faster, RubberBandKit::finer, RubberBandKit::finerShort })
+        deferredBound = std::max (deferredBound, RubberBandKit::maxInputFor (block, channelCount, static_cast<float> (rate), mode));
+
+    if (instanceWanted)
+    {
+        prepareHeld (rate, block, false);
+        return;
+    }
+    sampleRate = rate;
+    blockSize = block;
+    formatKnown = true;
+    maxInputFrames = deferredBound;
+}
+
+void ElastiqueStretcher::makeInstance()
+{
+    const std::lock_guard<std::mutex> hold (preparing);
+    instanceWanted = true;
+    if (formatKnown && instance == nullptr)
+        prepareHeld (sampleRate, blockSize, true);
+}
+
+void ElastiqueStretcher::prepareHeld (double rate, int block, bool besideAudio)
+{
     if (instance != nullptr && block == blockSize && rate == sampleRate && kitMode == instanceMode)
         return;
 
     std::unique_ptr<RubberBandKit> old;
     enterLock();
+    live.store (nullptr, std::memory_order_release);
     old = std::move (instance);
     exitLock();
     old.reset();
@@ -54,16 +93,24 @@ void ElastiqueStretcher::prepare (double rate, int block)
     enterLock();
     instance = std::move (made);
     consumed = 0;
-    if (instance != nullptr)
-        handParameters();
     fresh = true;
     fadeLength = fadePosition = 0;
     if (instance != nullptr)
-        maxInputFrames = instance->maxFramesNeeded (0.1f, 1.0f);
+    {
+        maxInputFrames = std::max (deferredBound, instance->maxFramesNeeded (0.1f, 1.0f));
+        // Beside a running audio thread (makeInstance) that thread hands the parameters itself
+        // at its next call: it sees nothing of the instance before it is complete.
+        if (besideAudio)
+            dirty = true;
+        else
+            handParameters (*instance);
+    }
+    live.store (instance.get(), std::memory_order_release);
     exitLock();
 
     sampleRate = rate;
     blockSize = block;
+    formatKnown = true;
     instanceMode = kitMode;
 }
 
@@ -124,34 +171,36 @@ void ElastiqueStretcher::setPitchSemitones (int semitones) noexcept
     setPitch (factor);
 }
 
-void ElastiqueStretcher::handParameters() noexcept
+void ElastiqueStretcher::handParameters (RubberBandKit& made) noexcept
 {
     appliedPitch = requestedPitch;
-    instance->setStretchAndPitch (stretch, appliedPitch);
+    made.setStretchAndPitch (stretch, appliedPitch);
     dirty = false;
 }
 
 int ElastiqueStretcher::framesNeeded (int outputFrames) noexcept
 {
-    if (instance == nullptr)
+    auto* made = kit();
+    if (made == nullptr)
         return 0;
     if (dirty)
-        handParameters();
-    return instance->framesNeeded (outputFrames);
+        handParameters (*made);
+    return made->framesNeeded (outputFrames);
 }
 
 void ElastiqueStretcher::reset() noexcept
 {
-    if (instance == nullptr)
+    auto* made = kit();
+    if (made == nullptr)
         return;
 
     // The parameters go first: the kit's start padding depends on them.
-    handParameters();
+    handParameters (*made);
     if (! fresh)
-        instance->reset();
+        made->reset();
     fresh = true;
     consumed = 0;
-    positionAtReset = instance->getInputPosition();
+    positionAtReset = made->getInputPosition();
 }
 
 void ElastiqueStretcher::resetWithLead (const float* const* lead, int leadFrames) noexcept
@@ -163,7 +212,7 @@ void ElastiqueStretcher::resetWithLead (const float* const* lead, int leadFrames
     }
     if (instance != nullptr)
     {
-        handParameters();
+        handParameters (*instance);
         instance->reset (lead, leadFrames);
         // Primed, the kit plays on from the lead: nothing to fade in.
         fresh = false;
@@ -181,7 +230,7 @@ void ElastiqueStretcher::feedAhead (const float* const* input, int inputFrames) 
     if (instance != nullptr)
     {
         if (dirty)
-            handParameters();
+            handParameters (*instance);
         instance->feedAhead (input, inputFrames);
         // Fed from the audio itself, the kit plays on from it: nothing to fade in.
         fresh = false;
@@ -192,7 +241,8 @@ void ElastiqueStretcher::feedAhead (const float* const* input, int inputFrames) 
 
 int ElastiqueStretcher::getWaitingFrames() const noexcept
 {
-    return instance != nullptr ? instance->getWaiting() : 0;
+    const auto* made = kit();
+    return made != nullptr ? made->getWaiting() : 0;
 }
 
 void ElastiqueStretcher::skipAhead (int frames) noexcept
@@ -235,7 +285,8 @@ void ElastiqueStretcher::endCount() noexcept
 
 std::int64_t ElastiqueStretcher::getShortFrames() const noexcept
 {
-    return instance != nullptr ? instance->getShortFrames() : 0;
+    const auto* made = kit();
+    return made != nullptr ? made->getShortFrames() : 0;
 }
 
 void ElastiqueStretcher::process (float* const* input, int inputFrames, float* const* output, int outputFrames) noexcept

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace velqa
 {
@@ -15,9 +16,11 @@ namespace velqa
     plain input into the stretched output after every reset, a try-only lock, and the count of
     input frames consumed between beginCount and endCount.
 
-    prepare() and setKitMode() run on the message thread (or any thread but the audio thread);
-    prepare() swaps the instance only under the lock, which the audio thread merely tries: a
-    block that finds it taken is silent. Everything else runs on the audio thread, between
+    prepare(), prepareDeferred(), makeInstance() and setKitMode() run on the message thread (or
+    any thread but the audio thread, one at a time); they swap the instance only under the lock,
+    which the audio thread merely tries: a block that finds it taken is silent. prepare() and
+    prepareDeferred() replace an instance only while no audio block runs; makeInstance() may run
+    beside the audio thread, as it only ever gives an instance where there was none. Everything else runs on the audio thread, between
     beginCount and endCount. Not copyable. */
 class ElastiqueStretcher
 {
@@ -30,6 +33,17 @@ public:
     /** Creates the kit instance for this rate and block size; keeps the current one when both
         (and the kit mode) are unchanged. */
     void prepare (double sampleRate, int blockSize);
+
+    /** Takes this rate and block size for an instance made later (by makeInstance), so that
+        nothing is made before something is to be stretched; getMaxInputFrames() already gives
+        room for the instance of any kit mode. An instance made before, or asked for by
+        makeInstance before any rate was known, is made for them at once, as prepare does. */
+    void prepareDeferred (double sampleRate, int blockSize);
+
+    /** Makes the instance for the rate and block size last given, when there is none; without
+        them yet, the next prepareDeferred makes it. The audio thread meanwhile plays silence
+        from this stretcher; it sees the instance from its next block on. */
+    void makeInstance();
 
     /** RubberBandKit::finerShort (R3 with its short window, the default), RubberBandKit::finer
         (R3) or RubberBandKit::faster (R2); takes effect at the next prepare. R3's standard
@@ -67,7 +81,11 @@ public:
         (a prepare swapping the instance) or without lead audio it is a plain reset. */
     void resetWithLead (const float* const* lead, int leadFrames) noexcept ZINDO_REALTIME;
     /** The audio before the next input that resetWithLead can use; 0 without an instance. */
-    int getPreferredLead() const noexcept { return instance != nullptr ? instance->getPreferredLead() : 0; }
+    int getPreferredLead() const noexcept
+    {
+        const auto* made = kit();
+        return made != nullptr ? made->getPreferredLead() : 0;
+    }
 
     /** After resetWithLead: feeds inputFrames of the audio that follows the lead (at most
         getMaxInputFrames()), outside any count of consumed input and without output, so that a
@@ -93,22 +111,34 @@ public:
 
     /** The most input frames one process call can need (for a stretch of 0.1). */
     int getMaxInputFrames() const noexcept { return maxInputFrames; }
-    bool hasInstance() const noexcept { return instance != nullptr; }
+    bool hasInstance() const noexcept { return kit() != nullptr; }
     int getChannelCount() const noexcept { return channelCount; }
 
     /** Frames the kit handed out as silence for want of input, since the instance was made. */
     std::int64_t getShortFrames() const noexcept;
     /** Frames the kit's engine made since the instance was made (its work); 0 without one. */
-    std::int64_t getFramesMade() const noexcept { return instance != nullptr ? instance->getFramesMade() : 0; }
+    std::int64_t getFramesMade() const noexcept
+    {
+        const auto* made = kit();
+        return made != nullptr ? made->getFramesMade() : 0;
+    }
 
     static constexpr int maxFadeLength = 256;
 
 private:
-    void handParameters() noexcept ZINDO_REALTIME;
+    void handParameters (RubberBandKit& made) noexcept ZINDO_REALTIME;
+    void prepareHeld (double sampleRate, int blockSize, bool besideAudio);
+    /** The instance as published to the audio thread's calls that do not take the lock. */
+    RubberBandKit* kit() const noexcept { return live.load (std::memory_order_acquire); }
     void enterLock() noexcept;
     void exitLock() noexcept ZINDO_REALTIME;
 
     std::unique_ptr<RubberBandKit> instance;
+    std::atomic<RubberBandKit*> live { nullptr };
+    std::mutex preparing;
+    bool instanceWanted = false;
+    bool formatKnown = false;
+    int deferredBound = 0;
     std::atomic<bool> lock { false };
     bool lockTaken = false;
 

@@ -74,6 +74,8 @@ int nextAllowed (const std::array<bool, N>& allowed, bool restricted, int curren
 PlayerAudioProcessor::PlayerAudioProcessor (int deck)
     : BeatDeviceAudioProcessor ("player", 0, 2), deckIndex (deck)
 {
+    // The stretcher is made when media is handed over (setMedia), not for a deck at rest.
+    warping.setDeferStretcher (true);
     // Declaration order is the index order of the Parameter enumeration.
     addParameter ("Pitch Mode", 0.5f);
     addParameter ("Pitch Range", 0.0f);
@@ -856,6 +858,9 @@ void PlayerAudioProcessor::setMedia (std::unique_ptr<MediaSource> media)
     if (next != nullptr)
     {
         next->prepareToPlay (deckBlockSize, deckSampleRate);
+        // Ready before the audio thread takes the media: a key-locked deck stretches from its
+        // first block.
+        warping.makeStretcher();
         trackLengthMs.store (next->getLengthMs());
     }
     else

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+#include <tuple>
 #include <vector>
 
 namespace velqa
@@ -93,28 +96,54 @@ const std::vector<float>& resamplerKernel()
     }();
     return table;
 }
-} // namespace
-
-std::unique_ptr<RubberBandKit> RubberBandKit::create (int blockSize, int channels, float sampleRate, int mode)
+/** Rubber Band for a kit of this mode (faster unless finer or finerShort, written back), or null
+    for a channel count or rate create() refuses. */
+std::unique_ptr<Stretcher> makeStretcher (int channels, float sampleRate, int& mode)
 {
-    if (channels < 1 || channels > 2 || blockSize < 1 || ! (sampleRate >= 8000.0f && sampleRate <= 192000.0f))
+    if (channels < 1 || channels > 2 || ! (sampleRate >= 8000.0f && sampleRate <= 192000.0f))
         return nullptr;
 
     // Real time, one thread. R2's default crisp transients reset phases often enough to pull a
     // steady tone off its pitch (440 Hz came out between 434 and 447 Hz at speeds from 0.5 to
     // 1.5); mixed transients keep the tone and still sharpen the attacks above the bass.
-    if (mode != finer && mode != finerShort)
-        mode = faster;
+    if (mode != RubberBandKit::finer && mode != RubberBandKit::finerShort)
+        mode = RubberBandKit::faster;
     Stretcher::Options options = Stretcher::OptionProcessRealTime | Stretcher::OptionThreadingNever;
-    if (mode == faster)
+    if (mode == RubberBandKit::faster)
         options |= Stretcher::OptionEngineFaster | Stretcher::OptionTransientsMixed;
     else
-        options |= Stretcher::OptionEngineFiner | (mode == finerShort ? Stretcher::OptionWindowShort : 0);
+        options |= Stretcher::OptionEngineFiner | (mode == RubberBandKit::finerShort ? Stretcher::OptionWindowShort : 0);
+
+    return std::make_unique<Stretcher> (static_cast<size_t> (std::lround (sampleRate)), static_cast<size_t> (channels),
+                                        options, 1.0, 1.0);
+}
+
+/** The input beyond one block's worth that the kit keeps room for: twice the stretcher's
+    lookahead and a margin. */
+int headroomOf (const Stretcher& stretcher)
+{
+    return 2 * static_cast<int> (stretcher.getSamplesRequired()) + inputHeadroom;
+}
+
+int framesForStretch (int blockSize, float extremeStretch, int headroom) noexcept
+{
+    // The stretcher gives stretch x pitch output frames per input frame and the resampler
+    // reads pitch of them per output frame: block / stretch input frames, whatever the pitch.
+    const double stretchOnly = std::max (static_cast<double> (extremeStretch), minimumProduct);
+    return static_cast<int> (std::ceil (blockSize / stretchOnly)) + headroom;
+}
+} // namespace
+
+std::unique_ptr<RubberBandKit> RubberBandKit::create (int blockSize, int channels, float sampleRate, int mode)
+{
+    if (blockSize < 1)
+        return nullptr;
 
     try
     {
-        auto stretcher = std::make_unique<Stretcher> (static_cast<size_t> (std::lround (sampleRate)),
-                                                      static_cast<size_t> (channels), options, 1.0, 1.0);
+        auto stretcher = makeStretcher (channels, sampleRate, mode);
+        if (stretcher == nullptr)
+            return nullptr;
         return std::unique_ptr<RubberBandKit> (
             new RubberBandKit (std::move (stretcher), blockSize, channels, mode));
     }
@@ -124,12 +153,42 @@ std::unique_ptr<RubberBandKit> RubberBandKit::create (int blockSize, int channel
     }
 }
 
+int RubberBandKit::maxInputFor (int blockSize, int channels, float sampleRate, int mode)
+{
+    if (blockSize < 1)
+        return 0;
+
+    // One bare stretcher per format tells its lookahead (the same for every instance of it); it
+    // is not warmed up and goes at once.
+    static std::mutex guard;
+    static std::map<std::tuple<int, int, float>, int> headrooms;
+    const std::lock_guard<std::mutex> hold (guard);
+    const auto checkedMode = mode != finer && mode != finerShort ? static_cast<int> (faster) : mode;
+    const auto key = std::make_tuple (channels, checkedMode, sampleRate);
+    auto found = headrooms.find (key);
+    if (found == headrooms.end())
+    {
+        try
+        {
+            const auto stretcher = makeStretcher (channels, sampleRate, mode);
+            if (stretcher == nullptr)
+                return 0;
+            found = headrooms.emplace (key, headroomOf (*stretcher)).first;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return 0;
+        }
+    }
+    return framesForStretch (blockSize, static_cast<float> (minimumProduct), found->second);
+}
+
 RubberBandKit::RubberBandKit (std::unique_ptr<Stretcher> s, int block, int channelCount, int kitMode)
     : stretcher (std::move (s)), blockSize (block), channels (channelCount), mode (kitMode),
       minimumRatio (kitMode == faster ? minimumFasterProduct : minimumProduct)
 {
     lookahead = 2 * static_cast<int> (stretcher->getSamplesRequired());
-    headroom = lookahead + inputHeadroom;
+    headroom = headroomOf (*stretcher);
     maxInput = maxFramesNeeded (0.1f, 1.0f);
     // Past this size process() would grow the stretcher's buffers; the kit never feeds more.
     stretcher->setMaxProcessSize (static_cast<size_t> (maxInput));
@@ -163,10 +222,7 @@ RubberBandKit::~RubberBandKit() = default;
 
 int RubberBandKit::maxFramesNeeded (float extremeStretch, float) const noexcept
 {
-    // The stretcher gives stretch x pitch output frames per input frame and the resampler
-    // reads pitch of them per output frame: block / stretch input frames, whatever the pitch.
-    const double stretchOnly = std::max (static_cast<double> (extremeStretch), minimumProduct);
-    return static_cast<int> (std::ceil (blockSize / stretchOnly)) + headroom;
+    return framesForStretch (blockSize, extremeStretch, headroom);
 }
 
 void RubberBandKit::setStretchAndPitch (float newStretch, float& newPitch) noexcept

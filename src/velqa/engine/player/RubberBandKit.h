@@ -46,6 +46,11 @@ public:
         channels, no channels, or a rate outside 8 to 192 kHz. */
     static std::unique_ptr<RubberBandKit> create (int blockSize, int channels, float sampleRate, int mode);
 
+    /** What maxFramesNeeded (0.1, 1) of an instance create() would make with these arguments
+        gives, without making one (0 where create() gives null). Any thread but the audio
+        thread. */
+    static int maxInputFor (int blockSize, int channels, float sampleRate, int mode);
+
     ~RubberBandKit();
     RubberBandKit (const RubberBandKit&) = delete;
     RubberBandKit& operator= (const RubberBandKit&) = delete;

@@ -53,7 +53,7 @@ WarpingAudioSource::~WarpingAudioSource()
 void WarpingAudioSource::prepareStretcherAhead (int block, double rate)
 {
     // The scratch stage prepares the stretched input with its capacity.
-    stretchSource.getStretcher().prepare (rate, scratchSource.getCapacityFor (block));
+    stretchSource.prepareStretcher (rate, scratchSource.getCapacityFor (block));
 }
 
 void WarpingAudioSource::prepareToPlay (int block, double rate)

@@ -52,6 +52,13 @@ public:
         and on any thread that no other call to this source runs on: it is the slow part of a
         preparation. */
     void prepareStretcherAhead (int samplesPerBlockExpected, double sampleRate);
+    /** With defer on, preparing only takes the stretcher's format, and makeStretcher() makes it
+        (a deck or pad makes it when media is handed to it): nothing is made for a source that
+        never plays. Set before the first preparation. */
+    void setDeferStretcher (bool defer) noexcept { stretchSource.setDeferStretcher (defer); }
+    /** Makes the deferred stretcher when none was made, off the audio thread (which may run);
+        the audio thread uses it from its next block. */
+    void makeStretcher() { stretchSource.makeStretcher(); }
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) ZINDO_REALTIME override;
 

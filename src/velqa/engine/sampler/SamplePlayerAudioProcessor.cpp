@@ -33,6 +33,8 @@ double wrapInto (double target, double start, double loopLength) noexcept ZINDO_
 
 SamplePlayerAudioProcessor::SamplePlayerAudioProcessor() : VelqaAudioProcessor ("Sample", 0, 2)
 {
+    // The stretcher is made when media is handed over (setMediaSource), not for a pad at rest.
+    warping.setDeferStretcher (true);
     addParameter ("Pitch Mode", 1.0f);
     addParameter ("Pitch Value", 0.0f);
     addParameter ("Gain", 0.12f);
@@ -288,6 +290,9 @@ void SamplePlayerAudioProcessor::setMediaSource (std::unique_ptr<MediaSource> so
         if (prepared)
             source->prepareToPlay (getBlockSize(), getSampleRate());
         source->setLoopRegion (0.0, source->getLengthMs());
+        // Ready before the audio thread takes the source: a key-locked pad stretches from its
+        // first block.
+        warping.makeStretcher();
         store (loopingModeParam, source->isLooping() ? 1.0f : 0.0f);
     }
     length.store (source != nullptr ? source->getLengthMs() : 0.0, std::memory_order_relaxed);

@@ -3,6 +3,11 @@
 #include "velqa/ui/widgets/VelqaButton.h"
 #include "velqa/ui/widgets/VelqaSlider.h"
 
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace velqa
 {
 
@@ -33,6 +38,31 @@ struct VelqaLookAndFeel::DropArrows
     }
 
     std::unique_ptr<juce::Drawable> yellow, red;
+};
+
+//==============================================================================
+// The frames cut from skin strips, by the strip's size, format and pixels and the frame size
+// (message thread).
+struct VelqaLookAndFeel::SlicedStrips
+{
+    using Key = std::tuple<int, int, int, int, int, std::uint64_t>;
+
+    static Key keyOf (const juce::Image& strip, int fw, int fh)
+    {
+        // FNV-1a over the rows' pixels: equal strips (the same file read for every widget, or
+        // copies of it) meet, a changed strip does not.
+        std::uint64_t hash = 14695981039346656037ull;
+        const juce::Image::BitmapData pixels (strip, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = pixels.getLinePointer (y);
+            for (int i = 0; i < pixels.width * pixels.pixelStride; ++i)
+                hash = (hash ^ row[i]) * 1099511628211ull;
+        }
+        return { strip.getWidth(), strip.getHeight(), static_cast<int> (strip.getFormat()), fw, fh, hash };
+    }
+
+    std::map<Key, std::vector<juce::Image>> frames;
 };
 
 //==============================================================================
@@ -170,13 +200,21 @@ void VelqaLookAndFeel::sliceImageStrip (vice::RoleImageMap& map, const juce::Ima
 
     const int count = vertical ? strip.getHeight() / fh : strip.getWidth() / fw;
 
+    auto& cut = slicedStrips->frames[SlicedStrips::keyOf (strip, fw, fh)];
+    if (cut.empty())
+        for (int k = 0; k < count; ++k)
+        {
+            juce::Image frame (juce::Image::ARGB, fw, fh, true);
+            {
+                juce::Graphics g (frame);
+                g.drawImageAt (strip, vertical ? 0 : -k * fw, vertical ? -k * fh : 0);
+            }
+            cut.push_back (frame);
+        }
+
     for (int k = 0; k < count; ++k)
     {
-        juce::Image frame (juce::Image::ARGB, fw, fh, true);
-        {
-            juce::Graphics g (frame);
-            g.drawImageAt (strip, vertical ? 0 : -k * fw, vertical ? -k * fh : 0);
-        }
+        const auto& frame = cut[static_cast<std::size_t> (k)];
         setImage (firstRole + k, frame);
         map[firstRole + k] = frame;
     }

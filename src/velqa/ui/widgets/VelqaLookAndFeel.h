@@ -86,7 +86,9 @@ public:
 
     /** Cuts a strip (vertical when its width is the frame width, else horizontal when its height
         is the frame height) into frames stored from firstRole on, here and into the given map
-        (cleared first). Each frame is an image of its own. Another strip stores nothing. */
+        (cleared first). Each frame is an image of its own, apart from the strip; the frames of
+        strips of the same pixels and frame size are shared by every look (the mixer's twenty
+        knobs hold one set): nobody draws into them. Another strip stores nothing. */
     void sliceImageStrip (vice::RoleImageMap& map, const juce::Image& strip, int frameWidth, int frameHeight,
                           int firstRole);
     void sliceImageStripRole11 (vice::RoleImageMap& map, const juce::Image& strip, int frameWidth, int frameHeight);
@@ -160,6 +162,7 @@ public:
 
 private:
     struct DropArrows;
+    struct SlicedStrips;
 
     bool drawLinearSliderImages (juce::Graphics&, int x, int y, int w, int h, bool vertical, VelqaSlider* slider,
                                  juce::Slider& plain);
@@ -176,6 +179,7 @@ private:
 
     juce::RectangleList<int> buttonMask, knobMask;
     juce::SharedResourcePointer<DropArrows> dropArrows;
+    juce::SharedResourcePointer<SlicedStrips> slicedStrips;
 
     JUCE_DECLARE_NON_COPYABLE (VelqaLookAndFeel)
 };

@@ -3,12 +3,14 @@
 #include "DeckTesting.h"
 
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 #include "tracks/StraightBeatGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -430,6 +432,34 @@ TEST_F (DeckBlocks, AReplacedBeatGridIsDeletedByTheTrasherOnTheMessageThreadNeve
 
     d.deck.idle();
     EXPECT_EQ (d.deck.getCurrentBeatGrid(), cGrid);
+}
+
+TEST_F (DeckBlocks, ADeckMakesItsStretcherWhenATrackIsHandedToItAndPlaysItKeyShiftedFromTheFirstBlock)
+{
+    OfflineDeck d;
+    const auto& stretcher = d.deck.getWarpingSource().getStretchSource().getStretcher();
+    EXPECT_FALSE (stretcher.hasInstance()) << "a prepared deck without a track holds no stretcher";
+    EXPECT_GT (stretcher.getMaxInputFrames(), 10 * d.block) << "its buffers are sized for one all the same";
+
+    d.deck.setKeyShift (2);
+    d.deck.setStartImmediately();
+    d.deck.setMedia (decktest::openInMemory (oneSecond));
+    EXPECT_TRUE (stretcher.hasInstance()) << "made before the audio thread takes the track";
+    d.play();
+
+    std::vector<float> played;
+    for (int i = 0; i < 24; ++i)
+    {
+        d.render();
+        if (i == 0)
+            EXPECT_GT (d.buffer.getMagnitude (0, 0, d.block), 0.3f) << "the first block is not silent";
+        played.insert (played.end(), d.buffer.getReadPointer (0), d.buffer.getReadPointer (0) + d.block);
+    }
+    const auto count = static_cast<int> (played.size()) - 2048;
+    const double shifted = 440.0 * std::pow (2.0, 2.0 / 12.0);
+    EXPECT_GT (zindo::test::goertzelAmplitude (played.data() + 2048, count, shifted, 44100.0),
+               10.0 * zindo::test::goertzelAmplitude (played.data() + 2048, count, 440.0, 44100.0))
+        << "two semitones up";
 }
 
 TEST_F (DeckBlocks, AfterWarmUpABlockAllocatesNothingWhateverItDoes)

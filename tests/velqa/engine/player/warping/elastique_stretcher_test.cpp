@@ -182,6 +182,47 @@ TEST (ElastiqueStretcher, IsSilentOutsideItsCountAndWithoutAnInstance)
     EXPECT_EQ (out.getMagnitude (0, block), 0.0f);
 }
 
+TEST (ElastiqueStretcher, ADeferredPreparationMakesNothingUntilAnInstanceIsAskedForAndSizesForEveryEngine)
+{
+    for (const int mode : { velqa::RubberBandKit::faster, velqa::RubberBandKit::finer, velqa::RubberBandKit::finerShort })
+    {
+        SCOPED_TRACE (mode);
+        velqa::ElastiqueStretcher made;
+        made.setKitMode (mode);
+        made.prepare (rate, block);
+        ASSERT_TRUE (made.hasInstance());
+
+        velqa::ElastiqueStretcher later;
+        later.prepareDeferred (rate, block);
+        EXPECT_FALSE (later.hasInstance());
+        EXPECT_EQ (later.framesNeeded (block), 0);
+        const int room = later.getMaxInputFrames();
+        EXPECT_GE (room, made.getMaxInputFrames()) << "room for this engine's instance before it exists";
+
+        // The engine chosen after the deferred preparation is the one made, in the room given.
+        later.setKitMode (mode);
+        later.makeInstance();
+        ASSERT_TRUE (later.hasInstance());
+        EXPECT_EQ (later.getMaxInputFrames(), room);
+        EXPECT_GT (later.framesNeeded (block), 0);
+        later.prepareDeferred (rate, block);
+        EXPECT_TRUE (later.hasInstance()) << "the same format again keeps it";
+    }
+
+    // Asked for before any format is known: made by the first deferred preparation.
+    velqa::ElastiqueStretcher early;
+    early.makeInstance();
+    EXPECT_FALSE (early.hasInstance());
+    early.prepareDeferred (rate, block);
+    EXPECT_TRUE (early.hasInstance());
+
+    // An instance in use follows a new block size at once.
+    early.prepareDeferred (rate, 256);
+    EXPECT_TRUE (early.hasInstance());
+    EXPECT_EQ (velqa::RubberBandKit::maxInputFor (256, 2, static_cast<float> (rate), early.getKitMode()),
+               velqa::RubberBandKit::create (256, 2, static_cast<float> (rate), early.getKitMode())->maxFramesNeeded (0.1f, 1.0f));
+}
+
 TEST (ElastiqueStretcher, ASecondPrepareKeepsTheInstanceAndANewBlockSizeCrossfadesAgain)
 {
     // Every block of input starts at 0.9; a block that begins with the crossfade begins with
