@@ -253,7 +253,7 @@ TEST_F (PreferencesRoad, TheRemotePageTakesTheNextTabletAfterOneHangsUpBeforeThe
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
     ASSERT_TRUE (openPreferences()) << "no preferences buttons";
-    ASSERT_TRUE (clickUntil ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
+    ASSERT_TRUE (clickAndWaitFor ("Remote", [&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }));
     const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
     ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
     ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
