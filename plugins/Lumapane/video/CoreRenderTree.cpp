@@ -189,8 +189,6 @@ CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarT
 
     fileNameSettings.folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     fileNameSettings.extension = {};
-    // Written once, so that no recording start writes 100 MB.
-    Recorder::prepareRecorderCacheFile();
 
     for (int channel = 0; channel < channelCount; ++channel)
     {

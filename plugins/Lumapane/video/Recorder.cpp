@@ -23,6 +23,7 @@ extern "C"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace video
@@ -155,28 +156,30 @@ juce::Point<int> Recorder::fitAspect (int qualityToFit, int requestedWidth, int 
     return { w, (int) (w / ratio) };
 }
 
-juce::File Recorder::poolFile()
+juce::File Recorder::poolParentFolder()
 {
-    const auto folder = core::getPrivateTemporaryFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile (poolFileName);
-}
+    // TMPDIR when the user names one; else /var/tmp, which is on the disk where /tmp may be
+    // memory too.
+    if (const char* named = std::getenv ("TMPDIR"); named != nullptr && *named == '/')
+        return juce::File (juce::CharPointer_UTF8 (named));
 
-void Recorder::prepareRecorderCacheFile()
-{
-    const auto file = poolFile();
+    if (const juce::File disk ("/var/tmp"); disk.isDirectory() && disk.hasWriteAccess())
+        return disk;
 
-    if (file != juce::File() && ! file.exists())
-        BlockCache (poolBytes, 640 * 360 * 4, BlockCache::mappedFile, file.getFullPathName());
+    return juce::File ("/tmp");
 }
 
 void Recorder::releasePool()
 {
     cache.reset();
 
-    if (poolLockFile >= 0)
-        ::close (poolLockFile);
+    if (poolFolder != juce::File())
+    {
+        poolFolder.getChildFile (poolFileName).deleteFile();
+        poolFolder.deleteFile();
+    }
 
-    poolLockFile = -1;
+    poolFolder = juce::File();
 }
 
 bool Recorder::isRecording() const
@@ -235,22 +238,20 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
 
     {
         const std::lock_guard<std::mutex> guard (poolLock);
-        const auto file = poolFile();
-        // The pool keeps its free list inside the mapped file: a second process recording at the
-        // same time (another instance, a test) must not share it, and gets a file of its own.
-        if (file != juce::File())
-        {
-            poolLockFile = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // mkdtemp makes the folder with mode 0700 under a fresh name, so the pool's file in it
+        // is nobody else's to read or plant, and a second recording (another instance, a test)
+        // never shares a free list with this one.
+        auto pattern = poolParentFolder().getChildFile ("zindo-recorder-XXXXXX").getFullPathName().toStdString();
 
-            if (poolLockFile >= 0 && ::flock (poolLockFile, LOCK_EX | LOCK_NB) != 0)
-            {
-                ::close (poolLockFile);
-                poolLockFile = -1;
-            }
+        if (::mkdtemp (pattern.data()) == nullptr)
+        {
+            report ("Could not make the frame pool's folder\n");
+            return false;
         }
 
+        poolFolder = juce::File (juce::String (pattern));
         cache = std::make_unique<BlockCache> (poolBytes, frameBytes, BlockCache::mappedFile,
-                                              poolLockFile >= 0 ? file.getFullPathName() : juce::String());
+                                              poolFolder.getChildFile (poolFileName).getFullPathName());
 
         if (! cache->isValid() || cache->getBlockCount() == 0)
         {

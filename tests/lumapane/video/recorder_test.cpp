@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -159,10 +161,18 @@ TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
         EXPECT_EQ (recorder.getHeight(), c.height);
         EXPECT_EQ (recorder.getFrameBytes(), c.frameBytes);
         EXPECT_EQ (recorder.getPoolBlockCount(), c.blocks) << c.quality;
-        EXPECT_EQ (Recorder::poolFile().getFileName(), "brelvox_recordercache.mem");
-        EXPECT_TRUE (Recorder::poolFile().existsAsFile());
+        // The pool is a file of the recording's own private folder on the disk, gone with it.
+        const auto pool = recorder.getPoolFileInUse();
+        EXPECT_EQ (pool.getFileName(), "brelvox_recordercache.mem");
+        EXPECT_TRUE (pool.existsAsFile());
+        EXPECT_GE (pool.getSize(), Recorder::poolBytes);
+        EXPECT_EQ (pool.getParentDirectory().getParentDirectory(), Recorder::poolParentFolder());
+        EXPECT_EQ (std::filesystem::status (pool.getParentDirectory().getFullPathName().toStdString()).permissions(),
+                   std::filesystem::perms::owner_all);
         recorder.stop();
         EXPECT_FALSE (recorder.hasPool());
+        EXPECT_FALSE (pool.exists());
+        EXPECT_FALSE (pool.getParentDirectory().exists());
     }
 
     // Two recordings at once (two instances, say) never share the pool's free list.
@@ -177,12 +187,26 @@ TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
         Recorder first (1, idle()), second (1, idle());
         ASSERT_TRUE (first.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
         ASSERT_TRUE (second.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
-        // (Another process's recording may hold the shared file: then both get their own.)
         EXPECT_NE (first.getPoolFileInUse(), second.getPoolFileInUse());
-        EXPECT_NE (second.getPoolFileInUse(), Recorder::poolFile());
         EXPECT_EQ (second.getPoolBlockCount(), 113);
         second.stop();
         EXPECT_FALSE (second.hasPool());
+        EXPECT_TRUE (first.hasPool());
+        EXPECT_TRUE (first.getPoolFileInUse().existsAsFile());
+    }
+
+    // A recorder that goes while recording (the program quitting) takes its pool with it.
+    {
+        auto encoder = std::make_unique<HeldEncoder>();
+        encoder->mode = 0;
+        juce::File pool;
+        {
+            Recorder recorder (1, std::move (encoder));
+            ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+            pool = recorder.getPoolFileInUse();
+            EXPECT_TRUE (pool.existsAsFile());
+        }
+        EXPECT_FALSE (pool.getParentDirectory().exists());
     }
 
     // A request is fitted into the quality's size, keeping its shape.
