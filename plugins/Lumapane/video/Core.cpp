@@ -167,7 +167,7 @@ bool Core::showTitlerText (bool show)
 
     {
         const juce::ScopedLock guard (lock);
-        shown = show && renderTree->isTextTitlerShown();
+        shown = show && renderTree->isTextTitlerReady();
     }
 
     // Appended without waking the render thread: the next period takes it.
@@ -181,7 +181,7 @@ bool Core::showTitlerImage (bool show)
 
     {
         const juce::ScopedLock guard (lock);
-        shown = show && renderTree->isImageTitlerShown();
+        shown = show && renderTree->isImageTitlerReady();
     }
 
     postMessage ({ ControlMessage::noTarget, ControlMessage::ShowImageTitler, shown });

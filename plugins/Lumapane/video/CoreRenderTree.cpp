@@ -986,6 +986,16 @@ bool CoreRenderTree::isTextTitlerShown() const
     return textTitler != nullptr && textTitler->isShown();
 }
 
+bool CoreRenderTree::isImageTitlerReady() const
+{
+    return imageTitler != nullptr && imageTitler->isReady();
+}
+
+bool CoreRenderTree::isTextTitlerReady() const
+{
+    return textTitler != nullptr && textTitler->isReady();
+}
+
 juce::String CoreRenderTree::getImageTitlerPath() const
 {
     return imageTitler != nullptr ? imageTitler->getPath() : juce::String();

@@ -186,6 +186,10 @@ public:
     /** Queries of the titlers, from other threads under the core lock. */
     bool isImageTitlerShown() const;
     bool isTextTitlerShown() const;
+    /** Whether a titler exists whose picture is there to show: the image loaded, the text
+        drawn. */
+    bool isImageTitlerReady() const;
+    bool isTextTitlerReady() const;
     juce::String getImageTitlerPath() const;
     juce::String getTextTitlerText() const;
 
