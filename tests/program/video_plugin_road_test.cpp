@@ -403,4 +403,28 @@ TEST_F (VideoPluginRoad, ATransitionPickedFromTheMixersSelectorAndTheVideoBarsCr
     ASSERT_TRUE (terminate());
 }
 
+// Where the video cannot be drawn (no GL: the GL drivers cannot be found), the program says so
+// in its window, and goes on without video: the notice's OK closes it, the desk stays, and the
+// switch is off for the next start.
+TEST_F (VideoPluginRoad, WithoutGlTheWindowSaysVideoDriverErrorAndTheProgramGoesOnWithoutVideo)
+{
+    extraEnvironment["LIBGL_DRIVERS_PATH"] = home.getChildFile ("no-gl-drivers").getFullPathName().toStdString();
+    extraEnvironment["GALLIUM_DRIVER"] = "none";
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+
+    const auto okLine = [&] { const auto lines = lastBlockLines ("dialogButton\tVideo Driver Error\tOK\t"); return lines.isEmpty() ? juce::String() : lines[0]; };
+    ASSERT_TRUE (waitFor ([&] { return okLine().isNotEmpty(); }, 60)) << "no notice: " << lastBlockLines ("dialog").joinIntoString ("\n");
+    EXPECT_EQ (traced ("Video Driver Error: Failed to load plugin: Video Driver Error"), 1);
+    ASSERT_TRUE (click (placeOf (okLine())));
+    ASSERT_TRUE (waitFor ([&] { return okLine().isEmpty(); }, 20));
+
+    // The desk is still there, and the program ends cleanly with the switch off.
+    EXPECT_TRUE (layoutDump().loadFileAsString().contains ("playPauseSlotA"));
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate()) << output();
+    EXPECT_EQ (storedValue ("Activate Video"), "0");
+}
+
 } // namespace

@@ -247,6 +247,11 @@ void CoreRenderTree::setWindowHandles (vice::NativeWindowHandle master, vice::Na
     windows[masterPreviewWindow].handle = masterPreview;
 }
 
+bool CoreRenderTree::hasWindowHandles() const
+{
+    return std::any_of (windows.begin(), windows.end(), [] (const auto& window) { return window.handle != 0; });
+}
+
 bool CoreRenderTree::createRenderWindows()
 {
     createdOrder.clear();

@@ -82,6 +82,9 @@ public:
                                    vice::NativeWindowHandle player1, vice::NativeWindowHandle player2,
                                    vice::NativeWindowHandle samplerC, vice::NativeWindowHandle samplerD);
 
+    /** Whether any native window was handed over. */
+    bool hasWindowHandles() const;
+
     /** One render window per native handle, in the order 4, 0, 1, 2, 3, 5; starts timer 0. */
     virtual bool createRenderWindows();
     virtual bool createScenes();
