@@ -624,12 +624,14 @@ bool RecordMuxerBxVideo::interleave()
     announceProgress (0.0);
     juce::Thread::sleep (30);
 
-    bool videoRead = true, audioRead = true, written = true;
+    // Each stream is read to its end: the one that ends first (the video, whose last frame
+    // comes before the mix's last block) leaves the rest of the other to be written alone.
+    bool videoRead = videoStream != nullptr, audioRead = audioStream != nullptr, written = true;
     double progress = 0.0;
 
-    while (videoRead && audioRead && written)
+    while ((videoRead || audioRead) && written)
     {
-        const bool readVideo = videoStream != nullptr && (audioStream == nullptr || lastVideoTime <= lastAudioTime);
+        const bool readVideo = videoRead && (! audioRead || lastVideoTime <= lastAudioTime);
         const int inputIndex = readVideo ? videoInput : audioInput;
         auto* input = inputs[(size_t) inputIndex];
         auto* target = readVideo ? videoStream : audioStream;
@@ -638,7 +640,7 @@ bool RecordMuxerBxVideo::interleave()
         (readVideo ? videoRead : audioRead) = read;
 
         if (! read)
-            break;
+            continue;
 
         if (packet->stream_index != 0)
         {

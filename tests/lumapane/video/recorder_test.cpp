@@ -414,6 +414,27 @@ TEST_F (RecordingEndToEnd, OneWebmHoldsTheVideoAndTheVorbisRecordingAndTheHostGe
     }
 }
 
+// The mix goes on after the last video frame (the encoder's last frame comes before the mix's
+// last block): the mux keeps the audio to its end.
+TEST_F (RecordingEndToEnd, TheAudioIsKeptToItsEndPastTheLastVideoFrame)
+{
+    const auto audio = makeAudio (3.0);
+    {
+        Recorder recorder (0);
+        record (recorder, audio, 25);
+    }
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pts_time",
+                                                    "-of", "csv=p=0", video.getFullPathName() }));
+    auto times = juce::StringArray::fromLines (process.readAllProcessOutput());
+    times.removeEmptyStrings();
+    process.waitForProcessToFinish (30000);
+    ASSERT_FALSE (times.isEmpty());
+    EXPECT_NEAR (times[times.size() - 1].upToFirstOccurrenceOf (",", false, false).getDoubleValue(), 3.0, 0.1);
+    EXPECT_NEAR (probe ("format=duration").getDoubleValue(), 3.0, 0.2);
+}
+
 TEST_F (RecordingEndToEnd, AnAudioFileShorterThanASecondCapsTheProgressAtOne)
 {
     const auto audio = makeAudio (0.5);
