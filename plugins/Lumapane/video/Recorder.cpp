@@ -310,7 +310,11 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
     if (! shouldCaptureFrame())
         return false;
 
-    lastFrameTime = now();
+    const auto time = now();
+    // Slots the render thread did not reach (its frames took longer than one slot) are frames
+    // the recording lacks as much as those a full pool drops: they are counted and told alike.
+    const auto skipped = framesAccepted > 0 ? (int) juce::jmin<std::int64_t> ((time - lastFrameTime) / frameInterval - 1, 1 << 20) : 0;
+    lastFrameTime = time;
     void* block = nullptr;
 
     {
@@ -323,13 +327,15 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
             block = cache->allocate (frameBytes);
     }
 
-    if (block == nullptr)
+    if (skipped > 0 || block == nullptr)
     {
-        ++missedFrames;
+        missedFrames += juce::jmax (0, skipped) + (block == nullptr ? 1 : 0);
         const auto count = missedFrames;
         notify ([count] (RecorderListener& l) { l.framesMissed (count); });
-        return false;
     }
+
+    if (block == nullptr)
+        return false;
 
     ++framesAccepted;
     FrameEntry entry { new Ogre::PixelBox ((Ogre::uint32) width, (Ogre::uint32) height, 1, Ogre::PF_A8R8G8B8, block),

@@ -278,6 +278,23 @@ TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
     recorder.addListener (&second);
     ASSERT_TRUE (recorder.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
     EXPECT_EQ (recorder.getMissedFrames(), 0);
+
+    // A render thread that comes back only after 200 ms lacks the four slots between: they are
+    // counted and told; a frame in its slot adds nothing.
+    const auto fill = [] (const Ogre::PixelBox& box)
+    {
+        std::memset (box.data, 0x40, box.getConsecutiveSize());
+        return true;
+    };
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    now += 200;
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    EXPECT_EQ (recorder.getMissedFrames(), 4);
+    now += 40;
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    EXPECT_EQ (recorder.getMissedFrames(), 4);
+    EXPECT_EQ (second.get(), juce::StringArray ({ "started /rec/w.webm", "missed 4" }));
+    recorder.stop();
 }
 
 TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
@@ -376,6 +393,17 @@ protected:
         return output;
     }
 
+    /** The reports without the missed frames, which a busy machine that held the loop past a
+        slot adds. */
+    juce::StringArray reportsButMissed() const
+    {
+        auto reports = log.get();
+        for (int i = reports.size(); --i >= 0;)
+            if (reports[i].startsWith ("missed "))
+                reports.remove (i);
+        return reports;
+    }
+
     TempFolder folder;
     juce::File video = folder.file ("take Video.webm");
     ReportLog log;
@@ -395,7 +423,7 @@ TEST_F (RecordingEndToEnd, OneWebmHoldsTheVideoAndTheVorbisRecordingAndTheHostGe
 
         const auto expectedFiles = "files artist;title;" + (keepAudio ? audio.getFullPathName() + ";" : juce::String())
                                    + video.getFullPathName();
-        const auto reports = log.get();
+        const auto reports = reportsButMissed();
         EXPECT_EQ (reports, strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "progress", "muxed", expectedFiles }))
             << keepAudio;
 
@@ -464,7 +492,7 @@ TEST_F (RecordingEndToEnd, AFailedMuxKeepsBothFilesAndReadiesNothing)
         record (recorder, audio, 10);
     }
 
-    EXPECT_EQ (log.get(), strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "muxed" }));
+    EXPECT_EQ (reportsButMissed(), strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "muxed" }));
     EXPECT_TRUE (audio.existsAsFile());
     EXPECT_EQ (audio.loadFileAsString(), "not a recording");
     EXPECT_TRUE (video.existsAsFile());
