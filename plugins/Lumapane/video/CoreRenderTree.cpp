@@ -175,8 +175,19 @@ private:
     std::array<Entry, windowCount> entries;
 };
 
+int CoreRenderTree::ActiveFxCatalogue::getNumItems() const
+{
+    return registrar != nullptr ? registrar->getNumItems (DataSourceRegistrar::fx) : 0;
+}
+
+juce::String CoreRenderTree::ActiveFxCatalogue::getShaderUri (int index) const
+{
+    return registrar != nullptr ? registrar->getItemShaderUri (DataSourceRegistrar::fx, index) : juce::String();
+}
+
+//==============================================================================
 CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarToUse)
-    : core (coreToUse), registrar (registrarToUse), fxBox (std::make_unique<FxBox>()),
+    : core (coreToUse), registrar (registrarToUse), fxCatalogue (registrarToUse), fxBox (std::make_unique<FxBox> (&fxCatalogue)),
       drawnWindows (std::make_unique<DrawnWindows>())
 {
     for (auto& flag : visibleFlags)
@@ -1040,7 +1051,7 @@ void CoreRenderTree::release()
 
     imageTitler.reset();
     textTitler.reset();
-    fxBox = std::make_unique<FxBox>();
+    fxBox = std::make_unique<FxBox> (&fxCatalogue);
 
     if (recorder != nullptr)
         recorder->stop();

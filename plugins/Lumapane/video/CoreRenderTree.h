@@ -2,6 +2,7 @@
 
 #include "ControlMessage.h"
 #include "CoreInterfaces.h"
+#include "FxBox.h"
 
 #include "rec/RecordingFileNaming.h"
 
@@ -291,8 +292,21 @@ protected:
     void setSamplerPadKey (Modifier& plane, int pad, const ControlMessage& message);
     void sendSourceEvent (int channel, const juce::String& name, const ControlMessage& message, int valueCount);
 
+    /** The effects the box selects from: the registrar's list of active effects. */
+    class ActiveFxCatalogue : public FxCatalogue
+    {
+    public:
+        explicit ActiveFxCatalogue (DataSourceRegistrar* source) : registrar (source) {}
+        int getNumItems() const override;
+        juce::String getShaderUri (int index) const override;
+
+    private:
+        DataSourceRegistrar* registrar;
+    };
+
     Core* core;
     DataSourceRegistrar* registrar;
+    ActiveFxCatalogue fxCatalogue;
     Ogre::Root* root = nullptr;
     bool vsync = true;
     std::array<Window, windowCount> windows;
