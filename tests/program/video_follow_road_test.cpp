@@ -190,7 +190,10 @@ TEST_F (VideoFollowRoad, AnEffectUnitSwitchedOnChangesTheMastersPicture)
     ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
 
-    // Preferences > Video > "Advanced Audio+Video FX" ticked (the box at the row's right end).
+    // Preferences > Video > "Advanced Audio+Video FX" ticked (the box at the row's right end),
+    // once the video engine runs (its windows made, the main window keeps the keys).
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 30)) << "no video engine";
+    juce::Thread::sleep (1000);
     ASSERT_TRUE (openPreferences());
     ASSERT_TRUE (clickUntil ("Video", [&] { return ! lastBlockLines ("preferencesText\tAdvanced Audio+Video FX\t").isEmpty(); }));
     const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
