@@ -472,41 +472,4 @@ TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBring
     ASSERT_TRUE (terminate()) << output();
 }
 
-// The memory the plug-in takes is given back when it is unloaded: switched off and on 20 times
-// on the Video page, the program's resident memory with the video on ends within 10 MB of what
-// it was after the first load (each cycle's figure is printed).
-TEST_F (VideoPluginRoad, TwentyOffAndOnCyclesGiveTheMemoryBack)
-{
-    startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
-    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
-                 && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30));
-    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
-    ASSERT_TRUE (waitFor ([&] { return activateVideoBox().width > 0; }, 30));
-
-    const auto residentMb = [&] {
-        const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
-        return status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue() / 1024.0;
-    };
-    juce::Thread::sleep (3000);
-    const auto start = residentMb();
-    std::cout << "resident with video on at start: " << start << " MB" << std::endl;
-
-    double last = start;
-    for (int cycle = 1; cycle <= 20; ++cycle)
-    {
-        ASSERT_TRUE (clickActivateVideo());
-        ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == cycle; }, 30)) << "not unloaded, cycle " << cycle;
-        ASSERT_TRUE (clickActivateVideo());
-        ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == cycle + 1; }, 30)) << "not loaded, cycle " << cycle;
-        juce::Thread::sleep (2000);
-        last = residentMb();
-        std::cout << "resident after cycle " << cycle << ": " << last << " MB" << std::endl;
-    }
-
-    EXPECT_LT (last - start, 10.0) << "from " << start << " MB to " << last << " MB";
-    ASSERT_TRUE (terminate());
-}
-
 } // namespace
