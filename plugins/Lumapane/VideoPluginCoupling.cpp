@@ -3,6 +3,7 @@
 #include "control/ControlAction.h"
 #include "control/ControlCenter.h"
 #include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/DeckNumbers.h"
 #include "pluginsdk/PluginShell.h"
 #include "video/ControlMessage.h"
 
@@ -38,14 +39,7 @@ int deviceNumber (const juce::String& address)
 
 int channelOfDeck (int deckBit)
 {
-    switch (deckBit)
-    {
-        case 1: return 0;
-        case 2: return 1;
-        case 16: return 2;
-        case 32: return 6;
-        default: return -1;
-    }
+    return pluginsdk::videoChannelOfDeckBit (deckBit);
 }
 
 /** Whether the controls were registered, so that publications have an owner. */
@@ -287,20 +281,23 @@ void VideoPluginInterface::publishDeckCoupling (int deck, std::int64_t trackId)
 
 void VideoPluginInterface::answerTrackLookup (int deckNumber, pluginsdk::WideText artist, pluginsdk::WideText title)
 {
-    if (deckNumber != 0 && deckNumber != 1)
+    // The host names the deck by its number (1 deck A); the texts are kept by deck index.
+    const int deck = pluginsdk::deckIndexOfNumber (deckNumber);
+
+    if (! juce::isPositiveAndBelow (deck, pluginsdk::deckindex::videoDeckCount))
         return;
 
-    deckArtists[deckNumber] = utf8Path (artist);
-    deckTitles[deckNumber] = utf8Path (title);
+    deckArtists[deck] = utf8Path (artist);
+    deckTitles[deck] = utf8Path (title);
 
     if (shell == nullptr)
         return;
 
-    const bool shown = deckDifferentVideo[deckNumber] || deckLocked[deckNumber];
-    shell->publishControlText (ownFamily, ownInstance, videoTrackArtistControl[deckNumber],
-                               shown ? deckArtists[deckNumber].toRawUTF8() : "");
-    shell->publishControlText (ownFamily, ownInstance, videoTrackTitleControl[deckNumber],
-                               shown ? deckTitles[deckNumber].toRawUTF8() : "");
+    const bool shown = deckDifferentVideo[deck] || deckLocked[deck];
+    shell->publishControlText (ownFamily, ownInstance, videoTrackArtistControl[deck],
+                               shown ? deckArtists[deck].toRawUTF8() : "");
+    shell->publishControlText (ownFamily, ownInstance, videoTrackTitleControl[deck],
+                               shown ? deckTitles[deck].toRawUTF8() : "");
 }
 
 void VideoPluginInterface::deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t trackId,
@@ -308,13 +305,13 @@ void VideoPluginInterface::deckTrackInfo (int deckNumber, pluginsdk::WideText pa
 {
     const int channel = channelOfDeck (deckNumber);
 
-    if (channel < 0 || deckNumber == 32)
+    if (channel < 0 || deckNumber == pluginsdk::deckbit::secondSampler)
         return;
 
     const auto text = utf8Path (path);
     loadChannelMedia (channel, text, trackId, hardwareAcceleration, false, false);
 
-    if ((deckNumber == 1 || deckNumber == 2) && path != nullptr)
+    if ((deckNumber == pluginsdk::deckbit::deckA || deckNumber == pluginsdk::deckbit::deckB) && path != nullptr)
     {
         const bool empty = text.isEmpty();
         setDeckVideoCoupling (channel, trackId, ! empty && pathReplaced, ! empty && hasLink);

@@ -4,6 +4,7 @@
 #include "MappingPresets.h"
 
 #include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/DeckNumbers.h"
 #include "pluginsdk/PluginShell.h"
 #include "trace/Traces.h"
 #include "velqa/core/plugin/PluginSettingsManager.h"
@@ -26,14 +27,7 @@ constexpr int loadStopReportMs = 5000;
 /** Video channel of a deck bit: decks A and B, the first pad of each sampler; -1 for the rest. */
 int channelOfDeckBit (int deckBit)
 {
-    switch (deckBit)
-    {
-        case 1: return 0;
-        case 2: return 1;
-        case 16: return 2;
-        case 32: return 6;
-        default: return -1;
-    }
+    return pluginsdk::videoChannelOfDeckBit (deckBit);
 }
 
 // Attached first to last, and detached in the opposite order.
@@ -64,6 +58,7 @@ VideoPluginInterface::~VideoPluginInterface()
     deleteAutoFades();
     stopTimer (coreStartTimer);
     stopTimer (recordingNoticeTimer);
+    stopTimer (fullscreenWatchTimer);
     stopLoading();
     shutdownCore (true, true);
     shell = nullptr;
@@ -433,6 +428,17 @@ void VideoPluginInterface::timerCallback (int timerId)
         return;
     }
 
+    if (timerId == fullscreenWatchTimer)
+    {
+        if (! getLogicControl (connectExternalDisplayControl))
+        {
+            stopTimer (fullscreenWatchTimer);
+            publishLogic (connectExternalDisplayControl, false);
+        }
+
+        return;
+    }
+
     if (timerId != coreStartTimer)
         return;
 
@@ -704,11 +710,11 @@ void VideoPluginInterface::post (const ControlMessage& message)
 
 bool VideoPluginInterface::samplerTarget (int sampler, int slot, int firstKind, int& target, int& kind)
 {
-    if (slot < 1 || slot > 4)
+    if (pluginsdk::videoChannelOfPad (pluginsdk::sampler::first, slot) < 0)
         return false;
 
-    target = slot - 1;
-    kind = firstKind + (sampler == 1 ? 1 : 0);
+    target = slot - pluginsdk::sampler::firstVideoSlot;
+    kind = firstKind + (sampler == pluginsdk::sampler::second ? 1 : 0);
     return true;
 }
 
@@ -807,10 +813,12 @@ void VideoPluginInterface::onSamplerKeyerChanged (int sampler, int slot, juce::C
 
 void VideoPluginInterface::samplerSlotTrackInfo (int sampler, int slot, pluginsdk::WideText path)
 {
-    if (slot < 1 || slot > 4)
+    const int channel = pluginsdk::videoChannelOfPad (sampler == pluginsdk::sampler::second ? pluginsdk::sampler::second
+                                                                                             : pluginsdk::sampler::first,
+                                                      slot);
+    if (channel < 0)
         return;
 
-    const int channel = 1 + slot + 4 * (sampler == 1 ? 1 : 0);
     const auto text = pluginsdk::boundaryText (path);
     channels[(size_t) channel].mediaPath = text;
     channels[(size_t) channel].sampler = true;
@@ -853,7 +861,8 @@ void VideoPluginInterface::onRecordInfoChanged (juce::String info)
 
 void VideoPluginInterface::fxInputChanged (int input, int channel)
 {
-    post ({ channel - 1, ControlMessage::FxUnitTarget, input });
+    // The unit by its index, and the mixer channel it takes its input from (or the master).
+    post ({ pluginsdk::fxUnitIndexOf (channel), ControlMessage::FxUnitTarget, input });
 }
 
 } // namespace lumapanecore

@@ -309,6 +309,9 @@ protected:
         return values.isEmpty() ? juce::String() : values[values.size() - 1];
     }
 
+    /** Variables a test adds to the program's environment (or replaces in it). */
+    std::map<std::string, std::string> extraEnvironment;
+
     void startProgram (const char* executable)
     {
         auto environment = programEnvironment();
@@ -317,6 +320,8 @@ protected:
         environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+        for (const auto& [name, value] : extraEnvironment)
+            environment[name] = value;
 
         pid = spawnProgram (executable, {}, environment, home.getChildFile ("run.out"));
         ASSERT_GT (pid, 0);

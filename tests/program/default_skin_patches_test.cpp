@@ -17,6 +17,7 @@
 #include "maquillage/LayoutManager.h"
 #include "maquillage/StylableImageButtonComponent.h"
 #include "maquillage/StylableImageSliderComponent.h"
+#include "pluginsdk/DeckNumbers.h"
 #include "pluginsdk/GuiPatch.h"
 #include "pluginsdk/PluginInterface.h"
 #include "program/AliasRegistry.h"
@@ -662,8 +663,9 @@ TEST_F (ProgramVideoControls, TheSelectorsChooseTheirEntriesTheCrossfadersMoveTh
     }
 
     // Deck A gets a video of its own: the bar's title shows it.
-    plugin()->deckTrackInfo (1, u"/nonexistent/clip.mp4", 7, true, false);
-    plugin()->answerTrackLookup (0, u"Artist", u"Night Drive");
+    const int deckA = pluginsdk::deckNumberOfIndex (pluginsdk::deckindex::deckA);
+    plugin()->deckTrackInfo (deckA, u"/nonexistent/clip.mp4", 7, true, false);
+    plugin()->answerTrackLookup (deckA, u"Artist", u"Night Drive");
     auto* title = manager->getComponentById ("videoTrackTitleA");
     ASSERT_NE (title, nullptr);
     ASSERT_NE (title->getBehaviour(), nullptr);

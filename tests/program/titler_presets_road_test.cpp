@@ -2,9 +2,10 @@
 // buttons in the effects line, kept over a restart. A text preset made with no text is proposed
 // "New preset" and takes its text through SAVE; an image preset made after LOAD is proposed the
 // picture's file name. At the next start both menus list them again, and each loads what it kept.
-//
+// TEXT shows the titler's text over the master output, and takes it away again.
 
 #include "RunningProgram.h"
+#include "ScreenGrab.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -120,7 +121,58 @@ protected:
     }
 
     static constexpr const char* video = "fam(Video)[0x1].";
+
+    /** The share of the master window's pixels that are bright (the titler's white text on the
+        black of a master without sources); -1 when the window does not show. */
+    double brightShareOfMaster() const
+    {
+        const auto window = readPlaces()["videoMaster"];
+        if (! window.visible || window.width < 8 || window.height < 8)
+            return -1.0;
+        const auto screen = grabScreen();
+        if (! screen.isValid())
+            return -1.0;
+        int bright = 0, all = 0;
+        for (int y = window.y; y < window.y + window.height; y += 2)
+            for (int x = window.x; x < window.x + window.width; x += 2, ++all)
+                if (screen.getPixelAt (x, y).getBrightness() > 0.7f)
+                    ++bright;
+        return all > 0 ? (double) bright / all : -1.0;
+    }
 };
+
+// TEXT in the effects line's titler, with a text typed into its field, shows that text over the
+// master output, and a second click takes it away again.
+TEST_F (TitlerPresetsRoad, TextShowsTheTitlersTextOverTheMasterOutput)
+{
+    ASSERT_NO_FATAL_FAILURE (startVideo());
+
+    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoMaster"].visible; ++attempt)
+        if (click (readPlaces()["videobarPosition"]))
+            waitFor ([&] { return readPlaces()["videoMaster"].visible; }, 15);
+    ASSERT_TRUE (readPlaces()["videoMaster"].visible) << "the video bar does not show";
+    ASSERT_TRUE (waitFor ([&] { const auto share = brightShareOfMaster(); return share >= 0.0 && share < 0.001; }, 30))
+        << "the master is not dark without sources: " << brightShareOfMaster();
+
+    ASSERT_TRUE (click (readPlaces()["titlerText"]));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "40", "ZINDO ZINDO" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    ASSERT_TRUE (waitFor ([&] { return latest (juce::String (video) + "LoadTitlerText") == "ZINDO ZINDO"; }, 10))
+        << "the titler's text: " << latest (juce::String (video) + "LoadTitlerText");
+
+    ASSERT_TRUE (click (readPlaces()["titlerTextOn"]));
+    EXPECT_TRUE (waitFor ([&] { return latest (juce::String (video) + "EnableTitlerText") == "true"; }, 10))
+        << "TEXT: " << latest (juce::String (video) + "EnableTitlerText");
+    EXPECT_TRUE (waitFor ([&] { return brightShareOfMaster() > 0.005; }, 20))
+        << "the master shows no text: " << brightShareOfMaster();
+
+    ASSERT_TRUE (click (readPlaces()["titlerTextOn"]));
+    EXPECT_TRUE (waitFor ([&] { return latest (juce::String (video) + "EnableTitlerText") == "false"; }, 10));
+    EXPECT_TRUE (waitFor ([&] { const auto share = brightShareOfMaster(); return share >= 0.0 && share < 0.001; }, 20))
+        << "the text stays: " << brightShareOfMaster();
+
+    ASSERT_TRUE (terminate());
+}
 
 TEST_F (TitlerPresetsRoad, NamedTextAndImagePresetsAreKeptAndComeBackAtTheNextStart)
 {

@@ -70,6 +70,29 @@ protected:
         return rows;
     }
 
+    /** Imports the clip by dropping its folder on the browser, drags its row onto deck A and
+        shows the video bar with the toolbar's VIDEO button. */
+    void loadClipOnDeckAAndShowTheVideoBar()
+    {
+        // The folder dropped on the browser: the clip is in the collection.
+        {
+            XdndSource fileManager;
+            ASSERT_TRUE (fileManager.isOpen());
+            const auto list = readPlaces()["centerCollectionZone"];
+            ASSERT_TRUE (fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
+                << "the browser took no drop";
+        }
+        ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";
+
+        // Its row dragged onto deck A: the deck holds it.
+        ASSERT_TRUE (drag (browserRows()["colours"], readPlaces()["playerDropZoneA"]));
+        ASSERT_TRUE (waitFor ([&] { return deckAHolds ("colours"); }, 60)) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
+
+        // VIDEO in the toolbar shows the video bar with the decks' video windows.
+        ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
+        ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
+    }
+
     bool deckAHolds (const juce::String& title) const
     {
         return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
@@ -108,23 +131,7 @@ TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCu
     ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
 
-    // The folder dropped on the browser: the clip is in the collection.
-    {
-        XdndSource fileManager;
-        ASSERT_TRUE (fileManager.isOpen());
-        const auto list = readPlaces()["centerCollectionZone"];
-        ASSERT_TRUE (fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
-            << "the browser took no drop";
-    }
-    ASSERT_TRUE (waitFor ([&] { return browserRows().count ("colours") > 0; }, 120)) << "the clip is not listed";
-
-    // Its row dragged onto deck A: the deck holds it.
-    ASSERT_TRUE (drag (browserRows()["colours"], readPlaces()["playerDropZoneA"]));
-    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("colours"); }, 60)) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
-
-    // VIDEO in the toolbar shows the video bar with the decks' video windows.
-    ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
-    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
+    ASSERT_NO_FATAL_FAILURE (loadClipOnDeckAAndShowTheVideoBar());
 
     // Loaded and not playing: the window shows the clip's first frames.
     EXPECT_TRUE (waitFor ([&] { const auto frame = shownFrame(); return frame >= 0 && frame <= 2; }, 30))
@@ -162,6 +169,78 @@ TEST_F (VideoFollowRoad, AClipOnDeckAFollowsTheDeckInItsVideoWindowAndShowsTheCu
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "false"; }, 30));
     EXPECT_TRUE (waitFor ([&] { const auto frame = shownFrame(); return frame >= 0 && frame <= 3; }, 10))
         << "after CUE deck A's window shows frame " << shownFrame() << ", the deck " << elapsedMs() << " ms";
+
+    ASSERT_TRUE (terminate());
+}
+
+// An effect unit switched on changes the master output: with "Advanced Audio+Video FX" ticked on
+// the Video page, the mixer's first effect unit (on deck A's channel, as the mixer starts) is
+// switched on with its button while the clip stands on deck A, and the master's picture on the
+// screen changes; switched off, it shows the clip as before.
+TEST_F (VideoFollowRoad, AnEffectUnitSwitchedOnChangesTheMastersPicture)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
+
+    // Preferences > Video > "Advanced Audio+Video FX" ticked (the box at the row's right end),
+    // once the video engine runs (its windows made, the main window keeps the keys).
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 30)) << "no video engine";
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tAdvanced Audio+Video FX\t").isEmpty(); }));
+    const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
+    const auto row = placeOf (lastBlockLines ("preferencesText\tAdvanced Audio+Video FX\t")[0]);
+    ASSERT_TRUE (click ({ caption.x + 2 * caption.width - 20, row.y + row.height / 2 - 10, 20, 20, true }));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (pressKeys ({ "ctrl+comma" }));
+    ASSERT_TRUE (waitFor ([&] { return lastBlockLines ("preferencesButton\t").isEmpty(); }, 10)) << "the preferences stay open";
+
+    ASSERT_NO_FATAL_FAILURE (loadClipOnDeckAAndShowTheVideoBar());
+
+    // The master's picture: the mean colour over its inner half, -1 while it is not on screen.
+    const auto meanOf = [&] (const char* id) -> juce::Colour {
+        const auto window = readPlaces()[id];
+        const auto screen = grabScreen();
+        if (! window.visible || window.width < 8 || ! screen.isValid())
+            return juce::Colours::transparentBlack;
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = window.y + window.height / 4; y < window.y + window.height * 3 / 4; y += 2)
+            for (int x = window.x + window.width / 4; x < window.x + window.width * 3 / 4; x += 2, ++n)
+            {
+                const auto c = screen.getPixelAt (x, y);
+                r += c.getRed(); g += c.getGreen(); b += c.getBlue();
+            }
+        return juce::Colour ((std::uint8_t) (r / n), (std::uint8_t) (g / n), (std::uint8_t) (b / n), (std::uint8_t) 255);
+    };
+    const auto masterMean = [&] { return meanOf ("videoMaster"); };
+    const auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+    // The clip's first frames on the master (its blue is 128 throughout).
+    ASSERT_TRUE (waitFor ([&] { const auto c = masterMean(); return c.getAlpha() != 0 && c.getBlue() > 40; }, 30))
+        << "the master shows no picture: " << masterMean().toDisplayString (false);
+    juce::Thread::sleep (1000);
+    const auto plain = masterMean();
+
+    // The unit's amount turned up (dragged upwards), then the unit switched on.
+    const auto amount = [&] {
+        const auto text = latest ("fam(Fx)[0x1].Amount");
+        return text.isEmpty() ? -1.0 : text.fromFirstOccurrenceOf ("[", false, false).getDoubleValue();
+    };
+    const auto knob = readPlaces()["minifxAmountA"];
+    ASSERT_TRUE (knob.visible);
+    ASSERT_TRUE (drag (knob, { knob.x, knob.y - 200, knob.width, knob.height, true }));
+    ASSERT_TRUE (waitFor ([&] { return amount() > 0.5; }, 10)) << "the amount: " << amount();
+    ASSERT_TRUE (click (readPlaces()["minifxOnOffA"]));
+    EXPECT_TRUE (waitFor ([&] { return distance (masterMean(), plain) > 24; }, 20))
+        << "the master's picture stays " << plain.toDisplayString (false) << ": " << masterMean().toDisplayString (false)
+        << "; deck A's window: " << meanOf ("videoPlayer1").toDisplayString (false);
+
+    ASSERT_TRUE (click (readPlaces()["minifxOnOffA"]));
+    EXPECT_TRUE (waitFor ([&] { return distance (masterMean(), plain) <= 6; }, 20))
+        << "switched off the master shows " << masterMean().toDisplayString (false) << ", not " << plain.toDisplayString (false);
 
     ASSERT_TRUE (terminate());
 }

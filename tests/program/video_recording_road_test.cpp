@@ -3,12 +3,16 @@
 // decks playing video files dropped on them from a file manager, REC clicked. While it records,
 // the Recording page shows the audio format forced to Ogg; after the second click on REC one
 // WebM file remains in the recordings folder, holding the master's video and the Vorbis stream
-// of the program's own recording, whose audio file is gone (keep-audio is off).
+// of the program's own recording, whose audio file is gone (keep-audio is off). No big file is
+// written into the runtime folder, before REC or after; the recorder's frame pool exists in a
+// private folder of the temporary folder only while it records.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
 
 #include <juce_core/juce_core.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -110,13 +114,37 @@ protected:
         return home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, pattern);
     }
 
+    /** The files over 1 MB anywhere in the folder. */
+    static juce::StringArray largeFilesIn (const juce::File& folder)
+    {
+        juce::StringArray large;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+            if (file.getSize() > 1024 * 1024)
+                large.add (file.getFullPathName() + " " + juce::String (file.getSize()));
+        return large;
+    }
+
+    static juce::Array<juce::File> framePools (const juce::File& folder)
+    {
+        return folder.findChildFiles (juce::File::findFiles, true, "brelvox_recordercache.mem");
+    }
+
     juce::Array<juce::File> clips;
 };
 
 TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRecording)
 {
+    // A runtime folder and a temporary folder of the run's own, to see what goes where.
+    const auto runtime = home.getChildFile ("runtime");
+    const auto temporary = home.getChildFile ("tmp");
+    ASSERT_TRUE (runtime.createDirectory() && temporary.createDirectory());
+    ASSERT_EQ (::chmod (runtime.getFullPathName().toRawUTF8(), 0700), 0);
+    extraEnvironment["XDG_RUNTIME_DIR"] = runtime.getFullPathName().toStdString();
+    extraEnvironment["TMPDIR"] = temporary.getFullPathName().toStdString();
+
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton", "recordButton", "playerDropZoneA", "playerDropZoneB" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
 
     // Video recording at low quality (360p), on the Video page's General tab.
     ASSERT_TRUE (openPreferences());
@@ -147,6 +175,11 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     ASSERT_TRUE (play ("A", "0x1"));
     ASSERT_TRUE (play ("B", "0x2"));
 
+    // Video on and playing, nothing recorded yet: no big file in the runtime folder (memory on a
+    // desktop), and no frame pool anywhere.
+    EXPECT_EQ (largeFilesIn (runtime), juce::StringArray());
+    EXPECT_EQ (framePools (temporary).size(), 0);
+
     // REC: the audio is recorded as Ogg Vorbis, as the Recording page says while it runs.
     ASSERT_TRUE (clickRecordAndWaitFor ("true"));
     ASSERT_TRUE (openPreferences());
@@ -154,6 +187,10 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     EXPECT_TRUE (textOf ("recExampleFromPattern").endsWith (".ogg\"")) << textOf ("recExampleFromPattern");
     EXPECT_EQ (textOf ("disabledFeedbackLabel"), "Audio format settings are disabled due to video recording.");
     ASSERT_TRUE (closePreferences());
+
+    // While it records, the frame pool is a file in a private folder of the temporary folder.
+    EXPECT_TRUE (waitFor ([&] { return framePools (temporary).size() == 1; }, 30)) << "no frame pool while recording";
+    EXPECT_EQ (largeFilesIn (runtime), juce::StringArray());
 
     juce::Thread::sleep (6000);
     ASSERT_TRUE (clickRecordAndWaitFor ("false"));
@@ -169,7 +206,11 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     EXPECT_GT (duration, 5.0);
     EXPECT_LT (duration, 60.0);
 
+    // The recording's end took the pool and its folder away.
+    EXPECT_TRUE (waitFor ([&] { return temporary.findChildFiles (juce::File::findFilesAndDirectories, false, "zindo-recorder-*").isEmpty(); }, 30));
+
     ASSERT_TRUE (terminate()) << output();
+    EXPECT_EQ (largeFilesIn (runtime), juce::StringArray());
 }
 
 } // namespace

@@ -111,9 +111,11 @@ bool BlockCache::openMappedFile (const juce::String& path)
     if (::fstat (fileDescriptor, &status) != 0 || ! S_ISREG (status.st_mode))
         return false;
 
-    // A new file is written full of zeros, so that its blocks are on disk before frames go
-    // there; an existing one keeps its bytes and only a missing tail is added.
-    if (status.st_size < storageSize && ! writeZeros (fileDescriptor, status.st_size, storageSize))
+    // A new file has its blocks on disk before frames go there: reserved at once where the file
+    // system can (no 100 MB written when a recording starts), written full of zeros otherwise.
+    // An existing one keeps its bytes and only a missing tail is added.
+    if (status.st_size < storageSize && ::posix_fallocate (fileDescriptor, status.st_size, storageSize - status.st_size) != 0
+        && ! writeZeros (fileDescriptor, status.st_size, storageSize))
         return false;
 
     void* area = ::mmap (nullptr, (size_t) storageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fileDescriptor, 0);

@@ -167,7 +167,7 @@ bool Core::showTitlerText (bool show)
 
     {
         const juce::ScopedLock guard (lock);
-        shown = show && renderTree->isTextTitlerShown();
+        shown = show && renderTree->isTextTitlerReady();
     }
 
     // Appended without waking the render thread: the next period takes it.
@@ -181,7 +181,7 @@ bool Core::showTitlerImage (bool show)
 
     {
         const juce::ScopedLock guard (lock);
-        shown = show && renderTree->isImageTitlerShown();
+        shown = show && renderTree->isImageTitlerReady();
     }
 
     postMessage ({ ControlMessage::noTarget, ControlMessage::ShowImageTitler, shown });
@@ -320,12 +320,28 @@ void Core::run()
     // Textures let go of from here on (the placeholders' among them) go at once.
     VideoTextureManager::getInstance().setRenderThread (std::this_thread::get_id());
 
-    if (! createRoot() || ! renderTree->createRenderWindows() || ! renderTree->createScenes() || ! loadShaderCache()
-        || ! renderTree->createPlaceholderSources())
-        return;
+    // Any step that fails (no GL, a shader that does not build, a window the engine cannot
+    // use) ends the thread with the failure marked, so that the plug-in tells the user and the
+    // audio goes on without video. A start without any window (a skin with none) is not one.
+    bool setUp = false;
 
-    if (! initialUpdate())
+    try
+    {
+        setUp = createRoot() && renderTree->createRenderWindows() && renderTree->createScenes() && loadShaderCache()
+                && renderTree->createPlaceholderSources() && initialUpdate();
+    }
+    catch (const std::exception&)
+    {
+        setUp = false;
+    }
+
+    if (! setUp)
+    {
+        if (renderTree->hasWindowHandles())
+            renderOk = false;
+
         return;
+    }
 
     renderTree->setUpCameras();
     rendering = true;

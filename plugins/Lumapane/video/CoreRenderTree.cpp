@@ -175,8 +175,19 @@ private:
     std::array<Entry, windowCount> entries;
 };
 
+int CoreRenderTree::ActiveFxCatalogue::getNumItems() const
+{
+    return registrar != nullptr ? registrar->getNumItems (DataSourceRegistrar::fx) : 0;
+}
+
+juce::String CoreRenderTree::ActiveFxCatalogue::getShaderUri (int index) const
+{
+    return registrar != nullptr ? registrar->getItemShaderUri (DataSourceRegistrar::fx, index) : juce::String();
+}
+
+//==============================================================================
 CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarToUse)
-    : core (coreToUse), registrar (registrarToUse), fxBox (std::make_unique<FxBox>()),
+    : core (coreToUse), registrar (registrarToUse), fxCatalogue (registrarToUse), fxBox (std::make_unique<FxBox> (&fxCatalogue)),
       drawnWindows (std::make_unique<DrawnWindows>())
 {
     for (auto& flag : visibleFlags)
@@ -189,8 +200,6 @@ CoreRenderTree::CoreRenderTree (Core* coreToUse, DataSourceRegistrar* registrarT
 
     fileNameSettings.folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     fileNameSettings.extension = {};
-    // Written once, so that no recording start writes 100 MB.
-    Recorder::prepareRecorderCacheFile();
 
     for (int channel = 0; channel < channelCount; ++channel)
     {
@@ -247,6 +256,11 @@ void CoreRenderTree::setWindowHandles (vice::NativeWindowHandle master, vice::Na
     windows[3].handle = samplerD;
     windows[masterWindow].handle = master;
     windows[masterPreviewWindow].handle = masterPreview;
+}
+
+bool CoreRenderTree::hasWindowHandles() const
+{
+    return std::any_of (windows.begin(), windows.end(), [] (const auto& window) { return window.handle != 0; });
 }
 
 bool CoreRenderTree::createRenderWindows()
@@ -988,6 +1002,16 @@ bool CoreRenderTree::isTextTitlerShown() const
     return textTitler != nullptr && textTitler->isShown();
 }
 
+bool CoreRenderTree::isImageTitlerReady() const
+{
+    return imageTitler != nullptr && imageTitler->isReady();
+}
+
+bool CoreRenderTree::isTextTitlerReady() const
+{
+    return textTitler != nullptr && textTitler->isReady();
+}
+
 juce::String CoreRenderTree::getImageTitlerPath() const
 {
     return imageTitler != nullptr ? imageTitler->getPath() : juce::String();
@@ -1027,7 +1051,7 @@ void CoreRenderTree::release()
 
     imageTitler.reset();
     textTitler.reset();
-    fxBox = std::make_unique<FxBox>();
+    fxBox = std::make_unique<FxBox> (&fxCatalogue);
 
     if (recorder != nullptr)
         recorder->stop();

@@ -2,6 +2,7 @@
 
 #include "ControlMessage.h"
 #include "CoreInterfaces.h"
+#include "FxBox.h"
 
 #include "rec/RecordingFileNaming.h"
 
@@ -81,6 +82,9 @@ public:
     virtual void setWindowHandles (vice::NativeWindowHandle master, vice::NativeWindowHandle masterPreview,
                                    vice::NativeWindowHandle player1, vice::NativeWindowHandle player2,
                                    vice::NativeWindowHandle samplerC, vice::NativeWindowHandle samplerD);
+
+    /** Whether any native window was handed over. */
+    bool hasWindowHandles() const;
 
     /** One render window per native handle, in the order 4, 0, 1, 2, 3, 5; starts timer 0. */
     virtual bool createRenderWindows();
@@ -186,6 +190,10 @@ public:
     /** Queries of the titlers, from other threads under the core lock. */
     bool isImageTitlerShown() const;
     bool isTextTitlerShown() const;
+    /** Whether a titler exists whose picture is there to show: the image loaded, the text
+        drawn. */
+    bool isImageTitlerReady() const;
+    bool isTextTitlerReady() const;
     juce::String getImageTitlerPath() const;
     juce::String getTextTitlerText() const;
 
@@ -284,8 +292,21 @@ protected:
     void setSamplerPadKey (Modifier& plane, int pad, const ControlMessage& message);
     void sendSourceEvent (int channel, const juce::String& name, const ControlMessage& message, int valueCount);
 
+    /** The effects the box selects from: the registrar's list of active effects. */
+    class ActiveFxCatalogue : public FxCatalogue
+    {
+    public:
+        explicit ActiveFxCatalogue (DataSourceRegistrar* source) : registrar (source) {}
+        int getNumItems() const override;
+        juce::String getShaderUri (int index) const override;
+
+    private:
+        DataSourceRegistrar* registrar;
+    };
+
     Core* core;
     DataSourceRegistrar* registrar;
+    ActiveFxCatalogue fxCatalogue;
     Ogre::Root* root = nullptr;
     bool vsync = true;
     std::array<Window, windowCount> windows;

@@ -527,6 +527,12 @@ int DataSourceRegistrar::getNumItems (const juce::String& uri) const
     return list != nullptr ? list->getNumItems() : 0;
 }
 
+juce::String DataSourceRegistrar::getItemShaderUri (const juce::String& uri, int n) const
+{
+    const auto* list = getList (uri);
+    return list != nullptr && n >= 0 && n < list->getNumItems() ? list->getItemText (n, shaderKey) : juce::String();
+}
+
 void DataSourceRegistrar::selectWrapped (DataSource& list, int n)
 {
     const int index = wrap (n, list.getNumItems());

@@ -82,6 +82,8 @@ public:
         0 quietly; nothing for an unknown list. For the render tree's own checks. */
     void setItems (const juce::String& uri, const juce::StringArray& shaderUris);
     int getNumItems (const juce::String& uri) const;
+    /** The "shaderUri" of a list's entry n; empty past its end or for an unknown list. */
+    juce::String getItemShaderUri (const juce::String& uri, int n) const;
 
     /** Selects entry n of the active transitions: n at or above the entry count selects entry 0,
         n below 0 the last entry, an empty list stays as it is. The selection comes back to the

@@ -23,6 +23,7 @@ extern "C"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace video
@@ -155,28 +156,30 @@ juce::Point<int> Recorder::fitAspect (int qualityToFit, int requestedWidth, int 
     return { w, (int) (w / ratio) };
 }
 
-juce::File Recorder::poolFile()
+juce::File Recorder::poolParentFolder()
 {
-    const auto folder = core::getPrivateTemporaryFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile (poolFileName);
-}
+    // TMPDIR when the user names one; else /var/tmp, which is on the disk where /tmp may be
+    // memory too.
+    if (const char* named = std::getenv ("TMPDIR"); named != nullptr && *named == '/')
+        return juce::File (juce::CharPointer_UTF8 (named));
 
-void Recorder::prepareRecorderCacheFile()
-{
-    const auto file = poolFile();
+    if (const juce::File disk ("/var/tmp"); disk.isDirectory() && disk.hasWriteAccess())
+        return disk;
 
-    if (file != juce::File() && ! file.exists())
-        BlockCache (poolBytes, 640 * 360 * 4, BlockCache::mappedFile, file.getFullPathName());
+    return juce::File ("/tmp");
 }
 
 void Recorder::releasePool()
 {
     cache.reset();
 
-    if (poolLockFile >= 0)
-        ::close (poolLockFile);
+    if (poolFolder != juce::File())
+    {
+        poolFolder.getChildFile (poolFileName).deleteFile();
+        poolFolder.deleteFile();
+    }
 
-    poolLockFile = -1;
+    poolFolder = juce::File();
 }
 
 bool Recorder::isRecording() const
@@ -235,22 +238,20 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
 
     {
         const std::lock_guard<std::mutex> guard (poolLock);
-        const auto file = poolFile();
-        // The pool keeps its free list inside the mapped file: a second process recording at the
-        // same time (another instance, a test) must not share it, and gets a file of its own.
-        if (file != juce::File())
-        {
-            poolLockFile = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // mkdtemp makes the folder with mode 0700 under a fresh name, so the pool's file in it
+        // is nobody else's to read or plant, and a second recording (another instance, a test)
+        // never shares a free list with this one.
+        auto pattern = poolParentFolder().getChildFile ("zindo-recorder-XXXXXX").getFullPathName().toStdString();
 
-            if (poolLockFile >= 0 && ::flock (poolLockFile, LOCK_EX | LOCK_NB) != 0)
-            {
-                ::close (poolLockFile);
-                poolLockFile = -1;
-            }
+        if (::mkdtemp (pattern.data()) == nullptr)
+        {
+            report ("Could not make the frame pool's folder\n");
+            return false;
         }
 
+        poolFolder = juce::File (juce::String (pattern));
         cache = std::make_unique<BlockCache> (poolBytes, frameBytes, BlockCache::mappedFile,
-                                              poolLockFile >= 0 ? file.getFullPathName() : juce::String());
+                                              poolFolder.getChildFile (poolFileName).getFullPathName());
 
         if (! cache->isValid() || cache->getBlockCount() == 0)
         {
@@ -309,7 +310,11 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
     if (! shouldCaptureFrame())
         return false;
 
-    lastFrameTime = now();
+    const auto time = now();
+    // Slots the render thread did not reach (its frames took longer than one slot) are frames
+    // the recording lacks as much as those a full pool drops: they are counted and told alike.
+    const auto skipped = framesAccepted > 0 ? (int) juce::jmin<std::int64_t> ((time - lastFrameTime) / frameInterval - 1, 1 << 20) : 0;
+    lastFrameTime = time;
     void* block = nullptr;
 
     {
@@ -322,13 +327,15 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
             block = cache->allocate (frameBytes);
     }
 
-    if (block == nullptr)
+    if (skipped > 0 || block == nullptr)
     {
-        ++missedFrames;
+        missedFrames += juce::jmax (0, skipped) + (block == nullptr ? 1 : 0);
         const auto count = missedFrames;
         notify ([count] (RecorderListener& l) { l.framesMissed (count); });
-        return false;
     }
+
+    if (block == nullptr)
+        return false;
 
     ++framesAccepted;
     FrameEntry entry { new Ogre::PixelBox ((Ogre::uint32) width, (Ogre::uint32) height, 1, Ogre::PF_A8R8G8B8, block),
@@ -623,12 +630,14 @@ bool RecordMuxerBxVideo::interleave()
     announceProgress (0.0);
     juce::Thread::sleep (30);
 
-    bool videoRead = true, audioRead = true, written = true;
+    // Each stream is read to its end: the one that ends first (the video, whose last frame
+    // comes before the mix's last block) leaves the rest of the other to be written alone.
+    bool videoRead = videoStream != nullptr, audioRead = audioStream != nullptr, written = true;
     double progress = 0.0;
 
-    while (videoRead && audioRead && written)
+    while ((videoRead || audioRead) && written)
     {
-        const bool readVideo = videoStream != nullptr && (audioStream == nullptr || lastVideoTime <= lastAudioTime);
+        const bool readVideo = videoRead && (! audioRead || lastVideoTime <= lastAudioTime);
         const int inputIndex = readVideo ? videoInput : audioInput;
         auto* input = inputs[(size_t) inputIndex];
         auto* target = readVideo ? videoStream : audioStream;
@@ -637,7 +646,7 @@ bool RecordMuxerBxVideo::interleave()
         (readVideo ? videoRead : audioRead) = read;
 
         if (! read)
-            break;
+            continue;
 
         if (packet->stream_index != 0)
         {

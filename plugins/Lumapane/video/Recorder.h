@@ -158,10 +158,10 @@ public:
     /** A requested size fitted into the quality's size, keeping its aspect ratio. */
     static juce::Point<int> fitAspect (int quality, int width, int height);
 
-    /** The frame pool's file in the user's private temporary folder. */
-    static juce::File poolFile();
-    /** Writes the pool's file once (full of zeros) when it does not exist yet. */
-    static void prepareRecorderCacheFile();
+    /** Where a recording's frame pool goes: the disk's temporary folder (never the runtime
+        folder, which is memory on a desktop). Each recording makes a private folder of its own
+        there (mode 0700, a name nobody can guess) and removes it with the pool. */
+    static juce::File poolParentFolder();
     static juce::String recordingFileExtension() { return "webm"; }
     static juce::String recordingAudioFormat() { return "OGG"; }
 
@@ -200,8 +200,8 @@ public:
     int getPoolBlockCount() const;
     int getPoolFreeCount() const;
     bool hasPool() const;
-    /** The file the pool is mapped from while recording: poolFile(), or a private one when
-        another recording holds that. */
+    /** The file the pool is mapped from while recording ("brelvox_recordercache.mem" in the
+        recording's own folder); no file otherwise. */
     juce::File getPoolFileInUse() const;
 
     void addListener (RecorderListener* listener);
@@ -254,7 +254,7 @@ private:
     // The pool: blocks are taken on the render thread and given back on the recorder's.
     mutable std::mutex poolLock;
     std::unique_ptr<BlockCache> cache;
-    int poolLockFile = -1;
+    juce::File poolFolder;
 
     // The double buffer: the render thread appends to `producer`, the recorder thread swaps
     // the two under the lock and empties what it took outside it.

@@ -5,6 +5,7 @@
 #include "VideoPluginSettingsFixture.h"
 
 #include "control/ControlCenter.h"
+#include "pluginsdk/DeckNumbers.h"
 #include "support/MessageLoop.h"
 #include "support/TestAliases.h"
 
@@ -160,10 +161,18 @@ TEST_F (VideoCouplingTest, LockingAndCouplingFlags)
     EXPECT_EQ (shell.calls, juce::StringArray ("lookupTrack 0 4"));
     EXPECT_EQ (shell.published, juce::StringArray ({ "75=false", "77=false" }));
 
-    plugin.setDeckVideoCoupling (1, 4, true, true);
-    EXPECT_TRUE (plugin.isDeckVideoLocked (1) && plugin.hasDifferentVideo (1));
-    plugin.answerTrackLookup (1, u"Artist", u"Title");
-    EXPECT_TRUE (shell.published.contains ("82=Artist") && shell.published.contains ("81=Title"));
+    const int deckB = pluginsdk::deckindex::deckB;
+    plugin.setDeckVideoCoupling (deckB, 4, true, true);
+    EXPECT_TRUE (plugin.isDeckVideoLocked (deckB) && plugin.hasDifferentVideo (deckB));
+    // The host answers by deck number: deck B's answer shows on B only.
+    shell.published.clear();
+    plugin.answerTrackLookup (pluginsdk::deckNumberOfIndex (deckB), u"Artist", u"Title");
+    EXPECT_EQ (shell.published, juce::StringArray ({ "82=Artist", "81=Title" }));
+    // A number of no video deck changes nothing.
+    shell.published.clear();
+    plugin.answerTrackLookup (pluginsdk::deckNumberOfIndex (pluginsdk::deckindex::videoDeckCount), u"Other", u"Other");
+    plugin.answerTrackLookup (pluginsdk::deckNumberOfIndex (pluginsdk::deckindex::deckA) - 1, u"Other", u"Other");
+    EXPECT_TRUE (shell.published.isEmpty()) << shell.published.joinIntoString (" ");
 
     // Unlocking removes the link whether the track had one or not.
     shell.calls.clear();

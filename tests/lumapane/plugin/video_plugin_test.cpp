@@ -6,6 +6,7 @@
 
 #include "core/OutsideXml.h"
 #include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/DeckNumbers.h"
 #include "pluginsdk/PluginShell.h"
 #include "video/ControlMessage.h"
 
@@ -544,8 +545,13 @@ TEST_F (VideoPluginTest, RelayedEventsBecomeTheControlMessagesOfTheirChannelsAnd
         // Without video recording a host recording's start only makes sure none runs.
         { "recording started", [] (auto& p) { p.onRecordingStateChanged (true); }, { "-1 38" } },
         { "recording stopped", [] (auto& p) { p.onRecordingStateChanged (false); }, { "-1 38" } },
-        { "fx input", [] (auto& p) { p.fxInputChanged (2, 1); }, { "0 31 2" } },
-        { "fx input of unit 2", [] (auto& p) { p.fxInputChanged (0, 2); }, { "1 31 0" } },
+        // An effect unit's input: the unit's index is the target, the mixer channel (or the
+        // master) the argument.
+        { "fx input", [] (auto& p) { p.fxInputChanged (pluginsdk::mixerchannel::first + 2, pluginsdk::fxunit::first); },
+          { juce::String (pluginsdk::fxUnitIndexOf (pluginsdk::fxunit::first)) + " 31 " + juce::String (pluginsdk::mixerchannel::first + 2) } },
+        { "fx input of unit 2",
+          [] (auto& p) { p.fxInputChanged (pluginsdk::mixerchannel::master, pluginsdk::fxunit::first + 1); },
+          { juce::String (pluginsdk::fxUnitIndexOf (pluginsdk::fxunit::first + 1)) + " 31 " + juce::String (pluginsdk::mixerchannel::master) } },
     };
 
     for (const auto& c : cases)

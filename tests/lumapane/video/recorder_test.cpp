@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -159,10 +161,18 @@ TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
         EXPECT_EQ (recorder.getHeight(), c.height);
         EXPECT_EQ (recorder.getFrameBytes(), c.frameBytes);
         EXPECT_EQ (recorder.getPoolBlockCount(), c.blocks) << c.quality;
-        EXPECT_EQ (Recorder::poolFile().getFileName(), "brelvox_recordercache.mem");
-        EXPECT_TRUE (Recorder::poolFile().existsAsFile());
+        // The pool is a file of the recording's own private folder on the disk, gone with it.
+        const auto pool = recorder.getPoolFileInUse();
+        EXPECT_EQ (pool.getFileName(), "brelvox_recordercache.mem");
+        EXPECT_TRUE (pool.existsAsFile());
+        EXPECT_GE (pool.getSize(), Recorder::poolBytes);
+        EXPECT_EQ (pool.getParentDirectory().getParentDirectory(), Recorder::poolParentFolder());
+        EXPECT_EQ (std::filesystem::status (pool.getParentDirectory().getFullPathName().toStdString()).permissions(),
+                   std::filesystem::perms::owner_all);
         recorder.stop();
         EXPECT_FALSE (recorder.hasPool());
+        EXPECT_FALSE (pool.exists());
+        EXPECT_FALSE (pool.getParentDirectory().exists());
     }
 
     // Two recordings at once (two instances, say) never share the pool's free list.
@@ -177,12 +187,26 @@ TEST (RecorderPool, EachQualityRecordsItsSizeFromOnePoolOf100MB)
         Recorder first (1, idle()), second (1, idle());
         ASSERT_TRUE (first.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
         ASSERT_TRUE (second.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
-        // (Another process's recording may hold the shared file: then both get their own.)
         EXPECT_NE (first.getPoolFileInUse(), second.getPoolFileInUse());
-        EXPECT_NE (second.getPoolFileInUse(), Recorder::poolFile());
         EXPECT_EQ (second.getPoolBlockCount(), 113);
         second.stop();
         EXPECT_FALSE (second.hasPool());
+        EXPECT_TRUE (first.hasPool());
+        EXPECT_TRUE (first.getPoolFileInUse().existsAsFile());
+    }
+
+    // A recorder that goes while recording (the program quitting) takes its pool with it.
+    {
+        auto encoder = std::make_unique<HeldEncoder>();
+        encoder->mode = 0;
+        juce::File pool;
+        {
+            Recorder recorder (1, std::move (encoder));
+            ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+            pool = recorder.getPoolFileInUse();
+            EXPECT_TRUE (pool.existsAsFile());
+        }
+        EXPECT_FALSE (pool.getParentDirectory().exists());
     }
 
     // A request is fitted into the quality's size, keeping its shape.
@@ -254,6 +278,23 @@ TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
     recorder.addListener (&second);
     ASSERT_TRUE (recorder.start ("/rec/w.webm", "/rec/a.ogg", "info", 640, 360));
     EXPECT_EQ (recorder.getMissedFrames(), 0);
+
+    // A render thread that comes back only after 200 ms lacks the four slots between: they are
+    // counted and told; a frame in its slot adds nothing.
+    const auto fill = [] (const Ogre::PixelBox& box)
+    {
+        std::memset (box.data, 0x40, box.getConsecutiveSize());
+        return true;
+    };
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    now += 200;
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    EXPECT_EQ (recorder.getMissedFrames(), 4);
+    now += 40;
+    ASSERT_TRUE (recorder.captureFrameWith (fill));
+    EXPECT_EQ (recorder.getMissedFrames(), 4);
+    EXPECT_EQ (second.get(), juce::StringArray ({ "started /rec/w.webm", "missed 4" }));
+    recorder.stop();
 }
 
 TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
@@ -352,6 +393,17 @@ protected:
         return output;
     }
 
+    /** The reports without the missed frames, which a busy machine that held the loop past a
+        slot adds. */
+    juce::StringArray reportsButMissed() const
+    {
+        auto reports = log.get();
+        for (int i = reports.size(); --i >= 0;)
+            if (reports[i].startsWith ("missed "))
+                reports.remove (i);
+        return reports;
+    }
+
     TempFolder folder;
     juce::File video = folder.file ("take Video.webm");
     ReportLog log;
@@ -371,7 +423,7 @@ TEST_F (RecordingEndToEnd, OneWebmHoldsTheVideoAndTheVorbisRecordingAndTheHostGe
 
         const auto expectedFiles = "files artist;title;" + (keepAudio ? audio.getFullPathName() + ";" : juce::String())
                                    + video.getFullPathName();
-        const auto reports = log.get();
+        const auto reports = reportsButMissed();
         EXPECT_EQ (reports, strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "progress", "muxed", expectedFiles }))
             << keepAudio;
 
@@ -388,6 +440,27 @@ TEST_F (RecordingEndToEnd, OneWebmHoldsTheVideoAndTheVorbisRecordingAndTheHostGe
         EXPECT_NEAR (probe ("format=duration").getDoubleValue(), 2.0, 0.3);
         video.deleteFile();
     }
+}
+
+// The mix goes on after the last video frame (the encoder's last frame comes before the mix's
+// last block): the mux keeps the audio to its end.
+TEST_F (RecordingEndToEnd, TheAudioIsKeptToItsEndPastTheLastVideoFrame)
+{
+    const auto audio = makeAudio (3.0);
+    {
+        Recorder recorder (0);
+        record (recorder, audio, 25);
+    }
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pts_time",
+                                                    "-of", "csv=p=0", video.getFullPathName() }));
+    auto times = juce::StringArray::fromLines (process.readAllProcessOutput());
+    times.removeEmptyStrings();
+    process.waitForProcessToFinish (30000);
+    ASSERT_FALSE (times.isEmpty());
+    EXPECT_NEAR (times[times.size() - 1].upToFirstOccurrenceOf (",", false, false).getDoubleValue(), 3.0, 0.1);
+    EXPECT_NEAR (probe ("format=duration").getDoubleValue(), 3.0, 0.2);
 }
 
 TEST_F (RecordingEndToEnd, AnAudioFileShorterThanASecondCapsTheProgressAtOne)
@@ -419,7 +492,7 @@ TEST_F (RecordingEndToEnd, AFailedMuxKeepsBothFilesAndReadiesNothing)
         record (recorder, audio, 10);
     }
 
-    EXPECT_EQ (log.get(), strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "muxed" }));
+    EXPECT_EQ (reportsButMissed(), strings ({ "started " + video.getFullPathName(), "stopped", "muxing", "muxed" }));
     EXPECT_TRUE (audio.existsAsFile());
     EXPECT_EQ (audio.loadFileAsString(), "not a recording");
     EXPECT_TRUE (video.existsAsFile());

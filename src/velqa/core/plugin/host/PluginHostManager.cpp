@@ -1,5 +1,7 @@
 #include "velqa/core/plugin/host/PluginHostManager.h"
 
+#include <malloc.h>
+
 #include "control/MappingSet.h"
 
 #include "core/StandInLog.h"
@@ -691,6 +693,10 @@ void PluginHostManager::handleAsyncUpdate()
             loaders.erase (found);
             followLoadedPlugins();
             deleteLoader (std::move (owned));
+            // The plug-in's threads freed their frames and buffers into allocator arenas of
+            // their own, which keep the pages when their threads end: they are handed back to
+            // the system now, so that switching the video off gives its memory back.
+            ::malloc_trim (0);
             trace::trace ("Plug-in manager", "unloaded " + key);
 
             if (pageExisted && links.performCommand != nullptr)

@@ -1,6 +1,7 @@
 #include "velqa/core/plugin/host/PluginShellHost.h"
 
 #include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/DeckNumbers.h"
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
@@ -220,7 +221,10 @@ void PluginShellHost::setConnected (bool shouldBeConnected, bool keepGates)
 void PluginShellHost::stopListeningToMixer()
 {
     if (auto* mixer = djMixer.load())
+    {
         mixer->getCrossfaderProcessor().removeChangeListener (this);
+        mixer->removeFxChannelListener (this);
+    }
     for (auto& fader : channelFaders)
         if (auto* processor = fader.load())
             processor->removeChangeListener (this);
@@ -229,11 +233,25 @@ void PluginShellHost::stopListeningToMixer()
 void PluginShellHost::setMixer (DJMixerAudioProcessor* mixer)
 {
     if (auto* previous = djMixer.load(); previous != nullptr && previous != mixer)
+    {
         previous->getCrossfaderProcessor().removeChangeListener (this);
+        previous->removeFxChannelListener (this);
+    }
 
     djMixer.store (mixer);
     if (mixer != nullptr)
+    {
         mixer->getCrossfaderProcessor().addChangeListener (this);
+        mixer->removeFxChannelListener (this);
+        mixer->addFxChannelListener (this);
+        mixer->tellFxChannels (this);
+    }
+}
+
+void PluginShellHost::fxChannelChanged (DJMixerAudioProcessor*, int channel, int unit)
+{
+    if (plugin != nullptr)
+        plugin->fxInputChanged (channel, unit);
 }
 
 void PluginShellHost::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -956,6 +974,7 @@ void PluginShellHost::refreshModuleConnections()
         if (auto* mixer = findMixer())
         {
             mixer->getCrossfaderProcessor().sendChangeMessage();
+            mixer->tellFxChannels (this);
             for (int channel = 0; channel < 4; ++channel)
                 if (auto* fader = findChannelFader (channel))
                     fader->sendChangeMessage();
@@ -979,7 +998,7 @@ void PluginShellHost::tellDeckTracks (int deck, Player& player)
     const auto info = describeDeckTracks (deckTrack, videoTrack);
 
     const auto path = toU16 (info.path);
-    plugin->deckTrackInfo (deck + 1, wideOf (path), info.trackId, info.replaced, info.link);
+    plugin->deckTrackInfo (pluginsdk::deckNumberOfIndex (deck), wideOf (path), info.trackId, info.replaced, info.link);
     if (info.replaced)
         lookupTrack (deck, lube::Id (static_cast<std::uint64_t> (info.trackId)));
 }
@@ -1342,7 +1361,7 @@ void PluginShellHost::lookupTrack (int deckIndex, lube::Id trackId)
 
     if (! trackId.isValid() || trackId.getValue() == 0)
     {
-        plugin->answerTrackLookup (deckIndex + 1, u"", u"");
+        plugin->answerTrackLookup (pluginsdk::deckNumberOfIndex (deckIndex), u"", u"");
         return;
     }
 
@@ -1353,7 +1372,7 @@ void PluginShellHost::lookupTrack (int deckIndex, lube::Id trackId)
 
     const auto artist = track->getValue (tracks::TrackPropertyIds::artist).toString();
     const auto title = track->getValue (tracks::TrackPropertyIds::name).toString();
-    plugin->answerTrackLookup (deckIndex + 1, reinterpret_cast<pluginsdk::WideText> (artist.toUTF16().getAddress()),
+    plugin->answerTrackLookup (pluginsdk::deckNumberOfIndex (deckIndex), reinterpret_cast<pluginsdk::WideText> (artist.toUTF16().getAddress()),
                                reinterpret_cast<pluginsdk::WideText> (title.toUTF16().getAddress()));
 }
 

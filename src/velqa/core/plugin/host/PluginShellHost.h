@@ -6,6 +6,7 @@
 #include "velqa/core/plugin/host/PluginEventRelay.h"
 #include "pluginsdk/PluginShell.h"
 #include "velqa/core/plugin/PluginInterface.h"
+#include "velqa/engine/main/DJMixerAudioProcessor.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "fx/Tweakable.h"
 #include "settings/SettingsListener.h"
@@ -84,6 +85,7 @@ class PluginShellHost : public PluginInterface,
                         public settings::SettingsListener,
                         public juce::ChangeListener,
                         public fx::TweakableListener,
+                        public DJMixerAudioProcessor::FxChannelListener,
                         public juce::FocusChangeListener
 {
 public:
@@ -135,7 +137,8 @@ public:
         the plug-in may take. Set on the message thread while the audio thread cannot reach this
         object (the manager publishes it to the audio path only once connected). The host object
         listens to the crossfader stage's and each fader's change messages until it is
-        disconnected (or handed another). */
+        disconnected (or handed another), and to its effect units' channel assignments, of which
+        it tells the plug-in the current ones at once. */
     void setMixer (DJMixerAudioProcessor* mixer);
     DJMixerAudioProcessor* getMixer() const noexcept { return djMixer.load(); }
     void setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader);
@@ -224,6 +227,9 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     // fx::TweakableListener: a mini-effect unit's tweaks, handed to the plug-in as miniFxChanged.
     void tweaksChanged (fx::Tweakable* tweakable) override;
+    // DJMixerAudioProcessor::FxChannelListener: the mixer channel an effect unit takes, handed
+    // to the plug-in as fxInputChanged (channel, unit), so that its video effect follows it.
+    void fxChannelChanged (DJMixerAudioProcessor* mixer, int channel, int unit) override;
     // juce::FocusChangeListener: a top-level window that becomes active tells the plug-in.
     void globalFocusChanged (juce::Component* focused) override;
 

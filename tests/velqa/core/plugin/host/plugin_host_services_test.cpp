@@ -1,6 +1,7 @@
 #include "velqa/core/plugin/host/PluginLoader.h"
 
 #include "FakePluginLog.h"
+#include "pluginsdk/DeckNumbers.h"
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
@@ -258,6 +259,33 @@ TEST_F (HostServicesTest, TheMixersFadersAndCrossfaderAsThePluginReadsAndSetsThe
     host().setConnected (false, true);
     EXPECT_EQ (host().getMixer(), nullptr);
     EXPECT_EQ (host().getChannelFader (0), nullptr);
+}
+
+// The plug-in hears which mixer channel each effect unit takes: both when it is handed the mixer
+// and at every change, in the numbers of the boundary's one header.
+TEST_F (HostServicesTest, EachEffectUnitsChannelIsToldToThePlugin)
+{
+    using namespace pluginsdk;
+    velqa::DJMixerAudioProcessor mixer;
+    const int secondUnit = fxunit::first + 1;
+    mixer.setFxChannel (mixerchannel::first + 1, secondUnit);
+    fakeplugin::clearLog();
+
+    host().setMixer (&mixer);
+    const auto told = [] (int channel, int unit) { return "fxInputChanged " + std::to_string (channel) + " " + std::to_string (unit); };
+    EXPECT_EQ (fakeplugin::takeLog(), (std::vector<std::string> { told (mixer.getFxChannel (fxunit::first), fxunit::first),
+                                                                 told (mixerchannel::first + 1, secondUnit) }));
+
+    mixer.setFxChannel (mixerchannel::first + 3, fxunit::first);
+    mixer.setFxChannel (mixerchannel::master, secondUnit);
+    EXPECT_EQ (fakeplugin::takeLog(), (std::vector<std::string> { told (mixerchannel::first + 3, fxunit::first),
+                                                                 told (mixerchannel::master, secondUnit) }));
+
+    // Disconnected, it hears nothing more.
+    host().setConnected (false, true);
+    fakeplugin::takeLog();
+    mixer.setFxChannel (mixerchannel::first, fxunit::first);
+    EXPECT_TRUE (fakeplugin::takeLog().empty());
 }
 
 namespace

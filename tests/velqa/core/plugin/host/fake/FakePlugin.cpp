@@ -217,6 +217,10 @@ public:
         fakeplugin::log ("setCrossfaderPosition " + juce::String (position, 2).toStdString());
     }
     void mixerLayoutChanged (int value) override { fakeplugin::log ("mixerLayoutChanged " + std::to_string (value)); }
+    void fxInputChanged (int input, int unit) override
+    {
+        fakeplugin::log ("fxInputChanged " + std::to_string (input) + " " + std::to_string (unit));
+    }
     int getHotSamplingMode() override { return fakeplugin::answerOf ("hotSampling"); }
     void stopLoading() override { fakeplugin::log ("stopLoading"); }
     void setSamplersShown (bool first, bool second) override
