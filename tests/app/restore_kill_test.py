@@ -75,13 +75,17 @@ def main():
         media_folder = os.path.join(folder, "restored")
         os.makedirs(media_folder)
 
-        # How long a whole restore takes here, on a copy of the same folders.
-        started = time.monotonic()
-        probe_env = dict(env, HOME=os.path.join(folder, "probe"), XDG_CONFIG_HOME=os.path.join(folder, "probe", ".config"))
-        os.makedirs(os.path.join(folder, "probe", "media"))
-        subprocess.run([tool, "restore", archive, "--media-folder", os.path.join(folder, "probe", "media")],
-                       env=probe_env, check=True, stdout=subprocess.DEVNULL)
-        whole = time.monotonic() - started
+        # How long a whole restore takes here (the quicker of two), in folders of its own.
+        whole = None
+        for probe in ("probe1", "probe2"):
+            started = time.monotonic()
+            probe_env = dict(env, HOME=os.path.join(folder, probe), XDG_CONFIG_HOME=os.path.join(folder, probe, ".config"))
+            os.makedirs(os.path.join(folder, probe, "media"))
+            subprocess.run([tool, "restore", archive, "--media-folder", os.path.join(folder, probe, "media")],
+                           env=probe_env, check=True, stdout=subprocess.DEVNULL)
+            took = time.monotonic() - started
+            whole = took if whole is None else min(whole, took)
+            subprocess.run(["rm", "-rf", os.path.join(folder, probe)], check=True)
 
         for fraction in (0.05, 0.2, 0.4, 0.6, 0.8, 0.95):
             process = subprocess.Popen([tool, "restore", archive, "--media-folder", media_folder], env=env,
