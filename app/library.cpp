@@ -366,9 +366,6 @@ int migrate (const juce::File& older, const juce::File& target, const std::strin
         }
     }
 
-    if (mode == "--overwrite" && target.existsAsFile() && ! target.deleteFile())
-        return fail (target.getFullPathName() + " cannot be replaced");
-
     // Peak files where the program's settings would look first: the default analysis folder.
     obsolete::VlkFinder::getInstance()->addDefaultDirectory (tracks_db::getDefaultPeakFilesDirectory());
     vmod::createCollectionPanelSingletons();
@@ -376,7 +373,8 @@ int migrate (const juce::File& older, const juce::File& target, const std::strin
     core::Ref<vmod::Migration> migration;
     {
         const tracks_db::CollectionRepository::OpenProblemHolder held;
-        migration = vmod::Migration::create (target);
+        // Overwritten only by the rename at the end: a migration that fails keeps the old one.
+        migration = vmod::Migration::create (target, mode != "--overwrite");
         if (migration == nullptr)
             return fail (describeOpenFailure (held, target));
     }

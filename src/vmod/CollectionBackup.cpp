@@ -134,29 +134,6 @@ juce::String describeWriteFailure (const juce::File& target)
     return TRANS ("Writing to the disk failed.");
 }
 
-/** SQLite's online backup of a database file that is not the open collection, read in one
-    transaction from a read-only connection. */
-bool copyDatabaseFile (const juce::File& source, const juce::File& target)
-{
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool copied = false;
-
-    if (sqlite3_open_v2 (source.getFullPathName().toRawUTF8(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
-    {
-        if (auto* backup = sqlite3_backup_init (to, "main", from, "main"))
-        {
-            const int result = sqlite3_backup_step (backup, -1);
-            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
-        }
-    }
-
-    sqlite3_close (to);
-    sqlite3_close (from);
-    return copied;
-}
-
 core::Ref<tracks_db::Collection> getOpenCollection()
 {
     const auto& hooks = getCollectionInputHooks();
@@ -196,6 +173,27 @@ juce::File makePartialFile (const juce::File& target, int& lockedDescriptor)
     return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 } // namespace
+
+bool copyDatabaseFile (const juce::File& source, const juce::File& target)
+{
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool copied = false;
+
+    if (sqlite3_open_v2 (source.getFullPathName().toRawUTF8(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        if (auto* backup = sqlite3_backup_init (to, "main", from, "main"))
+        {
+            const int result = sqlite3_backup_step (backup, -1);
+            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
+        }
+    }
+
+    sqlite3_close (to);
+    sqlite3_close (from);
+    return copied;
+}
 
 //==============================================================================
 std::vector<MediaFileGroup> groupMediaFiles (const std::vector<MediaFileEntry>& files)

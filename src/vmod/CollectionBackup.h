@@ -149,6 +149,10 @@ private:
     int pathsChanged = 0;
 };
 
+/** SQLite's online backup of a database file that is not open here, read in one transaction
+    from a read-only connection (what its log holds included) into target. */
+bool copyDatabaseFile (const juce::File& source, const juce::File& target);
+
 /** What a restore killed part-way left beside the analysis folder, made whole: the user's
     analyses back in their place when the swap had put them aside, the stage removed. */
 void finishInterruptedRestore (const juce::File& analysisFolder);

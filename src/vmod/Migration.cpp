@@ -20,6 +20,8 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/MusicRecords.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "vmod/CollectionBackup.h"
 #include "tracks/CueLoops.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/commands/PlaylistCommands.h"
@@ -27,6 +29,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -931,17 +936,94 @@ CueTextCounts convertCueText (const juce::String& startPosition, const juce::Str
 }
 
 //==============================================================================
-core::Ref<Migration> Migration::create (const juce::File& targetFile)
+namespace
+{
+void removeDatabaseFiles (const juce::File& file)
+{
+    for (const auto* suffix : { "", "-wal", "-shm", "-journal" })
+        file.getSiblingFile (file.getFileName() + suffix).deleteFile();
+}
+} // namespace
+
+core::Ref<Migration> Migration::create (const juce::File& targetFile, bool keepTarget)
 {
     core::Ref<Migration> migration (new Migration());
+    migration->finalFile = targetFile;
 
-    if (! migration->target.bind (targetFile))
+    const auto open = stuff::findExistingRepository (tracks_db::makeDatabaseKey (targetFile.getFullPathName()));
+    if (targetFile == juce::File() || (open != nullptr && open->isOpen()))
+        return migration->target.bind (targetFile) ? migration : nullptr;
+
+    const auto staged = targetFile.getSiblingFile ("." + targetFile.getFileName() + ".migrating");
+    // What a run killed part-way left: the next one starts again from the target.
+    removeDatabaseFiles (staged);
+    if (! targetFile.getParentDirectory().createDirectory().wasOk())
         return nullptr;
 
+    if (keepTarget && targetFile.existsAsFile())
+    {
+        // Opened once by the program's own opening (refused for code of its own, damage or a
+        // later format, and told so), then copied whole, what its log holds included.
+        if (tracks_db::Collection::create (targetFile) == nullptr || ! copyDatabaseFile (targetFile, staged))
+        {
+            removeDatabaseFiles (staged);
+            return nullptr;
+        }
+    }
+
+    migration->stagedFile = staged;
+    if (! migration->target.bind (staged))
+    {
+        migration->target = {};
+        removeDatabaseFiles (staged);
+        return nullptr;
+    }
     return migration;
 }
 
-Migration::~Migration() = default;
+bool Migration::swapIn()
+{
+    if (stagedFile == juce::File())
+        return true;
+
+    // Closed first: every queued row written and the log moved into the file.
+    target.node = nullptr;
+    target.repository = nullptr;
+    target.root = {};
+    target.collection = nullptr;
+
+    const auto log = stagedFile.getSiblingFile (stagedFile.getFileName() + "-wal");
+    if (log.getSize() > 0)
+    {
+        failure = stagedFile.getFullPathName() + ": " + TRANS ("the migrated collection was not closed whole");
+        return false;
+    }
+    // The target's own log, if a crash left one, belongs to the file being replaced.
+    for (const auto* suffix : { "-wal", "-shm", "-journal" })
+        finalFile.getSiblingFile (finalFile.getFileName() + suffix).deleteFile();
+
+    // One rename: the target is either the old collection or the migrated one, never neither.
+    if (std::rename (stagedFile.getFullPathName().toRawUTF8(), finalFile.getFullPathName().toRawUTF8()) != 0)
+    {
+        failure = finalFile.getFullPathName() + ": " + TRANS ("the migrated collection cannot be put in place") + " ("
+                  + juce::String (std::strerror (errno)) + ")";
+        return false;
+    }
+    removeDatabaseFiles (stagedFile);
+    stagedFile = juce::File();
+    return target.bind (finalFile);
+}
+
+Migration::~Migration()
+{
+    // A run that did not reach its end leaves the target as it was.
+    if (stagedFile != juce::File())
+    {
+        target = {};
+        removeDatabaseFiles (stagedFile);
+    }
+}
+
 
 juce::StringArray Migration::getStepNames()
 {
@@ -1000,6 +1082,12 @@ bool Migration::run (const juce::File& olderFile)
     }
 
     counts = context.counts;
+    context.readAhead = nullptr;
+    if (! swapIn())
+    {
+        failedStep = steps.back()->getName();
+        return false;
+    }
     return true;
 }
 

@@ -397,10 +397,7 @@ TEST_F (Migrations, AFileThatCannotBeReadMigratesNothingAndIsNamedWithItsLine)
     const auto whole = writeOlder().loadFileAsString();
 
     // A collection that holds one track already: it must stay as it was.
-    {
-        auto first = vmod::Migration::create (target);
-        ASSERT_NE (first, nullptr);
-    }
+    ASSERT_NE (tracks_db::Collection::create (target), nullptr);
     queryFile (target, "INSERT INTO Music (fullpath, name) VALUES ('/elsewhere/x.mp3', 'kept');");
     // The whole file but the times of its last opening.
     const auto dump = [&]
