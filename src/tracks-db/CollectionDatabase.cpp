@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tracks_db
@@ -160,8 +161,20 @@ juce::String CollectionDatabase::describeOpenFailure() const
     // without the system's reason (or with that of a later step): the file system and the
     // access rights say it.
     if (const int primary = code & 0xff; primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
-        if (const int refusal = findWriteRefusal(); refusal != 0)
+    {
+        // A file that may be written in a folder that may not: the journal and the log cannot
+        // be made beside it, which SQLite also calls "read-only".
+        int refusal = 0;
+        if (const auto folder = findUnwritableFolder (refusal); folder != juce::File())
+        {
+            const auto why = describeFailure (0, refusal);
+            return "its folder " + folder.getFullPathName().quoted() + " cannot be written in ("
+                   + (why.isNotEmpty() ? why : juce::String (std::strerror (refusal)))
+                   + "), where the collection makes its journal beside the file";
+        }
+        if (refusal = findWriteRefusal(); refusal != 0)
             systemError = refusal;
+    }
     const auto cause = describeFailure (code, systemError);
     if (cause.isEmpty())
         return message.isNotEmpty() ? message : juce::String ("the reason is unknown");
