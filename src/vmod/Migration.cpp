@@ -359,11 +359,17 @@ public:
 
     bool perform (ImportContext& c, vice::ProgressReporter&) override
     {
-        const auto& locations = c.reader->getLocations();
-
-        for (const auto& location : locations)
+        // Only paths of this system: a drive-letter path ("C:/Music/a.mp3") or another
+        // relative one names a file of the machine the older file came from, never one below
+        // the folder the migration runs in.
+        juce::StringArray locations;
+        for (const auto& location : c.reader->getLocations())
+        {
             if (! juce::File::isAbsolutePath (location) || ! juce::File (location).existsAsFile())
                 ++c.counts.missingFiles;
+            if (juce::File::isAbsolutePath (location))
+                locations.add (location);
+        }
 
         if (locations.isEmpty())
             return true;
@@ -377,7 +383,7 @@ public:
 
         // Every older file missing here: nothing to add, and nothing failed.
         if (command == nullptr)
-            return c.counts.missingFiles == locations.size();
+            return c.counts.missingFiles == c.reader->getLocations().size();
 
         const auto result = command->execute();
 

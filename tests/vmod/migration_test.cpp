@@ -634,6 +634,29 @@ TEST_F (Migrations, TheCommandLineToolMigratesAsTheProgramDoesAndRefusesWhatCann
     EXPECT_FALSE (fresh.exists());
 }
 
+TEST_F (Migrations, ADriveLetterPathIsNeverTakenFromTheWorkingFolder)
+{
+    const auto older = writeOlder();
+    // The older track C:/Music/gone.mp3 has a file of that relative name here.
+    const auto work = folder.file ("work");
+    ASSERT_TRUE (work.getChildFile ("C:/Music").createDirectory());
+    ASSERT_TRUE (music.getChildFile ("a.wav").copyFileTo (work.getChildFile ("C:/Music/gone.mp3")));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    const bool done = migration->run (older);
+    const auto missing = migration->getCounts().missingFiles;
+    migration = nullptr;
+    previous.setAsCurrentWorkingDirectory();
+
+    ASSERT_TRUE (done);
+    EXPECT_EQ (missing, 1);
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music WHERE fullpath LIKE '%C:%' OR fullpath LIKE '" + work.getFullPathName() + "%'"),
+               juce::StringArray { "0" });
+}
+
 TEST_F (Migrations, TheTwoQuestionsAnswerTheirKeysAsTheyShowThem)
 {
     struct Case
