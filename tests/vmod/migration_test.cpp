@@ -207,8 +207,9 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     const auto& counts = migration->getCounts();
     EXPECT_EQ (counts.tracksRead, 6);
     EXPECT_EQ (counts.missingFiles, 1);
-    // The drive-letter path is added too, as a missing track.
-    EXPECT_EQ (counts.tracksAdded, 5);
+    // The drive-letter path is another machine's: a missing file, no track (never one below the
+    // working folder).
+    EXPECT_EQ (counts.tracksAdded, 4);
     EXPECT_EQ (counts.peakFilesFound, 1);
     EXPECT_EQ (counts.analysesWritten, 1);
     EXPECT_EQ (counts.playlistsMade, 3);
@@ -272,7 +273,7 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     migration = nullptr;
 
     // What the file holds once the collection closed.
-    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "4" }));
     // A WAV's older "bitrate" 24 is its bit depth; its bit rate stays what the file itself gives.
     EXPECT_EQ (queryFile (target, "SELECT name || '|' || coalesce(artist,'') || '|' || rating || '|' || coalesce(bitdepth,'-') || '|' || "
                                   "(bitrate = 24) || '|' || year || '|' || gainDb || '|' || key FROM Music WHERE name = 'Alpha';"),
@@ -311,7 +312,7 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     ASSERT_TRUE (again->run (older));
     EXPECT_EQ (again->getCounts().tracksAdded, 0);
     again = nullptr;
-    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "4" }));
     EXPECT_EQ (playlistsOf (target), listsBefore);
     EXPECT_EQ (analysis.loadFileAsString(), analysisText);
     EXPECT_EQ (analysis.getLastModificationTime(), stamp);
