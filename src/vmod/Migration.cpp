@@ -419,6 +419,7 @@ public:
             const auto older = c.reader->findTrackId (paths[(size_t) i]);
             c.rowByOlderId[older] = id;
             c.olderIdByRow[id] = older;
+            c.recordByRow[id] = c.reader->findTrackRecordOf (paths[(size_t) i]);
 
             if (older != 0)
                 ++c.counts.tracksPaired;
@@ -601,10 +602,10 @@ public:
         const tracks_db::CollectionTrackTagger::ScopedSuppression noTags;
         forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
         {
-            const auto older = c.olderIdByRow.find (c.addedRows.getId (i));
+            const auto own = c.recordByRow.find (c.addedRows.getId (i));
 
-            if (const auto* record = c.reader->findTrackRecord (older != c.olderIdByRow.end() ? older->second : 0))
-                takeOver (row, *record, c.counts);
+            if (own != c.recordByRow.end() && own->second != nullptr)
+                takeOver (row, *own->second, c.counts);
         });
 
         return true;

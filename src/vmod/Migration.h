@@ -17,6 +17,7 @@
 namespace legacy
 {
 class CollectionReader;
+struct TrackRecord;
 }
 
 namespace stuff
@@ -81,6 +82,8 @@ struct ImportContext
     lube::IdSelection addedRows;
     std::map<std::int32_t, lube::Id> rowByOlderId;
     std::map<lube::Id, std::int32_t> olderIdByRow;
+    /** Each row's own older record, by its location: two records may share a Track ID. */
+    std::map<lube::Id, const legacy::TrackRecord*> recordByRow;
     MigrationCounts counts;
     /** Why a step after the loading failed, when it says. */
     juce::String failure;

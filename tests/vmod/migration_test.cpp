@@ -658,6 +658,24 @@ TEST_F (Migrations, ADriveLetterPathIsNeverTakenFromTheWorkingFolder)
                juce::StringArray { "0" });
 }
 
+TEST_F (Migrations, TwoRecordsOfOneTrackIdEachGiveTheirOwnValuesToTheirOwnTrack)
+{
+    const auto older = folder.file ("old/twice.vlqx");
+    older.getParentDirectory().createDirectory();
+    older.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n"
+                           "<Track TrackID=\"7\" Location=\"" + location ("a.wav") + "\" Name=\"First\" rating=\"1\"/>\n"
+                           "<Track TrackID=\"7\" Location=\"" + location ("b.wav") + "\" Name=\"Second\" rating=\"5\"/>\n"
+                           "</Tracks></Collection></ORQ>\n");
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    ASSERT_TRUE (migration->run (older));
+    migration = nullptr;
+    EXPECT_EQ (queryFile (target, "SELECT fullpath || '|' || name || '|' || rating FROM Music ORDER BY fullpath;"),
+               juce::StringArray (music.getChildFile ("a.wav").getFullPathName() + "|First|2",
+                                  music.getChildFile ("b.wav").getFullPathName() + "|Second|6"))
+        << queryFile (target, "SELECT fullpath || '|' || name || '|' || rating FROM Music ORDER BY fullpath;").joinIntoString ("\n");
+}
+
 TEST_F (Migrations, TheTwoQuestionsAnswerTheirKeysAsTheyShowThem)
 {
     struct Case
