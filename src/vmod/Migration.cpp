@@ -771,15 +771,18 @@ private:
         const auto before = row.getCueLoops();
         auto cueLoops = before != nullptr ? tracks::CueLoops (*before) : tracks::CueLoops();
 
+        // A peak file's point replaces whatever the cue text put at its index, its name too.
         if (contents.hasLoop)
         {
             cueLoops.set (0, contents.loopIn, contents.loopOut);
+            cueLoops.setName (0, {});
             ++counts.loops;
         }
 
         for (const auto& [index, position] : contents.cues)
         {
             cueLoops.setCue (8 + index, position);
+            cueLoops.setName (8 + index, {});
             ++counts.cuePoints;
         }
 

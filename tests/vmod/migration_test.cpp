@@ -260,6 +260,8 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     EXPECT_DOUBLE_EQ (entry.inMs, 100.0);
     ASSERT_TRUE (bCues->get (11, entry));
     EXPECT_DOUBLE_EQ (entry.inMs, 3000.0);
+    EXPECT_EQ (bCues->getName (11), "") << "the cue text's name goes with the point it named";
+    EXPECT_EQ (bCues->getName (12), "C3");
 
     // At 0 BPM the loop in beats is left out, the one in milliseconds kept.
     const auto d = find ("d.wav");
