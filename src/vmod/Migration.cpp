@@ -567,7 +567,9 @@ public:
                 if (const auto found = c.rowByOlderId.find (older); found != c.rowByOlderId.end() && older != 0 && found->second.isValid())
                     rows.add (found->second);
 
-            auto list = stuff::findNode (create.getCreatedUri());
+            // Into the first list of the name: a second older list of a name already made here
+            // adds its tracks to it, whatever name the creation gave the new one.
+            auto list = childNamed (migratedUri, record.name);
             auto* provider = stuff::getNodeCommandProvider();
             auto* pool = stuff::DragAndDropDataPool::getInstance();
 
