@@ -56,6 +56,7 @@
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/SharedDrawables.h"
+#include "tracks-db/SmartPlaylists.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
@@ -180,6 +181,8 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks::registerTrackModel (getSettingsManager());
     tracks_db::setProgramDataFolder (getDataFolder());
     tracks_db::registerCollectionModule();
+    // A smart list shown for the first time is evaluated away from the input.
+    tracks_db::SmartPlaylistModel::evaluateFirstInBackground (true);
     // The rekordbox export names this program in its PRODUCT element.
     tracks::setRkbExportProduct ({ getName(), getVersion().toString (false, false), getCompanyName() });
     tracks_db::Collection::setTaskManager (taskManager.get());
