@@ -106,6 +106,7 @@
 #include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vmod/CollectionBackup.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/ColumnLayouts.h"
@@ -301,6 +302,8 @@ void BrelvoxProgram::registerSettings()
                                           velqa::AnalysisTask::getMissingFileProperty());
     // Collections opened from here on keep their analysis files where "Peak Files Directory" says.
     tracks_db::CollectionTracks::followSettings (store);
+    // A restore killed while it swapped the analyses in leaves the user's aside: back in place.
+    vmod::finishInterruptedRestore (vmod::getCurrentAnalysisFolder());
     // The syncer reads "Sync Mode" and "Sync Link" now and follows them from here on.
     velqa::Syncer::getInstance()->followSettings (*store);
 

@@ -569,4 +569,29 @@ TEST_F (Backup, ACancelledRestorePutsTheAnalysesBackWithoutAMessage)
     EXPECT_EQ (velqa::getCollectionDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.zindodb"), 0);
 }
 
+// What a restore killed in its swap left, made whole by the next start or restore.
+TEST_F (Backup, ARestoreKilledInItsSwapLeavesTheUsersAnalysesOrTheRestoredOnesWhole)
+{
+    const auto parent = analyses.getParentDirectory();
+    const auto previous = parent.getChildFile (analyses.getFileName() + ".previous");
+    const auto stage = parent.getChildFile (analyses.getFileName() + ".restoring");
+
+    // Between the two renames: no analysis folder, the user's aside.
+    ASSERT_TRUE (previous.createDirectory() && stage.getChildFile ("analysis").createDirectory());
+    ASSERT_TRUE (previous.getChildFile ("mine.analysis").replaceWithText ("mine"));
+    ASSERT_TRUE (stage.getChildFile ("analysis/theirs.analysis").replaceWithText ("theirs"));
+    analyses.deleteRecursively();
+    vmod::finishInterruptedRestore (analyses);
+    EXPECT_EQ (analyses.getChildFile ("mine.analysis").loadFileAsString(), "mine");
+    EXPECT_FALSE (previous.exists());
+    EXPECT_FALSE (stage.exists());
+
+    // After both: the restored analyses stay, the put-aside ones go.
+    ASSERT_TRUE (previous.createDirectory() && previous.getChildFile ("old.analysis").replaceWithText ("old"));
+    vmod::finishInterruptedRestore (analyses);
+    EXPECT_EQ (analyses.getChildFile ("mine.analysis").loadFileAsString(), "mine");
+    EXPECT_FALSE (previous.exists());
+    EXPECT_EQ (parent.getNumberOfChildFiles (juce::File::findDirectories), 1);
+}
+
 } // namespace
