@@ -1473,6 +1473,54 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
 // tracks; the resolver shows it with its header and texts, its row is selected with a click,
 // Relocate points it to the new place through the file chooser, and the track then loads and
 // plays from there.
+// A smart list of a thousand rules over a large collection, shown for the first time: its rules
+// are evaluated away from the window, which answers an X event (a hovering drag) all the while,
+// and past the evaluation's bound the list shows nothing and the user is told why.
+TEST_F (CollectionRoads, ASmartListOfAThousandRulesShownTheFirstTimeLeavesTheWindowAnswering)
+{
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    ASSERT_TRUE (collectionFile.getParentDirectory().createDirectory());
+    toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), "20000" });
+    ASSERT_TRUE (collectionFile.existsAsFile());
+    juce::String rules ("ALL;ON;OFF;;OFF;25;LTR;");
+    for (int i = 0; i < 1000; ++i)
+        rules << "artist,19,\"" << (i % 2 == 0 ? "artist" : "rtist") << "\",\"x\";";
+    toolOutput ({ "sqlite3", collectionFile.getFullPathName().toStdString(),
+                  ("INSERT INTO SmartPlaylists (folder, parentID, name, rules) VALUES (0, 1879048192, 'Thousand Rules', CAST('"
+                   + rules.replace ("'", "''") + "' AS BLOB));").toStdString() });
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Smartlists", "Thousand Rules" }));
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    const auto trace = home.getChildFile ("trace.txt");
+    const auto told = [&] { return trace.loadFileAsString().contains ("takes more than"); };
+    ASSERT_TRUE (clickTreeItem ("Thousand Rules"));
+    std::vector<double> answers;
+    int unanswered = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 120000u;
+    while (juce::Time::getMillisecondCounter() < end && ! told())
+    {
+        const auto took = hover.answerTime (probe.x, probe.y, std::chrono::seconds (5));
+        if (took < 0.0)
+            ++unanswered;
+        else
+            answers.push_back (took);
+    }
+    ASSERT_TRUE (told()) << "the list was not stopped at its bound";
+    ASSERT_FALSE (answers.empty());
+    std::sort (answers.begin(), answers.end());
+    const auto longest = answers.back(), p95 = answers[(answers.size() * 95) / 100 == answers.size() ? answers.size() - 1 : (answers.size() * 95) / 100];
+    std::cout << "input answers during the evaluation: " << answers.size() << ", longest " << longest << " ms, p95 " << p95 << " ms" << std::endl;
+    EXPECT_EQ (unanswered, 0);
+    // Generous for a busy machine; the list alone once held the window for minutes.
+    EXPECT_LT (longest, 500.0);
+    EXPECT_EQ (dump().rowCount, 0);
+}
+
 TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPlace)
 {
     ASSERT_NO_FATAL_FAILURE (startWithFirstFolder());
