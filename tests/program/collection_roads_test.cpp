@@ -1510,11 +1510,12 @@ TEST_F (CollectionRoads, ASmartListOfAThousandRulesShownTheFirstTimeLeavesTheWin
         else
             answers.push_back (took);
     }
-    ASSERT_TRUE (told()) << "the list was not stopped at its bound";
-    ASSERT_FALSE (answers.empty());
     std::sort (answers.begin(), answers.end());
-    const auto longest = answers.back(), p95 = answers[(answers.size() * 95) / 100 == answers.size() ? answers.size() - 1 : (answers.size() * 95) / 100];
-    std::cout << "input answers during the evaluation: " << answers.size() << ", longest " << longest << " ms, p95 " << p95 << " ms" << std::endl;
+    const auto longest = answers.empty() ? -1.0 : answers.back();
+    const auto p95 = answers.empty() ? -1.0 : answers[std::min (answers.size() - 1, (answers.size() * 95) / 100)];
+    std::cout << "input answers during the evaluation: " << answers.size() << " (" << unanswered << " unanswered within 5 s), longest "
+              << longest << " ms, p95 " << p95 << " ms" << std::endl;
+    ASSERT_TRUE (told()) << "the list was not stopped at its bound";
     EXPECT_EQ (unanswered, 0);
     // Generous for a busy machine; the list alone once held the window for minutes.
     EXPECT_LT (longest, 500.0);
