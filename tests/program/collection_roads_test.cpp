@@ -1574,6 +1574,37 @@ TEST_F (CollectionRoads, TwoThousandFilesImportedLeaveTheWindowAnswering)
     EXPECT_LT (answers.longest, 500.0);
 }
 
+// A hundred thousand tracks shown again after another list: the collection's list is filled
+// while the window answers an X event (a hovering drag) all the while.
+TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
+{
+    constexpr int tracks = 100000;
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    ASSERT_TRUE (collectionFile.getParentDirectory().createDirectory());
+    toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), std::to_string (tracks) });
+    ASSERT_TRUE (collectionFile.existsAsFile());
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == tracks && dump().treeItems.count ("History") > 0; }, 180))
+        << "the list holds " << dump().rowCount << " rows";
+    ASSERT_TRUE (clickTreeItem ("History"));
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount != tracks; }, 60)) << "the History list is not shown";
+
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    ASSERT_TRUE (clickTreeItem ("Music"));
+    const auto shown = [&] { return dump().rowCount == tracks; };
+    const auto answers = measureAnswers ("the list's display", hover, probe, shown, 120);
+
+    ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine.
+    EXPECT_LT (answers.longest, 500.0);
+}
+
 TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPlace)
 {
     ASSERT_NO_FATAL_FAILURE (startWithFirstFolder());
