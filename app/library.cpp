@@ -36,6 +36,7 @@
 #include "stuff/Row.h"
 #include "stuff/RowsWork.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
@@ -87,6 +88,24 @@ int fail (const juce::String& message)
     return 1;
 }
 
+/** What kept the collection file from opening (refused for code from elsewhere in it, damaged,
+    of a later version), as the program tells it. */
+juce::String describeOpenFailure (const tracks_db::CollectionRepository::OpenProblemHolder& held, const juce::File& file)
+{
+    return held.hasProblem() ? held.getProblem().title + ": " + held.getProblem().text
+                             : file.getFullPathName() + " is not a collection that can be opened";
+}
+
+/** The collection of the file, or none with why in failure. */
+core::Ref<tracks_db::Collection> openCollection (const juce::File& file, juce::String& failure)
+{
+    const tracks_db::CollectionRepository::OpenProblemHolder held;
+    auto collection = tracks_db::Collection::create (file);
+    if (collection == nullptr)
+        failure = describeOpenFailure (held, file);
+    return collection;
+}
+
 juce::File fileArgument (const char* text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (core::utf8OrLatin1Text (text));
@@ -107,9 +126,10 @@ int backup (const juce::File& collectionFile, juce::File archive, bool media)
     if (archive.getFileExtension() != ".zip")
         archive = juce::File (archive.getFullPathName() + ".zip");
 
-    auto collection = tracks_db::Collection::create (collectionFile);
+    juce::String failure;
+    auto collection = openCollection (collectionFile, failure);
     if (collection == nullptr)
-        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+        return fail (failure);
     // Without the program's settings the analyses are in their default folder.
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
@@ -139,9 +159,10 @@ int exportRekordbox (const juce::File& collectionFile, const juce::File& target)
     if (! collectionFile.existsAsFile())
         return fail ("no collection file at " + collectionFile.getFullPathName());
 
-    auto collection = tracks_db::Collection::create (collectionFile);
+    juce::String failure;
+    auto collection = openCollection (collectionFile, failure);
     if (collection == nullptr)
-        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+        return fail (failure);
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
     port->setValue (collection);
@@ -180,9 +201,10 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
 
     // The program's node commands: a VirtualDJ playlist folder imports its files through them.
     vmod::createCollectionPanelSingletons();
-    auto collection = tracks_db::Collection::create (collectionFile);
+    juce::String failure;
+    auto collection = openCollection (collectionFile, failure);
     if (collection == nullptr)
-        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+        return fail (failure);
     // The imported grids go into the analyses where the program keeps them.
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
@@ -344,16 +366,18 @@ int migrate (const juce::File& older, const juce::File& target, const std::strin
         }
     }
 
-    if (mode == "--overwrite" && target.existsAsFile() && ! target.deleteFile())
-        return fail (target.getFullPathName() + " cannot be replaced");
-
     // Peak files where the program's settings would look first: the default analysis folder.
     obsolete::VlkFinder::getInstance()->addDefaultDirectory (tracks_db::getDefaultPeakFilesDirectory());
     vmod::createCollectionPanelSingletons();
 
-    auto migration = vmod::Migration::create (target);
-    if (migration == nullptr)
-        return fail (target.getFullPathName() + " is not a collection that can be opened");
+    core::Ref<vmod::Migration> migration;
+    {
+        const tracks_db::CollectionRepository::OpenProblemHolder held;
+        // Overwritten only by the rename at the end: a migration that fails keeps the old one.
+        migration = vmod::Migration::create (target, mode != "--overwrite");
+        if (migration == nullptr)
+            return fail (describeOpenFailure (held, target));
+    }
 
     migration->setShowsWindows (false);
     const bool done = migration->run (older);

@@ -3,7 +3,8 @@
 // rows (updateView and refresh); BM_SmartListPeer runs the view's query on a plain SQLite
 // connection with Debian's sqlite3-pcre extension. Target: at most 1.5 times the peer.
 // BM_DefaultSmartListsOnNewCollection: the eight default lists on a new collection, <= 3 s.
-// BM_SmartListHundredTextRules: 100 text rules, any to match, under 0.5 s.
+// BM_SmartListHundredTextRules: 100 text rules, any to match, under 0.5 s; made away from the
+// message thread, as the program shows a list, the message thread held under 50 ms at a time.
 
 #include "GeneratedCollectionFile.h"
 
@@ -236,6 +237,52 @@ void BM_SmartListHundredTextRules (benchmark::State& state)
         state.SkipWithError (("the list is empty: " + fixture.list->getEvaluationProblem()).toRawUTF8());
 }
 
+/** The same 100 rules made again as the program shows them, away from the message thread:
+    the message loop runs until the answer is in. longestBlockMs is the longest the message
+    thread was held (the call itself, or one turn of the loop), the figure the input feels;
+    messageThreadMs the same list made at once on the message thread. Target: under 50 ms. */
+void BM_SmartListHundredTextRulesInBackground (benchmark::State& state)
+{
+    ThreeRegexpList fixture;
+    if (fixture.list == nullptr)
+    {
+        state.SkipWithError ("no list");
+        return;
+    }
+    const auto text = [] (const juce::String& t) { return lube::Value (std::in_place_type<lube::StringType>, t); };
+    namespace ids = tracks::TrackPropertyIds;
+    const lube::Id columns[] = { ids::name, ids::artist, ids::album, ids::genre, ids::label, ids::comments };
+    const int operators[] = { 19, 19, 23, 24, 19 };
+    fixture.list->rules.clear();
+    for (int i = 0; i < 99; ++i)
+        fixture.list->rules.push_back ({ columns[i % 6], operators[i % 5], text ("zq" + juce::String (i * 37 % 1000) + "x"), {} });
+    fixture.list->rules.push_back ({ ids::artist, 24, text (" 42"), {} });
+    fixture.list->matchAny = true;
+
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto atOnce = now();
+    fixture.list->updateView();
+    const auto messageThreadMs = now() - atOnce;
+
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        auto start = now();
+        fixture.list->rebuildView();
+        longest = std::max (longest, now() - start);
+        while (fixture.list->isUpdating())
+        {
+            start = now();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            // One millisecond of the turn is its own wait for messages.
+            longest = std::max (longest, now() - start - 1.0);
+        }
+    }
+    state.counters["longestBlockMs"] = longest;
+    state.counters["messageThreadMs"] = messageThreadMs;
+    state.counters["tracks"] = fixture.list->getTracks() != nullptr ? fixture.list->getTracks()->getSize() : 0;
+}
+
 /** The eight smart lists a new collection is given, created one after another on a new
     100,000-track collection and filled (view made and read). Target: at most 3 s in all. */
 void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
@@ -303,4 +350,5 @@ BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListThreeRegexps)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListThreeRegexpsPeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListHundredTextRules)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SmartListHundredTextRulesInBackground)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (2));

@@ -177,7 +177,6 @@ void BM_Restore (benchmark::State& state)
         state.PauseTiming();
         into.deleteRecursively();
         work.getRestoredDatabaseFile().deleteFile();
-        vmod::getPathTableFile().deleteFile();
         state.ResumeTiming();
     }
 

@@ -1,10 +1,13 @@
 // A collection backup handed over for a restore: a zip archive from anywhere, and its path
 // table. Whatever it holds, the restore writes nothing outside the collection folder, the
-// analysis folder and the chosen media folder, and no restored track points outside the media.
+// analysis folder and the chosen media folder, and every track path it rewrites in the restored
+// collection points inside the media.
 #include "FuzzTarget.h"
 #include "WorkFolder.h"
 
 #include "core/OutsideText.h"
+#include "sqlite_wrapper/Statement.h"
+#include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "vice/ZipArchive.h"
 #include "vmod/CollectionBackup.h"
@@ -74,14 +77,32 @@ ZINDO_FUZZ_TARGET
         vmod::RestoreLibraryTask restore (archive, media);
         restore.start (nullptr);
 
-        if (restore.wasRestored())
+        if (restore.wasRestored() && restore.getMediaFolder() != juce::File())
         {
-            juce::StringArray lines;
-            vmod::getPathTableFile().readLines (lines);
-            for (const auto& line : lines)
+            // The restored collection's tracks: every path the restore rewrote lies in the media
+            // folder, and none points at the other folders it wrote.
+            tracks_db::CollectionDatabase restored (restore.getRestoredDatabaseFile());
+            bool firstRun = false;
+            int inside = 0;
+            if (restored.openCollection (firstRun))
             {
-                const auto file = vmod::getRestoredMediaFile (restore.getMediaFolder(), line);
-                if (file != juce::File() && ! vice::isInsideFolder (file, restore.getMediaFolder()))
+                sqlite_wrapper::Statement read (restored, "SELECT fullpath FROM " + restored.getTracksTable().getName() + ";");
+                if (! restored.prepare (read))
+                    std::abort();
+                while (read.step() && read.hasRow())
+                {
+                    const auto path = read.readText();
+                    if (! juce::File::isAbsolutePath (path))
+                        continue;
+                    const juce::File file (path);
+                    if (vice::isInsideFolder (file, restore.getMediaFolder()))
+                        ++inside;
+                    else if (vice::isInsideFolder (file, folder))
+                        std::abort();
+                }
+                read.finalize();
+                restored.close();
+                if (inside < restore.getPathsChanged())
                     std::abort();
             }
         }

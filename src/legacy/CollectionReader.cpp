@@ -1197,6 +1197,7 @@ bool CollectionReader::build (bool parsed)
         locations.add (records[i].location);
         locationIndex[records[i].location] = records[i].trackId;
         idIndex[records[i].trackId] = i;
+        recordByLocation[records[i].location] = i;
     }
 
     return true;
@@ -1216,6 +1217,14 @@ std::int32_t CollectionReader::findTrackId (const juce::String& path) const
     }
 
     return 0;
+}
+
+const TrackRecord* CollectionReader::findTrackRecordOf (const juce::String& path) const
+{
+    auto found = recordByLocation.find (path);
+    if (found == recordByLocation.end() && juce::File::isAbsolutePath (path))
+        found = recordByLocation.find (juce::File (path).getRelativePathFrom (juce::File::getCurrentWorkingDirectory()));
+    return found != recordByLocation.end() ? &records[found->second] : nullptr;
 }
 
 const TrackRecord* CollectionReader::findTrackRecord (std::int32_t trackId) const

@@ -186,6 +186,9 @@ public:
     std::int32_t findTrackId (const juce::String& path) const;
     /** The record with the Track ID, or null. */
     const TrackRecord* findTrackRecord (std::int32_t trackId) const;
+    /** The record whose Location is the path, looked up as findTrackId does, or null: a track's
+        own record, also where two records share a Track ID. */
+    const TrackRecord* findTrackRecordOf (const juce::String& path) const;
 
     /** A record from a track's attributes, or none for a track without a usable Track ID. */
     static std::optional<TrackRecord> makeRecord (TrackAttributes attributes, bool vlqx);
@@ -207,6 +210,7 @@ private:
     std::vector<PlaylistRecord> playlistRecords;
     std::unordered_map<juce::String, std::int32_t> locationIndex;
     std::unordered_map<std::int32_t, std::size_t> idIndex;
+    std::unordered_map<juce::String, std::size_t> recordByLocation;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionReader)
 };

@@ -5,6 +5,8 @@
 #include "settings/SettingsManager.h"
 #include "tracks/FileUrls.h"
 
+#include <sys/stat.h>
+
 namespace obsolete
 {
 
@@ -46,12 +48,21 @@ void VlkFinder::addDirectory (const juce::File& folder)
     if (folder == juce::File())
         return;
 
-    // Canonical paths compared exactly: file names are case-sensitive here.
+    // Folders compare ignoring case, as the settings of the older programs wrote them; only two
+    // folders that both exist apart on a case-sensitive disk are both kept.
     const juce::File canonical (folder.getLinkedTarget().getFullPathName());
     const std::lock_guard<std::mutex> held (lock);
 
+    const auto sameOnDisk = [] (const juce::File& a, const juce::File& b)
+    {
+        struct stat first {}, second {};
+        if (stat (a.getFullPathName().toRawUTF8(), &first) != 0 || stat (b.getFullPathName().toRawUTF8(), &second) != 0)
+            return true;
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    };
     for (const auto& listed : folders)
-        if (listed.getFullPathName() == canonical.getFullPathName())
+        if (listed.getFullPathName().equalsIgnoreCase (canonical.getFullPathName())
+            && (listed.getFullPathName() == canonical.getFullPathName() || sameOnDisk (listed, canonical)))
             return;
 
     folders.add (canonical);

@@ -57,6 +57,7 @@
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/SharedDrawables.h"
+#include "tracks-db/SmartPlaylists.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
@@ -106,6 +107,7 @@
 #include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vmod/CollectionBackup.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/ColumnLayouts.h"
@@ -181,6 +183,8 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks::registerTrackModel (getSettingsManager());
     tracks_db::setProgramDataFolder (getDataFolder());
     tracks_db::registerCollectionModule();
+    // A smart list shown for the first time is evaluated away from the input.
+    tracks_db::SmartPlaylistModel::evaluateFirstInBackground (true);
     // The rekordbox export names this program in its PRODUCT element.
     tracks::setRkbExportProduct ({ getName(), getVersion().toString (false, false), getCompanyName() });
     tracks_db::Collection::setTaskManager (taskManager.get());
@@ -303,6 +307,8 @@ void BrelvoxProgram::registerSettings()
                                           velqa::AnalysisTask::getMissingFileProperty());
     // Collections opened from here on keep their analysis files where "Peak Files Directory" says.
     tracks_db::CollectionTracks::followSettings (store);
+    // A restore killed while it swapped the analyses in leaves the user's aside: back in place.
+    vmod::finishInterruptedRestore (vmod::getCurrentAnalysisFolder());
     // The syncer reads "Sync Mode" and "Sync Link" now and follows them from here on.
     velqa::Syncer::getInstance()->followSettings (*store);
 

@@ -357,6 +357,17 @@ int Database::findWriteRefusal() const
     return 0;
 }
 
+juce::File Database::findUnwritableFolder (int& systemError) const
+{
+    if (! file.existsAsFile() || access (file.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return {};
+    const auto folder = file.getParentDirectory();
+    if (access (folder.getFullPathName().toRawUTF8(), W_OK) == 0)
+        return {};
+    systemError = errno;
+    return folder;
+}
+
 bool Database::isWriteFailure (int resultCode) noexcept
 {
     switch (resultCode & 0xff)

@@ -130,6 +130,11 @@ public:
         (EACCES...), 0 when nothing refuses it. */
     int findWriteRefusal() const;
 
+    /** The folder of the file when the file may be written but the folder may not (SQLite makes
+        the file's journal and log beside it), with the error number of the refusal; none
+        otherwise. */
+    juce::File findUnwritableFolder (int& systemError) const;
+
     /** A failure that says the disk could not take the write (full, or refusing it). */
     static bool isWriteFailure (int resultCode) noexcept;
 

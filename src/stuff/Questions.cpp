@@ -7,6 +7,8 @@
 namespace stuff
 {
 
+void tellHeld (const Notice& notice);
+
 namespace
 {
 QuestionAsker& installedAsker()
@@ -21,8 +23,19 @@ NoticeTeller& installedTeller()
     return teller;
 }
 
+NoticeHolder*& currentHolder()
+{
+    static NoticeHolder* holder = nullptr;
+    return holder;
+}
+
 void tellOnMessageThread (const Notice& notice)
 {
+    if (currentHolder() != nullptr)
+    {
+        tellHeld (notice);
+        return;
+    }
     if (installedTeller())
         installedTeller() (notice);
     else
@@ -87,5 +100,31 @@ void tellUser (const Notice& notice)
 }
 
 void setNoticeTeller (NoticeTeller teller) { installedTeller() = std::move (teller); }
+
+void tellHeld (const Notice& notice)
+{
+    currentHolder()->notices.push_back (notice);
+}
+
+NoticeHolder::NoticeHolder() : previous (currentHolder())
+{
+    currentHolder() = this;
+}
+
+NoticeHolder::~NoticeHolder()
+{
+    currentHolder() = previous;
+    for (const auto& notice : notices)
+        tellOnMessageThread (notice);
+}
+
+Notice NoticeHolder::takeFirst()
+{
+    if (notices.empty())
+        return {};
+    auto first = notices.front();
+    notices.erase (notices.begin());
+    return first;
+}
 
 } // namespace stuff

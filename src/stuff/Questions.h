@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace stuff
 {
@@ -54,5 +55,28 @@ void tellUser (const Notice& notice);
 /** Replaces how notices are told (tests read them); an empty function restores the alert
     windows. Message thread. */
 void setNoticeTeller (NoticeTeller teller);
+
+/** While one lives, the notices that reach the message thread are kept in it instead of told: a
+    job that stops on a failure tells it once, in its own message, rather than under one notice
+    per part of the work. What it still holds when it goes is told then. The latest one made
+    holds; message thread only. */
+class NoticeHolder
+{
+public:
+    NoticeHolder();
+    ~NoticeHolder();
+
+    bool isEmpty() const noexcept { return notices.empty(); }
+    /** The first notice held (what happened first), which then counts as told; the others stay. */
+    Notice takeFirst();
+
+private:
+    friend void tellHeld (const Notice&);
+    NoticeHolder* previous = nullptr;
+    std::vector<Notice> notices;
+
+    NoticeHolder (const NoticeHolder&) = delete;
+    NoticeHolder& operator= (const NoticeHolder&) = delete;
+};
 
 } // namespace stuff

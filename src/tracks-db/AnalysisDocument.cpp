@@ -236,6 +236,27 @@ juce::File analysisFileFor (const juce::File& directory, const juce::String& loc
     return plain;
 }
 
+bool moveAnalysisToLocation (const juce::File& directory, const juce::String& from, const juce::String& to)
+{
+    const auto file = analysisFileFor (directory, from);
+    if (! file.existsAsFile())
+        return false;
+
+    auto reading = core::readXmlFile (file, analysisFileLimits());
+    if (! reading || reading.root->getTagName() != "Analysis")
+        return false;
+    reading.root->setAttribute ("Source", to);
+
+    // The new owner is written before the name is chosen, so that the plain name stays this
+    // track's when it was.
+    juce::TemporaryFile temporary (file);
+    if (! reading.root->writeTo (temporary.getFile(), documentFormat()) || ! temporary.overwriteTargetFileWithTemporary())
+        return false;
+
+    const auto target = analysisFileFor (directory, to);
+    return target == file || file.moveFileTo (target);
+}
+
 //==============================================================================
 AnalysisDocument::AnalysisDocument (const juce::File& file, const juce::String& sourceLocation)
     : juce::FileBasedDocument (fileExtension, "*.analysis", {}, {}),

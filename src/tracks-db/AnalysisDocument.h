@@ -89,6 +89,12 @@ juce::File analysisFileFor (const juce::File& directory, const juce::String& loc
     it has none or cannot be read. */
 juce::String readAnalysisSource (const juce::File& file);
 
+/** Makes the analysis file of the track at from, in directory, the one of the same media at to
+    (its files moved): its "Source" rewritten and the file renamed as analysisFileFor names it for
+    to, so that the grid and the peaks follow the track. False when there was none, or it could
+    not be read or rewritten (it is then left as it was). */
+bool moveAnalysisToLocation (const juce::File& directory, const juce::String& from, const juce::String& to);
+
 /** The bounds an analysis file is read with. */
 core::XmlLimits analysisFileLimits();
 

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tracks_db
@@ -160,8 +161,20 @@ juce::String CollectionDatabase::describeOpenFailure() const
     // without the system's reason (or with that of a later step): the file system and the
     // access rights say it.
     if (const int primary = code & 0xff; primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
-        if (const int refusal = findWriteRefusal(); refusal != 0)
+    {
+        // A file that may be written in a folder that may not: the journal and the log cannot
+        // be made beside it, which SQLite also calls "read-only".
+        int refusal = 0;
+        if (const auto folder = findUnwritableFolder (refusal); folder != juce::File())
+        {
+            const auto why = describeFailure (0, refusal);
+            return "its folder " + folder.getFullPathName().quoted() + " cannot be written in ("
+                   + (why.isNotEmpty() ? why : juce::String (std::strerror (refusal)))
+                   + "), where the collection makes its journal beside the file";
+        }
+        if (refusal = findWriteRefusal(); refusal != 0)
             systemError = refusal;
+    }
     const auto cause = describeFailure (code, systemError);
     if (cause.isEmpty())
         return message.isNotEmpty() ? message : juce::String ("the reason is unknown");
@@ -219,58 +232,29 @@ juce::String CollectionDatabase::quickCheck()
     return found.joinIntoString ("; ");
 }
 
-juce::StringArray CollectionDatabase::findRefusedSchemaCode()
+juce::StringArray CollectionDatabase::findForeignSchemaCode()
 {
-    // SQLite compiles a trigger into each statement that fires it and a view into each that
-    // reads it, and refuses there the calls that the untrusted schema may not make: preparing
-    // (never running) a statement of each kind over every table with triggers, and a read of
-    // every view, finds them all without a byte written.
-    const auto identifier = [] (const juce::String& name) { return "\"" + name.replace ("\"", "\"\"") + "\""; };
-    const auto refusedHere = [this] (const juce::String& sql) {
-        const auto utf8 = sql.toUTF8();
-        sqlite3_stmt* handle = nullptr;
-        const int result = sqlite3_prepare_v2 (getConnection(), utf8.getAddress(), -1, &handle, nullptr);
-        sqlite3_finalize (handle);
-        return result != SQLITE_OK && getErrorMessage().startsWith ("unsafe use of");
-    };
-
-    juce::StringArray refused;
-    sqlite_wrapper::Statement objects (*this, "SELECT type, name, tbl_name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY type, name;");
-    struct Object
+    // A trigger runs with every statement that fires it, a view answers for a table the program
+    // reads: plain SQL in either can delete tracks at the program's first write or hide what
+    // the file holds, whatever the functions it calls. The schema the program makes has
+    // neither (its smart lists' views are temporary, on the connection, and its indexes run
+    // nothing), so every one found came from elsewhere. Only the schema's list is read; none of
+    // it is compiled or run.
+    juce::StringArray foreign;
+    sqlite_wrapper::Statement objects (*this, "SELECT type, name FROM main.sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY rowid;");
+    if (! prepare (objects))
     {
-        juce::String type, name, table;
-    };
-    std::vector<Object> found;
-    if (prepare (objects))
-        while (objects.step() && objects.hasRow())
-            {
-                auto type = objects.getText();
-                auto name = objects.readText();
-                found.push_back ({ type, name, objects.readText() });
-            }
-    objects.finalize();
-
-    for (const auto& object : found)
-    {
-        bool unsafe = false;
-        if (object.type == "view")
-            unsafe = refusedHere ("SELECT * FROM " + identifier (object.name) + ";");
-        else
-        {
-            const auto table = identifier (object.table);
-            juce::StringArray assignments;
-            sqlite_wrapper::Statement columns (*this, "SELECT name FROM pragma_table_info(?);");
-            if (prepare (columns) && columns.bindText (object.table))
-                while (columns.step() && columns.hasRow())
-                    assignments.add (identifier (columns.getText()) + "=" + identifier (columns.getText()));
-            columns.finalize();
-            unsafe = refusedHere ("INSERT INTO " + table + " DEFAULT VALUES;") || refusedHere ("DELETE FROM " + table + ";")
-                     || (! assignments.isEmpty() && refusedHere ("UPDATE " + table + " SET " + assignments.joinIntoString (",") + ";"));
-        }
-        if (unsafe)
-            refused.add (object.type + " " + object.name.quoted());
+        foreign.add ("a schema that cannot be read");
+        return foreign;
     }
-    return refused;
+    while (objects.step() && objects.hasRow())
+    {
+        auto type = objects.getText();
+        auto name = objects.readText();
+        foreign.add (type + " " + name.quoted());
+    }
+    objects.finalize();
+    return foreign;
 }
 
 void CollectionDatabase::closeUntouched()
@@ -390,14 +374,16 @@ bool CollectionDatabase::openCollection (bool& firstRun)
         if (const auto found = quickCheck(); found.isNotEmpty())
             return ! refuseDamaged (found);
 
-    if (const auto refused = findRefusedSchemaCode(); ! refused.isEmpty())
+    if (const auto foreign = findForeignSchemaCode(); ! foreign.isEmpty())
     {
         closeUntouched();
         failOpening (OpenProblem::foreignCode,
-                     "The collection file " + path + " carries SQL code that this program does not make and that calls its own "
-                         + "functions (" + refused.joinIntoString (", ").substring (0, 300)
-                         + "). SQLite refused to run it, and the file was not opened, so that nothing in it is changed. "
-                         + "Open it only after removing that code with an SQLite tool, or start a new collection.");
+                     "The collection file " + path + " carries SQL code that this program does not make ("
+                         + foreign.joinIntoString (", ").substring (0, 300)
+                         + "): code that would run at the program's own reads and writes and could change or hide the "
+                         + "collection. The file was refused and not opened, so that nothing in it is changed or run. "
+                         + "Open it only after removing that code with an SQLite tool, or restore the collection from a "
+                         + "backup.");
         return false;
     }
 

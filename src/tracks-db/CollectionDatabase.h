@@ -51,8 +51,8 @@ public:
         newerFormat,
         /** The tables could not be created or upgraded; every change was rolled back. */
         schemaRefused,
-        /** Triggers or views of the file call the program's own functions, which the file's
-            schema may not: it was closed untouched. */
+        /** The file holds triggers or views that the program does not make: it was closed
+            untouched. */
         foreignCode
     };
 
@@ -139,9 +139,9 @@ private:
     void failOpening (OpenProblem problem, const juce::String& text);
     /** The cause of the failure that stopped the opening, as the user is told it. */
     juce::String describeOpenFailure() const;
-    /** The triggers and views of the file ("trigger \"name\"") that SQLite refuses to run
-        because they call a function the file's schema may not call; none are run. */
-    juce::StringArray findRefusedSchemaCode();
+    /** The triggers and views of the file ("trigger \"name\""): the program makes none in it,
+        so each is foreign. None are run. */
+    juce::StringArray findForeignSchemaCode();
     /** The indexes on the list tables' track and list keys. */
     bool createChildKeyIndexes();
 

@@ -10,6 +10,7 @@
 #include "lube/IdRegistry.h"
 #include "sqlite_wrapper/Statement.h"
 #include "stuff/Node.h"
+#include "stuff/Questions.h"
 #include "tracks/KeyType.h"
 #include "tracks/MusicalKeys.h"
 #include "tracks/TempoTypes.h"
@@ -17,11 +18,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace tracks_db
@@ -130,6 +134,22 @@ std::int32_t idOf (const tracks::Track& track)
 } // namespace
 
 //==============================================================================
+namespace
+{
+std::atomic<bool>& firstInBackground()
+{
+    static std::atomic<bool> inBackground { false };
+    return inBackground;
+}
+
+std::atomic<int>& evaluationLimit()
+{
+    static std::atomic<int> limit { 10000 };
+    return limit;
+}
+
+} // namespace
+
 SmartPlaylistModel::SmartPlaylistModel (CollectionDatabase* collectionDatabase, TrackListModel* parentModel)
     : tracks::SmartPlaylistModel (parentModel), database (collectionDatabase)
 {
@@ -188,7 +208,12 @@ stuff::NodeRows* SmartPlaylistModel::createRows (stuff::Node* node)
         return nullptr;
 
     rows = new SmartPlaylistTracks (node, music, core::Ref<SmartPlaylistModel> (this));
-    updateView();
+    // Shown empty and "updating" until the answer is in: a list of many rules may take seconds.
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (firstInBackground().load() && messages != nullptr && messages->isThisTheMessageThread())
+        updateViewInBackground();
+    else
+        updateView();
     return rows.get();
 }
 
@@ -484,6 +509,37 @@ juce::String SmartPlaylistModel::buildSelection()
 
 namespace
 {
+/** Stops the statements of the thread that made it, on the shared connection, once they are
+    cancelled or past their time. */
+struct EvaluationBound
+{
+    EvaluationBound (CollectionDatabase& db, const std::atomic<bool>* cancelled, double limitMs)
+        : database (db), cancel (cancelled), end (juce::Time::getMillisecondCounterHiRes() + limitMs)
+    {
+        sqlite3_progress_handler (database.getConnection(), 20000, &EvaluationBound::check, this);
+    }
+
+    ~EvaluationBound() { sqlite3_progress_handler (database.getConnection(), 0, nullptr, nullptr); }
+
+    static int check (void* context)
+    {
+        auto* bound = static_cast<EvaluationBound*> (context);
+        // The connection is shared: another thread's statement runs on.
+        if (std::this_thread::get_id() != bound->thread)
+            return 0;
+        if (bound->cancel != nullptr && bound->cancel->load())
+            return 1;
+        bound->passed = juce::Time::getMillisecondCounterHiRes() > bound->end;
+        return bound->passed ? 1 : 0;
+    }
+
+    CollectionDatabase& database;
+    const std::atomic<bool>* cancel;
+    const double end;
+    const std::thread::id thread = std::this_thread::get_id();
+    bool passed = false;
+};
+
 /** The first column of every row of the statement, until its end or a cancel; false when it
     could not be read whole. */
 bool selectTrackIds (CollectionDatabase& database, const juce::String& sql, std::vector<juce::int64>& ids,
@@ -518,9 +574,15 @@ struct SmartPlaylistModel::Evaluation
     std::mutex working;
     std::vector<juce::int64> ids;
     bool read = false;
+    /** Stopped at evaluationLimitMs. */
+    bool tooSlow = false;
     /** The model that waits for the answer; message thread only. */
     SmartPlaylistModel* model = nullptr;
 };
+
+void SmartPlaylistModel::evaluateFirstInBackground (bool inBackground) noexcept { firstInBackground() = inBackground; }
+void SmartPlaylistModel::setEvaluationLimit (int milliseconds) noexcept { evaluationLimit() = milliseconds; }
+int SmartPlaylistModel::getEvaluationLimit() noexcept { return evaluationLimit(); }
 
 void SmartPlaylistModel::cancelEvaluation (bool waitForIt)
 {
@@ -556,11 +618,15 @@ void SmartPlaylistModel::updateViewInBackground()
     started->model = this;
     evaluation = started;
     const auto sql = "SELECT id FROM Music" + buildSelection() + ";";
-    evaluationThread().addJob (std::function<void()> ([started, sql, db = database] {
+    evaluationThread().addJob (std::function<void()> ([started, sql, db = database, limit = getEvaluationLimit()] {
         {
             const std::lock_guard<std::mutex> running (started->working);
             if (! started->cancelled)
+            {
+                EvaluationBound bound (*db, &started->cancelled, limit);
                 started->read = selectTrackIds (*db, sql, started->ids, &started->cancelled);
+                started->tooSlow = bound.passed;
+            }
         }
         juce::MessageManager::callAsync ([started] {
             if (auto* model = started->model)
@@ -576,7 +642,17 @@ void SmartPlaylistModel::finishEvaluation (const std::shared_ptr<Evaluation>& fi
     if (finished != evaluation)
         return;
     evaluation = nullptr;
-    if (! finished->read)
+    if (finished->tooSlow)
+    {
+        const auto limit = getEvaluationLimit();
+        evaluationProblem = "The smart list " + getName().quoted() + " takes more than "
+                            + juce::String (limit / 1000.0, limit % 1000 == 0 ? 0 : 1) + " s to evaluate its "
+                            + juce::String ((int) rules.size()) + " rules, so it was stopped: it shows no tracks. Make its rules "
+                            + "fewer or simpler";
+        stuff::tellUser ({ juce::translate ("The smart list takes too long"), evaluationProblem, {} });
+        finished->ids.clear();
+    }
+    else if (! finished->read)
     {
         evaluationProblem = "The rules of the smart list " + getName().quoted() + " cannot be evaluated ("
                             + database->getErrorMessage() + "): it shows no tracks";

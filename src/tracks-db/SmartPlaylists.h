@@ -59,6 +59,19 @@ public:
         they are in; isUpdating until then. A newer call (or an updateView) replaces one still
         running, whose answer is dropped. */
     void updateViewInBackground();
+    /** Whether a list's first evaluation (when its rows are made, for its first display) runs
+        away from the message thread as updateViewInBackground does, rather than at once: on in
+        the program, whose input must never wait for a list; off by default, for the tools
+        and the readers that take a list's rows at once. Rows made off the message thread are
+        always filled at once. Message thread. */
+    static void evaluateFirstInBackground (bool inBackground) noexcept;
+
+    /** The longest an evaluation away from the message thread may take (10 s unless set): a
+        list whose rules cost more shows no tracks, and the user is told so once, with what to
+        do (getEvaluationProblem keeps it). Message thread. */
+    static void setEvaluationLimit (int milliseconds) noexcept;
+    static int getEvaluationLimit() noexcept;
+
     /** updateViewInBackground, for the smart-list pane. */
     void rebuildView() override { updateViewInBackground(); }
     bool isUpdating() const override { return evaluation != nullptr; }

@@ -6,7 +6,9 @@
 #include "stuff/NodeRows.h"
 #include "stuff/Row.h"
 #include "stuff/RowsWork.h"
+#include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
@@ -132,29 +134,6 @@ juce::String describeWriteFailure (const juce::File& target)
     return TRANS ("Writing to the disk failed.");
 }
 
-/** SQLite's online backup of a database file that is not the open collection, read in one
-    transaction from a read-only connection. */
-bool copyDatabaseFile (const juce::File& source, const juce::File& target)
-{
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool copied = false;
-
-    if (sqlite3_open_v2 (source.getFullPathName().toRawUTF8(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
-    {
-        if (auto* backup = sqlite3_backup_init (to, "main", from, "main"))
-        {
-            const int result = sqlite3_backup_step (backup, -1);
-            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
-        }
-    }
-
-    sqlite3_close (to);
-    sqlite3_close (from);
-    return copied;
-}
-
 core::Ref<tracks_db::Collection> getOpenCollection()
 {
     const auto& hooks = getCollectionInputHooks();
@@ -194,6 +173,27 @@ juce::File makePartialFile (const juce::File& target, int& lockedDescriptor)
     return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 } // namespace
+
+bool copyDatabaseFile (const juce::File& source, const juce::File& target)
+{
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool copied = false;
+
+    if (sqlite3_open_v2 (source.getFullPathName().toRawUTF8(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        if (auto* backup = sqlite3_backup_init (to, "main", from, "main"))
+        {
+            const int result = sqlite3_backup_step (backup, -1);
+            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
+        }
+    }
+
+    sqlite3_close (to);
+    sqlite3_close (from);
+    return copied;
+}
 
 //==============================================================================
 std::vector<MediaFileGroup> groupMediaFiles (const std::vector<MediaFileEntry>& files)
@@ -300,12 +300,6 @@ juce::File getCurrentAnalysisFolder()
     }
 
     return tracks_db::getDefaultPeakFilesDirectory();
-}
-
-juce::File getPathTableFile()
-{
-    const auto folder = core::getPrivateTemporaryFolder();
-    return folder != juce::File() ? folder.getChildFile ("idToPath.itp") : juce::File();
 }
 
 void setLibraryTaskRunner (LibraryTaskRunner runner) { taskRunner() = std::move (runner); }
@@ -506,6 +500,23 @@ bool BackupLibraryTask::launch()
 }
 
 //==============================================================================
+void finishInterruptedRestore (const juce::File& analysisFolder)
+{
+    const auto parent = analysisFolder.getParentDirectory();
+    const auto previous = parent.getChildFile (analysisFolder.getFileName() + ".previous");
+    // The swap renames the analyses aside and then the restored ones in: a run killed between
+    // the two left no analysis folder, and the user's comes back; killed after both, the put
+    // aside one is what was left to delete.
+    if (previous.isDirectory())
+    {
+        if (! analysisFolder.exists())
+            previous.moveFileTo (analysisFolder);
+        else
+            previous.deleteRecursively();
+    }
+    parent.getChildFile (analysisFolder.getFileName() + ".restoring").deleteRecursively();
+}
+
 RestoreLibraryTask::RestoreLibraryTask (const juce::File& archiveFile, const juce::File& media)
     : task::Task ("Restore library"), archive (archiveFile), mediaFolder (media), analysisFolder (getCurrentAnalysisFolder())
 {
@@ -513,17 +524,82 @@ RestoreLibraryTask::RestoreLibraryTask (const juce::File& archiveFile, const juc
 
 void RestoreLibraryTask::rollBack()
 {
-    analysisFolder.deleteRecursively();
-    restoredDatabase.deleteFile();
+    stage.deleteRecursively();
+    if (stagedMedia != juce::File())
+        stagedMedia.deleteRecursively();
+    mediaFolder = juce::File();
+}
 
-    if (putAside != juce::File() && putAside.isDirectory())
-        putAside.moveFileTo (analysisFolder);
+bool RestoreLibraryTask::rewritePaths (const juce::File& database, const juce::File& analyses, const juce::File& table)
+{
+    if (! table.existsAsFile())
+        return true;
 
-    if (mediaFolder != juce::File())
-        mediaFolder.deleteRecursively();
+    // The table comes from the archive: read through the checked reader, and a table that is not
+    // UTF-8 (as this program writes it) changes no path.
+    constexpr std::size_t largestTable = 256u << 20;
+    const auto text = core::readTextFile (table, largestTable);
+    if (! text.has_value())
+        return true;
 
-    if (pathTable != juce::File())
-        pathTable.deleteFile();
+    // Through the program's own opening: a file carrying code of its own is refused before the
+    // first write.
+    tracks_db::CollectionDatabase staged (database);
+    bool firstRun = false;
+    if (! staged.openCollection (firstRun))
+    {
+        failure = staged.getOpenProblemText();
+        return false;
+    }
+
+    const auto music = staged.getTracksTable().getName();
+    sqlite_wrapper::Statement read (staged, "SELECT fullpath FROM " + music + " WHERE id = ?;");
+    sqlite_wrapper::Statement write (staged, "UPDATE " + music + " SET fullpath = ? WHERE id = ?;");
+    if (! staged.prepare (read) || ! staged.prepare (write) || ! staged.beginTransaction (true))
+    {
+        failure = TRANS ("The restored collection cannot be written") + ": " + staged.getErrorMessage();
+        return false;
+    }
+
+    const auto lines = juce::StringArray::fromLines (*text);
+    for (int i = 0; i + 1 < lines.size(); i += 2)
+    {
+        const auto idText = lines[i].trim();
+        if (idText.isEmpty() || ! idText.containsOnly ("0123456789") || idText.length() > 19)
+            continue;
+
+        // The media's final place: the staged folder is renamed there once all is unpacked.
+        const auto file = getRestoredMediaFile (mediaFolder, lines[i + 1].trimCharactersAtEnd ("\r"));
+        if (file == juce::File())
+            continue;
+
+        read.reset();
+        if (! read.bindInt64 (idText.getLargeIntValue()) || ! read.step() || ! read.hasRow())
+            continue;
+        const auto before = read.getText();
+        const auto after = file.getFullPathName();
+
+        write.reset();
+        if (! write.bindText (after) || ! write.bindInt64 (idText.getLargeIntValue()) || ! write.step())
+        {
+            failure = TRANS ("The restored collection cannot be written") + ": " + staged.getErrorMessage();
+            staged.rollback();
+            return false;
+        }
+        // The grid and the peaks go with the track: its analysis file is named and owned by the
+        // track's path.
+        tracks_db::moveAnalysisToLocation (analyses, before, after);
+        ++pathsChanged;
+    }
+
+    read.finalize();
+    write.finalize();
+    if (! staged.commitTransaction())
+    {
+        failure = TRANS ("The restored collection cannot be written") + ": " + staged.getErrorMessage();
+        return false;
+    }
+    return staged.close();
 }
 
 bool RestoreLibraryTask::launch()
@@ -533,31 +609,37 @@ bool RestoreLibraryTask::launch()
     restored = false;
     corrupted = false;
     extracted = 0;
+    pathsChanged = 0;
+    failure.clear();
 
     vice::ZipArchiveReader reader (archive.getFullPathName());
 
     if (! shouldContinue())
         return false;
 
-    // Put aside, not deleted: the current analyses come back whole unless the restore succeeds.
-    if (analysisFolder.exists())
-    {
-        putAside = analysisFolder.getParentDirectory().getNonexistentChildFile (analysisFolder.getFileName(), {}, true);
-
-        if (! analysisFolder.moveFileTo (putAside))
-        {
-            putAside = juce::File();
-            corrupted = true;
-            return true;
-        }
-    }
+    // Everything is unpacked into a stage beside the analyses and swapped in at the end: a run
+    // stopped at any moment (a kill, a power cut) leaves the collection and the analyses as
+    // they were, and the next one starts clean.
+    finishInterruptedRestore (analysisFolder);
+    const auto parent = analysisFolder.getParentDirectory();
+    stage = parent.getChildFile (analysisFolder.getFileName() + ".restoring");
+    const auto stagedAnalyses = stage.getChildFile ("analysis");
+    const auto stagedDatabase = stage.getChildFile ("collection" + getCollectionFileExtension());
+    const auto stagedTable = stage.getChildFile ("idToPath.itp");
 
     const auto refuse = [this]
     {
         rollBack();
-        corrupted = true;
+        corrupted = failure.isEmpty();
         return true;
     };
+
+    if (! stagedAnalyses.createDirectory())
+    {
+        failure = TRANS ("The analyses cannot be unpacked into") + " " + stage.getFullPathName() + ": "
+                  + describeWriteFailure (stage);
+        return refuse();
+    }
 
     setStatusText (TRANS ("Unpacking files"), true);
     const int count = reader.getNumEntries();
@@ -566,23 +648,22 @@ bool RestoreLibraryTask::launch()
         return refuse();
 
     const auto base = archive.getFileNameWithoutExtension();
-    restoredDatabase = velqa::getCollectionDirectory().getNonexistentChildFile (base, getCollectionFileExtension(), true);
 
     if (mediaFolder != juce::File())
     {
+        stagedMedia = mediaFolder.getChildFile ("." + base + ".restoring");
+        stagedMedia.deleteRecursively();
         mediaFolder = mediaFolder.getNonexistentChildFile (base, {}, true);
 
-        if (! mediaFolder.createDirectory())
+        if (! stagedMedia.createDirectory())
         {
-            mediaFolder = juce::File();
+            failure = TRANS ("The media cannot be unpacked into") + " " + stagedMedia.getParentDirectory().getFullPathName()
+                      + ": " + describeWriteFailure (stagedMedia);
             return refuse();
         }
     }
 
-    pathTable = getPathTableFile();
-
-    if (pathTable != juce::File())
-        pathTable.deleteFile();
+    bool databaseFound = false;
 
     for (int i = 0;; ++i)
     {
@@ -594,22 +675,25 @@ bool RestoreLibraryTask::launch()
 
         name = name.replaceCharacter ('/', '\\');
 
-        if (name.startsWith ("analysis") || name.endsWith (".zindodb"))
+        if (name.endsWith (".zindodb"))
         {
-            if (! analysisFolder.createDirectory())
-                return refuse();
             reader.setFlattenFolders (true);
-            reader.setTargetFolder (analysisFolder);
+            reader.setTargetFolder (stage);
         }
-        else if (name.startsWith ("media") && mediaFolder != juce::File())
+        else if (name.startsWith ("analysis"))
+        {
+            reader.setFlattenFolders (true);
+            reader.setTargetFolder (stagedAnalyses);
+        }
+        else if (name.startsWith ("media") && stagedMedia != juce::File())
         {
             reader.setFlattenFolders (false);
-            reader.setTargetFolder (mediaFolder);
+            reader.setTargetFolder (stagedMedia);
         }
-        else if (name == "idToPath.itp" && pathTable != juce::File())
+        else if (name == "idToPath.itp")
         {
             reader.setFlattenFolders (true);
-            reader.setTargetFolder (pathTable.getParentDirectory());
+            reader.setTargetFolder (stage);
         }
         else
         {
@@ -618,34 +702,21 @@ bool RestoreLibraryTask::launch()
 
         juce::File written;
         const bool more = reader.extractCurrentEntry (written);
-        const bool failed = ! more && reader.getLastError() != vice::ZipArchiveReader::noError;
 
-        if (! failed)
-        {
-            ++extracted;
-
-            if (written.hasFileExtension ("zindodb") && ! written.moveFileTo (restoredDatabase))
-                return refuse();
-        }
-
-        if (failed)
+        if (! more && reader.getLastError() != vice::ZipArchiveReader::noError)
             return refuse();
 
-        if (! more)
+        ++extracted;
+
+        if (written.hasFileExtension ("zindodb"))
         {
-            // An archive without its database would open an empty collection in its place.
-            if (! restoredDatabase.existsAsFile())
+            if (written != stagedDatabase && ! written.moveFileTo (stagedDatabase))
                 return refuse();
-
-            setStatusText (TRANS ("Deleting old library"), true);
-            setProgress (100.0f, true);
-
-            if (putAside != juce::File())
-                putAside.deleteRecursively();
-
-            restored = true;
-            return true;
+            databaseFound = true;
         }
+
+        if (! more)
+            break;
 
         if (! shouldContinue())
         {
@@ -653,6 +724,64 @@ bool RestoreLibraryTask::launch()
             return false;
         }
     }
+
+    // An archive without its database would open an empty collection in its place.
+    if (! databaseFound || ! stagedDatabase.existsAsFile())
+        return refuse();
+
+    if (stagedMedia != juce::File() && ! rewritePaths (stagedDatabase, stagedAnalyses, stagedTable))
+        return refuse();
+
+    if (! shouldContinue())
+    {
+        rollBack();
+        return false;
+    }
+
+    // The swap: a new collection file beside the current one (which is never touched), the
+    // media folder in its place, then the analyses; each a rename.
+    setStatusText (TRANS ("Deleting old library"), true);
+    setProgress (100.0f, true);
+    restoredDatabase = velqa::getCollectionDirectory().getNonexistentChildFile (base, getCollectionFileExtension(), true);
+
+    if (! restoredDatabase.getParentDirectory().createDirectory() || ! stagedDatabase.moveFileTo (restoredDatabase))
+    {
+        failure = TRANS ("The restored collection cannot be written into") + " "
+                  + restoredDatabase.getParentDirectory().getFullPathName() + ": " + describeWriteFailure (restoredDatabase);
+        restoredDatabase = juce::File();
+        return refuse();
+    }
+
+    if (stagedMedia != juce::File() && ! stagedMedia.moveFileTo (mediaFolder))
+    {
+        failure = TRANS ("The media cannot be moved into") + " " + mediaFolder.getFullPathName();
+        restoredDatabase.deleteFile();
+        restoredDatabase = juce::File();
+        return refuse();
+    }
+    stagedMedia = juce::File();
+
+    const auto previous = parent.getChildFile (analysisFolder.getFileName() + ".previous");
+    if (analysisFolder.exists() && ! analysisFolder.moveFileTo (previous))
+    {
+        failure = TRANS ("The analysis folder cannot be replaced") + ": " + analysisFolder.getFullPathName();
+        restoredDatabase.deleteFile();
+        restoredDatabase = juce::File();
+        return refuse();
+    }
+    if (! stagedAnalyses.moveFileTo (analysisFolder))
+    {
+        previous.moveFileTo (analysisFolder);
+        failure = TRANS ("The analysis folder cannot be replaced") + ": " + analysisFolder.getFullPathName();
+        restoredDatabase.deleteFile();
+        restoredDatabase = juce::File();
+        return refuse();
+    }
+    previous.deleteRecursively();
+    stage.deleteRecursively();
+
+    restored = true;
+    return true;
 }
 
 //==============================================================================
@@ -716,7 +845,8 @@ std::unique_ptr<lube::CommandResult> RestoreCollectionCommand::execute()
     }
 
     bool restored = false, corrupted = false;
-    juce::File database, media;
+    juce::File database;
+    juce::String failure;
     {
         const stuff::PausedWork paused (true);
         runLibraryTask (new RestoreLibraryTask (archive, mediaFolder),
@@ -726,65 +856,19 @@ std::unique_ptr<lube::CommandResult> RestoreCollectionCommand::execute()
                             restored = restore.wasRestored();
                             corrupted = restore.wasCorrupted();
                             database = restore.getRestoredDatabaseFile();
-                            media = restore.getMediaFolder();
+                            failure = restore.getFailure();
                         });
     }
 
     if (corrupted)
         showMessageBox (TRANS ("Restore"), TRANS ("Backup file is corrupted.\nRestoration is aborted."), TRANS ("Ok"));
+    else if (failure.isNotEmpty())
+        showMessageBox (TRANS ("Restore"), failure + "\n" + TRANS ("Restoration is aborted."), TRANS ("Ok"));
 
-    if (! restored || ! openCollectionFile (database))
-        return ok();
-
-    if (media != juce::File())
-        applyPathTable (media);
+    if (restored)
+        openCollectionFile (database);
 
     return ok();
-}
-
-int RestoreCollectionCommand::applyPathTable (const juce::File& mediaFolder)
-{
-    const auto table = getPathTableFile();
-    const auto collection = getOpenCollection();
-
-    if (table == juce::File() || ! table.existsAsFile() || collection == nullptr)
-        return 0;
-
-    const auto rows = collection->getMusicRows();
-
-    if (rows == nullptr)
-        return 0;
-
-    // The table comes from the archive: read through the checked reader, and a table that is not
-    // UTF-8 (as this program writes it) changes no path.
-    constexpr std::size_t largestTable = 256u << 20;
-    const auto text = core::readTextFile (table, largestTable);
-
-    if (! text.has_value())
-        return 0;
-
-    const auto lines = juce::StringArray::fromLines (*text);
-    int changed = 0;
-
-    for (int i = 0; i + 1 < lines.size(); i += 2)
-    {
-        const auto idText = lines[i].trim();
-
-        if (idText.isEmpty() || ! idText.containsOnly ("0123456789") || idText.length() > 19)
-            continue;
-
-        const auto file = getRestoredMediaFile (mediaFolder, lines[i + 1].trimCharactersAtEnd ("\r"));
-
-        if (file == juce::File())
-            continue;
-
-        if (auto* row = rows->findRow (lube::Id (static_cast<std::uint64_t> (idText.getLargeIntValue()))))
-            if (row->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (file.getFullPathName())))
-                ++changed;
-    }
-
-    table.deleteFile();
-    return changed;
 }
 
 } // namespace vmod

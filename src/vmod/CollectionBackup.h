@@ -103,10 +103,12 @@ private:
 
 /** Unpacks a backup archive beside the current collection: the database becomes a new
     collection file in the collection folder (named after the archive, never over an existing
-    file), the analysis files replace the analysis folder (the old one is put aside and deleted
-    only after a success), the media land in a new folder named after the archive inside the
-    chosen media folder, and the path table waits in the private temporary folder for the
-    command to apply it. A refused or damaged archive, or a cancel, rolls everything back. */
+    file), the analysis files replace the analysis folder, the media land in a new folder named
+    after the archive inside the chosen media folder, and the restored tracks' paths (and their
+    analyses' names and owners) point there. All of it is unpacked into a stage first and swapped
+    in with renames at the end, so that a refused or damaged archive, a cancel or a kill at any
+    moment leaves the collection and the analyses as they were; the next restore clears what a
+    killed one left. */
 class RestoreLibraryTask : public task::Task
 {
 public:
@@ -117,25 +119,43 @@ public:
     bool wasRestored() const noexcept { return restored; }
     /** The archive was refused or damaged (the command warns; nothing was kept). */
     bool wasCorrupted() const noexcept { return corrupted; }
+    /** Why a sound archive could not be restored (a folder that cannot be written, a restored
+        collection refused on opening); empty otherwise. Nothing was kept. */
+    const juce::String& getFailure() const noexcept { return failure; }
     const juce::File& getRestoredDatabaseFile() const noexcept { return restoredDatabase; }
     /** The media sub-folder the media went into (none without media). */
     const juce::File& getMediaFolder() const noexcept { return mediaFolder; }
     const juce::File& getAnalysisFolder() const noexcept { return analysisFolder; }
     int getExtractedCount() const noexcept { return extracted; }
+    /** The tracks whose paths now point into the media folder. */
+    int getPathsChanged() const noexcept { return pathsChanged; }
 
 private:
     void rollBack();
+    /** Points the staged collection's tracks at the media folder from the archive's path table,
+        their analyses with them. False (failure set) when the collection cannot be written. */
+    bool rewritePaths (const juce::File& database, const juce::File& analyses, const juce::File& table);
 
     const juce::File archive;
     juce::File mediaFolder;
     const juce::File analysisFolder;
     bool restored = false;
     bool corrupted = false;
+    juce::String failure;
     juce::File restoredDatabase;
-    juce::File putAside;
-    juce::File pathTable;
+    juce::File stage;
+    juce::File stagedMedia;
     int extracted = 0;
+    int pathsChanged = 0;
 };
+
+/** SQLite's online backup of a database file that is not open here, read in one transaction
+    from a read-only connection (what its log holds included) into target. */
+bool copyDatabaseFile (const juce::File& source, const juce::File& target);
+
+/** What a restore killed part-way left beside the analysis folder, made whole: the user's
+    analyses back in their place when the swap had put them aside, the stage removed. */
+void finishInterruptedRestore (const juce::File& analysisFolder);
 
 /** Collection > Backup collection. Answers "OK" whatever happens. Message thread. */
 class BackupCollectionCommand : public lube::Command
@@ -149,17 +169,14 @@ private:
     juce::File file;
 };
 
-/** Collection > Restore collection: then opens the restored collection and points its tracks at
-    the restored media. Answers "OK" whatever happens. Message thread. */
+/** Collection > Restore collection: then opens the restored collection. Answers "OK" whatever
+    happens. Message thread. */
 class RestoreCollectionCommand : public lube::Command
 {
 public:
     juce::String getName() const override { return "RestoreCollectionCommand"; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
-    /** Rewrites the open collection's track paths from the path table of the private temporary
-        folder (then deleted): each place below the media folder. The number of tracks changed. */
-    static int applyPathTable (const juce::File& mediaFolder);
 };
 
 /** How the two commands run their task: in a modal progress window by default; the command-line
@@ -167,7 +184,5 @@ public:
 using LibraryTaskRunner = std::function<void (task::Task* task, const std::function<void (task::Task&)>& reader)>;
 void setLibraryTaskRunner (LibraryTaskRunner runner);
 
-/** The path table's name, in the private temporary folder. */
-juce::File getPathTableFile();
 
 } // namespace vmod

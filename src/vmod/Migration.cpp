@@ -20,6 +20,8 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/MusicRecords.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "vmod/CollectionBackup.h"
 #include "tracks/CueLoops.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/commands/PlaylistCommands.h"
@@ -27,6 +29,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -354,11 +359,17 @@ public:
 
     bool perform (ImportContext& c, vice::ProgressReporter&) override
     {
-        const auto& locations = c.reader->getLocations();
-
-        for (const auto& location : locations)
+        // Only paths of this system: a drive-letter path ("C:/Music/a.mp3") or another
+        // relative one names a file of the machine the older file came from, never one below
+        // the folder the migration runs in.
+        juce::StringArray locations;
+        for (const auto& location : c.reader->getLocations())
+        {
             if (! juce::File::isAbsolutePath (location) || ! juce::File (location).existsAsFile())
                 ++c.counts.missingFiles;
+            if (juce::File::isAbsolutePath (location))
+                locations.add (location);
+        }
 
         if (locations.isEmpty())
             return true;
@@ -372,7 +383,7 @@ public:
 
         // Every older file missing here: nothing to add, and nothing failed.
         if (command == nullptr)
-            return c.counts.missingFiles == locations.size();
+            return c.counts.missingFiles == c.reader->getLocations().size();
 
         const auto result = command->execute();
 
@@ -408,6 +419,7 @@ public:
             const auto older = c.reader->findTrackId (paths[(size_t) i]);
             c.rowByOlderId[older] = id;
             c.olderIdByRow[id] = older;
+            c.recordByRow[id] = c.reader->findTrackRecordOf (paths[(size_t) i]);
 
             if (older != 0)
                 ++c.counts.tracksPaired;
@@ -555,7 +567,9 @@ public:
                 if (const auto found = c.rowByOlderId.find (older); found != c.rowByOlderId.end() && older != 0 && found->second.isValid())
                     rows.add (found->second);
 
-            auto list = stuff::findNode (create.getCreatedUri());
+            // Into the first list of the name: a second older list of a name already made here
+            // adds its tracks to it, whatever name the creation gave the new one.
+            auto list = childNamed (migratedUri, record.name);
             auto* provider = stuff::getNodeCommandProvider();
             auto* pool = stuff::DragAndDropDataPool::getInstance();
 
@@ -590,10 +604,10 @@ public:
         const tracks_db::CollectionTrackTagger::ScopedSuppression noTags;
         forRowsInSlices (c, &reporter, [&] (int i, tracks_db::CollectionTrack& row)
         {
-            const auto older = c.olderIdByRow.find (c.addedRows.getId (i));
+            const auto own = c.recordByRow.find (c.addedRows.getId (i));
 
-            if (const auto* record = c.reader->findTrackRecord (older != c.olderIdByRow.end() ? older->second : 0))
-                takeOver (row, *record, c.counts);
+            if (own != c.recordByRow.end() && own->second != nullptr)
+                takeOver (row, *own->second, c.counts);
         });
 
         return true;
@@ -759,15 +773,18 @@ private:
         const auto before = row.getCueLoops();
         auto cueLoops = before != nullptr ? tracks::CueLoops (*before) : tracks::CueLoops();
 
+        // A peak file's point replaces whatever the cue text put at its index, its name too.
         if (contents.hasLoop)
         {
             cueLoops.set (0, contents.loopIn, contents.loopOut);
+            cueLoops.setName (0, {});
             ++counts.loops;
         }
 
         for (const auto& [index, position] : contents.cues)
         {
             cueLoops.setCue (8 + index, position);
+            cueLoops.setName (8 + index, {});
             ++counts.cuePoints;
         }
 
@@ -931,17 +948,94 @@ CueTextCounts convertCueText (const juce::String& startPosition, const juce::Str
 }
 
 //==============================================================================
-core::Ref<Migration> Migration::create (const juce::File& targetFile)
+namespace
+{
+void removeDatabaseFiles (const juce::File& file)
+{
+    for (const auto* suffix : { "", "-wal", "-shm", "-journal" })
+        file.getSiblingFile (file.getFileName() + suffix).deleteFile();
+}
+} // namespace
+
+core::Ref<Migration> Migration::create (const juce::File& targetFile, bool keepTarget)
 {
     core::Ref<Migration> migration (new Migration());
+    migration->finalFile = targetFile;
 
-    if (! migration->target.bind (targetFile))
+    const auto open = stuff::findExistingRepository (tracks_db::makeDatabaseKey (targetFile.getFullPathName()));
+    if (targetFile == juce::File() || (open != nullptr && open->isOpen()))
+        return migration->target.bind (targetFile) ? migration : nullptr;
+
+    const auto staged = targetFile.getSiblingFile ("." + targetFile.getFileName() + ".migrating");
+    // What a run killed part-way left: the next one starts again from the target.
+    removeDatabaseFiles (staged);
+    if (! targetFile.getParentDirectory().createDirectory().wasOk())
         return nullptr;
 
+    if (keepTarget && targetFile.existsAsFile())
+    {
+        // Opened once by the program's own opening (refused for code of its own, damage or a
+        // later format, and told so), then copied whole, what its log holds included.
+        if (tracks_db::Collection::create (targetFile) == nullptr || ! copyDatabaseFile (targetFile, staged))
+        {
+            removeDatabaseFiles (staged);
+            return nullptr;
+        }
+    }
+
+    migration->stagedFile = staged;
+    if (! migration->target.bind (staged))
+    {
+        migration->target = {};
+        removeDatabaseFiles (staged);
+        return nullptr;
+    }
     return migration;
 }
 
-Migration::~Migration() = default;
+bool Migration::swapIn()
+{
+    if (stagedFile == juce::File())
+        return true;
+
+    // Closed first: every queued row written and the log moved into the file.
+    target.node = nullptr;
+    target.repository = nullptr;
+    target.root = {};
+    target.collection = nullptr;
+
+    const auto log = stagedFile.getSiblingFile (stagedFile.getFileName() + "-wal");
+    if (log.getSize() > 0)
+    {
+        failure = stagedFile.getFullPathName() + ": " + TRANS ("the migrated collection was not closed whole");
+        return false;
+    }
+    // The target's own log, if a crash left one, belongs to the file being replaced.
+    for (const auto* suffix : { "-wal", "-shm", "-journal" })
+        finalFile.getSiblingFile (finalFile.getFileName() + suffix).deleteFile();
+
+    // One rename: the target is either the old collection or the migrated one, never neither.
+    if (std::rename (stagedFile.getFullPathName().toRawUTF8(), finalFile.getFullPathName().toRawUTF8()) != 0)
+    {
+        failure = finalFile.getFullPathName() + ": " + TRANS ("the migrated collection cannot be put in place") + " ("
+                  + juce::String (std::strerror (errno)) + ")";
+        return false;
+    }
+    removeDatabaseFiles (stagedFile);
+    stagedFile = juce::File();
+    return target.bind (finalFile);
+}
+
+Migration::~Migration()
+{
+    // A run that did not reach its end leaves the target as it was.
+    if (stagedFile != juce::File())
+    {
+        target = {};
+        removeDatabaseFiles (stagedFile);
+    }
+}
+
 
 juce::StringArray Migration::getStepNames()
 {
@@ -1000,6 +1094,12 @@ bool Migration::run (const juce::File& olderFile)
     }
 
     counts = context.counts;
+    context.readAhead = nullptr;
+    if (! swapIn())
+    {
+        failedStep = steps.back()->getName();
+        return false;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 namespace legacy
 {
 class CollectionReader;
+struct TrackRecord;
 }
 
 namespace stuff
@@ -81,6 +82,8 @@ struct ImportContext
     lube::IdSelection addedRows;
     std::map<std::int32_t, lube::Id> rowByOlderId;
     std::map<lube::Id, std::int32_t> olderIdByRow;
+    /** Each row's own older record, by its location: two records may share a Track ID. */
+    std::map<lube::Id, const legacy::TrackRecord*> recordByRow;
     MigrationCounts counts;
     /** Why a step after the loading failed, when it says. */
     juce::String failure;
@@ -114,8 +117,12 @@ protected:
 class Migration : public core::RefCounted
 {
 public:
-    /** A migration bound to the target file; none when it cannot be bound. */
-    static core::Ref<Migration> create (const juce::File& targetFile);
+    /** A migration into the target file; none when it cannot be bound. The steps write into a
+        staged copy beside it (of the target as it is when keepTarget and it exists, else a new
+        collection), renamed over the target once the last step has succeeded: a run that
+        fails or is killed leaves the target as it was, and a later one starts again from it.
+        A collection this process has open is migrated into in place (its views hold its rows). */
+    static core::Ref<Migration> create (const juce::File& targetFile, bool keepTarget = true);
     ~Migration() override;
 
     /** Whether the steps show their windows (the program) or all run on the caller's thread
@@ -137,8 +144,11 @@ public:
 
 private:
     Migration() = default;
+    /** The staged file renamed over the target and the target bound again. */
+    bool swapIn();
 
     MigrationTarget target;
+    juce::File finalFile, stagedFile;
     MigrationCounts counts;
     juce::String failedStep, failure;
     bool showsWindows = true;

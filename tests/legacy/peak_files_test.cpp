@@ -137,9 +137,16 @@ TEST (OlderPeakFiles, TheFinderSearchesItsFoldersInOrderAndKeepsEveryFolderTheSe
 
     store.setProperty (obsolete::VlkFinder::peakFilesDirectorySetting, settings::PropertyValue (second.getFullPathName()));
     store.setProperty (obsolete::VlkFinder::peakFilesDirectorySetting, settings::PropertyValue (third.getFullPathName()));
-    // Back to a listed folder: nothing added. Another letter case is another folder here.
+    // Back to a listed folder, in its own letter case or another: nothing added. Only a folder
+    // of another case that exists apart from it (a case-sensitive disk) is searched too.
     store.setProperty (obsolete::VlkFinder::peakFilesDirectorySetting, settings::PropertyValue (second.getFullPathName()));
+    store.setProperty (obsolete::VlkFinder::peakFilesDirectorySetting,
+                       settings::PropertyValue (second.getParentDirectory().getChildFile ("SECOND").getFullPathName()));
     EXPECT_EQ (finder->getDirectories(), juce::Array<juce::File> ({ first, second, third }));
+    const auto apart = folder.root.getChildFile ("THIRD");
+    ASSERT_TRUE (third.createDirectory() && apart.createDirectory());
+    finder->addDirectory (apart);
+    EXPECT_EQ (finder->getDirectories(), juce::Array<juce::File> ({ first, second, third, apart }));
 
     // The first folder holding a.mp3.vlk wins, for a path of this system or another's.
     ASSERT_TRUE (writePeakFile (third.getChildFile ("a.mp3.vlk"), ""));
@@ -153,7 +160,7 @@ TEST (OlderPeakFiles, TheFinderSearchesItsFoldersInOrderAndKeepsEveryFolderTheSe
 
     finder->followSettings (nullptr);
     store.setProperty (obsolete::VlkFinder::peakFilesDirectorySetting, settings::PropertyValue (folder.root.getFullPathName()));
-    EXPECT_EQ (finder->getDirectories().size(), 3);
+    EXPECT_EQ (finder->getDirectories().size(), 4);
     obsolete::VlkFinder::deleteInstance();
 }
 

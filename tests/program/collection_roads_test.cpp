@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -983,6 +984,38 @@ protected:
         return capture (name, 3);
     }
 
+    /** The answer times of hovering drags at the point, one after the other, until done says
+        so or the time runs out; printed (count, longest, p95) under the job's name before any
+        check. Unanswered ones (none within 5 s) are counted apart. */
+    struct Answers
+    {
+        double longest = -1.0, p95 = -1.0;
+        int count = 0, unanswered = 0;
+    };
+
+    static Answers measureAnswers (const char* job, zindo::test::XdndSource& hover, juce::Point<int> probe,
+                                   const std::function<bool()>& done, int seconds)
+    {
+        std::vector<double> answers;
+        Answers result;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u;
+        while (juce::Time::getMillisecondCounter() < end && ! done())
+        {
+            const auto took = hover.answerTime (probe.x, probe.y, std::chrono::seconds (5));
+            if (took < 0.0)
+                ++result.unanswered;
+            else
+                answers.push_back (took);
+        }
+        std::sort (answers.begin(), answers.end());
+        result.count = (int) answers.size();
+        result.longest = answers.empty() ? -1.0 : answers.back();
+        result.p95 = answers.empty() ? -1.0 : answers[std::min (answers.size() - 1, (answers.size() * 95) / 100)];
+        std::cout << "input answers during " << job << ": " << result.count << " (" << result.unanswered
+                  << " unanswered within 5 s), longest " << result.longest << " ms, p95 " << result.p95 << " ms" << std::endl;
+        return result;
+    }
+
     /** A file manager drops the folder at the point, once, and the list comes to hold the
         rows. */
     bool dropFolder (const juce::File& folder, juce::Point<int> at, int rows) const
@@ -1466,6 +1499,105 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
 // tracks; the resolver shows it with its header and texts, its row is selected with a click,
 // Relocate points it to the new place through the file chooser, and the track then loads and
 // plays from there.
+// A smart list of a thousand rules over a large collection, shown for the first time: its rules
+// are evaluated away from the window, which answers an X event (a hovering drag) all the while,
+// and past the evaluation's bound the list shows nothing and the user is told why.
+TEST_F (CollectionRoads, ASmartListOfAThousandRulesShownTheFirstTimeLeavesTheWindowAnswering)
+{
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    ASSERT_TRUE (collectionFile.getParentDirectory().createDirectory());
+    toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), "20000" });
+    ASSERT_TRUE (collectionFile.existsAsFile());
+    juce::String rules ("ALL;ON;OFF;;OFF;25;LTR;");
+    for (int i = 0; i < 1000; ++i)
+        rules << "artist,19,\"" << (i % 2 == 0 ? "artist" : "rtist") << "\",\"x\";";
+    toolOutput ({ "sqlite3", collectionFile.getFullPathName().toStdString(),
+                  ("INSERT INTO SmartPlaylists (folder, parentID, name, rules) VALUES (0, 1879048192, 'Thousand Rules', CAST('"
+                   + rules.replace ("'", "''") + "' AS BLOB));").toStdString() });
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Smartlists", "Thousand Rules" }));
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    const auto trace = home.getChildFile ("trace.txt");
+    const auto told = [&] { return trace.loadFileAsString().contains ("takes more than"); };
+    ASSERT_TRUE (clickTreeItem ("Thousand Rules"));
+    const auto answers = measureAnswers ("the evaluation", hover, probe, told, 120);
+    ASSERT_TRUE (told()) << "the list was not stopped at its bound";
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine; the list alone once held the window for minutes.
+    EXPECT_LT (answers.longest, 500.0);
+    EXPECT_EQ (dump().rowCount, 0);
+}
+
+// Two thousand files dropped on the collection, as Import Directory hands them over: the files
+// are read and added while the window answers an X event (a hovering drag) all the while.
+TEST_F (CollectionRoads, TwoThousandFilesImportedLeaveTheWindowAnswering)
+{
+    const auto folder = home.getChildFile ("thousands");
+    ASSERT_TRUE (folder.createDirectory());
+    constexpr int files = 2000;
+    for (int i = 0; i < files; ++i)
+        ASSERT_NO_FATAL_FAILURE (writeTrack (folder, { "short" + juce::String (i).paddedLeft ('0', 4), "wav", 120.0, 440.0, 0.05 }));
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    const auto zone = dump().places.at ("centerCollectionZone").getCentre();
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    // The file manager's drop, once (a second drag would end the hovering ones), then the
+    // hovering drags while the files are read and added.
+    zindo::test::XdndSource fileManager;
+    ASSERT_TRUE (fileManager.isOpen());
+    const auto dropped = juce::Time::getMillisecondCounterHiRes();
+    const auto taken = fileManager.drop ({ folder.getFullPathName().toStdString() }, zone.x, zone.y, std::chrono::seconds (120));
+    std::cout << "the drop was answered after " << juce::Time::getMillisecondCounterHiRes() - dropped << " ms" << std::endl;
+    const auto imported = [&] { return dump().rowCount == files; };
+    const auto answers = measureAnswers ("the import", hover, probe, imported, 300);
+
+    ASSERT_TRUE (imported()) << "the list holds " << dump().rowCount << " tracks";
+    EXPECT_TRUE (taken);
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine; the import once held the window for seconds.
+    EXPECT_LT (answers.longest, 500.0);
+}
+
+// A hundred thousand tracks shown again after another list: the collection's list is filled
+// while the window answers an X event (a hovering drag) all the while.
+TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
+{
+    constexpr int tracks = 100000;
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    ASSERT_TRUE (collectionFile.getParentDirectory().createDirectory());
+    toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), std::to_string (tracks) });
+    ASSERT_TRUE (collectionFile.existsAsFile());
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == tracks && dump().treeItems.count ("History") > 0; }, 180))
+        << "the list holds " << dump().rowCount << " rows";
+    ASSERT_TRUE (clickTreeItem ("History"));
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount != tracks; }, 60)) << "the History list is not shown";
+
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    ASSERT_TRUE (clickTreeItem ("Music"));
+    const auto shown = [&] { return dump().rowCount == tracks; };
+    const auto answers = measureAnswers ("the list's display", hover, probe, shown, 120);
+
+    ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine.
+    EXPECT_LT (answers.longest, 500.0);
+}
+
 TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPlace)
 {
     ASSERT_NO_FATAL_FAILURE (startWithFirstFolder());

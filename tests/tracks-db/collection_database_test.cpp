@@ -597,6 +597,21 @@ void damage (const juce::File& file, juce::int64 offset, int bytes)
     out.write (noise.getData(), noise.getSize());
 }
 
+// Runs every statement of the text on the file, as another program would: empty, or the error.
+juce::String plant (const juce::File& file, const juce::String& sql)
+{
+    sqlite3* raw = nullptr;
+    char* error = nullptr;
+    juce::String result;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        result = "cannot open";
+    else if (sqlite3_exec (raw, sql.toRawUTF8(), nullptr, nullptr, &error) != SQLITE_OK)
+        result = juce::String::fromUTF8 (error);
+    sqlite3_free (error);
+    sqlite3_close (raw);
+    return result;
+}
+
 juce::Array<juce::File> damagedCopies (const juce::File& file)
 {
     return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, file.getFileName() + ".damaged-*");
@@ -686,40 +701,53 @@ TEST_F (CollectionFile, aFileWhoseFirstPageIsDamagedIsCopiedAsideAndNotOpened)
 }
 
 //==============================================================================
-// A file from elsewhere may carry triggers and views that would call the program's own SQL
-// functions when the program writes or reads: it is refused before anything is written.
-TEST_F (CollectionFile, aFileWhoseTriggersOrViewsCallTheProgramsFunctionsIsRefusedUntouchedNamingThem)
+// A file from elsewhere may carry triggers and views, in plain SQL or calling the program's own
+// functions, that would run at the program's first write (the information row at opening) or
+// answer for its tables: it is refused before anything is written or run.
+TEST_F (CollectionFile, aFileWithTriggersOrViewsOfItsOwnIsRefusedUntouchedNamingThem)
 {
     struct Case
     {
-        const char* planted;
-        const char* named; // empty: harmless SQL, the file opens
+        juce::String planted;
+        juce::String named;
     };
-    const Case cases[] = {
-        { "CREATE TRIGGER onInsert AFTER INSERT ON Music BEGIN SELECT regexp('x', new.name); END;", "trigger \"onInsert\"" },
-        { "CREATE TRIGGER onGenre AFTER UPDATE OF genre ON Music BEGIN SELECT 'a' REGEXP new.genre; END;", "trigger \"onGenre\"" },
-        { "CREATE TRIGGER onRemove BEFORE DELETE ON Playlists BEGIN SELECT regexp('x', old.name); END;", "trigger \"onRemove\"" },
-        { "CREATE VIEW \"odd \"\"view\" AS SELECT id FROM Music WHERE name REGEXP 'x';", "view \"odd \"view\"" },
-        { "CREATE TRIGGER counted AFTER INSERT ON Music BEGIN UPDATE DBInfo SET accessTime = 0; END;", "" },
-        { "CREATE VIEW plain AS SELECT id, upper(name) FROM Music;", "" },
-    };
+    std::vector<Case> cases;
+    // Every table the program writes, and each kind of write.
+    const char* const written[] = { "DBInfo",       "Music",           "Albums",        "Playlists", "SampleBanks",
+                                    "SampleTracks", "History",         "SmartPlaylists", "PlaylistsTracks",
+                                    "HistoryTracks", "Docks" };
+    const char* const events[] = { "INSERT", "UPDATE", "DELETE" };
+    int n = 0;
+    for (const auto* table : written)
+        for (const auto* event : events)
+        {
+            const auto name = "t" + juce::String (++n);
+            cases.push_back ({ "CREATE TRIGGER " + name + " AFTER " + event + " ON " + table
+                                   + " BEGIN DELETE FROM Music WHERE id > 500; END;",
+                               "trigger \"" + name + "\"" });
+        }
+    cases.push_back ({ "CREATE TRIGGER grows AFTER INSERT ON Docks BEGIN INSERT INTO Docks (address) VALUES (new.address || 'x'); END;",
+                       "trigger \"grows\"" });
+    cases.push_back ({ "CREATE TRIGGER onGenre AFTER UPDATE OF genre ON Music BEGIN SELECT 'a' REGEXP new.genre; END;",
+                       "trigger \"onGenre\"" });
+    cases.push_back ({ "CREATE VIEW \"odd \"\"view\" AS SELECT id FROM Music WHERE name REGEXP 'x';", "view \"odd \"view\"" });
+    cases.push_back ({ "CREATE VIEW plain AS SELECT id, upper(name) FROM Music;", "view \"plain\"" });
+    // A view in a table's place: the program would create nothing and read what it shows.
+    cases.push_back ({ "ALTER TABLE Albums RENAME TO Kept; CREATE VIEW Albums AS SELECT * FROM Kept WHERE 0;", "view \"Albums\"" });
 
+    const TempFolder folder;
+    const auto original = folder.file ("original.zindodb");
+    writeLargeFile (original);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.planted);
-        const TempFolder folder;
         const auto planted = folder.file ("planted.zindodb");
-        writeLargeFile (planted);
-        ASSERT_EQ (queryFile (planted, c.planted), juce::StringArray());
+        ASSERT_TRUE (original.copyFileTo (planted));
+        ASSERT_EQ (plant (planted, c.planted), "");
         const auto before = bytesOf (planted);
 
         CollectionDatabase database (planted);
         bool firstRun = false;
-        if (juce::String (c.named).isEmpty())
-        {
-            EXPECT_TRUE (database.openCollection (firstRun)) << database.getOpenProblemText();
-            continue;
-        }
         EXPECT_FALSE (database.openCollection (firstRun));
         EXPECT_FALSE (database.isOpen());
         EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::foreignCode);
@@ -727,7 +755,22 @@ TEST_F (CollectionFile, aFileWhoseTriggersOrViewsCallTheProgramsFunctionsIsRefus
         EXPECT_TRUE (text.contains (c.named) && text.contains ("refused") && text.contains (planted.getFullPathName())) << text;
         EXPECT_TRUE (bytesOf (planted) == before) << "nothing was written into the file";
         EXPECT_TRUE (damagedCopies (planted).isEmpty());
+        EXPECT_EQ (queryFile (planted, "SELECT count(*) FROM Music"), juce::StringArray ({ "3000" }));
     }
+
+    // All of them named at once, and the file without them opens again.
+    const auto planted = folder.file ("two.zindodb");
+    ASSERT_TRUE (original.copyFileTo (planted));
+    ASSERT_EQ (plant (planted, "CREATE TRIGGER a AFTER UPDATE ON DBInfo BEGIN DELETE FROM Music; END; CREATE VIEW b AS SELECT 1;"), "");
+    {
+        CollectionDatabase database (planted);
+        bool firstRun = false;
+        EXPECT_FALSE (database.openCollection (firstRun));
+        EXPECT_TRUE (database.getOpenProblemText().contains ("trigger \"a\", view \"b\"")) << database.getOpenProblemText();
+    }
+    ASSERT_EQ (plant (planted, "DROP TRIGGER a; DROP VIEW b;"), "");
+    EXPECT_TRUE (openOnce (planted));
+    EXPECT_EQ (queryFile (planted, "SELECT count(*) FROM Music"), juce::StringArray ({ "3000" }));
 }
 
 TEST_F (CollectionFile, theOpenConnectionTrustsNoSchemaCodeEvenWhenAskedToWhileItsOwnTemporaryViewsMatch)

@@ -487,12 +487,14 @@ TEST_F (Collection, ADamagedOrLaterFileDoesNotOpenAndTheUserIsToldWhyAndWhatWasK
 
     const auto foreign = freshFile();
     ASSERT_NE (tracks_db::Collection::create (foreign), nullptr);
-    ASSERT_EQ (queryFile (foreign, "CREATE TRIGGER spy AFTER UPDATE ON Music BEGIN SELECT regexp('', new.fullpath); END;"),
-               juce::StringArray());
+    // Plain SQL, fired by the opening's own write of the information row.
+    ASSERT_EQ (queryFile (foreign, "INSERT INTO Music (fullpath) VALUES ('/m/kept.mp3')"), juce::StringArray());
+    ASSERT_EQ (queryFile (foreign, "CREATE TRIGGER spy AFTER UPDATE ON DBInfo BEGIN DELETE FROM Music; END;"), juce::StringArray());
     EXPECT_EQ (tracks_db::Collection::create (foreign), nullptr);
     ASSERT_EQ (told.size(), 3u);
     EXPECT_EQ (told[2].title, "The collection carries code from elsewhere");
     EXPECT_TRUE (told[2].text.contains ("trigger \"spy\"")) << told[2].text;
+    EXPECT_EQ (queryFile (foreign, "SELECT count(*) FROM Music"), juce::StringArray { "1" });
     stuff::setNoticeTeller ({});
 }
 

@@ -1,3 +1,4 @@
+#include "stuff/Questions.h"
 #include "CollectionFiles.h"
 
 #include "tracks-db/Collection.h"
@@ -453,9 +454,9 @@ double millisecondsOf (const std::function<void()>& work)
 }
 } // namespace
 
-// A list slow to evaluate (every track passes each of its many rules) is made again on the
-// evaluation thread: the message thread goes on answering, the list says it is updating, and
-// then holds what the same list made on the message thread holds.
+// A list slow to evaluate (every track passes each of its many rules) is made on the
+// evaluation thread, the first time it is shown too: the message thread goes on answering, the
+// list says it is updating, and then holds what its selection holds.
 TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdating)
 {
     constexpr int trackCount = 20000;
@@ -476,14 +477,31 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         rules.push_back (rule ("artist", 19, text (i % 2 == 0 ? "artist" : "rtist")));
     auto list = makeList (rules);
     list->limitEnabled = false;
-    juce::StringArray onTheMessageThread;
-    const double blockingMs = millisecondsOf ([&] { onTheMessageThread = namesOf (*list); });
-    ASSERT_EQ (onTheMessageThread.size(), trackCount);
+    // What the list costs: its selection, run here as the evaluation runs it.
+    int selected = 0;
+    const double blockingMs = millisecondsOf ([&] { selected = query (database->getConnection(), "SELECT id FROM Music" + list->buildSelection()).size(); });
+    ASSERT_EQ (selected, trackCount);
     // A machine so fast that the list is quick everywhere shows nothing here.
     ASSERT_GT (blockingMs, 500.0) << "the list is too quick to show a freeze";
 
-    // The message manager is there before the evaluation thread posts to it, as in the program.
     juce::MessageManager::getInstance();
+    tracks_db::SmartPlaylistModel::evaluateFirstInBackground (true);
+    {
+        UpdatingCount first;
+        list->addListener (&first);
+        Heartbeat heartbeat;
+        const double shownMs = millisecondsOf ([&] { list->createRows (tree.get()); });
+        EXPECT_TRUE (list->isUpdating());
+        EXPECT_EQ (list->getTracks()->getSize(), 0) << "shown empty until the answer is in";
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
+        EXPECT_LT (std::max (shownMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
+            << "the first display took " << shownMs << " ms, the longest block " << heartbeat.longestMs << " ms";
+        EXPECT_EQ (list->getTracks()->getSize(), trackCount);
+        EXPECT_EQ (first.log, juce::StringArray ({ "began", "ended" }));
+        list->removeListener (&first);
+    }
+    tracks_db::SmartPlaylistModel::evaluateFirstInBackground (false);
+
     UpdatingCount updating;
     list->addListener (&updating);
     list->rules.back() = rule ("artist", 19, text ("artist 5"));
@@ -516,6 +534,26 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
     EXPECT_EQ (updating.log, juce::StringArray ({ "began", "ended" }));
     EXPECT_EQ (juce::String (list->getTracks()->getSize()),
                query (database->getConnection(), "SELECT count(*) FROM Music WHERE artist = 'Artist 95'")[0]);
+
+    // Past the bound the evaluation is stopped, the list shows nothing and the user hears why,
+    // once.
+    {
+        std::vector<stuff::Notice> told;
+        stuff::setNoticeTeller ([&told] (const stuff::Notice& notice) { told.push_back (notice); });
+        tracks_db::SmartPlaylistModel::setEvaluationLimit (100);
+        list->rules.back() = rule ("artist", 19, text ("artist"));
+        Heartbeat heartbeat;
+        list->rebuildView();
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
+        EXPECT_LT (heartbeat.longestMs, std::max (250.0, blockingMs / 10.0));
+        EXPECT_EQ (list->getTracks()->getSize(), 0);
+        EXPECT_TRUE (list->getEvaluationProblem().contains ("takes more than 0.1 s to evaluate its 250 rules"))
+            << list->getEvaluationProblem();
+        ASSERT_EQ (told.size(), 1u);
+        EXPECT_EQ (told[0].text, list->getEvaluationProblem());
+        tracks_db::SmartPlaylistModel::setEvaluationLimit (10000);
+        stuff::setNoticeTeller ({});
+    }
 
     // A list that goes while it is made again waits for its statement, and its answer reaches
     // nobody.

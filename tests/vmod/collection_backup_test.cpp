@@ -1,6 +1,7 @@
 // Collection backup and restore on a real collection file, real media and analysis files, and
 // archives read back with the zip reader (and written by hand with minizip for the refused ones).
 
+#include "tracks-db/AnalysisDocument.h"
 #include "vmod/CollectionBackup.h"
 
 #include "CollectionFixture.h"
@@ -244,7 +245,10 @@ protected:
         {
             auto* track = tracks_db::toCollectionTrack (collection->getMusicRows()->findRow (lube::Id ((std::uint64_t) id)));
             ASSERT_NE (track, nullptr);
-            ASSERT_TRUE (track->getAnalysisFile().replaceWithText ("analysis of " + juce::String (id)));
+            juce::XmlElement analysis ("Analysis");
+            analysis.setAttribute ("Source", track->getValue (tracks::TrackPropertyIds::fullpath).toString());
+            analysis.setAttribute ("Tempo", 120 + id);
+            ASSERT_TRUE (analysis.writeTo (track->getAnalysisFile()));
         }
     }
 
@@ -452,7 +456,12 @@ TEST_F (Backup, ARestoreOpensANewCollectionWithItsAnalysesAndMediaBelowTheChosen
     EXPECT_EQ (restored->getFile().getFileName(), "set.zindodb");
     EXPECT_NE (restored->getFile(), file);
     EXPECT_TRUE (file.existsAsFile()) << "the collection in use is never touched";
-    EXPECT_EQ (contentsOf (analyses), before);
+    std::vector<juce::String> names, namesBefore;
+    for (const auto& [name, bytes] : contentsOf (analyses))
+        names.push_back (name);
+    for (const auto& [name, bytes] : before)
+        namesBefore.push_back (name);
+    EXPECT_EQ (names, namesBefore);
     EXPECT_EQ (analyses.getParentDirectory().getNumberOfChildFiles (juce::File::findDirectories), 1) << "the old analyses were deleted";
 
     const auto rows = restored->getMusicRows();
@@ -466,9 +475,18 @@ TEST_F (Backup, ARestoreOpensANewCollectionWithItsAnalysesAndMediaBelowTheChosen
         media[(size_t) i].loadFileAsData (original);
         path.loadFileAsData (copy);
         EXPECT_EQ (original, copy) << path.getFullPathName();
+
+        // The grid follows the media: the analysis found for the new path is the track's own.
+        if (i != 1)
+        {
+            const auto analysis = tracks_db::analysisFileFor (analyses, path.getFullPathName());
+            EXPECT_EQ (tracks_db::readAnalysisSource (analysis), path.getFullPathName());
+            const auto xml = juce::parseXML (analysis);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getIntAttribute ("Tempo"), 130 + i);
+        }
     }
     EXPECT_EQ (rows->findRow (lube::Id ((std::uint64_t) 20))->getValue (tracks::TrackPropertyIds::fullpath).toString(), "/nowhere/gone.mp3");
-    EXPECT_FALSE (vmod::getPathTableFile().exists());
 
     // The same archive again: bracketed names, never over the first.
     answers.add (archive);
@@ -527,7 +545,6 @@ TEST_F (Backup, ARefusedArchiveRollsBackChangesNothingAndWarnsOnce)
         EXPECT_EQ (chosen.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         EXPECT_EQ (velqa::getCollectionDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.zindodb"), 0);
         EXPECT_FALSE (home.getChildFile ("evil.mp3").exists());
-        EXPECT_FALSE (vmod::getPathTableFile().exists()) << "no path table waits to be applied";
         EXPECT_FALSE (folder.file ("evil.mp3").exists());
         archive.deleteFile();
     }
@@ -550,6 +567,31 @@ TEST_F (Backup, ACancelledRestorePutsTheAnalysesBackWithoutAMessage)
     EXPECT_EQ (contentsOf (analyses), before);
     EXPECT_EQ (chosen.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (velqa::getCollectionDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.zindodb"), 0);
+}
+
+// What a restore killed in its swap left, made whole by the next start or restore.
+TEST_F (Backup, ARestoreKilledInItsSwapLeavesTheUsersAnalysesOrTheRestoredOnesWhole)
+{
+    const auto parent = analyses.getParentDirectory();
+    const auto previous = parent.getChildFile (analyses.getFileName() + ".previous");
+    const auto stage = parent.getChildFile (analyses.getFileName() + ".restoring");
+
+    // Between the two renames: no analysis folder, the user's aside.
+    ASSERT_TRUE (previous.createDirectory() && stage.getChildFile ("analysis").createDirectory());
+    ASSERT_TRUE (previous.getChildFile ("mine.analysis").replaceWithText ("mine"));
+    ASSERT_TRUE (stage.getChildFile ("analysis/theirs.analysis").replaceWithText ("theirs"));
+    analyses.deleteRecursively();
+    vmod::finishInterruptedRestore (analyses);
+    EXPECT_EQ (analyses.getChildFile ("mine.analysis").loadFileAsString(), "mine");
+    EXPECT_FALSE (previous.exists());
+    EXPECT_FALSE (stage.exists());
+
+    // After both: the restored analyses stay, the put-aside ones go.
+    ASSERT_TRUE (previous.createDirectory() && previous.getChildFile ("old.analysis").replaceWithText ("old"));
+    vmod::finishInterruptedRestore (analyses);
+    EXPECT_EQ (analyses.getChildFile ("mine.analysis").loadFileAsString(), "mine");
+    EXPECT_FALSE (previous.exists());
+    EXPECT_EQ (parent.getNumberOfChildFiles (juce::File::findDirectories), 1);
 }
 
 } // namespace

@@ -207,8 +207,9 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     const auto& counts = migration->getCounts();
     EXPECT_EQ (counts.tracksRead, 6);
     EXPECT_EQ (counts.missingFiles, 1);
-    // The drive-letter path is added too, as a missing track.
-    EXPECT_EQ (counts.tracksAdded, 5);
+    // The drive-letter path is another machine's: a missing file, no track (never one below the
+    // working folder).
+    EXPECT_EQ (counts.tracksAdded, 4);
     EXPECT_EQ (counts.peakFilesFound, 1);
     EXPECT_EQ (counts.analysesWritten, 1);
     EXPECT_EQ (counts.playlistsMade, 3);
@@ -259,6 +260,8 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     EXPECT_DOUBLE_EQ (entry.inMs, 100.0);
     ASSERT_TRUE (bCues->get (11, entry));
     EXPECT_DOUBLE_EQ (entry.inMs, 3000.0);
+    EXPECT_EQ (bCues->getName (11), "") << "the cue text's name goes with the point it named";
+    EXPECT_EQ (bCues->getName (12), "C3");
 
     // At 0 BPM the loop in beats is left out, the one in milliseconds kept.
     const auto d = find ("d.wav");
@@ -272,7 +275,7 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     migration = nullptr;
 
     // What the file holds once the collection closed.
-    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "4" }));
     // A WAV's older "bitrate" 24 is its bit depth; its bit rate stays what the file itself gives.
     EXPECT_EQ (queryFile (target, "SELECT name || '|' || coalesce(artist,'') || '|' || rating || '|' || coalesce(bitdepth,'-') || '|' || "
                                   "(bitrate = 24) || '|' || year || '|' || gainDb || '|' || key FROM Music WHERE name = 'Alpha';"),
@@ -283,11 +286,11 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     EXPECT_EQ (queryFile (target, "SELECT name FROM Music WHERE fullpath LIKE '%c.wav';"), juce::StringArray ({ "Gamma again" }));
 
     // The lists under Playlists/Migrated: the unknown track left out, the order kept; the
-    // second "Set" under a name of its own.
+    // second "Set" made as the playlist command names it, its tracks added to the first "Set".
     EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Playlists WHERE name = 'Migrated';"), juce::StringArray ({ "1" }));
     const auto lists = playlistsOf (target);
-    EXPECT_TRUE (lists.contains ("Set:Alpha,Delta,Beta")) << lists.joinIntoString ("\n");
-    EXPECT_TRUE (lists.contains ("Set (1):Delta")) << lists.joinIntoString ("\n");
+    EXPECT_TRUE (lists.contains ("Set:Alpha,Delta,Beta,Delta")) << lists.joinIntoString ("\n");
+    EXPECT_TRUE (lists.contains ("Set (1):")) << lists.joinIntoString ("\n");
     EXPECT_TRUE (lists.contains ("group:Warm:Beta")) << lists.joinIntoString ("\n");
 
     // The analysis beside the peak file: LengthSec is peaks times grain, as the older program had it.
@@ -311,7 +314,7 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     ASSERT_TRUE (again->run (older));
     EXPECT_EQ (again->getCounts().tracksAdded, 0);
     again = nullptr;
-    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "4" }));
     EXPECT_EQ (playlistsOf (target), listsBefore);
     EXPECT_EQ (analysis.loadFileAsString(), analysisText);
     EXPECT_EQ (analysis.getLastModificationTime(), stamp);
@@ -397,10 +400,7 @@ TEST_F (Migrations, AFileThatCannotBeReadMigratesNothingAndIsNamedWithItsLine)
     const auto whole = writeOlder().loadFileAsString();
 
     // A collection that holds one track already: it must stay as it was.
-    {
-        auto first = vmod::Migration::create (target);
-        ASSERT_NE (first, nullptr);
-    }
+    ASSERT_NE (tracks_db::Collection::create (target), nullptr);
     queryFile (target, "INSERT INTO Music (fullpath, name) VALUES ('/elsewhere/x.mp3', 'kept');");
     // The whole file but the times of its last opening.
     const auto dump = [&]
@@ -635,6 +635,47 @@ TEST_F (Migrations, TheCommandLineToolMigratesAsTheProgramDoesAndRefusesWhatCann
     tool ({ "migrate", cut.getFullPathName(), "--collection", fresh.getFullPathName() }, status);
     EXPECT_EQ (status, 1);
     EXPECT_FALSE (fresh.exists());
+}
+
+TEST_F (Migrations, ADriveLetterPathIsNeverTakenFromTheWorkingFolder)
+{
+    const auto older = writeOlder();
+    // The older track C:/Music/gone.mp3 has a file of that relative name here.
+    const auto work = folder.file ("work");
+    ASSERT_TRUE (work.getChildFile ("C:/Music").createDirectory());
+    ASSERT_TRUE (music.getChildFile ("a.wav").copyFileTo (work.getChildFile ("C:/Music/gone.mp3")));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    const bool done = migration->run (older);
+    const auto missing = migration->getCounts().missingFiles;
+    migration = nullptr;
+    previous.setAsCurrentWorkingDirectory();
+
+    ASSERT_TRUE (done);
+    EXPECT_EQ (missing, 1);
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music WHERE fullpath LIKE '%C:%' OR fullpath LIKE '" + work.getFullPathName() + "%'"),
+               juce::StringArray { "0" });
+}
+
+TEST_F (Migrations, TwoRecordsOfOneTrackIdEachGiveTheirOwnValuesToTheirOwnTrack)
+{
+    const auto older = folder.file ("old/twice.vlqx");
+    older.getParentDirectory().createDirectory();
+    older.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n"
+                           "<Track TrackID=\"7\" Location=\"" + location ("a.wav") + "\" Name=\"First\" rating=\"1\"/>\n"
+                           "<Track TrackID=\"7\" Location=\"" + location ("b.wav") + "\" Name=\"Second\" rating=\"5\"/>\n"
+                           "</Tracks></Collection></ORQ>\n");
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    ASSERT_TRUE (migration->run (older));
+    migration = nullptr;
+    EXPECT_EQ (queryFile (target, "SELECT fullpath || '|' || name || '|' || rating FROM Music ORDER BY fullpath;"),
+               juce::StringArray (music.getChildFile ("a.wav").getFullPathName() + "|First|2",
+                                  music.getChildFile ("b.wav").getFullPathName() + "|Second|6"))
+        << queryFile (target, "SELECT fullpath || '|' || name || '|' || rating FROM Music ORDER BY fullpath;").joinIntoString ("\n");
 }
 
 TEST_F (Migrations, TheTwoQuestionsAnswerTheirKeysAsTheyShowThem)

@@ -308,6 +308,10 @@ void XmlImportProgressWindow::importTracks()
                     {
                         window.runOpen = false;
                         window.collectionRows->endInsert();
+                        // The file may refuse the run only at its commit (a full disk): its new
+                        // tracks are then gone, and the import ends here.
+                        if (window.newTracks.size() > newBefore && window.collectionRows->findRow (window.newTracks.back()) == nullptr)
+                            window.cutShort = true;
                         if (window.cutShort)
                             window.forgetTracksNotKept (newBefore);
                     }
@@ -583,6 +587,8 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         // Nothing in the background works on the collection meanwhile; jobs added wait in the
         // batch. Released on every way out, an exception too.
         const stuff::PausedWork paused (true);
+        // What the collection tells of a refusal is told once, in the import's own message.
+        stuff::NoticeHolder held;
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };
@@ -609,6 +615,8 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
                                                "the others, which were not imported, nor were the library's playlists.")
                                   .replace ("%1", juce::String (done))
                                   .replace ("%2", juce::String (librarySize));
+            if (! held.isEmpty())
+                outcome.failure << "\n" << held.takeFirst().text;
         }
         else
         {
