@@ -152,6 +152,8 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
     {
         tracks.push_back (zindo::test::makeTrack (all[i].shape));
         const auto file = temp.folder.getChildFile ("track-" + juce::String ((int) i) + ".wav");
+        if (std::getenv ("ZINDO_ANALYSIS_KEEP") != nullptr)
+            zindo::test::writeTrack (tracks.back(), juce::File (std::getenv ("ZINDO_ANALYSIS_KEEP")).getChildFile ("shaped-" + juce::String ((int) i) + ".wav"));
         ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), file));
         tracks.back().samples = {};
         command.add (file.getFullPathName());
@@ -234,16 +236,21 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
     std::ostringstream misses;
     misses << std::fixed << std::setprecision (3);
 
+    // ZINDO_ANALYSIS_KEEP names a folder that keeps the tracks (seed-N-track-M.wav), for
+    // running another analyser on the same files.
+    const char* keep = std::getenv ("ZINDO_ANALYSIS_KEEP");
     for (const auto seed : seeds)
     {
         Folder temp;
+        const auto folder = keep != nullptr ? juce::File (keep) : temp.folder;
+        folder.createDirectory();
         const auto set = zindo::test::realisticSet (seed, tracksPerSeed);
         std::vector<zindo::test::GeneratedTrack> tracks;
         juce::StringArray files;
         for (std::size_t i = 0; i < set.size(); ++i)
         {
             tracks.push_back (zindo::test::makeTrack (set[i].shape));
-            files.add (temp.folder.getChildFile ("track-" + juce::String ((int) i) + ".wav").getFullPathName());
+            files.add (folder.getChildFile ("seed-" + juce::String (seed) + "-track-" + juce::String ((int) i) + ".wav").getFullPathName());
             ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), juce::File (files[(int) i])));
             tracks.back().samples = {};
         }

@@ -43,6 +43,10 @@ constexpr double notComputed = -666.0;
 /** Beats stand out of what lies a quarter of a beat from them by at least this much: a swelling
     pad measures about 3, click, drum and dance tracks 15 and more. */
 constexpr double minimumBeatContrast = 6.0;
+/** Or onsets stand out on the sixteenths of the beats by at least this much over the points
+    halfway between them (a break whose ghost notes fill the beats' quarters measures in the
+    thousands, a pad a few). */
+constexpr double minimumGridContrast = 50.0;
 
 } // namespace
 
@@ -164,7 +168,8 @@ double IPelvorImpl::getBpm()
     engine->computeResults (records);
     // Without onsets standing out on the beats of either tempo (silence, a pad) there is no
     // beat: no tempo and no grid rather than made-up ones.
-    if (std::max (records[0].beatContrast, records[1].beatContrast) < minimumBeatContrast)
+    const auto beats = [] (const TempoCandidate& r) { return r.beatContrast >= minimumBeatContrast || r.gridContrast >= minimumGridContrast; };
+    if (! beats (records[0]) && ! beats (records[1]))
         return bpm = 0.0;
     const bool fullTempo = records[1].bpm >= minBpm && records[1].bpm < maxBpm;
     const auto& record = fullTempo ? records[1] : records[0];

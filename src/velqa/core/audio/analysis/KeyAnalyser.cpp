@@ -35,9 +35,10 @@ constexpr int floorReach = 6;
 constexpr double bassWeight = 0.6;
 // How much the bass notes count in the pitch content, against the register above (1).
 constexpr double bassShare = 0.5;
-// Two relative keys (the same notes) whose scores lie this close are told apart by the chord
-// the phrases open on, where the bars are known.
-constexpr double relativeMargin = 0.08;
+// Two relative keys (the same notes) whose tonics the bass holds for shares this close (as a
+// part of the larger) are told apart by the bass where the phrases open, when the bars are
+// known.
+constexpr double relativeMargin = 0.4;
 
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
@@ -195,7 +196,8 @@ void KeyFinderImpl::analyseFrame()
         if (s < bassSemitones)
             bassTonal[s] = tonal;
     }
-    // The bass note: the lowest semitone from C2 up standing at least half as far above its
+    // The bass note: the lowest semitone from C2 up that peaks above its neighbours (a note
+    // leaks into the bins of the semitone below) and stands at least half as far above its
     // floor as the strongest one there (a chord voiced low sounds its root lowest). Below C2
     // lie the tails of kicks and 808s, whatever the key; a bass note down there is read from
     // its octave.
@@ -203,7 +205,7 @@ void KeyFinderImpl::analyseFrame()
     BassNote note;
     if (strongestBass > 0.0)
         for (int s = lowestBassNote; s < bassSemitones; ++s)
-            if (bassTonal[s] >= 0.5 * strongestBass)
+            if (bassTonal[s] >= 0.5 * strongestBass && level[s] >= level[s + 1] && (s == 0 || level[s] >= level[s - 1]))
             {
                 note = { static_cast<std::int8_t> ((s + lowestSemitone + 120) % 12), static_cast<float> (bassTonal[s]) };
                 break;
@@ -264,11 +266,14 @@ void KeyFinderImpl::compute()
     }
     int bestKey = static_cast<int> (std::max_element (scores, scores + 24) - scores);
 
-    // A major key and its relative minor hold the same notes: a loop of their chords that
-    // rests on neither tonic is heard in the key whose tonic the bass plays where its phrases
-    // open (the first beat of every fourth bar from the first downbeat).
+    // A major key and its relative minor hold the same notes: a loop of their chords whose
+    // bass rests on neither tonic longer is heard in the key whose tonic the bass plays where
+    // its phrases open (the first beat of every fourth bar from the first downbeat).
     const int relative = bestKey < 12 ? 12 + (bestKey + 9) % 12 : (bestKey - 12 + 3) % 12;
-    if (firstDownbeat >= 0.0 && bar > 0.0 && scores[bestKey] - scores[relative] < relativeMargin)
+    const double restsOnBest = bassTotal > 0.0 ? bass[bestKey % 12] / bassTotal : 0.0;
+    const double restsOnRelative = bassTotal > 0.0 ? bass[relative % 12] / bassTotal : 0.0;
+    if (firstDownbeat >= 0.0 && bar > 0.0
+        && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
     {
         double opening[12] {};
         for (std::int64_t f = 0; f < framesAnalysed; ++f)

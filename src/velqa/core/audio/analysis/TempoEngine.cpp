@@ -526,7 +526,7 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
             strongest = std::max (strongest, (double) onsetsFine->strength (h));
         return strongest;
     };
-    double onBeats = 0.0, after = 0.0, before = 0.0;
+    double onBeats = 0.0, after = 0.0, before = 0.0, onSixteenths = 0.0, between = 0.0;
 
     double maxStrength = 0.0;
     for (int i = 0; i < record.beatCount; ++i)
@@ -536,6 +536,11 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         onBeats += onsetNear (beat.time);
         after += onsetNear (beat.time + period / 4.0);
         before += onsetNear (beat.time + 3.0 * period / 4.0);
+        for (int k = 0; k < 4; ++k)
+        {
+            onSixteenths += onsetNear (beat.time + k * period / 4.0);
+            between += onsetNear (beat.time + (2 * k + 1) * period / 8.0);
+        }
         const double pos = (beat.time + 0.008) * hopRate;
         double s = 0.0;
         if (record.fine)
@@ -552,8 +557,9 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         beat.strength = s;
         maxStrength = std::max (maxStrength, s);
     }
-    const double between = std::min (after, before);
-    record.beatContrast = between > 0.0 ? onBeats / between : (onBeats > 0.0 ? 1.0e6 : 0.0);
+    const double aside = std::min (after, before);
+    record.beatContrast = aside > 0.0 ? onBeats / aside : (onBeats > 0.0 ? 1.0e6 : 0.0);
+    record.gridContrast = between > 0.0 ? onSixteenths / between : (onSixteenths > 0.0 ? 1.0e6 : 0.0);
     for (auto& beat : record.beats)
     {
         beat.strength /= maxStrength + 1e-10;
@@ -633,10 +639,18 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     // pattern, the kick on both "ones", the snare on the backbeats between the grid's lines.
     constexpr double noSnare = 0.05;
     const auto at = [] (const double* lane, int s) { return lane[((s % 16) + 16) % 16]; };
+    // Read at twice the tempo, a bar that would move the lines off their beats (d not on a
+    // beat) without a kick on every beat must have its snare on both backbeats of each half:
+    // a break's kicks on "one" and on the "and" of 1 and 3, with the snare on 2 and 4, fit
+    // half a beat late otherwise, its snare taken for the backbeats of the halves. On a beat
+    // the lines stay and only the "one" is chosen, and under dembow's kick on every beat its
+    // snare on the last sixteenth of each half counts alone.
     const auto fit = [&] (int d) {
         const double backbeat = at (kick, d) * (at (snare, d + 4) + at (snare, d + 12) + noSnare);
-        const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8))
-                               * (at (snare, d + 2) + at (snare, d + 6) + at (snare, d + 10) + at (snare, d + 14) + noSnare);
+        const double first = at (snare, d + 2) + at (snare, d + 10), second = at (snare, d + 6) + at (snare, d + 14);
+        const bool everyBeat = std::min (at (kick, d + 4), at (kick, d + 12)) >= 0.5 * std::min (at (kick, d), at (kick, d + 8));
+        const double snares = d % 4 == 0 || everyBeat ? first + second : 2.0 * std::min (first, second);
+        const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8)) * (snares + noSnare);
         return std::max (backbeat, doubled);
     };
     double fits[16] {};

@@ -33,6 +33,10 @@ struct TempoCandidate
         beats were found (at the slower of two tempi an octave apart the quarters may hold the
         eighths of the faster). */
     double beatContrast = 0.0;
+    /** Onset strength on the sixteenths of the beats over that halfway between them: drums
+        play on the sixteenths, a break's ghost notes too, where the beats' own contrast is
+        low; a pad's few onsets fall anywhere. */
+    double gridContrast = 0.0;
 };
 
 // A spectrum over a sliding window of N samples advanced by `hop` new samples per call.
