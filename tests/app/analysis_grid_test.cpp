@@ -212,9 +212,10 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
 // pre-rolls, phrases that open on ii, IV or vi, cadences with the bass on the root, waltzes,
 // loose hands, live drift, a tempo change, 3-minute tracks, rates from 22.05 to 192 kHz. A table
 // by style and by tempo band shows the share of tracks whose tempo is within 0.05 BPM, whose
-// beat lines (and bar lines) lie within 20 ms of the beats (and of the bars' "one") and whose
-// key is exact, a fifth off or the relative key; the rates are held to what the analysis meets
-// with a margin.
+// beat lines (and bar lines) lie within 20 ms of the beats (and of the bars' "one"), whose bars
+// hold the track's beats, whose key is exact, a fifth off or the relative key, and whose beat
+// lines keep within 20 ms on 95 % of the beats (a straight grid on a drifting track does not);
+// the rates are held to what the analysis meets with a margin.
 TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 {
     std::vector<std::uint32_t> seeds { 101, 102 };
@@ -229,7 +230,7 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 
     struct Row
     {
-        int tracks = 0, tempo = 0, beat = 0, bar = 0, metre = 0, exact = 0, fifth = 0, relative = 0;
+        int tracks = 0, tempo = 0, beat = 0, bar = 0, metre = 0, exact = 0, fifth = 0, relative = 0, throughout = 0;
     };
     std::map<juce::String, Row> byStyle, byBand;
     Row all;
@@ -269,6 +270,7 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
                                || (shape.changeAt >= 0 && std::abs (grid.bpm - folded (shape.tempoAfter)) < 0.05);
             const double beatMiss = zindo::test::medianMiss (track, grid, false);
             const double barMiss = zindo::test::medianMiss (track, grid, true);
+            const double worstMiss = zindo::test::missAt (track, grid, false, 0.95);
             const bool metre = grid.beatsPerBar == track.beatsPerBar;
 
             const double bpm = track.bpm;
@@ -283,10 +285,11 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
                 row->exact += relation == zindo::test::KeyRelation::exact ? 1 : 0;
                 row->fifth += relation == zindo::test::KeyRelation::fifth ? 1 : 0;
                 row->relative += relation == zindo::test::KeyRelation::relative ? 1 : 0;
+                row->throughout += worstMiss < 0.020 ? 1 : 0;
             }
-            if (! tempo || beatMiss >= 0.020 || barMiss >= 0.020 || ! metre || relation != zindo::test::KeyRelation::exact)
+            if (! tempo || beatMiss >= 0.020 || barMiss >= 0.020 || worstMiss >= 0.020 || ! metre || relation != zindo::test::KeyRelation::exact)
                 misses << "seed " << seed << " " << set[i].name << ": tempo " << grid.bpm << " (" << folded (track.bpm) << ") beat "
-                       << std::min (beatMiss, 9.999) << " bar " << std::min (barMiss, 9.999) << " bars of " << grid.beatsPerBar
+                       << std::min (beatMiss, 9.999) << " bar " << std::min (barMiss, 9.999) << " 95 % " << std::min (worstMiss, 9.999) << " bars of " << grid.beatsPerBar
                        << " key " << key << " (" << track.key << ")\n";
         }
     }
@@ -298,11 +301,11 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
         table << std::left << std::setw (16) << name << std::right << std::setw (4) << r.tracks << std::setw (8) << percent (r.tempo, r.tracks)
               << std::setw (8) << percent (r.beat, r.tracks) << std::setw (8) << percent (r.bar, r.tracks) << std::setw (8)
               << percent (r.metre, r.tracks) << std::setw (8) << percent (r.exact, r.tracks) << std::setw (8) << percent (r.fifth, r.tracks)
-              << std::setw (8) << percent (r.relative, r.tracks) << "\n";
+              << std::setw (8) << percent (r.relative, r.tracks) << std::setw (8) << percent (r.throughout, r.tracks) << "\n";
     };
     table << std::left << std::setw (16) << "%" << std::right << std::setw (4) << "n" << std::setw (8) << "tempo" << std::setw (8) << "phase"
           << std::setw (8) << "bar" << std::setw (8) << "metre" << std::setw (8) << "key" << std::setw (8) << "fifth" << std::setw (8)
-          << "rel." << "\n";
+          << "rel." << std::setw (8) << "95 %" << "\n";
     for (const auto& [name, row] : byStyle)
         print (name, row);
     for (const auto& [name, row] : byBand)

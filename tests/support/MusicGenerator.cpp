@@ -350,7 +350,9 @@ FoundGrid readFoundGrid (const juce::var& line)
     return grid;
 }
 
-double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars)
+double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars) { return missAt (track, grid, bars, 0.5); }
+
+double missAt (const GeneratedTrack& track, const FoundGrid& grid, bool bars, double share)
 {
     const auto& labels = bars ? track.downbeats : track.beats;
     if (grid.firstBeat < 0.0 || grid.bpm <= 0.0 || grid.beatsPerBar <= 0 || labels.empty() || track.beats.empty())
@@ -394,8 +396,9 @@ double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars
     }
     if (misses.empty())
         return 1.0e9;
-    std::nth_element (misses.begin(), misses.begin() + static_cast<long> (misses.size() / 2), misses.end());
-    return misses[misses.size() / 2];
+    const auto at = std::min (misses.size() - 1, static_cast<std::size_t> (share * static_cast<double> (misses.size())));
+    std::nth_element (misses.begin(), misses.begin() + static_cast<long> (at), misses.end());
+    return misses[at];
 }
 
 KeyRelation relationOf (const juce::String& found, const juce::String& truth)

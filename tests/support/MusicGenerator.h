@@ -119,6 +119,10 @@ FoundGrid readFoundGrid (const juce::var& line);
     half the track's tempo whose lines lie on every other beat misses nothing. */
 double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars);
 
+/** Likewise, the miss that this share of the lines keep within (0.95: all but the worst 5 %):
+    a straight grid on a drifting track misses little at its middle and much at its ends. */
+double missAt (const GeneratedTrack& track, const FoundGrid& grid, bool bars, double share);
+
 /** A tempo as the program reports it in its default detection range, 75-150 BPM: moved by
     octaves into it. */
 double foldedIntoDefaultRange (double bpm);

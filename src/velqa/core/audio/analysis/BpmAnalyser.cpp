@@ -1,6 +1,7 @@
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
 
 #include "settings/IntPairPropertyValue.h"
+#include "tracks/GenericBeatGrid.h"
 #include "settings/SettingsManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 
@@ -201,8 +202,30 @@ double IPelvorImpl::getBpm()
     {
         const auto placed = engine->alignGrid (bpm, phase);
         bpm = placed.bpm;
-        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, placed.firstBeat * 1000.0, (double) length * 1000.0 / rate, 0.0);
-        grid->setMasterDownBeat (placed.downbeat * 1000.0);
+        const double lengthMs = (double) length * 1000.0 / rate;
+        const auto followed = engine->followBeats (placed);
+        if (! followed.empty())
+        {
+            // A drifting or changing tempo: a grid of the beats themselves, its master
+            // downbeat on the beat nearest the bar's "one".
+            auto perBeat = std::make_unique<tracks::GenericBeatGrid> (bpm, lengthMs, 0.0, tracks::BeatGridBase::perBeatFlag);
+            juce::XmlElement data ("Data");
+            for (const double seconds : followed)
+                data.createNewChildElement ("Beat")->setAttribute ("Position", seconds * 1000.0);
+            perBeat->readData (data);
+            const auto& beats = perBeat->getBeats();
+            const auto nearest = std::min_element (beats.begin(), beats.end(), [&] (const auto& a, const auto& b) {
+                return std::abs (a.position - placed.downbeat * 1000.0) < std::abs (b.position - placed.downbeat * 1000.0);
+            });
+            if (nearest != beats.end())
+                perBeat->setMasterDownBeat (nearest->position);
+            grid = std::move (perBeat);
+        }
+        else
+        {
+            grid = std::make_unique<tracks::StraightBeatGrid> (bpm, placed.firstBeat * 1000.0, lengthMs, 0.0);
+            grid->setMasterDownBeat (placed.downbeat * 1000.0);
+        }
     }
     return bpm;
 }

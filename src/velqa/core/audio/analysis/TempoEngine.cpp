@@ -869,6 +869,173 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     return placed;
 }
 
+std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
+{
+    if (! valid || ! (placed.bpm > 0.0))
+        return {};
+    const double period = 60.0 / placed.bpm;
+    const double duration = (double) totalFrames / sampleRate;
+    const double lowHopRate = sampleRate / 256.0;
+    const int lowHops = onsetsLow->hopCount();
+    const auto rise = [&] (int h) { return h >= 0 && h < lowHops ? (double) onsetsLow->kickRise (h) + onsetsLow->snareRise (h) : 0.0; };
+
+    // The strongest attack within the reach of a time: its seconds (between hops, where a
+    // parabola through it and its neighbours peaks) and strength.
+    const auto attackNear = [&] (double seconds, double reach) {
+        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+        const int span = (int) std::ceil (reach * lowHopRate);
+        int strongestHop = -1;
+        double strongest = 0.0;
+        for (int h = std::max (0, centre - span); h <= std::min (lowHops - 1, centre + span); ++h)
+            if (rise (h) > strongest)
+            {
+                strongest = rise (h);
+                strongestHop = h;
+            }
+        if (strongestHop < 0)
+            return std::pair<double, double> { seconds, 0.0 };
+        const double before = rise (strongestHop - 1), after = rise (strongestHop + 1);
+        const double curve = before - 2.0 * strongest + after;
+        const double offset = curve < 0.0 ? std::clamp (0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+        return std::pair<double, double> { (strongestHop - 1 + offset) / lowHopRate, strongest };
+    };
+
+    const int count = (int) std::floor ((duration - placed.firstBeat) / period) + 1;
+    if (count < 32)
+        return {};
+
+    // How strong an attack on a beat typically is, on the straight grid.
+    std::vector<double> strengths;
+    for (int i = 0; i < count; ++i)
+        strengths.push_back (attackNear (placed.firstBeat + i * period, 0.025).second);
+    std::nth_element (strengths.begin(), strengths.begin() + count / 2, strengths.end());
+    const double typical = strengths[(size_t) count / 2];
+    if (! (typical > 0.0))
+        return {};
+
+    // Beat by beat from the first: the next beat is looked for where a line through the last
+    // attacks found leads, within an eighth of a beat (short of the sixteenths around it).
+    const double reach = std::min (0.06, period / 8.0);
+    std::vector<double> found ((size_t) count, -1.0);
+    std::vector<int> recent;
+    for (int i = 0; i < count; ++i)
+    {
+        double expected = placed.firstBeat + i * period;
+        if (recent.size() >= 4)
+        {
+            double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+            for (const int j : recent)
+            {
+                const double t = found[(size_t) j];
+                w += 1.0;
+                wi += j;
+                wt += t;
+                wii += (double) j * j;
+                wit += j * t;
+            }
+            const double spread = w * wii - wi * wi;
+            if (spread > 0.0)
+            {
+                const double slope = (w * wit - wi * wt) / spread;
+                // A line far from the tempo found is a run of wrong attacks: the tempo holds.
+                if (std::abs (slope - period) < 0.1 * period)
+                    expected = (wt - slope * wi) / w + slope * i;
+            }
+        }
+        else if (! recent.empty() && i - recent.back() < 3)
+            expected = found[(size_t) recent.back()] + (i - recent.back()) * period;
+        const auto [at, strength] = attackNear (expected, reach);
+        if (strength >= 0.3 * typical)
+        {
+            found[(size_t) i] = at;
+            recent.push_back (i);
+            if (recent.size() > 8)
+                recent.erase (recent.begin());
+        }
+        // Three beats without an attack where the line led (a tempo change it could not
+        // follow, a break without drums): the beats are looked for on the grid placed again.
+        else if (! recent.empty() && i - recent.back() >= 3)
+            recent.clear();
+    }
+
+    // Each beat from a line through the attacks of the four beats either side of it (the
+    // players' small misses and the detector's hops smoothed), where at least three of them
+    // were found; the others from their neighbours.
+    std::vector<double> beats ((size_t) count, -1.0);
+    int followed = 0;
+    double worst = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+        for (int j = std::max (0, i - 4); j <= std::min (count - 1, i + 4); ++j)
+            if (found[(size_t) j] >= 0.0)
+            {
+                const double t = found[(size_t) j];
+                w += 1.0;
+                wi += j;
+                wt += t;
+                wii += (double) j * j;
+                wit += j * t;
+            }
+        const double spread = w * wii - wi * wi;
+        if (w < 3.0 || ! (spread > 0.0))
+            continue;
+        const double slope = (w * wit - wi * wt) / spread;
+        beats[(size_t) i] = (wt - slope * wi) / w + slope * i;
+        ++followed;
+        worst = std::max (worst, std::abs (beats[(size_t) i] - (placed.firstBeat + i * period)));
+    }
+    // Too few beats followed to trust, or a straight grid that already keeps to them.
+    if (followed < count / 2 || worst <= 0.015)
+        return {};
+    // The share of lines with an attack within 15 ms: the beats followed must hold clearly
+    // more of them than the straight grid (on a steady track a follower led astray by a fill
+    // holds fewer).
+    const auto hits = [&] (const auto& lineAt) {
+        int hit = 0, lines = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double line = lineAt (i);
+            if (line < 0.0)
+                continue;
+            ++lines;
+            hit += attackNear (line, 0.015).second >= 0.5 * typical ? 1 : 0;
+        }
+        return lines > 0 ? (double) hit / lines : 0.0;
+    };
+    const double straightHits = hits ([&] (int i) { return placed.firstBeat + i * period; });
+    const double followedHits = hits ([&] (int i) { return beats[(size_t) i]; });
+    if (followedHits < straightHits + 0.15)
+        return {};
+    for (int i = 0; i < count; ++i)
+    {
+        if (beats[(size_t) i] >= 0.0)
+            continue;
+        int before = i - 1, after = i + 1;
+        while (before >= 0 && beats[(size_t) before] < 0.0)
+            --before;
+        while (after < count && beats[(size_t) after] < 0.0)
+            ++after;
+        if (before >= 0 && after < count)
+            beats[(size_t) i] = beats[(size_t) before] + (beats[(size_t) after] - beats[(size_t) before]) * (i - before) / (after - before);
+        else if (before >= 0)
+            beats[(size_t) i] = beats[(size_t) before] + (i - before) * period;
+        else
+            beats[(size_t) i] = -1.0;
+    }
+    // Leading beats before the first one followed: back from it at the tempo.
+    int first = 0;
+    while (first < count && beats[(size_t) first] < 0.0)
+        ++first;
+    for (int i = first - 1; i >= 0; --i)
+        beats[(size_t) i] = beats[(size_t) i + 1] - period;
+    std::vector<double> kept;
+    for (const double b : beats)
+        if (b >= 0.0 && b < duration && (kept.empty() || b > kept.back() + 0.5 * period))
+            kept.push_back (b);
+    return kept;
+}
+
 bool TempoEngine::computeResults (TempoCandidate* records)
 {
     if (! valid)

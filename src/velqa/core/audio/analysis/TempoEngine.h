@@ -178,6 +178,11 @@ public:
     // change; then fits the tempo to the attacks next to the lines. Call after computeResults.
     GridPlacement alignGrid (double bpm, double phase) const;
 
+    // Where the beats of a track whose tempo drifts or changes lie: from the grid placed, each
+    // beat followed to the kick or snare attack next to where the beats before it lead, in
+    // seconds. Empty where the straight grid keeps within 15 ms of the attacks throughout.
+    std::vector<double> followBeats (const GridPlacement& placed) const;
+
     // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
     bool onsetAtHop (int hopIndex) const;
     double hopSeconds() const { return hopSecs; }

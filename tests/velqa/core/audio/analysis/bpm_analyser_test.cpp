@@ -414,16 +414,28 @@ TEST (BpmAnalyser, TheGridStartsOnTheBeatsFoundBelow44kHzAndThroughATempoChange)
         EXPECT_LT (distanceModulo (analyser.getBeatGrid().getFirstBeat (0.0), 300.0, 500.0), 15.0);
     }
 
-    // Half a minute at 120 BPM, then half a minute at 128 from 30 s: one straight grid at 128,
-    // on the clicks of its part rather than at the track's first sample.
+    // Half a minute at 120 BPM, then half a minute at 128 from 30 s: a grid of the beats
+    // themselves, on the clicks of both parts, at 120 BPM in the first and 128 in the second.
     auto reader = changeReader (44100);
     BpmAnalyser analyser (*reader, 8192);
     feedAll (analyser, *reader);
-    EXPECT_NEAR (analyser.getBpm(), 128.0, 0.1);
     ASSERT_TRUE (analyser.hasBeatGrid());
-    const double first = analyser.getBeatGrid().getFirstBeat (0.0);
-    EXPECT_GT (first, 15.0);
-    EXPECT_LT (distanceModulo (first, 30000.0, 60000.0 / analyser.getBpm()), 15.0);
+    const auto& grid = analyser.getBeatGrid();
+    EXPECT_NEAR (grid.getBpm (15000.0), 120.0, 0.5);
+    EXPECT_NEAR (grid.getBpm (45000.0), 128.0, 0.5);
+    int lines = 0, onClicks = 0;
+    for (double line = grid.getFirstBeat (0.0); line < 59000.0; ++lines)
+    {
+        const double miss = line < 30000.0 - 250.0 ? distanceModulo (line, 300.0, 500.0) : distanceModulo (line, 30000.0, 60000.0 / 128.0);
+        onClicks += miss < 15.0 ? 1 : 0;
+        const double next = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
+        if (! (next > line))
+            break;
+        line = next;
+    }
+    EXPECT_GT (lines, 115);
+    // Only the lines of the four beats either side of the change may miss.
+    EXPECT_GE (onClicks, lines - 8) << "of " << lines << " lines";
 }
 
 TEST (BpmAnalyser, ATrackWithoutBeatsGetsNoTempoAndNoGrid)
