@@ -370,7 +370,9 @@ double missAt (const GeneratedTrack& track, const FoundGrid& grid, bool bars, do
     int beat = 0;
     for (std::size_t a = 0; a < anchors.size(); ++a)
     {
-        const double until = a + 1 < anchors.size() ? anchors[a + 1].seconds - 1e-6 : end;
+        // Up to a quarter of a beat before the next anchor: the line that reaches it is the
+        // next anchor's own, however its seconds round.
+        const double until = a + 1 < anchors.size() ? anchors[a + 1].seconds - 15.0 / anchors[a].bpm : end;
         for (double t = anchors[a].seconds; t < until; t += 60.0 / anchors[a].bpm)
         {
             if (t < start - 1e-4)

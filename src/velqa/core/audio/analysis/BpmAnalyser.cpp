@@ -41,6 +41,37 @@ Registration& registration()
 }
 
 constexpr double notComputed = -666.0;
+
+/** The grid of beats with its bars of another length: bar starts, phrases of four bars and
+    pairs of bars counted from the master downbeat (at index `master`), as the grid's stored
+    form carries them (the grid's own labelling counts bars of four). */
+std::unique_ptr<tracks::BeatGridBase> relabelBars (const tracks::BeatGridBase& grid, int master, int beatsPerBar)
+{
+    auto xml = grid.toXml();
+    if (auto* data = xml != nullptr ? xml->getChildByName ("Data") : nullptr)
+    {
+        int index = 0;
+        for (auto* beat : data->getChildWithTagNameIterator ("Beat"))
+        {
+            const int r = ((index++ - master) % (4 * beatsPerBar) + 4 * beatsPerBar) % (4 * beatsPerBar);
+            int flags = 0;
+            if (r == 0 && index - 1 == master)
+                flags |= tracks::GenericBeatGrid::masterDownBeatFlag;
+            if (r % beatsPerBar == 0)
+                flags |= tracks::GenericBeatGrid::barStartFlag;
+            if (r == 0)
+                flags |= tracks::GenericBeatGrid::phraseStartFlag;
+            else if (r % (2 * beatsPerBar) == 0)
+                flags |= tracks::GenericBeatGrid::twoBarStartFlag;
+            beat->setAttribute ("Flags", flags);
+        }
+    }
+    juce::String error;
+    auto relabelled = xml != nullptr ? tracks::BeatGridBase::createFromXml (*xml, error) : nullptr;
+    if (relabelled == nullptr || error.isNotEmpty())
+        return grid.clone();
+    return relabelled;
+}
 /** Beats stand out of what lies a quarter of a beat from them by at least this much: a swelling
     pad measures about 3, click, drum and dance tracks 15 and more. */
 constexpr double minimumBeatContrast = 6.0;
@@ -203,7 +234,11 @@ double IPelvorImpl::getBpm()
         const auto placed = engine->alignGrid (bpm, phase);
         bpm = placed.bpm;
         const double lengthMs = (double) length * 1000.0 / rate;
-        const auto followed = engine->followBeats (placed);
+        auto followed = engine->followBeats (placed);
+        // A waltz's bars are marked on a grid of its beats, every third.
+        if (followed.empty() && placed.beatsPerBar != 4)
+            for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
+                followed.push_back (t);
         if (! followed.empty())
         {
             // A drifting or changing tempo: a grid of the beats themselves, its master
@@ -220,6 +255,8 @@ double IPelvorImpl::getBpm()
             if (nearest != beats.end())
                 perBeat->setMasterDownBeat (nearest->position);
             grid = std::move (perBeat);
+            if (placed.beatsPerBar != 4 && nearest != beats.end())
+                grid = relabelBars (*grid, (int) (nearest - beats.begin()), placed.beatsPerBar);
         }
         else
         {

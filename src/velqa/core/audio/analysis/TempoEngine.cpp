@@ -421,6 +421,55 @@ double TempoEngine::scan (double from, double to, double step, bool fine) const
     return best;
 }
 
+double TempoEngine::onsetShare (double bpm) const
+{
+    const int hops = onsetsFine->hopCount();
+    const double period = 60.0 / bpm * hopRate;
+    const int reach = (int) std::ceil (0.012 * hopRate);
+    const int window = (int) (20.0 * hopRate);
+    if (! (period > 2.0 * reach) || hops < window)
+        return 0.0;
+    // Whether an onset lies within the reach of each hop: onsets of at least half the typical
+    // strength (the weakest come and go with the last digits of the spectra).
+    std::vector<float> strengths;
+    for (int h = 0; h < hops; ++h)
+        if (onsetsFine->onsetAt (h))
+            strengths.push_back (onsetsFine->strength (h));
+    if (strengths.empty())
+        return 0.0;
+    std::nth_element (strengths.begin(), strengths.begin() + (long) strengths.size() / 2, strengths.end());
+    const float weakest = 0.5f * strengths[strengths.size() / 2];
+    const auto strong = [&] (int h) { return onsetsFine->onsetAt (h) && onsetsFine->strength (h) >= weakest; };
+    std::vector<uint8_t> near ((size_t) hops, 0);
+    for (int h = 0; h < hops; ++h)
+        if (strong (h))
+            for (int k = std::max (0, h - reach); k <= std::min (hops - 1, h + reach); ++k)
+                near[(size_t) k] = 1;
+    double total = 0.0;
+    int windows = 0;
+    for (int start = 0; start + window <= hops; start += window)
+    {
+        int onsets = 0;
+        for (int h = start; h < start + window; ++h)
+            onsets += strong (h) ? 1 : 0;
+        // Too few onsets to tell (a window outside those analysed, a break without drums).
+        if (onsets < (int) (window / period))
+            continue;
+        double bestShare = 0.0;
+        for (int phase = 0; phase < (int) std::ceil (period); ++phase)
+        {
+            int lines = 0, hit = 0;
+            for (double x = start + phase; x < start + window; x += period, ++lines)
+                hit += near[(size_t) std::floor (x)];
+            if (lines > 0)
+                bestShare = std::max (bestShare, (double) hit / lines);
+        }
+        total += bestShare;
+        ++windows;
+    }
+    return windows > 0 ? total / windows : 0.0;
+}
+
 void TempoEngine::estimatePhase (double bpm, TempoCandidate& record) const
 {
     const double pb = 60.0 / bpm * hopRate;
@@ -745,6 +794,60 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
         }
     }
 
+    // Three beats a bar: the kicks on the beats, and the chords' changes, repeat every third
+    // beat and not every fourth. Then the "one" is the beat of the three where both are
+    // strongest.
+    int barBeats = 4;
+    if (beatCount >= 24)
+    {
+        std::vector<double> kicks ((size_t) beatCount, 0.0), changes ((size_t) beatCount, 0.0);
+        for (int i = 0; i < beatCount; ++i)
+        {
+            kicks[(size_t) i] = riseNear (first + i * period, true);
+            changes[(size_t) i] = i >= 2 && i + 1 < beatCount ? change (i) : 0.0;
+        }
+        // Normalised autocorrelation at a lag; 0 for a lane that hardly varies (a kick on
+        // every beat says nothing of the bar).
+        const auto repeats = [] (const std::vector<double>& lane, int lag) {
+            double mean = 0.0;
+            for (const double v : lane)
+                mean += v;
+            mean /= (double) lane.size();
+            double power = 0.0, together = 0.0;
+            for (std::size_t i = 0; i < lane.size(); ++i)
+            {
+                power += (lane[i] - mean) * (lane[i] - mean);
+                if (i + (std::size_t) lag < lane.size())
+                    together += (lane[i] - mean) * (lane[i + (std::size_t) lag] - mean);
+            }
+            if (! (mean > 0.0) || std::sqrt (power / (double) lane.size()) < 0.25 * mean)
+                return 0.0;
+            return together / power;
+        };
+        const double byThree = repeats (kicks, 3) + repeats (changes, 3), byFour = repeats (kicks, 4) + repeats (changes, 4);
+        if (byThree > byFour + 0.5 && std::max (repeats (kicks, 3), repeats (changes, 3)) > 0.4)
+        {
+            barBeats = 3;
+            double kick3[3] {}, change3[3] {};
+            for (int i = 0; i < beatCount; ++i)
+            {
+                kick3[i % 3] += kicks[(size_t) i];
+                change3[i % 3] += changes[(size_t) i];
+            }
+            const double topKick = *std::max_element (kick3, kick3 + 3), topChange = *std::max_element (change3, change3 + 3);
+            bestScore = -1.0;
+            for (int o = 0; o < 3; ++o)
+            {
+                const double score = (topKick > 0.0 ? kick3[o] / topKick : 0.0) + (topChange > 0.0 ? change3[o] / topChange : 0.0);
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    one = o;
+                }
+            }
+        }
+    }
+
     // The tempo the lines keep over the whole track: a straight line fitted to the strongest
     // kick or snare attack within 25 ms of each line (the drums the lines follow, not the hats,
     // whose attacks the detectors place a little differently), weighted by its strength. A
@@ -858,11 +961,12 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
             while (first < 0.0)
             {
                 first += fitted;
-                one = (one + 3) % 4;
+                one = (one + barBeats - 1) % barBeats;
             }
         }
     }
 
+    placed.beatsPerBar = barBeats;
     placed.bpm = 60.0 / fitted;
     placed.firstBeat = first;
     placed.downbeat = first + one * fitted;
@@ -1046,7 +1150,23 @@ bool TempoEngine::computeResults (TempoCandidate* records)
 
     const double t1 = scan (12.5, 600.0, 0.1, false);
     const double t2 = scan (t1 - 0.2, t1 + 0.2, t1 * 0.0005 / 150.0, true);
-    const double tempo = t2 != 0.0 ? t2 : t1;
+    double tempo = t2 != 0.0 ? t2 : t1;
+    // Three beats a bar: the onsets' repetition often leads to four lines a bar (4/3 of the
+    // tempo) or two (2/3 of it, which is 4/3 an octave up). Between 100 and 200 BPM, where
+    // lines are dense enough to miss, the lines of 4/3 of the tempo fall between a waltz's
+    // beats and eighths, where those of the tempo itself find onsets; an octave lower the
+    // waltz's tempo finds onsets on its lines as well (a 4/4 track's does not there either).
+    if (tempo > 0.0)
+    {
+        double fast = tempo;
+        while (fast < 100.0)
+            fast *= 2.0;
+        while (fast >= 200.0)
+            fast /= 2.0;
+        const double found = onsetShare (fast), slower = onsetShare (fast * 0.75);
+        if (slower >= 0.9 && slower >= found + 0.05 && onsetShare (fast * 0.375) >= onsetShare (fast * 0.5) - 0.02)
+            tempo = fast * 0.75;
+    }
 
     auto fold = [] (double x, double lo, double hi) {
         if (x <= 0.0)

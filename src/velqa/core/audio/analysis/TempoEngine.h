@@ -150,6 +150,8 @@ struct GridPlacement
     double bpm = 0.0;
     double firstBeat = 0.0;
     double downbeat = 0.0;
+    /** 4, or 3 where the kicks and the chords come every third beat (a waltz). */
+    int beatsPerBar = 4;
 };
 
 // Estimates a whole track's tempo, beat phase and downbeat from its decoded audio fed in blocks.
@@ -189,6 +191,10 @@ public:
 
 private:
     double scan (double from, double to, double step, bool fine) const;
+    /** The share of a straight grid's lines at this tempo with an onset within 12 ms, at the
+        best phase of each 20 s (drift moves it): near 1 for the beats and the eighths of
+        most music, lower for a tempo whose lines fall between them. */
+    double onsetShare (double bpm) const;
     void estimatePhase (double bpm, TempoCandidate& record) const;
     void placeBeats (TempoCandidate& record) const;
 
