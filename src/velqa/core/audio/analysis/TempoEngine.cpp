@@ -609,6 +609,39 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
     const double aside = std::min (after, before);
     record.beatContrast = aside > 0.0 ? onBeats / aside : (onBeats > 0.0 ? 1.0e6 : 0.0);
     record.gridContrast = between > 0.0 ? onSixteenths / between : (onSixteenths > 0.0 ? 1.0e6 : 0.0);
+
+    // A tempo that drifts leaves the straight lines far from the beats over much of the
+    // track: the sixteenths' contrast is also taken over ten seconds at a time, each at the
+    // phase where its sixteenths hold the most, and the middle of those counts where higher.
+    const double window = 10.0;
+    std::vector<double> contrasts;
+    for (double from = 0.0; from + window <= record.duration; from += window)
+    {
+        const int steps = 32;
+        double bestOn = 0.0, bestBetween = 0.0;
+        for (int p = 0; p < steps; ++p)
+        {
+            const double phase = from + p * period / 4.0 / steps;
+            double on = 0.0, off = 0.0;
+            for (double t = phase; t < from + window; t += period / 4.0)
+            {
+                on += onsetNear (t);
+                off += onsetNear (t + period / 8.0);
+            }
+            if (on > bestOn)
+            {
+                bestOn = on;
+                bestBetween = off;
+            }
+        }
+        if (bestOn > 0.0)
+            contrasts.push_back (bestBetween > 0.0 ? bestOn / bestBetween : 1.0e6);
+    }
+    if (contrasts.size() >= 3)
+    {
+        std::nth_element (contrasts.begin(), contrasts.begin() + (long) contrasts.size() / 2, contrasts.end());
+        record.gridContrast = std::max (record.gridContrast, contrasts[contrasts.size() / 2]);
+    }
     for (auto& beat : record.beats)
     {
         beat.strength /= maxStrength + 1e-10;
@@ -688,17 +721,16 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     // pattern, the kick on both "ones", the snare on the backbeats between the grid's lines.
     constexpr double noSnare = 0.05;
     const auto at = [] (const double* lane, int s) { return lane[((s % 16) + 16) % 16]; };
-    // Read at twice the tempo, a bar that would move the lines off their beats (d not on a
-    // beat) without a kick on every beat must have its snare on both backbeats of each half:
-    // a break's kicks on "one" and on the "and" of 1 and 3, with the snare on 2 and 4, fit
-    // half a beat late otherwise, its snare taken for the backbeats of the halves. On a beat
-    // the lines stay and only the "one" is chosen, and under dembow's kick on every beat its
+    // Read at twice the tempo, a bar without a kick on every beat must have its snare on both
+    // backbeats of each half: a break's kicks on "one" and on the "and" of 1 and 3, with the
+    // snare on 2 and 4, fit half a beat late otherwise (or keep lines that lie there), its
+    // snare taken for the backbeats of the halves. Under dembow's kick on every beat its
     // snare on the last sixteenth of each half counts alone.
     const auto fit = [&] (int d) {
         const double backbeat = at (kick, d) * (at (snare, d + 4) + at (snare, d + 12) + noSnare);
         const double first = at (snare, d + 2) + at (snare, d + 10), second = at (snare, d + 6) + at (snare, d + 14);
         const bool everyBeat = std::min (at (kick, d + 4), at (kick, d + 12)) >= 0.5 * std::min (at (kick, d), at (kick, d + 8));
-        const double snares = d % 4 == 0 || everyBeat ? first + second : 2.0 * std::min (first, second);
+        const double snares = everyBeat ? first + second : 2.0 * std::min (first, second);
         const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8)) * (snares + noSnare);
         return std::max (backbeat, doubled);
     };
