@@ -101,9 +101,10 @@ void readGrid (const tracks::BeatGridBase& grid, double lengthSeconds, Outcome& 
         if (outcome.anchors.empty() || std::abs (bpm - outcome.anchors.back().bpm) > 0.005)
             outcome.anchors.push_back ({ position / 1000.0, bpm, beat });
 
-        // Past the beat: a grid of the beats themselves gives a beat exactly at the position.
+        // Past the beat: a grid of the beats themselves gives a beat exactly at the position,
+        // and after its last beat the position asked.
         const double next = grid.getNextBeat (position + 1.0, tracks::BeatResolution::beat, 0.0);
-        if (! (next > position))
+        if (! (next > position + 1.0))
             break;
         position = next;
     }

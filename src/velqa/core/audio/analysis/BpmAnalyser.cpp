@@ -248,9 +248,14 @@ double IPelvorImpl::getBpm()
             for (const double seconds : followed)
                 data.createNewChildElement ("Beat")->setAttribute ("Position", seconds * 1000.0);
             perBeat->readData (data);
+            // The straight grid's bar lines hold best at the middle of the track, where its fit
+            // is anchored (a tempo change moves its ends): the bar line nearest the middle.
+            const double barMs = placed.beatsPerBar * 60000.0 / bpm;
+            const double middle = lengthMs / 2.0;
+            const double one = placed.downbeat * 1000.0 + std::round ((middle - placed.downbeat * 1000.0) / barMs) * barMs;
             const auto& beats = perBeat->getBeats();
-            const auto nearest = std::min_element (beats.begin(), beats.end(), [&] (const auto& a, const auto& b) {
-                return std::abs (a.position - placed.downbeat * 1000.0) < std::abs (b.position - placed.downbeat * 1000.0);
+            const auto nearest = std::min_element (beats.begin(), beats.end(), [one] (const auto& a, const auto& b) {
+                return std::abs (a.position - one) < std::abs (b.position - one);
             });
             if (nearest != beats.end())
                 perBeat->setMasterDownBeat (nearest->position);

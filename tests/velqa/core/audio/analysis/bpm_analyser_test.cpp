@@ -429,7 +429,7 @@ TEST (BpmAnalyser, TheGridStartsOnTheBeatsFoundBelow44kHzAndThroughATempoChange)
         const double miss = line < 30000.0 - 250.0 ? distanceModulo (line, 300.0, 500.0) : distanceModulo (line, 30000.0, 60000.0 / 128.0);
         onClicks += miss < 15.0 ? 1 : 0;
         const double next = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
-        if (! (next > line))
+        if (! (next > line + 1.0))
             break;
         line = next;
     }
@@ -499,5 +499,86 @@ TEST (BpmAnalyser, TheGridLiesOnTheStrongBeatsAndItsBarsOnTheOne)
         const double beatMs = 60000.0 / c.bpm;
         EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), track.firstBeat * 1000.0, beatMs), 20.0);
         EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), track.downbeat * 1000.0, 4.0 * beatMs), 20.0);
+    }
+}
+
+// Breaks with ghost notes behind a pre-roll, waltzes, a band that drifts by about 1 BPM and a
+// tempo change: the grid's every beat lies within 20 ms of the track's (a grid of the beats
+// themselves where one tempo cannot), and its bars hold the track's beats from its "one".
+TEST (BpmAnalyser, BreaksWaltzesAndDriftingTempiGetGridsOnTheirBeatsAndBars)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        const char* name;
+        Style style;
+        double bpm, preRoll, drift, tempoAfter;
+        int beatsPerBar;
+    };
+    const Case cases[] = {
+        { "break", Style::breakbeat, 134, 0.0, 0.0, 0.0, 4 },        { "break, pre-roll", Style::breakbeat, 127, 1.7, 0.0, 0.0, 4 },
+        { "waltz", Style::waltz, 110, 0.0, 0.0, 0.0, 3 },            { "waltz, pre-roll", Style::waltz, 138, 0.9, 0.0, 0.0, 3 },
+        { "house, drift", Style::house, 124, 0.0, 1.0 / 124, 0.0, 4 }, { "pop, tempo change", Style::pop, 112, 0.0, 0.0, 116, 4 },
+    };
+    Range range (75, 150);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 60.0;
+        shape.preRoll = c.preRoll;
+        shape.drift = c.drift;
+        shape.beatsPerBar = c.beatsPerBar;
+        if (c.tempoAfter > 0.0)
+        {
+            shape.changeAt = 14;
+            shape.tempoAfter = c.tempoAfter;
+        }
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, 44100);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        if (c.drift == 0.0 && c.tempoAfter == 0.0)
+        {
+            EXPECT_NEAR (analyser.getBpm(), c.bpm, 0.05);
+        }
+
+        // Every line against the nearest beat of the track, and the bar starts against its bars.
+        int lines = 0, onBeats = 0;
+        for (double line = grid.getFirstBeat (0.0); line < track.beats.back() * 1000.0; ++lines)
+        {
+            const auto next = std::lower_bound (track.beats.begin(), track.beats.end(), line / 1000.0);
+            double miss = 1.0e9;
+            if (next != track.beats.end())
+                miss = *next - line / 1000.0;
+            if (next != track.beats.begin())
+                miss = std::min (miss, line / 1000.0 - *(next - 1));
+            onBeats += miss < 0.020 ? 1 : 0;
+            // After the grid's last beat the search gives back the position asked.
+            const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
+            if (! (after > line + 1.0))
+                break;
+            line = after;
+        }
+        EXPECT_GT (lines, (int) track.beats.size() - 8);
+        EXPECT_LT (lines, (int) track.beats.size() + 3);
+        EXPECT_GE (onBeats, lines * 95 / 100) << "of " << lines << " lines";
+
+        const double master = grid.getMasterDownBeatPosition (0.0);
+        const double nextBar = grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0);
+        const double beat = 60000.0 / c.bpm;
+        EXPECT_NEAR ((nextBar - master) / beat, c.beatsPerBar, 0.2);
+        double barMiss = 1.0e9;
+        for (const double bar : track.downbeats)
+            barMiss = std::min (barMiss, std::abs (bar * 1000.0 - master));
+        // The master downbeat is one of the beats followed, which keep within 20 ms of the
+        // track's on 95 % of them.
+        EXPECT_LT (barMiss, 25.0);
     }
 }
