@@ -5,6 +5,7 @@
 #include "settings/SettingsManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velqa {
@@ -239,6 +240,28 @@ double IPelvorImpl::getBpm()
         if (followed.empty() && placed.beatsPerBar != 4)
             for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
                 followed.push_back (t);
+        if (! followed.empty() && placed.beatsPerBar == 4)
+        {
+            // The track's tempo where its beats drift: the middle of the tempi over eight beats
+            // at a time (a drift swings either side of its mean tempo alike). Where a quarter of
+            // the track or more keeps to the tempo of the straight fit (one side of a tempo
+            // change), that tempo stays.
+            std::vector<double> spans;
+            int atFit = 0;
+            for (std::size_t i = 0; i + 8 < followed.size(); ++i)
+            {
+                spans.push_back ((followed[i + 8] - followed[i]) / 8.0);
+                atFit += std::abs (480.0 / (followed[i + 8] - followed[i]) - bpm) < 0.1 ? 1 : 0;
+            }
+            if (! spans.empty() && atFit < (int) spans.size() / 4)
+            {
+                std::nth_element (spans.begin(), spans.begin() + (long) spans.size() / 2, spans.end());
+                const double typical = 60.0 / spans[spans.size() / 2];
+                // In steps of a ten-thousandth of a BPM, as the straight fit.
+                if (std::abs (typical - bpm) < 0.05 * bpm)
+                    bpm = std::round (typical * 1.0e4) / 1.0e4;
+            }
+        }
         if (! followed.empty())
         {
             // A drifting or changing tempo: a grid of the beats themselves, its master
@@ -250,7 +273,7 @@ double IPelvorImpl::getBpm()
             perBeat->readData (data);
             // The straight grid's bar lines hold best at the middle of the track, where its fit
             // is anchored (a tempo change moves its ends): the bar line nearest the middle.
-            const double barMs = placed.beatsPerBar * 60000.0 / bpm;
+            const double barMs = placed.beatsPerBar * 60000.0 / placed.bpm;
             const double middle = lengthMs / 2.0;
             const double one = placed.downbeat * 1000.0 + std::round ((middle - placed.downbeat * 1000.0) / barMs) * barMs;
             const auto& beats = perBeat->getBeats();
