@@ -295,15 +295,32 @@ TempoEngine::TempoEngine (std::int64_t totalSamples, int inputRate, int blockSam
 {
     reduction = stereo ? 2 : 1;
     sampleRate = inputRate;
-    if (inputRate == 96000)
+    // Twice or four times 44.1 or 48 kHz is analysed at 44.1 or 48 kHz: the detectors' bins and
+    // hops then keep their frequencies and times (at 88.2 kHz the snare's bins held the hats).
+    for (const int analysisRate : { 44100, 48000 })
     {
-        reduction *= 2;
-        sampleRate = 48000;
+        if (inputRate == 2 * analysisRate || inputRate == 4 * analysisRate)
+        {
+            decimation = inputRate / analysisRate;
+            reduction *= decimation;
+            sampleRate = analysisRate;
+        }
     }
-    else if (inputRate == 192000)
+    // An eighth-order Butterworth low-pass at 0.42 of the analysis rate, as four sections.
+    if (decimation > 1)
     {
-        reduction *= 4;
-        sampleRate = 48000;
+        const double w = 2.0 * 3.14159265358979323846 * 0.42 * sampleRate / inputRate;
+        const double qs[4] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double alpha = std::sin (w) / (2.0 * qs[i]), c = std::cos (w), a0 = 1.0 + alpha;
+            auto& f = antiAlias[i];
+            f.b0 = (float) ((1.0 - c) / 2.0 / a0);
+            f.b1 = (float) ((1.0 - c) / a0);
+            f.b2 = f.b0;
+            f.a1 = (float) (-2.0 * c / a0);
+            f.a2 = (float) ((1.0 - alpha) / a0);
+        }
     }
     hopRate = sampleRate / 128.0;
     hopSecs = 128.0 / sampleRate;
@@ -332,22 +349,32 @@ bool TempoEngine::process (float* block)
     if (! valid || position > totalFrames)
         return false;
 
-    switch (reduction)
+    const int channels = reduction / decimation;
+    if (decimation == 1)
     {
-        case 2:
+        if (channels == 2)
             for (int k = 0; k < blockFrames; ++k)
                 block[k] = (block[2 * k] + block[2 * k + 1]) * 0.5f;
-            break;
-        case 4:
-            for (int k = 0; k < blockFrames; ++k)
-                block[k] = (block[4 * k] + block[4 * k + 1] + block[4 * k + 2] + block[4 * k + 3]) * 0.25f;
-            break;
-        case 8:
-            for (int k = 0; k < blockFrames; ++k)
-                block[k] = (block[8 * k] + block[8 * k + 1] + block[8 * k + 4] + block[8 * k + 5]) * 0.25f;
-            break;
-        default:
-            break;
+    }
+    else
+    {
+        // Each input frame's mix through the low-pass, every decimation-th kept: in place, as
+        // a frame is written only where one already read lay.
+        int kept = 0;
+        const int inputFrames = blockFrames * decimation;
+        for (int n = 0; n < inputFrames; ++n)
+        {
+            float x = channels == 2 ? (block[2 * n] + block[2 * n + 1]) * 0.5f : block[n];
+            for (auto& f : antiAlias)
+            {
+                const float y = f.b0 * x + f.z1;
+                f.z1 = f.b1 * x - f.a1 * y + f.z2;
+                f.z2 = f.b2 * x - f.a2 * y;
+                x = y;
+            }
+            if (n % decimation == decimation - 1)
+                block[kept++] = x;
+        }
     }
 
     for (int i = 0; i < blockFrames / 2; ++i)

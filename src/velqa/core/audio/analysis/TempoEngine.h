@@ -205,6 +205,14 @@ private:
     double hopSecs = 0.0;
     bool valid = false;
     int32_t reduction = 1;
+    /** Input frames to one analysis frame (2 or 4 above 48 kHz), and the low-pass that keeps
+        what lies above the analysis rate's Nyquist (hats' noise) out of the kept frames. */
+    int32_t decimation = 1;
+    struct Section
+    {
+        float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    };
+    Section antiAlias[4];
     int32_t position = 0;
     int32_t cappedFrames = 0;
     std::vector<float> halfRate;

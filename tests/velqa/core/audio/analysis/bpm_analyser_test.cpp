@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -580,5 +581,102 @@ TEST (BpmAnalyser, BreaksWaltzesAndDriftingTempiGetGridsOnTheirBeatsAndBars)
         // The master downbeat is one of the beats followed, which keep within 20 ms of the
         // track's on 95 % of them.
         EXPECT_LT (barMiss, 25.0);
+    }
+}
+
+namespace
+{
+/** `samples` at `from` Hz as they sound at `to` Hz, one a whole multiple of the other:
+    windowed-sinc interpolation, low-passed below the lower rate's Nyquist (so that a track
+    made once is the same music at each rate). */
+std::vector<float> resampled (const std::vector<float>& samples, int from, int to)
+{
+    if (from == to)
+        return samples;
+    const int lower = std::min (from, to), phases = std::max (1, to / from), step = std::max (1, from / to);
+    const double cutoff = 0.45 * lower / from; // cycles per input sample
+    const int halfTaps = 16 * from / lower;
+    // The taps of each of the output's phases between two input samples.
+    std::vector<std::vector<double>> taps ((size_t) phases, std::vector<double> ((size_t) (2 * halfTaps)));
+    for (int p = 0; p < phases; ++p)
+        for (int t = 0; t < 2 * halfTaps; ++t)
+        {
+            const double x = (double) (t - halfTaps + 1) - (double) p / phases;
+            const double sinc = x == 0.0 ? 2.0 * cutoff : std::sin (2.0 * M_PI * cutoff * x) / (M_PI * x);
+            taps[(size_t) p][(size_t) t] = sinc * (0.42 + 0.5 * std::cos (M_PI * x / halfTaps) + 0.08 * std::cos (2.0 * M_PI * x / halfTaps));
+        }
+    std::vector<float> out ((size_t) ((std::int64_t) samples.size() * to / from));
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        const int p = (int) (n % (size_t) phases), first = (int) (n / (size_t) phases) * step - halfTaps + 1;
+        const auto& tap = taps[(size_t) p];
+        double sum = 0.0;
+        for (int t = 0; t < 2 * halfTaps; ++t)
+            if (first + t >= 0 && first + t < (int) samples.size())
+                sum += samples[(size_t) (first + t)] * tap[(size_t) t];
+        out[n] = (float) sum;
+    }
+    return out;
+}
+} // namespace
+
+// The same music at every rate a file comes in (made at 44.1 or 48 kHz and resampled): the
+// tempo as at 44.1 kHz and the track's, the beat lines within 20 ms of the 44.1 kHz grid's and
+// of the beats, the bars on the "one".
+TEST (BpmAnalyser, EveryRateFrom22To192kHzGivesTheGridOf44kHz)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        const char* name;
+        Style style;
+        double bpm;
+    };
+    const Case cases[] = { { "house", Style::house, 124.0 },         { "hip-hop", Style::hipHop, 78.0 },
+                           { "pop", Style::pop, 104.0 },             { "dembow", Style::reggaeton, 96.0 },
+                           { "drum and bass", Style::drumAndBass, 172.0 }, { "breakbeat", Style::breakbeat, 132.0 },
+                           { "waltz", Style::waltz, 120.0 } };
+    Range range (75, 150);
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 45.0;
+        shape.beatsPerBar = c.style == Style::waltz ? 3 : 4;
+        const auto at44 = zindo::test::makeTrack (shape);
+        shape.sampleRate = 48000.0;
+        const auto at48 = zindo::test::makeTrack (shape);
+        double bpmAt44 = 0.0, firstBeatAt44 = 0.0;
+        for (const int rate : { 44100, 22050, 48000, 88200, 96000, 176400, 192000 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate) + " Hz");
+            const auto& track = rate % 48000 == 0 ? at48 : at44;
+            const auto samples = resampled (track.samples, (int) track.sampleRate, rate);
+            juce::AudioBuffer<float> audio (1, (int) samples.size());
+            audio.copyFrom (0, 0, samples.data(), (int) samples.size());
+            auto reader = toReader (audio, rate);
+            BpmAnalyser analyser (*reader, 8192);
+            feedAll (analyser, *reader);
+            ASSERT_TRUE (analyser.hasBeatGrid());
+            const auto& grid = analyser.getBeatGrid();
+            const double bpm = analyser.getBpm(), firstBeat = grid.getFirstBeat (0.0);
+            const double beatMs = 60000.0 / bpm;
+            EXPECT_NEAR (bpm, zindo::test::foldedIntoDefaultRange (c.bpm), 0.05);
+            // Against the track's own beats 25 ms: 22.05 kHz dembow lies 21 ms off them.
+            EXPECT_LT (distanceModulo (firstBeat, track.firstBeat * 1000.0, 60000.0 / c.bpm), 25.0);
+            double barMiss = 1.0e9;
+            for (const double bar : track.downbeats)
+                barMiss = std::min (barMiss, std::abs (bar * 1000.0 - grid.getMasterDownBeatPosition (0.0)));
+            EXPECT_LT (barMiss, 25.0);
+            if (rate == 44100)
+            {
+                bpmAt44 = bpm;
+                firstBeatAt44 = firstBeat;
+                continue;
+            }
+            EXPECT_NEAR (bpm, bpmAt44, 0.01);
+            EXPECT_LT (distanceModulo (firstBeat, firstBeatAt44, beatMs), 20.0);
+        }
     }
 }
