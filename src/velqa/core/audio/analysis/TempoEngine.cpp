@@ -306,10 +306,18 @@ TempoEngine::TempoEngine (std::int64_t totalSamples, int inputRate, int blockSam
             sampleRate = analysisRate;
         }
     }
-    // An eighth-order Butterworth low-pass at 0.42 of the analysis rate, as four sections.
-    if (decimation > 1)
+    // Half of 44.1 kHz is analysed at 44.1 kHz, each frame followed by a zero the low-pass
+    // fills in (its detectors' frames were twice as long, its lines a low hop late).
+    if (inputRate == 22050)
     {
-        const double w = 2.0 * 3.14159265358979323846 * 0.42 * sampleRate / inputRate;
+        interpolation = 2;
+        sampleRate = 44100;
+    }
+    // An eighth-order Butterworth low-pass at 0.42 of the lower rate, as four sections at the
+    // higher one.
+    if (decimation > 1 || interpolation > 1)
+    {
+        const double w = 2.0 * 3.14159265358979323846 * 0.42 * std::min (sampleRate, inputRate) / std::max (sampleRate, inputRate);
         const double qs[4] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
         for (int i = 0; i < 4; ++i)
         {
@@ -324,19 +332,21 @@ TempoEngine::TempoEngine (std::int64_t totalSamples, int inputRate, int blockSam
     }
     hopRate = sampleRate / 128.0;
     hopSecs = 128.0 / sampleRate;
-    blockFrames = blockSamples / reduction;
+    blockFrames = blockSamples / reduction * interpolation;
     // Frames after the downmix and rate reduction; a count beyond 32 bits (days of audio) is
     // analysed as far as 32 bits reach.
-    totalFrames = (int32_t) std::clamp<std::int64_t> (totalSamples / reduction, 0, std::numeric_limits<int32_t>::max());
+    totalFrames = (int32_t) std::clamp<std::int64_t> (totalSamples / reduction * interpolation, 0, std::numeric_limits<int32_t>::max());
 
     valid = blockFrames >= 2048 && blockFrames % 2048 == 0 && (int64_t) totalFrames >= 10 * (int64_t) sampleRate
-            && sampleRate >= 22050;
+            && inputRate >= 22050;
     if (! valid)
         return;
 
     position = 0;
     cappedFrames = std::min (totalFrames, onsetFrameCap);
     halfRate.assign ((size_t) blockFrames / 2, 0.0f);
+    if (interpolation > 1)
+        interpolated.assign ((size_t) blockFrames, 0.0f);
     bands = std::make_unique<TempoBandAnalyser> (totalFrames / 2, sampleRate);
     onsetsFine = std::make_unique<OnsetDetector> (cappedFrames, sampleRate, 128, 1);
     onsetsLow = std::make_unique<OnsetDetector> (cappedFrames, sampleRate, 256, 2);
@@ -350,7 +360,27 @@ bool TempoEngine::process (float* block)
         return false;
 
     const int channels = reduction / decimation;
-    if (decimation == 1)
+    const auto lowPass = [this] (float x) {
+        for (auto& f : antiAlias)
+        {
+            const float y = f.b0 * x + f.z1;
+            f.z1 = f.b1 * x - f.a1 * y + f.z2;
+            f.z2 = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        return x;
+    };
+    if (interpolation > 1)
+    {
+        for (int n = 0; n < blockFrames / 2; ++n)
+        {
+            const float x = channels == 2 ? block[2 * n] + block[2 * n + 1] : 2.0f * block[n];
+            interpolated[(size_t) (2 * n)] = lowPass (x);
+            interpolated[(size_t) (2 * n + 1)] = lowPass (0.0f);
+        }
+        block = interpolated.data();
+    }
+    else if (decimation == 1)
     {
         if (channels == 2)
             for (int k = 0; k < blockFrames; ++k)
@@ -364,14 +394,7 @@ bool TempoEngine::process (float* block)
         const int inputFrames = blockFrames * decimation;
         for (int n = 0; n < inputFrames; ++n)
         {
-            float x = channels == 2 ? (block[2 * n] + block[2 * n + 1]) * 0.5f : block[n];
-            for (auto& f : antiAlias)
-            {
-                const float y = f.b0 * x + f.z1;
-                f.z1 = f.b1 * x - f.a1 * y + f.z2;
-                f.z2 = f.b2 * x - f.a2 * y;
-                x = y;
-            }
+            const float x = lowPass (channels == 2 ? (block[2 * n] + block[2 * n + 1]) * 0.5f : block[n]);
             if (n % decimation == decimation - 1)
                 block[kept++] = x;
         }
@@ -1241,7 +1264,7 @@ bool TempoEngine::computeResults (TempoCandidate* records)
     {
         auto& record = results[r];
         record = TempoCandidate {};
-        record.fine = t2 != 0.0 && sampleRate >= 44100;
+        record.fine = t2 != 0.0 && sampleRate / interpolation >= 44100;
         record.duration = (double) totalFrames / sampleRate;
         record.minBpm = r == 0 ? 50.0 : 100.0;
         record.maxBpm = r == 0 ? 100.0 : 200.0;

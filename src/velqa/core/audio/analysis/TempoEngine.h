@@ -205,9 +205,11 @@ private:
     double hopSecs = 0.0;
     bool valid = false;
     int32_t reduction = 1;
-    /** Input frames to one analysis frame (2 or 4 above 48 kHz), and the low-pass that keeps
-        what lies above the analysis rate's Nyquist (hats' noise) out of the kept frames. */
-    int32_t decimation = 1;
+    /** Input frames to one analysis frame (2 or 4 above 48 kHz) or analysis frames to one input
+        frame (2 at 22.05 kHz), and the low-pass that keeps what lies above the lower rate's
+        Nyquist (hats' noise, or the images of the frames between zeros) out. */
+    int32_t decimation = 1, interpolation = 1;
+    std::vector<float> interpolated;
     struct Section
     {
         float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;

@@ -663,12 +663,11 @@ TEST (BpmAnalyser, EveryRateFrom22To192kHzGivesTheGridOf44kHz)
             const double bpm = analyser.getBpm(), firstBeat = grid.getFirstBeat (0.0);
             const double beatMs = 60000.0 / bpm;
             EXPECT_NEAR (bpm, zindo::test::foldedIntoDefaultRange (c.bpm), 0.05);
-            // Against the track's own beats 25 ms: 22.05 kHz dembow lies 21 ms off them.
-            EXPECT_LT (distanceModulo (firstBeat, track.firstBeat * 1000.0, 60000.0 / c.bpm), 25.0);
+            EXPECT_LT (distanceModulo (firstBeat, track.firstBeat * 1000.0, 60000.0 / c.bpm), 20.0);
             double barMiss = 1.0e9;
             for (const double bar : track.downbeats)
                 barMiss = std::min (barMiss, std::abs (bar * 1000.0 - grid.getMasterDownBeatPosition (0.0)));
-            EXPECT_LT (barMiss, 25.0);
+            EXPECT_LT (barMiss, 20.0);
             if (rate == 44100)
             {
                 bpmAt44 = bpm;

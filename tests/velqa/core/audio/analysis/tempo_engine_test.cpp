@@ -168,7 +168,7 @@ TEST (TempoEngine, ValidityAndRateReduction)
         { "9.5 s is too short", 9.5, 44100, 2, 8192, false, 44100, 8192 },
         { "exactly 10 s", 10.0, 44100, 2, 8192, true, 44100, 8192 },
         { "8000 Hz", 12.0, 8000, 1, 8192, false, 8000, 8192 },
-        { "mono 22050 Hz", 12.0, 22050, 1, 8192, true, 22050, 8192 },
+        { "mono 22050 Hz", 12.0, 22050, 1, 8192, true, 44100, 16384 },
         { "stereo 96 kHz", 12.0, 96000, 2, 8192, true, 48000, 4096 },
         { "stereo 192 kHz", 12.0, 192000, 2, 8192, true, 48000, 2048 },
         { "mono 192 kHz", 12.0, 192000, 1, 8192, true, 48000, 2048 },
@@ -261,7 +261,7 @@ TEST (TempoEngine, LongTrackTakesOnsetsOnlyFromItsTwoWindows)
         EXPECT_EQ (active[b], expected) << "block at " << start << " s";
     }
     int inside = 0;
-    for (int hop = 0; hop < (int) (seconds * rate / 128); ++hop)
+    for (int hop = 0; hop < (int) (seconds / engine.hopSeconds()); ++hop)
     {
         if (! engine.onsetAtHop (hop))
             continue;
