@@ -18,6 +18,7 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "vsp/Vsp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <iostream>
@@ -75,10 +76,10 @@ struct Outcome
     double firstBeat = -1.0, downbeat = -1.0;
     /** Where each tempo of the grid starts; one entry for a grid of one tempo. */
     std::vector<Anchor> anchors;
+    /** Beats from the first downbeat to the next bar's. */
+    int beatsPerBar = 4;
 };
 
-/** The bars of the program's grids hold four beats. */
-constexpr int beatsPerBar = 4;
 
 /** The grid's first beat, first downbeat and tempo anchors, walked beat by beat. */
 void readGrid (const tracks::BeatGridBase& grid, double lengthSeconds, Outcome& outcome)
@@ -88,23 +89,38 @@ void readGrid (const tracks::BeatGridBase& grid, double lengthSeconds, Outcome& 
 
     const double first = grid.getFirstBeat (0.0);
     outcome.firstBeat = first / 1000.0;
-    // The first beat 1 of a bar at or after the first beat.
-    const double bar = grid.getNextBeat (first - 1.0, tracks::BeatResolution::bar, 0.0);
-    outcome.downbeat = bar >= first - 1.0 ? bar / 1000.0 : outcome.firstBeat;
 
+    // Every beat of the grid, walked one by one, and where each tempo starts.
     const double end = lengthSeconds * 1000.0;
+    std::vector<double> beats;
     double position = first;
     for (int beat = 1; position <= end && beat < 1000000; ++beat)
     {
+        beats.push_back (position);
         const double bpm = grid.getBpm (position);
         if (outcome.anchors.empty() || std::abs (bpm - outcome.anchors.back().bpm) > 0.005)
             outcome.anchors.push_back ({ position / 1000.0, bpm, beat });
 
-        const double next = grid.getNextBeat (position, tracks::BeatResolution::beat, 0.0);
-        if (! (next > position))
+        // Past the beat: a grid of the beats themselves gives a beat exactly at the position,
+        // and after its last beat the position asked.
+        const double next = grid.getNextBeat (position + 1.0, tracks::BeatResolution::beat, 0.0);
+        if (! (next > position + 1.0))
             break;
         position = next;
     }
+
+    // The bars: from the master downbeat to the next bar start, and back from the master by
+    // whole bars to the first beat 1 at or after the first beat.
+    const auto indexOf = [&beats] (double at) {
+        const auto found = std::lower_bound (beats.begin(), beats.end(), at - 1.0);
+        return found != beats.end() && std::abs (*found - at) < 1.0 ? static_cast<int> (found - beats.begin()) : -1;
+    };
+    const double master = grid.getMasterDownBeatPosition (0.0);
+    const int masterIndex = indexOf (master);
+    const int nextBarIndex = indexOf (grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0));
+    if (masterIndex >= 0 && nextBarIndex > masterIndex)
+        outcome.beatsPerBar = nextBarIndex - masterIndex;
+    outcome.downbeat = masterIndex >= 0 ? beats[static_cast<std::size_t> (masterIndex % outcome.beatsPerBar)] / 1000.0 : outcome.firstBeat;
 }
 
 Outcome analyse (const juce::File& file)
@@ -172,7 +188,7 @@ void print (const juce::String& name, const Outcome& o, bool json)
         object->setProperty ("lengthSeconds", o.length);
         object->setProperty ("firstBeat", o.firstBeat >= 0.0 ? juce::var (o.firstBeat) : juce::var());
         object->setProperty ("downbeat", o.downbeat >= 0.0 ? juce::var (o.downbeat) : juce::var());
-        object->setProperty ("beatsPerBar", o.firstBeat >= 0.0 ? juce::var (beatsPerBar) : juce::var());
+        object->setProperty ("beatsPerBar", o.firstBeat >= 0.0 ? juce::var (o.beatsPerBar) : juce::var());
         if (o.anchors.size() > 1)
         {
             juce::Array<juce::var> anchors;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -22,6 +24,35 @@ namespace
 using zindo::test::Progression;
 using zindo::test::Style;
 using zindo::test::TrackShape;
+
+/** Runs zindo-analyse --json on the files and gives one parsed line per file, or an empty
+    list (with the failure added to the test) when it fails. */
+std::vector<juce::var> analyse (const juce::StringArray& files)
+{
+    // ZINDO_ANALYSE_TOOL names another build of the tool to measure (an older one, say).
+    const char* chosen = std::getenv ("ZINDO_ANALYSE_TOOL");
+    juce::StringArray command { chosen != nullptr ? chosen : ZINDO_ANALYSE_TOOL, "--json" };
+    command.addArray (files);
+    juce::ChildProcess tool;
+    if (! tool.start (command, juce::ChildProcess::wantStdOut))
+    {
+        ADD_FAILURE() << "zindo-analyse does not start";
+        return {};
+    }
+    const auto output = tool.readAllProcessOutput();
+    juce::StringArray lines;
+    lines.addLines (output);
+    lines.removeEmptyStrings();
+    if (tool.getExitCode() != 0u || lines.size() != files.size())
+    {
+        ADD_FAILURE() << "zindo-analyse failed: " << output;
+        return {};
+    }
+    std::vector<juce::var> parsed;
+    for (const auto& line : lines)
+        parsed.push_back (juce::JSON::parse (line));
+    return parsed;
+}
 
 struct Folder
 {
@@ -121,6 +152,8 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
     {
         tracks.push_back (zindo::test::makeTrack (all[i].shape));
         const auto file = temp.folder.getChildFile ("track-" + juce::String ((int) i) + ".wav");
+        if (std::getenv ("ZINDO_ANALYSIS_KEEP") != nullptr)
+            zindo::test::writeTrack (tracks.back(), juce::File (std::getenv ("ZINDO_ANALYSIS_KEEP")).getChildFile ("shaped-" + juce::String ((int) i) + ".wav"));
         ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), file));
         tracks.back().samples = {};
         command.add (file.getFullPathName());
@@ -172,6 +205,129 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
     EXPECT_GE (beatRight / n, 0.95) << "see the table above";
     EXPECT_GE (downbeatRight / n, 0.90) << "see the table above";
     EXPECT_GE (keyRight / n, 0.90) << "see the table above";
+}
+
+// Sets of tracks shaped like real music, drawn from seeds the analysis was not tuned on (the
+// tuning sets were seeds 1 to 3; ZINDO_ANALYSIS_SEEDS="1 2 3" runs those instead): breakbeats,
+// pre-rolls, phrases that open on ii, IV or vi, cadences with the bass on the root, waltzes,
+// loose hands, live drift, a tempo change, 3-minute tracks, rates from 22.05 to 192 kHz. A table
+// by style and by tempo band shows the share of tracks whose tempo is within 0.05 BPM, whose
+// beat lines (and bar lines) lie within 20 ms of the beats (and of the bars' "one"), whose bars
+// hold the track's beats, whose key is exact, a fifth off or the relative key, and whose beat
+// lines keep within 20 ms on 95 % of the beats (a straight grid on a drifting track does not);
+// the rates are held to what the analysis meets with a margin.
+TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
+{
+    std::vector<std::uint32_t> seeds { 101, 102 };
+    if (const char* chosen = std::getenv ("ZINDO_ANALYSIS_SEEDS"))
+    {
+        seeds.clear();
+        std::istringstream words (chosen);
+        for (std::uint32_t seed = 0; words >> seed;)
+            seeds.push_back (seed);
+    }
+    constexpr int tracksPerSeed = 30;
+
+    struct Row
+    {
+        int tracks = 0, tempo = 0, beat = 0, bar = 0, metre = 0, exact = 0, fifth = 0, relative = 0, throughout = 0;
+    };
+    std::map<juce::String, Row> byStyle, byBand;
+    Row all;
+    std::ostringstream misses;
+    misses << std::fixed << std::setprecision (3);
+
+    // ZINDO_ANALYSIS_KEEP names a folder that keeps the tracks (seed-N-track-M.wav), for
+    // running another analyser on the same files.
+    const char* keep = std::getenv ("ZINDO_ANALYSIS_KEEP");
+    for (const auto seed : seeds)
+    {
+        Folder temp;
+        const auto folder = keep != nullptr ? juce::File (keep) : temp.folder;
+        folder.createDirectory();
+        const auto set = zindo::test::realisticSet (seed, tracksPerSeed);
+        std::vector<zindo::test::GeneratedTrack> tracks;
+        juce::StringArray files;
+        for (std::size_t i = 0; i < set.size(); ++i)
+        {
+            tracks.push_back (zindo::test::makeTrack (set[i].shape));
+            files.add (folder.getChildFile ("seed-" + juce::String (seed) + "-track-" + juce::String ((int) i) + ".wav").getFullPathName());
+            ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), juce::File (files[(int) i])));
+            tracks.back().samples = {};
+        }
+        const auto lines = analyse (files);
+        ASSERT_EQ (lines.size(), set.size());
+
+        for (std::size_t i = 0; i < set.size(); ++i)
+        {
+            const auto& track = tracks[i];
+            const auto& shape = set[i].shape;
+            const auto grid = zindo::test::readFoundGrid (lines[i]);
+            const auto key = lines[i].getProperty ("keyName", "").toString();
+            const auto relation = zindo::test::relationOf (key, track.key);
+            const auto folded = [] (double bpm) { return zindo::test::foldedIntoDefaultRange (bpm); };
+            const bool tempo = std::abs (grid.bpm - folded (track.bpm)) < 0.05
+                               || (shape.changeAt >= 0 && std::abs (grid.bpm - folded (shape.tempoAfter)) < 0.05);
+            const double beatMiss = zindo::test::medianMiss (track, grid, false);
+            const double barMiss = zindo::test::medianMiss (track, grid, true);
+            const double worstMiss = zindo::test::missAt (track, grid, false, 0.95);
+            const bool metre = grid.beatsPerBar == track.beatsPerBar;
+
+            const double bpm = track.bpm;
+            const juce::String band = bpm < 100.0 ? "   < 100 BPM" : bpm < 130.0 ? "100-130 BPM" : bpm < 160.0 ? "130-160 BPM" : "  >= 160 BPM";
+            for (auto* row : { &byStyle[set[i].style], &byBand[band], &all })
+            {
+                ++row->tracks;
+                row->tempo += tempo ? 1 : 0;
+                row->beat += beatMiss < 0.020 ? 1 : 0;
+                row->bar += barMiss < 0.020 ? 1 : 0;
+                row->metre += metre ? 1 : 0;
+                row->exact += relation == zindo::test::KeyRelation::exact ? 1 : 0;
+                row->fifth += relation == zindo::test::KeyRelation::fifth ? 1 : 0;
+                row->relative += relation == zindo::test::KeyRelation::relative ? 1 : 0;
+                row->throughout += worstMiss < 0.020 ? 1 : 0;
+            }
+            if (! tempo || beatMiss >= 0.020 || barMiss >= 0.020 || worstMiss >= 0.020 || ! metre || relation != zindo::test::KeyRelation::exact)
+                misses << "seed " << seed << " " << set[i].name << ": tempo " << grid.bpm << " (" << folded (track.bpm) << ") beat "
+                       << std::min (beatMiss, 9.999) << " bar " << std::min (barMiss, 9.999) << " 95 % " << std::min (worstMiss, 9.999) << " bars of " << grid.beatsPerBar
+                       << " key " << key << " (" << track.key << ")\n";
+        }
+    }
+
+    std::ostringstream table;
+    table << std::fixed << std::setprecision (0);
+    const auto percent = [] (int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+    const auto print = [&] (const juce::String& name, const Row& r) {
+        table << std::left << std::setw (16) << name << std::right << std::setw (4) << r.tracks << std::setw (8) << percent (r.tempo, r.tracks)
+              << std::setw (8) << percent (r.beat, r.tracks) << std::setw (8) << percent (r.bar, r.tracks) << std::setw (8)
+              << percent (r.metre, r.tracks) << std::setw (8) << percent (r.exact, r.tracks) << std::setw (8) << percent (r.fifth, r.tracks)
+              << std::setw (8) << percent (r.relative, r.tracks) << std::setw (8) << percent (r.throughout, r.tracks) << "\n";
+    };
+    table << std::left << std::setw (16) << "%" << std::right << std::setw (4) << "n" << std::setw (8) << "tempo" << std::setw (8) << "phase"
+          << std::setw (8) << "bar" << std::setw (8) << "metre" << std::setw (8) << "key" << std::setw (8) << "fifth" << std::setw (8)
+          << "rel." << std::setw (8) << "95 %" << "\n";
+    for (const auto& [name, row] : byStyle)
+        print (name, row);
+    for (const auto& [name, row] : byBand)
+        print (name, row);
+    print ("all", all);
+    std::cout << misses.str() << table.str();
+
+    const double n = all.tracks;
+    ASSERT_GT (n, 0.0);
+    // Measured on seeds 101 and 102: tempo 94 %, phase 97 %, bars 95 %, metre 98 %, key exact
+    // 75 % and the relative key 22 % (a loop of vi-IV-I-V holds just the notes and the bass of
+    // one of i-VI-III-VII), no key a fifth off, 97 % of the tracks within 20 ms on 95 % of
+    // their beats. The weakest analyses of a file differ a little from run to run (the last
+    // digits of the spectra): the rates are held with a margin.
+    EXPECT_GE (all.tempo / n, 0.85) << "see the table above";
+    EXPECT_GE (all.beat / n, 0.88) << "see the table above";
+    EXPECT_GE (all.bar / n, 0.85) << "see the table above";
+    EXPECT_GE (all.metre / n, 0.90) << "see the table above";
+    EXPECT_GE (all.exact / n, 0.65) << "see the table above";
+    EXPECT_GE ((all.exact + all.relative) / n, 0.90) << "see the table above";
+    EXPECT_LE (all.fifth / n, 0.05) << "see the table above";
+    EXPECT_GE (all.throughout / n, 0.80) << "see the table above";
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const char* const keyNames[12] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "A
 /** Which sixteenths of a bar (0 to 15) carry each drum. */
 struct Pattern
 {
-    std::array<bool, 16> kick {}, snare {}, hat {};
+    std::array<bool, 16> kick {}, snare {}, hat {}, ghost {};
     bool swung = false;
 };
 
@@ -60,6 +60,18 @@ Pattern patternOf (Style style)
             set (p.snare, { 4, 12 });
             set (p.hat, { 0, 2, 4, 6, 8, 10, 12, 14 });
             break;
+        case Style::breakbeat:
+            set (p.kick, { 0, 2, 10, 11 });
+            set (p.snare, { 4, 12 });
+            set (p.ghost, { 7, 9, 15 });
+            set (p.hat, { 0, 2, 4, 6, 8, 10, 12, 13, 14 });
+            break;
+        case Style::waltz:
+            // Twelve sixteenths a bar.
+            set (p.kick, { 0 });
+            set (p.ghost, { 4, 8 });
+            set (p.hat, { 0, 2, 4, 6, 8, 10 });
+            break;
     }
 
     return p;
@@ -68,7 +80,8 @@ Pattern patternOf (Style style)
 /** A deterministic noise source in -1..1. */
 struct Noise
 {
-    std::uint32_t state = 0x12345678u;
+    explicit Noise (std::uint32_t seed = 0) : state (0x12345678u ^ (seed * 2654435761u)) {}
+    std::uint32_t state;
     float next()
     {
         state = state * 1664525u + 1013904223u;
@@ -121,22 +134,28 @@ void addHat (std::vector<float>& out, std::size_t at, double rate, Noise& noise,
 
 double frequencyOf (int midiNote) { return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0); }
 
-/** A chord: its root in semitones above the tonic, and its third and seventh above the root. */
+/** A chord: its root in semitones above the tonic, and its third, fifth and seventh above the root. */
 struct Chord
 {
-    int root, third, seventh;
+    int root, third, seventh, fifth = 7;
 };
 
 Chord chordOf (const TrackShape& shape, int bar)
 {
-    static constexpr Chord minorLoop[4] = { { 0, 3, 10 }, { 8, 4, 11 }, { 3, 4, 11 }, { 10, 4, 10 } };
-    static constexpr Chord majorLoop[4] = { { 0, 4, 11 }, { 7, 4, 10 }, { 9, 3, 10 }, { 5, 4, 11 } };
-    static constexpr Chord minorCadence[4] = { { 0, 3, 10 }, { 5, 3, 10 }, { 7, 4, 10 }, { 0, 3, 10 } };
-    static constexpr Chord majorCadence[4] = { { 0, 4, 11 }, { 5, 4, 11 }, { 7, 4, 10 }, { 0, 4, 11 } };
+    using Four = std::array<Chord, 4>;
+    static constexpr Chord I { 0, 4, 11 }, ii { 2, 3, 10 }, IV { 5, 4, 11 }, V { 7, 4, 10 }, vi { 9, 3, 10 };
+    static constexpr Chord i { 0, 3, 10 }, iiDim { 2, 3, 10, 6 }, III { 3, 4, 11 }, iv { 5, 3, 10 }, VI { 8, 4, 11 }, VII { 10, 4, 10 };
     const auto degree = static_cast<std::size_t> (bar % 4);
-    if (shape.progression == Progression::cadence)
-        return shape.minor ? minorCadence[degree] : majorCadence[degree];
-    return shape.minor ? minorLoop[degree] : majorLoop[degree];
+    const auto pick = [&] (const Four& minor, const Four& major) { return shape.minor ? minor[degree] : major[degree]; };
+    switch (shape.progression)
+    {
+        case Progression::cadence: return pick (Four { i, iv, V, i }, Four { I, IV, V, I });
+        case Progression::twoFiveOne: return pick (Four { iiDim, V, i, i }, Four { ii, V, I, I });
+        case Progression::fourFiveOne: return pick (Four { iv, V, i, i }, Four { IV, V, I, I });
+        case Progression::sixFourOneFive: return pick (Four { VI, iv, i, V }, Four { vi, IV, I, V });
+        case Progression::loop: break;
+    }
+    return pick (Four { i, VI, III, VII }, Four { I, V, vi, IV });
 }
 
 /** Where a moment u of the steady-tempo track lands once the tempo drifts: the tempo starts
@@ -150,97 +169,125 @@ GeneratedTrack makeTrack (const TrackShape& shape)
     GeneratedTrack track;
     track.sampleRate = shape.sampleRate;
     track.bpm = shape.bpm;
+    track.beatsPerBar = shape.beatsPerBar == 3 ? 3 : 4;
     track.key = juce::String (keyNames[((shape.tonic % 12) + 12) % 12]) + (shape.minor ? "m" : "");
 
     const double rate = shape.sampleRate;
-    const double beat = 60.0 / shape.bpm;
-    const double sixteenth = beat / 4.0;
+    const int beatsPerBar = track.beatsPerBar;
     const auto count = static_cast<std::size_t> (shape.seconds * rate);
     track.samples.assign (count, 0.0f);
 
-    // The first beat a short moment in, so that the first attack is whole.
-    track.firstBeat = 0.1;
-    track.downbeat = track.firstBeat + shape.pickupBeats * beat;
+    // The first beat a short moment in (after the pre-roll), so that the first attack is whole.
+    track.firstBeat = 0.1 + std::max (0.0, shape.preRoll);
+    track.downbeat = track.firstBeat + shape.pickupBeats * 60.0 / shape.bpm;
 
     const auto pattern = patternOf (shape.style);
-    Noise noise;
+    Noise noise (shape.seed);
+    // The player's hand: timing and level of each hit.
+    Noise feel (shape.seed + 7u);
+    const auto loose = [&] (double time) { return time + shape.looseness * feel.next(); };
+    const auto accent = [&] (float level) { return shape.looseness > 0.0 ? level * (1.0f + 0.2f * feel.next()) : level; };
+    const auto sampleAt = [rate] (double time) { return static_cast<std::size_t> (std::max (0.0, time) * rate); };
+
+    if (shape.preRoll > 0.0)
+    {
+        // A riser: noise swelling in and brightening, through a one-pole low-pass.
+        const auto to = std::min (count, sampleAt (track.firstBeat));
+        float low = 0.0f;
+        for (std::size_t i = sampleAt (0.05); i < to; ++i)
+        {
+            const double u = static_cast<double> (i) / rate / track.firstBeat;
+            const auto cutoff = static_cast<float> (0.02 + 0.3 * u);
+            low += cutoff * (noise.next() - low);
+            track.samples[i] += static_cast<float> (0.15 * u * u) * low;
+        }
+    }
 
     // Pickup beats: hats and a snare on the last one, as a fill.
     for (int b = 0; b < shape.pickupBeats; ++b)
     {
-        const auto at = static_cast<std::size_t> ((track.firstBeat + b * beat) * rate);
-        addHat (track.samples, at, rate, noise, 0.12f);
+        const double time = track.firstBeat + b * 60.0 / shape.bpm;
+        track.beats.push_back (time);
+        addHat (track.samples, sampleAt (loose (time)), rate, noise, 0.12f);
         if (b == shape.pickupBeats - 1)
-            addSnare (track.samples, at, rate, noise);
+            addSnare (track.samples, sampleAt (loose (time)), rate, noise);
     }
 
+    const int stepsPerBar = 4 * beatsPerBar;
+    double barStart = track.downbeat;
     for (int bar = 0;; ++bar)
     {
-        const double barStart = track.downbeat + bar * 4 * beat;
         if (barStart >= shape.seconds)
             break;
+        const double beat = 60.0 / (shape.changeAt >= 0 && bar >= shape.changeAt ? shape.tempoAfter : shape.bpm);
+        const double sixteenth = beat / 4.0;
+        track.downbeats.push_back (barStart);
+        for (int b = 0; b < beatsPerBar && barStart + b * beat < shape.seconds; ++b)
+            track.beats.push_back (barStart + b * beat);
 
         const bool breakdown = shape.breakdownAt >= 0 && bar >= shape.breakdownAt && bar < shape.breakdownAt + shape.breakdownBars;
         const bool harmony = bar >= shape.introBars;
 
         if (! breakdown)
-            for (int step = 0; step < 16; ++step)
+            for (int step = 0; step < stepsPerBar; ++step)
             {
                 double time = barStart + step * sixteenth;
                 // Swing: every second sixteenth late by a third of a sixteenth.
                 if (pattern.swung && step % 2 == 1)
                     time += sixteenth / 3.0;
-                const auto at = static_cast<std::size_t> (time * rate);
-                if (at >= count)
+                if (time >= shape.seconds)
                     break;
-                if (pattern.kick[static_cast<std::size_t> (step)])
-                    addKick (track.samples, at, rate, shape.boomKick);
-                if (pattern.snare[static_cast<std::size_t> (step)])
-                    addSnare (track.samples, at, rate, noise, shape.boomKick ? 2.0f : 1.0f);
-                if (pattern.hat[static_cast<std::size_t> (step)])
-                    addHat (track.samples, at, rate, noise, step % 4 == 0 ? 0.08f : 0.12f);
+                const auto s = static_cast<std::size_t> (step);
+                if (pattern.kick[s])
+                    addKick (track.samples, sampleAt (loose (time)), rate, shape.boomKick);
+                if (pattern.snare[s])
+                    addSnare (track.samples, sampleAt (loose (time)), rate, noise, accent (shape.boomKick ? 2.0f : 1.0f));
+                if (pattern.ghost[s])
+                    addSnare (track.samples, sampleAt (loose (time)), rate, noise, accent (0.45f));
+                if (pattern.hat[s])
+                    addHat (track.samples, sampleAt (loose (time)), rate, noise, accent (step % 4 == 0 ? 0.08f : 0.12f));
             }
 
-        if (! harmony)
-            continue;
-
-        // The bar's chord held over the whole bar; in the bass its root on 1 and 3, or a walk
-        // through its notes with a step to the next chord's root on 4.
-        const auto chord = chordOf (shape, bar);
-        const int root = 48 + shape.tonic + chord.root;
-        std::vector<int> notes { root + 12, root + 12 + chord.third, root + 19 };
-        if (shape.sevenths)
-            notes.push_back (root + 12 + chord.seventh);
-        const int nextRoot = 48 + shape.tonic + chordOf (shape, bar + 1).root;
-        const int walk[4] = { root - 12, root - 12 + chord.third, root - 12 + 7, nextRoot - 12 + (nextRoot > root ? -1 : 1) };
-        const auto from = static_cast<std::size_t> (barStart * rate);
-        const auto to = std::min (count, static_cast<std::size_t> ((barStart + 4 * beat) * rate));
-
-        for (std::size_t i = from; i < to; ++i)
+        const double barLength = beatsPerBar * beat;
+        if (harmony)
         {
-            const double t = static_cast<double> (i) / rate;
-            const double inBar = t - barStart;
-            // Each chord swells in and out within its bar, so the bars do not click.
-            const double envelope = std::sin (juce::MathConstants<double>::pi * inBar / (4 * beat));
-            double pad = 0.0;
-            for (auto note : notes)
-                pad += std::sin (twoPi * frequencyOf (note) * t) + 0.3 * std::sin (twoPi * 2.0 * frequencyOf (note) * t);
-            double bass = 0.0;
-            if (shape.walkingBass)
-            {
-                const int step = std::min (3, static_cast<int> (inBar / beat));
-                bass = std::sin (twoPi * frequencyOf (walk[step]) * t) * std::exp (-(inBar - step * beat) / 0.3);
-            }
-            else
-                bass = std::sin (twoPi * frequencyOf (root - 12) * t) * std::exp (-std::fmod (inBar, 2 * beat) / 0.4);
-            track.samples[i] += static_cast<float> (0.035 * envelope * pad + 0.25 * bass);
-        }
-    }
+            // The bar's chord held over the whole bar; in the bass its root on 1 and 3 (on 1 in
+            // a waltz), or a walk through its notes with a step to the next chord's root on 4.
+            const auto chord = chordOf (shape, bar);
+            const int root = 48 + shape.tonic + chord.root;
+            // A seed voices the chord's fifth below its root half of the time.
+            const bool fifthBelow = shape.seed != 0 && (shape.seed + static_cast<std::uint32_t> (bar / 4)) % 2 == 1;
+            std::vector<int> notes { root + 12, root + 12 + chord.third, root + (fifthBelow ? chord.fifth : 12 + chord.fifth) };
+            if (shape.sevenths)
+                notes.push_back (root + 12 + chord.seventh);
+            const int nextRoot = 48 + shape.tonic + chordOf (shape, bar + 1).root;
+            const int walk[4] = { root - 12, root - 12 + chord.third, root - 12 + chord.fifth, nextRoot - 12 + (nextRoot > root ? -1 : 1) };
+            const double bassEvery = beatsPerBar == 3 ? barLength : 2 * beat;
+            const auto from = sampleAt (barStart);
+            const auto to = std::min (count, sampleAt (barStart + barLength));
 
-    for (double t = track.firstBeat; t < shape.seconds; t += beat)
-        track.beats.push_back (t);
-    for (double t = track.downbeat; t < shape.seconds; t += 4 * beat)
-        track.downbeats.push_back (t);
+            for (std::size_t i = from; i < to; ++i)
+            {
+                const double t = static_cast<double> (i) / rate;
+                const double inBar = t - barStart;
+                // Each chord swells in and out within its bar, so the bars do not click.
+                const double envelope = std::sin (juce::MathConstants<double>::pi * inBar / barLength);
+                double pad = 0.0;
+                for (auto note : notes)
+                    pad += std::sin (twoPi * frequencyOf (note) * t) + 0.3 * std::sin (twoPi * 2.0 * frequencyOf (note) * t);
+                double bass = 0.0;
+                if (shape.walkingBass)
+                {
+                    const int step = std::min (3, static_cast<int> (inBar / beat));
+                    bass = std::sin (twoPi * frequencyOf (walk[step]) * t) * std::exp (-(inBar - step * beat) / 0.3);
+                }
+                else
+                    bass = std::sin (twoPi * frequencyOf (root - 12) * t) * std::exp (-std::fmod (inBar, bassEvery) / 0.4);
+                track.samples[i] += static_cast<float> (0.035 * envelope * pad + 0.25 * bass);
+            }
+        }
+        barStart += barLength;
+    }
 
     if (shape.drift > 0.0)
     {
@@ -303,7 +350,9 @@ FoundGrid readFoundGrid (const juce::var& line)
     return grid;
 }
 
-double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars)
+double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars) { return missAt (track, grid, bars, 0.5); }
+
+double missAt (const GeneratedTrack& track, const FoundGrid& grid, bool bars, double share)
 {
     const auto& labels = bars ? track.downbeats : track.beats;
     if (grid.firstBeat < 0.0 || grid.bpm <= 0.0 || grid.beatsPerBar <= 0 || labels.empty() || track.beats.empty())
@@ -321,7 +370,9 @@ double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars
     int beat = 0;
     for (std::size_t a = 0; a < anchors.size(); ++a)
     {
-        const double until = a + 1 < anchors.size() ? anchors[a + 1].seconds - 1e-6 : end;
+        // Up to a quarter of a beat before the next anchor: the line that reaches it is the
+        // next anchor's own, however its seconds round.
+        const double until = a + 1 < anchors.size() ? anchors[a + 1].seconds - 15.0 / anchors[a].bpm : end;
         for (double t = anchors[a].seconds; t < until; t += 60.0 / anchors[a].bpm)
         {
             if (t < start - 1e-4)
@@ -347,8 +398,142 @@ double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars
     }
     if (misses.empty())
         return 1.0e9;
-    std::nth_element (misses.begin(), misses.begin() + static_cast<long> (misses.size() / 2), misses.end());
-    return misses[misses.size() / 2];
+    const auto at = std::min (misses.size() - 1, static_cast<std::size_t> (share * static_cast<double> (misses.size())));
+    std::nth_element (misses.begin(), misses.begin() + static_cast<long> (at), misses.end());
+    return misses[at];
+}
+
+KeyRelation relationOf (const juce::String& found, const juce::String& truth)
+{
+    const auto parse = [] (const juce::String& key, int& tonic, bool& minor) {
+        minor = key.endsWithChar ('m');
+        const auto name = minor ? key.dropLastCharacters (1) : key;
+        for (int k = 0; k < 12; ++k)
+            if (name == keyNames[k])
+            {
+                tonic = k;
+                return true;
+            }
+        return false;
+    };
+    int a = 0, b = 0;
+    bool am = false, bm = false;
+    if (! parse (found, a, am) || ! parse (truth, b, bm))
+        return KeyRelation::other;
+    if (a == b && am == bm)
+        return KeyRelation::exact;
+    if (am == bm && ((a - b + 12) % 12 == 7 || (b - a + 12) % 12 == 7))
+        return KeyRelation::fifth;
+    // The relative minor's tonic lies three semitones below the major's.
+    if (am != bm && (am ? (a + 3) % 12 == b : (b + 3) % 12 == a))
+        return KeyRelation::relative;
+    return KeyRelation::other;
+}
+
+std::vector<NamedShape> realisticSet (std::uint32_t seed, int count)
+{
+    std::uint32_t state = seed * 747796405u + 2891336453u;
+    const auto next = [&state] (int below) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int> ((state >> 8) % static_cast<std::uint32_t> (std::max (1, below)));
+    };
+    const auto chance = [&] (int percent) { return next (100) < percent; };
+    struct Kind
+    {
+        const char* name;
+        Style style;
+        int lowest, highest;
+    };
+    static constexpr Kind kinds[] = { { "house", Style::house, 118, 130 },       { "techno", Style::house, 130, 146 },
+                                      { "hip-hop", Style::hipHop, 76, 100 },     { "pop", Style::pop, 84, 128 },
+                                      { "dembow", Style::reggaeton, 88, 130 },   { "drum and bass", Style::drumAndBass, 166, 178 },
+                                      { "breakbeat", Style::breakbeat, 120, 140 }, { "waltz", Style::waltz, 84, 150 } };
+    static constexpr Progression progressions[] = { Progression::loop, Progression::cadence, Progression::twoFiveOne,
+                                                    Progression::fourFiveOne, Progression::sixFourOneFive };
+    static constexpr const char* progressionNames[] = { "loop", "I-IV-V-I", "ii-V-I", "IV-V-I", "vi-IV-I-V" };
+    static constexpr double rates[] = { 22050.0, 32000.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+
+    std::vector<NamedShape> set;
+    for (int n = 0; n < count; ++n)
+    {
+        const auto& kind = kinds[next (8)];
+        TrackShape s;
+        s.seed = seed * 1000u + static_cast<std::uint32_t> (n) + 1u;
+        s.style = kind.style;
+        s.beatsPerBar = kind.style == Style::waltz ? 3 : 4;
+        s.bpm = kind.lowest + next ((kind.highest - kind.lowest) * 10 + 1) / 10.0;
+        s.tonic = next (12);
+        s.minor = chance (50);
+        const auto p = static_cast<std::size_t> (next (5));
+        s.progression = progressions[p];
+        s.seconds = chance (12) ? 180.0 : 60.0;
+        juce::StringArray features;
+        features.add (juce::String (s.bpm, 1));
+        features.add (progressionNames[p]);
+        if (chance (35))
+        {
+            s.preRoll = 0.3 + next (340) / 100.0;
+            features.add ("pre-roll " + juce::String (s.preRoll, 2) + " s");
+        }
+        else if (chance (20))
+        {
+            s.pickupBeats = 1 + next (3);
+            features.add ("pickup " + juce::String (s.pickupBeats));
+        }
+        if (chance (20))
+        {
+            s.introBars = 2 + 2 * next (2);
+            features.add ("drum intro");
+        }
+        if (chance (15))
+        {
+            s.breakdownAt = 8 + next (8);
+            s.breakdownBars = 4 + 4 * next (2);
+            features.add ("breakdown");
+        }
+        if (chance (20))
+        {
+            s.sevenths = true;
+            features.add ("sevenths");
+        }
+        if (chance (15))
+        {
+            s.walkingBass = true;
+            features.add ("walking bass");
+        }
+        if (kind.style == Style::reggaeton && chance (50))
+        {
+            s.boomKick = true;
+            features.add ("808");
+        }
+        if (chance (30))
+        {
+            s.looseness = 0.002 + next (30) / 10000.0;
+            features.add ("loose");
+        }
+        if (chance (10))
+            s.crackle = true;
+        const int tempoKind = next (100);
+        if (tempoKind < 10)
+        {
+            // About 1 BPM of live drift either side.
+            s.drift = 1.0 / s.bpm;
+            features.add ("drift");
+        }
+        else if (tempoKind < 18)
+        {
+            s.changeAt = 12 + next (12);
+            s.tempoAfter = s.bpm + (chance (50) ? 1.0 : -1.0) * (2.0 + next (40) / 10.0);
+            features.add ("tempo change to " + juce::String (s.tempoAfter, 1));
+        }
+        if (chance (25))
+        {
+            s.sampleRate = rates[next (s.seconds > 60.0 ? 5 : 6)];
+            features.add (juce::String (s.sampleRate / 1000.0, 2) + " kHz");
+        }
+        set.push_back ({ juce::String (kind.name) + " " + features.joinIntoString (", "), kind.name, s });
+    }
+    return set;
 }
 
 double foldedIntoDefaultRange (double bpm)

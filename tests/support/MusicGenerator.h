@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zindo::test
@@ -14,7 +15,9 @@ enum class Style
     hipHop,    ///< kick on 1 and the "and" of 2, snare on 2 and 4, swung sixteenth hats
     pop,       ///< kick on 1 and 3, snare on 2 and 4, eighth hats
     reggaeton, ///< dembow: kick on every beat, snare on the last sixteenth of 1 and the "and" of 2
-    drumAndBass ///< two-step: kick on 1 and the "and" of 3, snare on 2 and 4, eighth hats
+    drumAndBass, ///< two-step: kick on 1 and the "and" of 3, snare on 2 and 4, eighth hats
+    breakbeat, ///< a chopped break: kicks on 1, its "and" and late in 3, snare on 2 and 4 with ghost notes around them, eighth hats
+    waltz      ///< three beats a bar: kick on 1, a soft snare on 2 and 3, eighth hats (give beatsPerBar 3)
 };
 
 /** The chords of the harmony, one a bar. */
@@ -22,6 +25,9 @@ enum class Progression
 {
     loop,         ///< i-VI-III-VII in minor, I-V-vi-IV in major
     cadence,      ///< i-iv-V-i in minor with the major V of harmonic minor, I-IV-V-I in major
+    twoFiveOne,   ///< ii-V-I-I (ii°-V-i-i in minor): the phrase opens on the supertonic
+    fourFiveOne,  ///< IV-V-I-I (iv-V-i-i): the phrase opens on the subdominant
+    sixFourOneFive ///< vi-IV-I-V in major, VI-iv-i-V in minor: the phrase opens on the sixth
 };
 
 /** What a generated track is made of; every time is known, so every label is exact. */
@@ -54,10 +60,24 @@ struct TrackShape
     /** Vinyl crackle. */
     bool crackle = false;
     double sampleRate = 44100.0;
+    /** Beats of a bar: 4, or 3 for a waltz. */
+    int beatsPerBar = 4;
+    /** Seconds of a pre-roll before the first beat: a swell of noise and an unpitched riser,
+        no drums and no notes, of a length that is no whole number of beats. */
+    double preRoll = 0.0;
+    /** From this bar on the track plays at tempoAfter (a tempo change); -1 keeps one tempo. */
+    int changeAt = -1;
+    double tempoAfter = 0.0;
+    /** Played by hand: each hit up to this many seconds early or late and its level varied,
+        from the seed. 0 plays on the clock. */
+    double looseness = 0.0;
+    /** Varies the noise of the drums, the looseness and the voicing of the chords; 0 keeps
+        the tracks this generator always made. */
+    std::uint32_t seed = 0;
 };
 
-/** A mono track with its labels: the tempo, the first beat and the first downbeat (seconds),
-    four beats a bar, and its key as the program names keys ("Am", "C", "F#m", ...). */
+/** A mono track with its labels: the tempo (before any change), the first beat and the first
+    downbeat (seconds), the beats of a bar, and its key as the program names keys ("Am", "C", "F#m", ...). */
 struct GeneratedTrack
 {
     std::vector<float> samples;
@@ -99,8 +119,39 @@ FoundGrid readFoundGrid (const juce::var& line);
     half the track's tempo whose lines lie on every other beat misses nothing. */
 double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars);
 
+/** Likewise, the miss that this share of the lines keep within (0.95: all but the worst 5 %):
+    a straight grid on a drifting track misses little at its middle and much at its ends. */
+double missAt (const GeneratedTrack& track, const FoundGrid& grid, bool bars, double share);
+
 /** A tempo as the program reports it in its default detection range, 75-150 BPM: moved by
     octaves into it. */
 double foldedIntoDefaultRange (double bpm);
+
+/** How a key found stands to the key a track was written in. */
+enum class KeyRelation
+{
+    exact,
+    fifth,    ///< a fifth above or below, same mode (the dominant's or subdominant's key)
+    relative, ///< the relative major or minor (same notes)
+    other
+};
+
+/** Compares two keys as the program names them ("Am", "C", "Gb"); other for an empty one. */
+KeyRelation relationOf (const juce::String& found, const juce::String& truth);
+
+/** One track of a set: what it is called (style, tempo and its features) and its shape. */
+struct NamedShape
+{
+    juce::String name, style;
+    TrackShape shape;
+};
+
+/** A set of tracks shaped like a DJ's music, different for each seed: house, techno, hip-hop,
+    pop, dembow, drum and bass, breakbeat and waltzes at tempi of their style; pre-rolls,
+    pickups, drum intros and breakdowns; phrases opening on I, ii, IV or vi (or i), cadences
+    with the bass on the root, sevenths, walking bass; hands that play a little loose, live
+    drift of about 1 BPM, a tempo change; 60 s tracks, some of 3 minutes; rates from 22.05 to
+    192 kHz. */
+std::vector<NamedShape> realisticSet (std::uint32_t seed, int count);
 
 } // namespace zindo::test

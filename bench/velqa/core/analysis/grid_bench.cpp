@@ -9,6 +9,7 @@
 // Goals: tempo >= 99 %, beat >= 95 %, downbeat >= 90 %, key >= 90 %, analysis <= 0.3 s a minute.
 //
 //     ZINDO_GRID_TRACKS=N build/bench/velqa/core/analysis/velqa_grid_bench   (default 120 tracks of 30-40 s)
+//     ZINDO_GRID_SEED=S ... the realistic set of seed S (60 s and 3-minute tracks) instead
 #include "support/MusicGenerator.h"
 
 #include "BenchSmoke.h"
@@ -46,6 +47,16 @@ int trackCount()
 /** A deterministic choice of shapes: each style at tempi of its own, the features mixed. */
 std::vector<std::pair<std::string, TrackShape>> shapes (int count)
 {
+    // ZINDO_GRID_SEED=N: the set of realistic tracks of that seed (breakbeats, waltzes,
+    // pre-rolls, drift, tempo changes, 3-minute tracks, 22.05-192 kHz) instead.
+    if (const char* seed = std::getenv ("ZINDO_GRID_SEED"))
+    {
+        std::vector<std::pair<std::string, TrackShape>> set;
+        for (const auto& named : zindo::test::realisticSet (static_cast<std::uint32_t> (std::atoi (seed)), count))
+            set.emplace_back (named.name.toStdString(), named.shape);
+        return set;
+    }
+
     std::uint32_t state = 2024u;
     const auto next = [&state] (int below) {
         state = state * 1664525u + 1013904223u;

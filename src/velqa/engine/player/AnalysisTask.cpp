@@ -533,8 +533,11 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
             const auto& grid = w.bpmAnalyser->getBeatGrid();
             const double first = grid.getFirstBeat (0.0);
             const double downbeat = grid.getNextBeat (first - 1.0, tracks::BeatResolution::bar, 0.0);
+            // A bar of the grid's own length: a waltz's holds three beats.
+            const double nextBar = grid.getNextBeat (downbeat + 1.0, tracks::BeatResolution::bar, 0.0);
+            const double bar = nextBar > downbeat ? (nextBar - downbeat) / 1000.0 : 4.0 * 60.0 / w.bpmAnalyser->getBpm();
             if (downbeat >= first - 1.0)
-                w.keyAnalyser->setBars (downbeat / 1000.0, 4.0 * 60.0 / w.bpmAnalyser->getBpm());
+                w.keyAnalyser->setBars (downbeat / 1000.0, bar);
         }
         w.keyAnalyser->computeKey();
 

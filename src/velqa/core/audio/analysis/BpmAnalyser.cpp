@@ -1,9 +1,11 @@
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
 
 #include "settings/IntPairPropertyValue.h"
+#include "tracks/GenericBeatGrid.h"
 #include "settings/SettingsManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velqa {
@@ -40,9 +42,44 @@ Registration& registration()
 }
 
 constexpr double notComputed = -666.0;
+
+/** The grid of beats with its bars of another length: bar starts, phrases of four bars and
+    pairs of bars counted from the master downbeat (at index `master`), as the grid's stored
+    form carries them (the grid's own labelling counts bars of four). */
+std::unique_ptr<tracks::BeatGridBase> relabelBars (const tracks::BeatGridBase& grid, int master, int beatsPerBar)
+{
+    auto xml = grid.toXml();
+    if (auto* data = xml != nullptr ? xml->getChildByName ("Data") : nullptr)
+    {
+        int index = 0;
+        for (auto* beat : data->getChildWithTagNameIterator ("Beat"))
+        {
+            const int r = ((index++ - master) % (4 * beatsPerBar) + 4 * beatsPerBar) % (4 * beatsPerBar);
+            int flags = 0;
+            if (r == 0 && index - 1 == master)
+                flags |= tracks::GenericBeatGrid::masterDownBeatFlag;
+            if (r % beatsPerBar == 0)
+                flags |= tracks::GenericBeatGrid::barStartFlag;
+            if (r == 0)
+                flags |= tracks::GenericBeatGrid::phraseStartFlag;
+            else if (r % (2 * beatsPerBar) == 0)
+                flags |= tracks::GenericBeatGrid::twoBarStartFlag;
+            beat->setAttribute ("Flags", flags);
+        }
+    }
+    juce::String error;
+    auto relabelled = xml != nullptr ? tracks::BeatGridBase::createFromXml (*xml, error) : nullptr;
+    if (relabelled == nullptr || error.isNotEmpty())
+        return grid.clone();
+    return relabelled;
+}
 /** Beats stand out of what lies a quarter of a beat from them by at least this much: a swelling
     pad measures about 3, click, drum and dance tracks 15 and more. */
 constexpr double minimumBeatContrast = 6.0;
+/** Or onsets stand out on the sixteenths of the beats by at least this much over the points
+    halfway between them (a break whose ghost notes fill the beats' quarters measures in the
+    thousands, a pad a few). */
+constexpr double minimumGridContrast = 50.0;
 
 } // namespace
 
@@ -164,7 +201,8 @@ double IPelvorImpl::getBpm()
     engine->computeResults (records);
     // Without onsets standing out on the beats of either tempo (silence, a pad) there is no
     // beat: no tempo and no grid rather than made-up ones.
-    if (std::max (records[0].beatContrast, records[1].beatContrast) < minimumBeatContrast)
+    const auto beats = [] (const TempoCandidate& r) { return r.beatContrast >= minimumBeatContrast || r.gridContrast >= minimumGridContrast; };
+    if (! beats (records[0]) && ! beats (records[1]))
         return bpm = 0.0;
     const bool fullTempo = records[1].bpm >= minBpm && records[1].bpm < maxBpm;
     const auto& record = fullTempo ? records[1] : records[0];
@@ -196,8 +234,63 @@ double IPelvorImpl::getBpm()
     {
         const auto placed = engine->alignGrid (bpm, phase);
         bpm = placed.bpm;
-        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, placed.firstBeat * 1000.0, (double) length * 1000.0 / rate, 0.0);
-        grid->setMasterDownBeat (placed.downbeat * 1000.0);
+        const double lengthMs = (double) length * 1000.0 / rate;
+        auto followed = engine->followBeats (placed);
+        // A waltz's bars are marked on a grid of its beats, every third.
+        if (followed.empty() && placed.beatsPerBar != 4)
+            for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
+                followed.push_back (t);
+        if (! followed.empty() && placed.beatsPerBar == 4)
+        {
+            // The track's tempo where its beats drift: the middle of the tempi over eight beats
+            // at a time (a drift swings either side of its mean tempo alike). Where a quarter of
+            // the track or more keeps to the tempo of the straight fit (one side of a tempo
+            // change), that tempo stays.
+            std::vector<double> spans;
+            int atFit = 0;
+            for (std::size_t i = 0; i + 8 < followed.size(); ++i)
+            {
+                spans.push_back ((followed[i + 8] - followed[i]) / 8.0);
+                atFit += std::abs (480.0 / (followed[i + 8] - followed[i]) - bpm) < 0.1 ? 1 : 0;
+            }
+            if (! spans.empty() && atFit < (int) spans.size() / 4)
+            {
+                std::nth_element (spans.begin(), spans.begin() + (long) spans.size() / 2, spans.end());
+                const double typical = 60.0 / spans[spans.size() / 2];
+                // In steps of a ten-thousandth of a BPM, as the straight fit.
+                if (std::abs (typical - bpm) < 0.05 * bpm)
+                    bpm = std::round (typical * 1.0e4) / 1.0e4;
+            }
+        }
+        if (! followed.empty())
+        {
+            // A drifting or changing tempo: a grid of the beats themselves, its master
+            // downbeat on the beat nearest the bar's "one".
+            auto perBeat = std::make_unique<tracks::GenericBeatGrid> (bpm, lengthMs, 0.0, tracks::BeatGridBase::perBeatFlag);
+            juce::XmlElement data ("Data");
+            for (const double seconds : followed)
+                data.createNewChildElement ("Beat")->setAttribute ("Position", seconds * 1000.0);
+            perBeat->readData (data);
+            // The straight grid's bar lines hold best at the middle of the track, where its fit
+            // is anchored (a tempo change moves its ends): the bar line nearest the middle.
+            const double barMs = placed.beatsPerBar * 60000.0 / placed.bpm;
+            const double middle = lengthMs / 2.0;
+            const double one = placed.downbeat * 1000.0 + std::round ((middle - placed.downbeat * 1000.0) / barMs) * barMs;
+            const auto& beats = perBeat->getBeats();
+            const auto nearest = std::min_element (beats.begin(), beats.end(), [one] (const auto& a, const auto& b) {
+                return std::abs (a.position - one) < std::abs (b.position - one);
+            });
+            if (nearest != beats.end())
+                perBeat->setMasterDownBeat (nearest->position);
+            grid = std::move (perBeat);
+            if (placed.beatsPerBar != 4 && nearest != beats.end())
+                grid = relabelBars (*grid, (int) (nearest - beats.begin()), placed.beatsPerBar);
+        }
+        else
+        {
+            grid = std::make_unique<tracks::StraightBeatGrid> (bpm, placed.firstBeat * 1000.0, lengthMs, 0.0);
+            grid->setMasterDownBeat (placed.downbeat * 1000.0);
+        }
     }
     return bpm;
 }

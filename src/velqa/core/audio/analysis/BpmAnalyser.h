@@ -29,7 +29,7 @@ int bpmDetectionMinimum();
 int bpmDetectionMaximum();
 void setBpmDetectionRange (int minimum, int maximum);
 
-// A track's tempo and constant-tempo beat grid.
+// A track's tempo and beat grid: of one tempo, or beat by beat where the tempo drifts or changes.
 class BpmAnalyser : public OfflineAudioProcess
 {
 public:
@@ -44,7 +44,7 @@ public:
         virtual void setMaxBpm (int bpm) = 0;
         virtual int getMinBpm() const = 0;
         virtual int getMaxBpm() const = 0;
-        virtual tracks::StraightBeatGrid* getBeatGrid() = 0;
+        virtual tracks::BeatGridBase* getBeatGrid() = 0;
         virtual bool hasBeatGrid() const = 0;
         virtual bool isValid() const = 0;
         virtual bool needsAudio() const = 0;
@@ -117,7 +117,7 @@ public:
     void setMaxBpm (int value) override { maxBpm = value; }
     int getMinBpm() const override { return minBpm; }
     int getMaxBpm() const override { return maxBpm; }
-    tracks::StraightBeatGrid* getBeatGrid() override { return grid.get(); }
+    tracks::BeatGridBase* getBeatGrid() override { return grid.get(); }
     bool hasBeatGrid() const override { return grid != nullptr && ! grid->isEmpty(); }
     bool isValid() const override { return engine != nullptr && engine->isValid(); }
     bool needsAudio() const override { return true; }
@@ -134,7 +134,7 @@ private:
     int blockSize;
     std::unique_ptr<TempoEngine> engine;
     double bpm = -666.0;
-    std::unique_ptr<tracks::StraightBeatGrid> grid;
+    std::unique_ptr<tracks::BeatGridBase> grid;
 };
 
 } // namespace velqa

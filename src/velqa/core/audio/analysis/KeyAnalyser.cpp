@@ -25,11 +25,20 @@ constexpr int highestSemitone = 24;
 constexpr int semitoneCount = highestSemitone - lowestSemitone + 1;
 // The semitones of the bass register, from A1 up to G#3.
 constexpr int bassSemitones = 24;
+// The semitone of C2 (65 Hz), counting from A1.
+constexpr int lowestBassNote = 3;
 // Semitones either side of a semitone whose median is the floor it must stand above.
 constexpr int floorReach = 6;
-// How much a key gains from its tonic in the bass and its tonic chord above at the start of
-// the phrases (each a share, 0-1), against the whole track's correlation with its profile.
-constexpr double phraseWeight = 1.0;
+// How much a key gains from the share of the bass register its tonic holds (0-1), against
+// the whole track's correlation with the key's profile: the bass rests on the tonic longer
+// than on any other note in most music, whichever chord the phrases open on.
+constexpr double bassWeight = 0.6;
+// How much the bass notes count in the pitch content, against the register above (1).
+constexpr double bassShare = 0.5;
+// Two relative keys (the same notes) whose tonics the bass holds for shares this close (as a
+// part of the larger) are told apart by the bass where the phrases open, when the bars are
+// known.
+constexpr double relativeMargin = 0.4;
 
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
@@ -172,6 +181,7 @@ void KeyFinderImpl::analyseFrame()
     // stands out of its neighbours, the noise of hats and snares and the sweep of a kick do not.
     const std::size_t at = registers.size();
     registers.resize (at + 24, 0.0f);
+    double bassTonal[bassSemitones] {};
     for (int s = 0; s < count; ++s)
     {
         double around[2 * floorReach + 1];
@@ -183,7 +193,24 @@ void KeyFinderImpl::analyseFrame()
         const int pitchClass = (s + lowestSemitone + 120) % 12;
         chroma[pitchClass] += tonal;
         registers[at + (std::size_t) (s < bassSemitones ? pitchClass : 12 + pitchClass)] += static_cast<float> (tonal);
+        if (s < bassSemitones)
+            bassTonal[s] = tonal;
     }
+    // The bass note: the lowest semitone from C2 up that peaks above its neighbours (a note
+    // leaks into the bins of the semitone below) and stands at least half as far above its
+    // floor as the strongest one there (a chord voiced low sounds its root lowest). Below C2
+    // lie the tails of kicks and 808s, whatever the key; a bass note down there is read from
+    // its octave.
+    const double strongestBass = *std::max_element (bassTonal + lowestBassNote, bassTonal + bassSemitones);
+    BassNote note;
+    if (strongestBass > 0.0)
+        for (int s = lowestBassNote; s < bassSemitones; ++s)
+            if (bassTonal[s] >= 0.5 * strongestBass && level[s] >= level[s + 1] && (s == 0 || level[s] >= level[s - 1]))
+            {
+                note = { static_cast<std::int8_t> ((s + lowestSemitone + 120) % 12), static_cast<float> (bassTonal[s]) };
+                break;
+            }
+    bassNotes.push_back (note);
     ++framesAnalysed;
 }
 
@@ -206,52 +233,60 @@ void KeyFinderImpl::compute()
         return;
     }
 
+    // The bass register over the whole track, each frame's bass note counted by its strength,
+    // and the register above it (where chords and melodies sound): the pitch content the key
+    // is judged from. The bass register's other peaks are left out: they hold the tuned bodies
+    // of drums (a snare's ring) as much as notes.
+    double bass[12] {}, above[12] {};
+    for (const auto& note : bassNotes)
+        if (note.pitchClass >= 0)
+            bass[note.pitchClass] += note.level;
+    for (std::size_t at = 0; at < registers.size(); at += 24)
+        for (int c = 0; c < 12; ++c)
+            above[c] += registers[at + 12 + (std::size_t) c];
+    double bassTotal = 0.0, aboveTotal = 0.0;
+    for (int c = 0; c < 12; ++c)
+    {
+        bassTotal += bass[c];
+        aboveTotal += above[c];
+    }
     double normalised[12];
-    for (int i = 0; i < 12; ++i)
-        normalised[i] = chroma[i] / total;
+    for (int c = 0; c < 12; ++c)
+        normalised[c] = (aboveTotal > 0.0 ? above[c] / aboveTotal : 0.0) + (bassTotal > 0.0 ? bassShare * bass[c] / bassTotal : 0.0);
 
-    // What the bass holds on the first beat, and the chords in the first half, of the first
-    // bar of each four bars from the first downbeat: where phrases start, on their tonic (a
-    // walking bass leaves the root after the first beat).
-    double opening[24] {};
-    if (firstDownbeat >= 0.0 && bar > 0.0)
+    double scores[24] {};
+    for (int k = 0; k < 24; ++k)
+    {
+        const bool minor = k >= 12;
+        // Key numbers and pitch classes both count from A.
+        const int tonic = k % 12;
+        scores[k] = correlation (normalised, minor ? minorProfile : majorProfile, tonic);
+        if (bassTotal > 0.0)
+            scores[k] += bassWeight * bass[tonic] / bassTotal;
+    }
+    int bestKey = static_cast<int> (std::max_element (scores, scores + 24) - scores);
+
+    // A major key and its relative minor hold the same notes: a loop of their chords whose
+    // bass rests on neither tonic longer is heard in the key whose tonic the bass plays where
+    // its phrases open (the first beat of every fourth bar from the first downbeat).
+    const int relative = bestKey < 12 ? 12 + (bestKey + 9) % 12 : (bestKey - 12 + 3) % 12;
+    const double restsOnBest = bassTotal > 0.0 ? bass[bestKey % 12] / bassTotal : 0.0;
+    const double restsOnRelative = bassTotal > 0.0 ? bass[relative % 12] / bassTotal : 0.0;
+    if (firstDownbeat >= 0.0 && bar > 0.0
+        && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
+    {
+        double opening[12] {};
         for (std::int64_t f = 0; f < framesAnalysed; ++f)
         {
             const double centre = static_cast<double> ((f + 1) * hop) / sampleRate;
             const double bars = (centre - firstDownbeat) / bar;
-            const double inBar = bars - std::floor (bars);
-            if (bars < 0.0 || static_cast<std::int64_t> (bars) % 4 != 0 || inBar >= 0.5)
+            if (bars < 0.0 || static_cast<std::int64_t> (bars) % 4 != 0 || bars - std::floor (bars) >= 0.25)
                 continue;
-            for (int c = inBar < 0.25 ? 0 : 12; c < 24; ++c)
+            for (int c = 0; c < 12; ++c)
                 opening[c] += registers[static_cast<std::size_t> (f) * 24 + (std::size_t) c];
         }
-    double openingBass = 0.0, openingChords = 0.0;
-    for (int c = 0; c < 12; ++c)
-    {
-        openingBass += opening[c];
-        openingChords += opening[12 + c];
-    }
-
-    double best = -2.0;
-    int bestKey = 24;
-    for (int tonic = 0; tonic < 12; ++tonic)
-    {
-        for (const bool minor : { false, true })
-        {
-            double r = correlation (normalised, minor ? minorProfile : majorProfile, tonic);
-            // Key numbers and pitch classes both count from A.
-            const int root = tonic;
-            if (openingBass > 0.0)
-                r += phraseWeight * opening[root] / openingBass;
-            if (openingChords > 0.0)
-                r += phraseWeight * (opening[12 + root] + opening[12 + (root + (minor ? 3 : 4)) % 12] + opening[12 + (root + 7) % 12])
-                     / openingChords;
-            if (r > best)
-            {
-                best = r;
-                bestKey = tonic + (minor ? 12 : 0);
-            }
-        }
+        if (opening[relative % 12] > opening[bestKey % 12])
+            bestKey = relative;
     }
     key = bestKey;
 }

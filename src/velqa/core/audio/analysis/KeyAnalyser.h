@@ -40,9 +40,9 @@ public:
 
     int process (const juce::AudioSourceChannelInfo& info) override;
 
-    /** Where the track's bars lie, from the grid the tempo analysis found: the key weighs the
-        chords that open its phrases. Call before computeKey; without it the key is judged from
-        the whole track alike. */
+    /** Where the track's bars lie, from the grid the tempo analysis found: between a key and
+        its relative the bass where the phrases open decides. Call before computeKey; without
+        it the key is judged from the whole track alike. */
     void setBars (double firstDownbeatSeconds, double barSeconds);
 
     /** Finishes the estimation and sets the key text. */
@@ -62,13 +62,15 @@ private:
     juce::String keyText;
 };
 
-/** Our key estimator: a chroma vector of the whole track (magnitudes of the semitones from A1
-    to A6 that stand above the spectrum around them, so that the noise of drums counts little,
-    folded onto 12 pitch classes), correlated with the 24 rotations of a major and a minor key
-    profile. Where the bars are known, the key whose tonic the bass holds and whose tonic chord
-    sounds at the start of the four-bar phrases gains: a loop of the relative keys' chords, or
-    one leaning on its dominant, is heard in the key it starts its phrases from. Memory grows
-    by 24 numbers per frame (about 5 per second). */
+/** Our key estimator: from the whole track, the pitch classes of the register above the bass
+    (magnitudes of the semitones from A3 to A6 that stand above the spectrum around them, so
+    that the noise of drums counts little) and the notes the bass plays (the lowest strong
+    semitone from C2 to G#3 in each frame), correlated with the 24 rotations of a major and a
+    minor key profile; a key gains by the share of the bass its tonic holds. Whichever chord a
+    phrase opens on, the bass rests longest on the tonic. Where the bars are known and a major
+    key and its relative minor score alike (a loop of their chords resting on neither), the
+    one whose tonic the bass plays where the phrases open wins. Memory grows by 25 numbers per
+    frame (about 5 frames per second). */
 class KeyFinderImpl : public KeyAnalyser::Impl
 {
 public:
@@ -103,6 +105,13 @@ private:
     double chroma[12] {};
     /** Per frame the pitch classes of the bass register (A1-G#3), then of the register above. */
     std::vector<float> registers;
+    /** Per frame the pitch class the bass plays (-1 for none) and how far it stands out. */
+    struct BassNote
+    {
+        std::int8_t pitchClass = -1;
+        float level = 0.0f;
+    };
+    std::vector<BassNote> bassNotes;
     double firstDownbeat = -1.0, bar = 0.0;
     int key = 24;
     std::int64_t framesAppended = 0;

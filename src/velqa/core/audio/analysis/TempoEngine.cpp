@@ -295,31 +295,58 @@ TempoEngine::TempoEngine (std::int64_t totalSamples, int inputRate, int blockSam
 {
     reduction = stereo ? 2 : 1;
     sampleRate = inputRate;
-    if (inputRate == 96000)
+    // Twice or four times 44.1 or 48 kHz is analysed at 44.1 or 48 kHz: the detectors' bins and
+    // hops then keep their frequencies and times (at 88.2 kHz the snare's bins held the hats).
+    for (const int analysisRate : { 44100, 48000 })
     {
-        reduction *= 2;
-        sampleRate = 48000;
+        if (inputRate == 2 * analysisRate || inputRate == 4 * analysisRate)
+        {
+            decimation = inputRate / analysisRate;
+            reduction *= decimation;
+            sampleRate = analysisRate;
+        }
     }
-    else if (inputRate == 192000)
+    // Half of 44.1 kHz is analysed at 44.1 kHz, each frame followed by a zero the low-pass
+    // fills in (its detectors' frames were twice as long, its lines a low hop late).
+    if (inputRate == 22050)
     {
-        reduction *= 4;
-        sampleRate = 48000;
+        interpolation = 2;
+        sampleRate = 44100;
+    }
+    // An eighth-order Butterworth low-pass at 0.42 of the lower rate, as four sections at the
+    // higher one.
+    if (decimation > 1 || interpolation > 1)
+    {
+        const double w = 2.0 * 3.14159265358979323846 * 0.42 * std::min (sampleRate, inputRate) / std::max (sampleRate, inputRate);
+        const double qs[4] = { 0.50979558, 0.60134489, 0.89997622, 2.56291545 };
+        for (int i = 0; i < 4; ++i)
+        {
+            const double alpha = std::sin (w) / (2.0 * qs[i]), c = std::cos (w), a0 = 1.0 + alpha;
+            auto& f = antiAlias[i];
+            f.b0 = (float) ((1.0 - c) / 2.0 / a0);
+            f.b1 = (float) ((1.0 - c) / a0);
+            f.b2 = f.b0;
+            f.a1 = (float) (-2.0 * c / a0);
+            f.a2 = (float) ((1.0 - alpha) / a0);
+        }
     }
     hopRate = sampleRate / 128.0;
     hopSecs = 128.0 / sampleRate;
-    blockFrames = blockSamples / reduction;
+    blockFrames = blockSamples / reduction * interpolation;
     // Frames after the downmix and rate reduction; a count beyond 32 bits (days of audio) is
     // analysed as far as 32 bits reach.
-    totalFrames = (int32_t) std::clamp<std::int64_t> (totalSamples / reduction, 0, std::numeric_limits<int32_t>::max());
+    totalFrames = (int32_t) std::clamp<std::int64_t> (totalSamples / reduction * interpolation, 0, std::numeric_limits<int32_t>::max());
 
     valid = blockFrames >= 2048 && blockFrames % 2048 == 0 && (int64_t) totalFrames >= 10 * (int64_t) sampleRate
-            && sampleRate >= 22050;
+            && inputRate >= 22050;
     if (! valid)
         return;
 
     position = 0;
     cappedFrames = std::min (totalFrames, onsetFrameCap);
     halfRate.assign ((size_t) blockFrames / 2, 0.0f);
+    if (interpolation > 1)
+        interpolated.assign ((size_t) blockFrames, 0.0f);
     bands = std::make_unique<TempoBandAnalyser> (totalFrames / 2, sampleRate);
     onsetsFine = std::make_unique<OnsetDetector> (cappedFrames, sampleRate, 128, 1);
     onsetsLow = std::make_unique<OnsetDetector> (cappedFrames, sampleRate, 256, 2);
@@ -332,22 +359,45 @@ bool TempoEngine::process (float* block)
     if (! valid || position > totalFrames)
         return false;
 
-    switch (reduction)
+    const int channels = reduction / decimation;
+    const auto lowPass = [this] (float x) {
+        for (auto& f : antiAlias)
+        {
+            const float y = f.b0 * x + f.z1;
+            f.z1 = f.b1 * x - f.a1 * y + f.z2;
+            f.z2 = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        return x;
+    };
+    if (interpolation > 1)
     {
-        case 2:
+        for (int n = 0; n < blockFrames / 2; ++n)
+        {
+            const float x = channels == 2 ? block[2 * n] + block[2 * n + 1] : 2.0f * block[n];
+            interpolated[(size_t) (2 * n)] = lowPass (x);
+            interpolated[(size_t) (2 * n + 1)] = lowPass (0.0f);
+        }
+        block = interpolated.data();
+    }
+    else if (decimation == 1)
+    {
+        if (channels == 2)
             for (int k = 0; k < blockFrames; ++k)
                 block[k] = (block[2 * k] + block[2 * k + 1]) * 0.5f;
-            break;
-        case 4:
-            for (int k = 0; k < blockFrames; ++k)
-                block[k] = (block[4 * k] + block[4 * k + 1] + block[4 * k + 2] + block[4 * k + 3]) * 0.25f;
-            break;
-        case 8:
-            for (int k = 0; k < blockFrames; ++k)
-                block[k] = (block[8 * k] + block[8 * k + 1] + block[8 * k + 4] + block[8 * k + 5]) * 0.25f;
-            break;
-        default:
-            break;
+    }
+    else
+    {
+        // Each input frame's mix through the low-pass, every decimation-th kept: in place, as
+        // a frame is written only where one already read lay.
+        int kept = 0;
+        const int inputFrames = blockFrames * decimation;
+        for (int n = 0; n < inputFrames; ++n)
+        {
+            const float x = lowPass (channels == 2 ? (block[2 * n] + block[2 * n + 1]) * 0.5f : block[n]);
+            if (n % decimation == decimation - 1)
+                block[kept++] = x;
+        }
     }
 
     for (int i = 0; i < blockFrames / 2; ++i)
@@ -419,6 +469,55 @@ double TempoEngine::scan (double from, double to, double step, bool fine) const
     if (fine && (! scored || std::log10 ((highest + 0.001) / (lowest + 0.001)) < 1.5))
         return 0.0;
     return best;
+}
+
+double TempoEngine::onsetShare (double bpm) const
+{
+    const int hops = onsetsFine->hopCount();
+    const double period = 60.0 / bpm * hopRate;
+    const int reach = (int) std::ceil (0.012 * hopRate);
+    const int window = (int) (20.0 * hopRate);
+    if (! (period > 2.0 * reach) || hops < window)
+        return 0.0;
+    // Whether an onset lies within the reach of each hop: onsets of at least half the typical
+    // strength (the weakest come and go with the last digits of the spectra).
+    std::vector<float> strengths;
+    for (int h = 0; h < hops; ++h)
+        if (onsetsFine->onsetAt (h))
+            strengths.push_back (onsetsFine->strength (h));
+    if (strengths.empty())
+        return 0.0;
+    std::nth_element (strengths.begin(), strengths.begin() + (long) strengths.size() / 2, strengths.end());
+    const float weakest = 0.5f * strengths[strengths.size() / 2];
+    const auto strong = [&] (int h) { return onsetsFine->onsetAt (h) && onsetsFine->strength (h) >= weakest; };
+    std::vector<uint8_t> near ((size_t) hops, 0);
+    for (int h = 0; h < hops; ++h)
+        if (strong (h))
+            for (int k = std::max (0, h - reach); k <= std::min (hops - 1, h + reach); ++k)
+                near[(size_t) k] = 1;
+    double total = 0.0;
+    int windows = 0;
+    for (int start = 0; start + window <= hops; start += window)
+    {
+        int onsets = 0;
+        for (int h = start; h < start + window; ++h)
+            onsets += strong (h) ? 1 : 0;
+        // Too few onsets to tell (a window outside those analysed, a break without drums).
+        if (onsets < (int) (window / period))
+            continue;
+        double bestShare = 0.0;
+        for (int phase = 0; phase < (int) std::ceil (period); ++phase)
+        {
+            int lines = 0, hit = 0;
+            for (double x = start + phase; x < start + window; x += period, ++lines)
+                hit += near[(size_t) std::floor (x)];
+            if (lines > 0)
+                bestShare = std::max (bestShare, (double) hit / lines);
+        }
+        total += bestShare;
+        ++windows;
+    }
+    return windows > 0 ? total / windows : 0.0;
 }
 
 void TempoEngine::estimatePhase (double bpm, TempoCandidate& record) const
@@ -526,7 +625,7 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
             strongest = std::max (strongest, (double) onsetsFine->strength (h));
         return strongest;
     };
-    double onBeats = 0.0, after = 0.0, before = 0.0;
+    double onBeats = 0.0, after = 0.0, before = 0.0, onSixteenths = 0.0, between = 0.0;
 
     double maxStrength = 0.0;
     for (int i = 0; i < record.beatCount; ++i)
@@ -536,6 +635,11 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         onBeats += onsetNear (beat.time);
         after += onsetNear (beat.time + period / 4.0);
         before += onsetNear (beat.time + 3.0 * period / 4.0);
+        for (int k = 0; k < 4; ++k)
+        {
+            onSixteenths += onsetNear (beat.time + k * period / 4.0);
+            between += onsetNear (beat.time + (2 * k + 1) * period / 8.0);
+        }
         const double pos = (beat.time + 0.008) * hopRate;
         double s = 0.0;
         if (record.fine)
@@ -552,8 +656,42 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         beat.strength = s;
         maxStrength = std::max (maxStrength, s);
     }
-    const double between = std::min (after, before);
-    record.beatContrast = between > 0.0 ? onBeats / between : (onBeats > 0.0 ? 1.0e6 : 0.0);
+    const double aside = std::min (after, before);
+    record.beatContrast = aside > 0.0 ? onBeats / aside : (onBeats > 0.0 ? 1.0e6 : 0.0);
+    record.gridContrast = between > 0.0 ? onSixteenths / between : (onSixteenths > 0.0 ? 1.0e6 : 0.0);
+
+    // A tempo that drifts leaves the straight lines far from the beats over much of the
+    // track: the sixteenths' contrast is also taken over ten seconds at a time, each at the
+    // phase where its sixteenths hold the most, and the middle of those counts where higher.
+    const double window = 10.0;
+    std::vector<double> contrasts;
+    for (double from = 0.0; from + window <= record.duration; from += window)
+    {
+        const int steps = 32;
+        double bestOn = 0.0, bestBetween = 0.0;
+        for (int p = 0; p < steps; ++p)
+        {
+            const double phase = from + p * period / 4.0 / steps;
+            double on = 0.0, off = 0.0;
+            for (double t = phase; t < from + window; t += period / 4.0)
+            {
+                on += onsetNear (t);
+                off += onsetNear (t + period / 8.0);
+            }
+            if (on > bestOn)
+            {
+                bestOn = on;
+                bestBetween = off;
+            }
+        }
+        if (bestOn > 0.0)
+            contrasts.push_back (bestBetween > 0.0 ? bestOn / bestBetween : 1.0e6);
+    }
+    if (contrasts.size() >= 3)
+    {
+        std::nth_element (contrasts.begin(), contrasts.begin() + (long) contrasts.size() / 2, contrasts.end());
+        record.gridContrast = std::max (record.gridContrast, contrasts[contrasts.size() / 2]);
+    }
     for (auto& beat : record.beats)
     {
         beat.strength /= maxStrength + 1e-10;
@@ -633,10 +771,17 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     // pattern, the kick on both "ones", the snare on the backbeats between the grid's lines.
     constexpr double noSnare = 0.05;
     const auto at = [] (const double* lane, int s) { return lane[((s % 16) + 16) % 16]; };
+    // Read at twice the tempo, a bar without a kick on every beat must have its snare on both
+    // backbeats of each half: a break's kicks on "one" and on the "and" of 1 and 3, with the
+    // snare on 2 and 4, fit half a beat late otherwise (or keep lines that lie there), its
+    // snare taken for the backbeats of the halves. Under dembow's kick on every beat its
+    // snare on the last sixteenth of each half counts alone.
     const auto fit = [&] (int d) {
         const double backbeat = at (kick, d) * (at (snare, d + 4) + at (snare, d + 12) + noSnare);
-        const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8))
-                               * (at (snare, d + 2) + at (snare, d + 6) + at (snare, d + 10) + at (snare, d + 14) + noSnare);
+        const double first = at (snare, d + 2) + at (snare, d + 10), second = at (snare, d + 6) + at (snare, d + 14);
+        const bool everyBeat = std::min (at (kick, d + 4), at (kick, d + 12)) >= 0.5 * std::min (at (kick, d), at (kick, d + 8));
+        const double snares = everyBeat ? first + second : 2.0 * std::min (first, second);
+        const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8)) * (snares + noSnare);
         return std::max (backbeat, doubled);
     };
     double fits[16] {};
@@ -728,6 +873,60 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
         {
             bestScore = score;
             one = o;
+        }
+    }
+
+    // Three beats a bar: the kicks on the beats, and the chords' changes, repeat every third
+    // beat and not every fourth. Then the "one" is the beat of the three where both are
+    // strongest.
+    int barBeats = 4;
+    if (beatCount >= 24)
+    {
+        std::vector<double> kicks ((size_t) beatCount, 0.0), changes ((size_t) beatCount, 0.0);
+        for (int i = 0; i < beatCount; ++i)
+        {
+            kicks[(size_t) i] = riseNear (first + i * period, true);
+            changes[(size_t) i] = i >= 2 && i + 1 < beatCount ? change (i) : 0.0;
+        }
+        // Normalised autocorrelation at a lag; 0 for a lane that hardly varies (a kick on
+        // every beat says nothing of the bar).
+        const auto repeats = [] (const std::vector<double>& lane, int lag) {
+            double mean = 0.0;
+            for (const double v : lane)
+                mean += v;
+            mean /= (double) lane.size();
+            double power = 0.0, together = 0.0;
+            for (std::size_t i = 0; i < lane.size(); ++i)
+            {
+                power += (lane[i] - mean) * (lane[i] - mean);
+                if (i + (std::size_t) lag < lane.size())
+                    together += (lane[i] - mean) * (lane[i + (std::size_t) lag] - mean);
+            }
+            if (! (mean > 0.0) || std::sqrt (power / (double) lane.size()) < 0.25 * mean)
+                return 0.0;
+            return together / power;
+        };
+        const double byThree = repeats (kicks, 3) + repeats (changes, 3), byFour = repeats (kicks, 4) + repeats (changes, 4);
+        if (byThree > byFour + 0.5 && std::max (repeats (kicks, 3), repeats (changes, 3)) > 0.4)
+        {
+            barBeats = 3;
+            double kick3[3] {}, change3[3] {};
+            for (int i = 0; i < beatCount; ++i)
+            {
+                kick3[i % 3] += kicks[(size_t) i];
+                change3[i % 3] += changes[(size_t) i];
+            }
+            const double topKick = *std::max_element (kick3, kick3 + 3), topChange = *std::max_element (change3, change3 + 3);
+            bestScore = -1.0;
+            for (int o = 0; o < 3; ++o)
+            {
+                const double score = (topKick > 0.0 ? kick3[o] / topKick : 0.0) + (topChange > 0.0 ? change3[o] / topChange : 0.0);
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    one = o;
+                }
+            }
         }
     }
 
@@ -844,15 +1043,183 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
             while (first < 0.0)
             {
                 first += fitted;
-                one = (one + 3) % 4;
+                one = (one + barBeats - 1) % barBeats;
             }
         }
     }
 
+    placed.beatsPerBar = barBeats;
     placed.bpm = 60.0 / fitted;
     placed.firstBeat = first;
     placed.downbeat = first + one * fitted;
     return placed;
+}
+
+std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
+{
+    if (! valid || ! (placed.bpm > 0.0))
+        return {};
+    const double period = 60.0 / placed.bpm;
+    const double duration = (double) totalFrames / sampleRate;
+    const double lowHopRate = sampleRate / 256.0;
+    const int lowHops = onsetsLow->hopCount();
+    const auto rise = [&] (int h) { return h >= 0 && h < lowHops ? (double) onsetsLow->kickRise (h) + onsetsLow->snareRise (h) : 0.0; };
+
+    // The strongest attack within the reach of a time: its seconds (between hops, where a
+    // parabola through it and its neighbours peaks) and strength.
+    const auto attackNear = [&] (double seconds, double reach) {
+        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+        const int span = (int) std::ceil (reach * lowHopRate);
+        int strongestHop = -1;
+        double strongest = 0.0;
+        for (int h = std::max (0, centre - span); h <= std::min (lowHops - 1, centre + span); ++h)
+            if (rise (h) > strongest)
+            {
+                strongest = rise (h);
+                strongestHop = h;
+            }
+        if (strongestHop < 0)
+            return std::pair<double, double> { seconds, 0.0 };
+        const double before = rise (strongestHop - 1), after = rise (strongestHop + 1);
+        const double curve = before - 2.0 * strongest + after;
+        const double offset = curve < 0.0 ? std::clamp (0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+        return std::pair<double, double> { (strongestHop - 1 + offset) / lowHopRate, strongest };
+    };
+
+    const int count = (int) std::floor ((duration - placed.firstBeat) / period) + 1;
+    if (count < 32)
+        return {};
+
+    // How strong an attack on a beat typically is, on the straight grid.
+    std::vector<double> strengths;
+    for (int i = 0; i < count; ++i)
+        strengths.push_back (attackNear (placed.firstBeat + i * period, 0.025).second);
+    std::nth_element (strengths.begin(), strengths.begin() + count / 2, strengths.end());
+    const double typical = strengths[(size_t) count / 2];
+    if (! (typical > 0.0))
+        return {};
+
+    // Beat by beat from the first: the next beat is looked for where a line through the last
+    // attacks found leads, within an eighth of a beat (short of the sixteenths around it).
+    const double reach = std::min (0.06, period / 8.0);
+    std::vector<double> found ((size_t) count, -1.0);
+    std::vector<int> recent;
+    for (int i = 0; i < count; ++i)
+    {
+        double expected = placed.firstBeat + i * period;
+        if (recent.size() >= 4)
+        {
+            double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+            for (const int j : recent)
+            {
+                const double t = found[(size_t) j];
+                w += 1.0;
+                wi += j;
+                wt += t;
+                wii += (double) j * j;
+                wit += j * t;
+            }
+            const double spread = w * wii - wi * wi;
+            if (spread > 0.0)
+            {
+                const double slope = (w * wit - wi * wt) / spread;
+                // A line far from the tempo found is a run of wrong attacks: the tempo holds.
+                if (std::abs (slope - period) < 0.1 * period)
+                    expected = (wt - slope * wi) / w + slope * i;
+            }
+        }
+        else if (! recent.empty() && i - recent.back() < 3)
+            expected = found[(size_t) recent.back()] + (i - recent.back()) * period;
+        const auto [at, strength] = attackNear (expected, reach);
+        if (strength >= 0.3 * typical)
+        {
+            found[(size_t) i] = at;
+            recent.push_back (i);
+            if (recent.size() > 8)
+                recent.erase (recent.begin());
+        }
+        // Three beats without an attack where the line led (a tempo change it could not
+        // follow, a break without drums): the beats are looked for on the grid placed again.
+        else if (! recent.empty() && i - recent.back() >= 3)
+            recent.clear();
+    }
+
+    // Each beat from a line through the attacks of the four beats either side of it (the
+    // players' small misses and the detector's hops smoothed), where at least three of them
+    // were found; the others from their neighbours.
+    std::vector<double> beats ((size_t) count, -1.0);
+    int followed = 0;
+    double worst = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+        for (int j = std::max (0, i - 4); j <= std::min (count - 1, i + 4); ++j)
+            if (found[(size_t) j] >= 0.0)
+            {
+                const double t = found[(size_t) j];
+                w += 1.0;
+                wi += j;
+                wt += t;
+                wii += (double) j * j;
+                wit += j * t;
+            }
+        const double spread = w * wii - wi * wi;
+        if (w < 3.0 || ! (spread > 0.0))
+            continue;
+        const double slope = (w * wit - wi * wt) / spread;
+        beats[(size_t) i] = (wt - slope * wi) / w + slope * i;
+        ++followed;
+        worst = std::max (worst, std::abs (beats[(size_t) i] - (placed.firstBeat + i * period)));
+    }
+    // Too few beats followed to trust, or a straight grid that already keeps to them.
+    if (followed < count / 2 || worst <= 0.015)
+        return {};
+    // The share of lines with an attack within 15 ms: the beats followed must hold clearly
+    // more of them than the straight grid (on a steady track a follower led astray by a fill
+    // holds fewer).
+    const auto hits = [&] (const auto& lineAt) {
+        int hit = 0, lines = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double line = lineAt (i);
+            if (line < 0.0)
+                continue;
+            ++lines;
+            hit += attackNear (line, 0.015).second >= 0.5 * typical ? 1 : 0;
+        }
+        return lines > 0 ? (double) hit / lines : 0.0;
+    };
+    const double straightHits = hits ([&] (int i) { return placed.firstBeat + i * period; });
+    const double followedHits = hits ([&] (int i) { return beats[(size_t) i]; });
+    if (followedHits < straightHits + 0.15)
+        return {};
+    for (int i = 0; i < count; ++i)
+    {
+        if (beats[(size_t) i] >= 0.0)
+            continue;
+        int before = i - 1, after = i + 1;
+        while (before >= 0 && beats[(size_t) before] < 0.0)
+            --before;
+        while (after < count && beats[(size_t) after] < 0.0)
+            ++after;
+        if (before >= 0 && after < count)
+            beats[(size_t) i] = beats[(size_t) before] + (beats[(size_t) after] - beats[(size_t) before]) * (i - before) / (after - before);
+        else if (before >= 0)
+            beats[(size_t) i] = beats[(size_t) before] + (i - before) * period;
+        else
+            beats[(size_t) i] = -1.0;
+    }
+    // Leading beats before the first one followed: back from it at the tempo.
+    int first = 0;
+    while (first < count && beats[(size_t) first] < 0.0)
+        ++first;
+    for (int i = first - 1; i >= 0; --i)
+        beats[(size_t) i] = beats[(size_t) i + 1] - period;
+    std::vector<double> kept;
+    for (const double b : beats)
+        if (b >= 0.0 && b < duration && (kept.empty() || b > kept.back() + 0.5 * period))
+            kept.push_back (b);
+    return kept;
 }
 
 bool TempoEngine::computeResults (TempoCandidate* records)
@@ -865,7 +1232,23 @@ bool TempoEngine::computeResults (TempoCandidate* records)
 
     const double t1 = scan (12.5, 600.0, 0.1, false);
     const double t2 = scan (t1 - 0.2, t1 + 0.2, t1 * 0.0005 / 150.0, true);
-    const double tempo = t2 != 0.0 ? t2 : t1;
+    double tempo = t2 != 0.0 ? t2 : t1;
+    // Three beats a bar: the onsets' repetition often leads to four lines a bar (4/3 of the
+    // tempo) or two (2/3 of it, which is 4/3 an octave up). Between 100 and 200 BPM, where
+    // lines are dense enough to miss, the lines of 4/3 of the tempo fall between a waltz's
+    // beats and eighths, where those of the tempo itself find onsets; an octave lower the
+    // waltz's tempo finds onsets on its lines as well (a 4/4 track's does not there either).
+    if (tempo > 0.0)
+    {
+        double fast = tempo;
+        while (fast < 100.0)
+            fast *= 2.0;
+        while (fast >= 200.0)
+            fast /= 2.0;
+        const double found = onsetShare (fast), slower = onsetShare (fast * 0.75);
+        if (slower >= 0.9 && slower >= found + 0.05 && onsetShare (fast * 0.375) >= onsetShare (fast * 0.5) - 0.02)
+            tempo = fast * 0.75;
+    }
 
     auto fold = [] (double x, double lo, double hi) {
         if (x <= 0.0)
@@ -881,7 +1264,7 @@ bool TempoEngine::computeResults (TempoCandidate* records)
     {
         auto& record = results[r];
         record = TempoCandidate {};
-        record.fine = t2 != 0.0 && sampleRate >= 44100;
+        record.fine = t2 != 0.0 && sampleRate / interpolation >= 44100;
         record.duration = (double) totalFrames / sampleRate;
         record.minBpm = r == 0 ? 50.0 : 100.0;
         record.maxBpm = r == 0 ? 100.0 : 200.0;

@@ -33,6 +33,10 @@ struct TempoCandidate
         beats were found (at the slower of two tempi an octave apart the quarters may hold the
         eighths of the faster). */
     double beatContrast = 0.0;
+    /** Onset strength on the sixteenths of the beats over that halfway between them: drums
+        play on the sixteenths, a break's ghost notes too, where the beats' own contrast is
+        low; a pad's few onsets fall anywhere. */
+    double gridContrast = 0.0;
 };
 
 // A spectrum over a sliding window of N samples advanced by `hop` new samples per call.
@@ -146,6 +150,8 @@ struct GridPlacement
     double bpm = 0.0;
     double firstBeat = 0.0;
     double downbeat = 0.0;
+    /** 4, or 3 where the kicks and the chords come every third beat (a waltz). */
+    int beatsPerBar = 4;
 };
 
 // Estimates a whole track's tempo, beat phase and downbeat from its decoded audio fed in blocks.
@@ -174,12 +180,21 @@ public:
     // change; then fits the tempo to the attacks next to the lines. Call after computeResults.
     GridPlacement alignGrid (double bpm, double phase) const;
 
+    // Where the beats of a track whose tempo drifts or changes lie: from the grid placed, each
+    // beat followed to the kick or snare attack next to where the beats before it lead, in
+    // seconds. Empty where the straight grid keeps within 15 ms of the attacks throughout.
+    std::vector<double> followBeats (const GridPlacement& placed) const;
+
     // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
     bool onsetAtHop (int hopIndex) const;
     double hopSeconds() const { return hopSecs; }
 
 private:
     double scan (double from, double to, double step, bool fine) const;
+    /** The share of a straight grid's lines at this tempo with an onset within 12 ms, at the
+        best phase of each 20 s (drift moves it): near 1 for the beats and the eighths of
+        most music, lower for a tempo whose lines fall between them. */
+    double onsetShare (double bpm) const;
     void estimatePhase (double bpm, TempoCandidate& record) const;
     void placeBeats (TempoCandidate& record) const;
 
@@ -190,6 +205,16 @@ private:
     double hopSecs = 0.0;
     bool valid = false;
     int32_t reduction = 1;
+    /** Input frames to one analysis frame (2 or 4 above 48 kHz) or analysis frames to one input
+        frame (2 at 22.05 kHz), and the low-pass that keeps what lies above the lower rate's
+        Nyquist (hats' noise, or the images of the frames between zeros) out. */
+    int32_t decimation = 1, interpolation = 1;
+    std::vector<float> interpolated;
+    struct Section
+    {
+        float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    };
+    Section antiAlias[4];
     int32_t position = 0;
     int32_t cappedFrames = 0;
     std::vector<float> halfRate;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -414,16 +415,28 @@ TEST (BpmAnalyser, TheGridStartsOnTheBeatsFoundBelow44kHzAndThroughATempoChange)
         EXPECT_LT (distanceModulo (analyser.getBeatGrid().getFirstBeat (0.0), 300.0, 500.0), 15.0);
     }
 
-    // Half a minute at 120 BPM, then half a minute at 128 from 30 s: one straight grid at 128,
-    // on the clicks of its part rather than at the track's first sample.
+    // Half a minute at 120 BPM, then half a minute at 128 from 30 s: a grid of the beats
+    // themselves, on the clicks of both parts, at 120 BPM in the first and 128 in the second.
     auto reader = changeReader (44100);
     BpmAnalyser analyser (*reader, 8192);
     feedAll (analyser, *reader);
-    EXPECT_NEAR (analyser.getBpm(), 128.0, 0.1);
     ASSERT_TRUE (analyser.hasBeatGrid());
-    const double first = analyser.getBeatGrid().getFirstBeat (0.0);
-    EXPECT_GT (first, 15.0);
-    EXPECT_LT (distanceModulo (first, 30000.0, 60000.0 / analyser.getBpm()), 15.0);
+    const auto& grid = analyser.getBeatGrid();
+    EXPECT_NEAR (grid.getBpm (15000.0), 120.0, 0.5);
+    EXPECT_NEAR (grid.getBpm (45000.0), 128.0, 0.5);
+    int lines = 0, onClicks = 0;
+    for (double line = grid.getFirstBeat (0.0); line < 59000.0; ++lines)
+    {
+        const double miss = line < 30000.0 - 250.0 ? distanceModulo (line, 300.0, 500.0) : distanceModulo (line, 30000.0, 60000.0 / 128.0);
+        onClicks += miss < 15.0 ? 1 : 0;
+        const double next = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
+        if (! (next > line + 1.0))
+            break;
+        line = next;
+    }
+    EXPECT_GT (lines, 115);
+    // Only the lines of the four beats either side of the change may miss.
+    EXPECT_GE (onClicks, lines - 8) << "of " << lines << " lines";
 }
 
 TEST (BpmAnalyser, ATrackWithoutBeatsGetsNoTempoAndNoGrid)
@@ -487,5 +500,182 @@ TEST (BpmAnalyser, TheGridLiesOnTheStrongBeatsAndItsBarsOnTheOne)
         const double beatMs = 60000.0 / c.bpm;
         EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), track.firstBeat * 1000.0, beatMs), 20.0);
         EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), track.downbeat * 1000.0, 4.0 * beatMs), 20.0);
+    }
+}
+
+// Breaks with ghost notes behind a pre-roll, waltzes, a band that drifts by about 1 BPM and a
+// tempo change: the grid's every beat lies within 20 ms of the track's (a grid of the beats
+// themselves where one tempo cannot), and its bars hold the track's beats from its "one".
+TEST (BpmAnalyser, BreaksWaltzesAndDriftingTempiGetGridsOnTheirBeatsAndBars)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        const char* name;
+        Style style;
+        double bpm, preRoll, drift, tempoAfter;
+        int beatsPerBar;
+    };
+    const Case cases[] = {
+        { "break", Style::breakbeat, 134, 0.0, 0.0, 0.0, 4 },        { "break, pre-roll", Style::breakbeat, 127, 1.7, 0.0, 0.0, 4 },
+        { "waltz", Style::waltz, 110, 0.0, 0.0, 0.0, 3 },            { "waltz, pre-roll", Style::waltz, 138, 0.9, 0.0, 0.0, 3 },
+        { "house, drift", Style::house, 124, 0.0, 1.0 / 124, 0.0, 4 }, { "pop, tempo change", Style::pop, 112, 0.0, 0.0, 116, 4 },
+    };
+    Range range (75, 150);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 60.0;
+        shape.preRoll = c.preRoll;
+        shape.drift = c.drift;
+        shape.beatsPerBar = c.beatsPerBar;
+        if (c.tempoAfter > 0.0)
+        {
+            shape.changeAt = 14;
+            shape.tempoAfter = c.tempoAfter;
+        }
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, 44100);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        if (c.drift == 0.0 && c.tempoAfter == 0.0)
+        {
+            EXPECT_NEAR (analyser.getBpm(), c.bpm, 0.05);
+        }
+
+        // Every line against the nearest beat of the track, and the bar starts against its bars.
+        int lines = 0, onBeats = 0;
+        for (double line = grid.getFirstBeat (0.0); line < track.beats.back() * 1000.0; ++lines)
+        {
+            const auto next = std::lower_bound (track.beats.begin(), track.beats.end(), line / 1000.0);
+            double miss = 1.0e9;
+            if (next != track.beats.end())
+                miss = *next - line / 1000.0;
+            if (next != track.beats.begin())
+                miss = std::min (miss, line / 1000.0 - *(next - 1));
+            onBeats += miss < 0.020 ? 1 : 0;
+            // After the grid's last beat the search gives back the position asked.
+            const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
+            if (! (after > line + 1.0))
+                break;
+            line = after;
+        }
+        EXPECT_GT (lines, (int) track.beats.size() - 8);
+        EXPECT_LT (lines, (int) track.beats.size() + 3);
+        EXPECT_GE (onBeats, lines * 95 / 100) << "of " << lines << " lines";
+
+        const double master = grid.getMasterDownBeatPosition (0.0);
+        const double nextBar = grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0);
+        const double beat = 60000.0 / c.bpm;
+        EXPECT_NEAR ((nextBar - master) / beat, c.beatsPerBar, 0.2);
+        double barMiss = 1.0e9;
+        for (const double bar : track.downbeats)
+            barMiss = std::min (barMiss, std::abs (bar * 1000.0 - master));
+        // The master downbeat is one of the beats followed, which keep within 20 ms of the
+        // track's on 95 % of them.
+        EXPECT_LT (barMiss, 25.0);
+    }
+}
+
+namespace
+{
+/** `samples` at `from` Hz as they sound at `to` Hz, one a whole multiple of the other:
+    windowed-sinc interpolation, low-passed below the lower rate's Nyquist (so that a track
+    made once is the same music at each rate). */
+std::vector<float> resampled (const std::vector<float>& samples, int from, int to)
+{
+    if (from == to)
+        return samples;
+    const int lower = std::min (from, to), phases = std::max (1, to / from), step = std::max (1, from / to);
+    const double cutoff = 0.45 * lower / from; // cycles per input sample
+    const int halfTaps = 16 * from / lower;
+    // The taps of each of the output's phases between two input samples.
+    std::vector<std::vector<double>> taps ((size_t) phases, std::vector<double> ((size_t) (2 * halfTaps)));
+    for (int p = 0; p < phases; ++p)
+        for (int t = 0; t < 2 * halfTaps; ++t)
+        {
+            const double x = (double) (t - halfTaps + 1) - (double) p / phases;
+            const double sinc = x == 0.0 ? 2.0 * cutoff : std::sin (2.0 * M_PI * cutoff * x) / (M_PI * x);
+            taps[(size_t) p][(size_t) t] = sinc * (0.42 + 0.5 * std::cos (M_PI * x / halfTaps) + 0.08 * std::cos (2.0 * M_PI * x / halfTaps));
+        }
+    std::vector<float> out ((size_t) ((std::int64_t) samples.size() * to / from));
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        const int p = (int) (n % (size_t) phases), first = (int) (n / (size_t) phases) * step - halfTaps + 1;
+        const auto& tap = taps[(size_t) p];
+        double sum = 0.0;
+        for (int t = 0; t < 2 * halfTaps; ++t)
+            if (first + t >= 0 && first + t < (int) samples.size())
+                sum += samples[(size_t) (first + t)] * tap[(size_t) t];
+        out[n] = (float) sum;
+    }
+    return out;
+}
+} // namespace
+
+// The same music at every rate a file comes in (made at 44.1 or 48 kHz and resampled): the
+// tempo as at 44.1 kHz and the track's, the beat lines within 20 ms of the 44.1 kHz grid's and
+// of the beats, the bars on the "one".
+TEST (BpmAnalyser, EveryRateFrom22To192kHzGivesTheGridOf44kHz)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        const char* name;
+        Style style;
+        double bpm;
+    };
+    const Case cases[] = { { "house", Style::house, 124.0 },         { "hip-hop", Style::hipHop, 78.0 },
+                           { "pop", Style::pop, 104.0 },             { "dembow", Style::reggaeton, 96.0 },
+                           { "drum and bass", Style::drumAndBass, 172.0 }, { "breakbeat", Style::breakbeat, 132.0 },
+                           { "waltz", Style::waltz, 120.0 } };
+    Range range (75, 150);
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 45.0;
+        shape.beatsPerBar = c.style == Style::waltz ? 3 : 4;
+        const auto at44 = zindo::test::makeTrack (shape);
+        shape.sampleRate = 48000.0;
+        const auto at48 = zindo::test::makeTrack (shape);
+        double bpmAt44 = 0.0, firstBeatAt44 = 0.0;
+        for (const int rate : { 44100, 22050, 48000, 88200, 96000, 176400, 192000 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate) + " Hz");
+            const auto& track = rate % 48000 == 0 ? at48 : at44;
+            const auto samples = resampled (track.samples, (int) track.sampleRate, rate);
+            juce::AudioBuffer<float> audio (1, (int) samples.size());
+            audio.copyFrom (0, 0, samples.data(), (int) samples.size());
+            auto reader = toReader (audio, rate);
+            BpmAnalyser analyser (*reader, 8192);
+            feedAll (analyser, *reader);
+            ASSERT_TRUE (analyser.hasBeatGrid());
+            const auto& grid = analyser.getBeatGrid();
+            const double bpm = analyser.getBpm(), firstBeat = grid.getFirstBeat (0.0);
+            const double beatMs = 60000.0 / bpm;
+            EXPECT_NEAR (bpm, zindo::test::foldedIntoDefaultRange (c.bpm), 0.05);
+            EXPECT_LT (distanceModulo (firstBeat, track.firstBeat * 1000.0, 60000.0 / c.bpm), 20.0);
+            double barMiss = 1.0e9;
+            for (const double bar : track.downbeats)
+                barMiss = std::min (barMiss, std::abs (bar * 1000.0 - grid.getMasterDownBeatPosition (0.0)));
+            EXPECT_LT (barMiss, 20.0);
+            if (rate == 44100)
+            {
+                bpmAt44 = bpm;
+                firstBeatAt44 = firstBeat;
+                continue;
+            }
+            EXPECT_NEAR (bpm, bpmAt44, 0.01);
+            EXPECT_LT (distanceModulo (firstBeat, firstBeatAt44, beatMs), 20.0);
+        }
     }
 }

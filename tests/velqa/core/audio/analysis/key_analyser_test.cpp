@@ -107,6 +107,47 @@ TEST (KeyAnalyser, WithItsBarsALoopIsHeardInTheKeyItsPhrasesOpenOn)
     }
 }
 
+// Phrases that open on ii, IV or vi, and cadences with the bass on the root, are heard in the
+// key whose tonic the bass rests on, whichever bar the analyser is told the phrases start on
+// (a pre-roll or a dropped first beat moves the grid's phrase count), with the bars unknown,
+// behind a pre-roll, over drums of several styles.
+TEST (KeyAnalyser, PhrasesOpeningOnAnyDegreeAreHeardInTheirTonicsKey)
+{
+    using zindo::test::Progression;
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        bool minor;
+        Progression progression;
+        double preRoll;
+    };
+    const Case cases[] = {
+        { Style::house, 124, 9, false, Progression::twoFiveOne, 0.0 },    { Style::pop, 96, 2, true, Progression::twoFiveOne, 1.3 },
+        { Style::hipHop, 88, 5, false, Progression::fourFiveOne, 0.0 },  { Style::house, 128, 11, true, Progression::fourFiveOne, 2.2 },
+        { Style::pop, 104, 0, false, Progression::cadence, 0.0 },         { Style::reggaeton, 98, 7, false, Progression::cadence, 0.7 },
+        { Style::breakbeat, 132, 4, true, Progression::sixFourOneFive, 0.0 }, { Style::drumAndBass, 174, 3, false, Progression::cadence, 1.9 },
+    };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.tonic = c.tonic;
+        shape.minor = c.minor;
+        shape.progression = c.progression;
+        shape.preRoll = c.preRoll;
+        const auto track = zindo::test::makeTrack (shape);
+        const double bar = 4.0 * 60.0 / track.bpm;
+        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1), track.key) << c.bpm << " BPM, bars unknown";
+        for (int offBy = 0; offBy < 4; ++offBy)
+            EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1, track.downbeat + offBy * bar, bar), track.key)
+                << c.bpm << " BPM, phrases counted " << offBy << " bars late";
+    }
+}
+
 TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)
 {
     int exact = 0;

@@ -6,8 +6,10 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using velqa::TempoCandidate;
@@ -166,11 +168,12 @@ TEST (TempoEngine, ValidityAndRateReduction)
         { "9.5 s is too short", 9.5, 44100, 2, 8192, false, 44100, 8192 },
         { "exactly 10 s", 10.0, 44100, 2, 8192, true, 44100, 8192 },
         { "8000 Hz", 12.0, 8000, 1, 8192, false, 8000, 8192 },
-        { "mono 22050 Hz", 12.0, 22050, 1, 8192, true, 22050, 8192 },
+        { "mono 22050 Hz", 12.0, 22050, 1, 8192, true, 44100, 16384 },
         { "stereo 96 kHz", 12.0, 96000, 2, 8192, true, 48000, 4096 },
         { "stereo 192 kHz", 12.0, 192000, 2, 8192, true, 48000, 2048 },
         { "mono 192 kHz", 12.0, 192000, 1, 8192, true, 48000, 2048 },
-        { "stereo 88.2 kHz stays", 12.0, 88200, 2, 8192, true, 88200, 8192 },
+        { "stereo 88.2 kHz", 12.0, 88200, 2, 8192, true, 44100, 4096 },
+        { "mono 176.4 kHz", 12.0, 176400, 1, 8192, true, 44100, 2048 },
         { "block not a multiple of 2048", 60.0, 44100, 2, 3000, false, 44100, 3000 },
         { "stereo 192 kHz block too small", 12.0, 192000, 2, 4096, false, 48000, 1024 },
     };
@@ -185,18 +188,35 @@ TEST (TempoEngine, ValidityAndRateReduction)
     }
 }
 
-TEST (TempoEngine, MergesChannelsInPlace)
+TEST (TempoEngine, MergesChannelsInPlaceAndKeepsWhatLiesAboveTheAnalysisRateOut)
 {
-    // Stereo 192 kHz: frames 4k and 4k+2 of each group of four are averaged, left and right.
-    TempoEngine engine (12 * 192000 * 2, 192000, 8192 * 2, true);
-    ASSERT_TRUE (engine.isValid());
-    std::vector<float> block (8192 * 2);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = (float) (i % 8);
-    engine.process (block.data());
-    // (0 + 1 + 4 + 5) / 4
-    EXPECT_FLOAT_EQ (block[0], 2.5f);
-    EXPECT_FLOAT_EQ (block[2047], 2.5f);
+    // Stereo 44.1 kHz: left and right averaged.
+    {
+        TempoEngine engine (12 * 44100 * 2, 44100, 8192 * 2, true);
+        ASSERT_TRUE (engine.isValid());
+        std::vector<float> block (8192 * 2);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = (float) (i % 8);
+        engine.process (block.data());
+        EXPECT_FLOAT_EQ (block[0], 0.5f);
+        EXPECT_FLOAT_EQ (block[3], 6.5f);
+    }
+    // Stereo 192 kHz at 48 kHz: a 3 kHz tone passes whole, a 30 kHz one (that would fold onto
+    // 18 kHz) hardly at all.
+    for (const auto& [hz, lowest, highest] : { std::tuple { 3000.0, 0.95, 1.05 }, std::tuple { 30000.0, 0.0, 0.05 } })
+    {
+        TempoEngine engine (12 * 192000 * 2, 192000, 8192 * 2, true);
+        ASSERT_TRUE (engine.isValid());
+        std::vector<float> block (8192 * 2);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = (float) std::sin (2.0 * 3.14159265358979 * hz * (double) (i / 2) / 192000.0);
+        engine.process (block.data());
+        float peak = 0.0f;
+        for (int k = 1024; k < 2048; ++k)
+            peak = std::max (peak, std::abs (block[(size_t) k]));
+        EXPECT_GE (peak, lowest) << hz;
+        EXPECT_LE (peak, highest) << hz;
+    }
 }
 
 TEST (TempoEngine, SilenceGivesTheFoldedDefaultTempoWithoutFineGridAndNoBeatsStandingOut)
@@ -241,7 +261,7 @@ TEST (TempoEngine, LongTrackTakesOnsetsOnlyFromItsTwoWindows)
         EXPECT_EQ (active[b], expected) << "block at " << start << " s";
     }
     int inside = 0;
-    for (int hop = 0; hop < (int) (seconds * rate / 128); ++hop)
+    for (int hop = 0; hop < (int) (seconds / engine.hopSeconds()); ++hop)
     {
         if (! engine.onsetAtHop (hop))
             continue;
