@@ -20,6 +20,7 @@ namespace
 {
 
 // The collection-only track properties the exports read.
+constexpr lube::Id creationDateProperty{21};
 constexpr lube::Id lastPlayedProperty{52};
 constexpr lube::Id colourProperty{55};
 constexpr lube::Id dateAddedProperty{57};
@@ -149,8 +150,14 @@ void registerRekordboxExports()
 
     exporter.registerProperty (Exporter::grouping,
                                [] (core::Ref<tracks::Track> track) { return getColourLabelName (colourOf (track)); });
+    // The track's own date (an imported library's DateAdded, a file's creation) before the day
+    // it came into this collection.
     exporter.registerProperty (Exporter::dateAdded, [] (core::Ref<tracks::Track> track)
-                               { return formatExportDate (track->getValue (dateAddedProperty)); });
+                               {
+                                   const auto& own = track->getValue (creationDateProperty);
+                                   return formatExportDate (own.isDefined() && own.toDouble() != 0.0 ? own
+                                                                                                     : track->getValue (dateAddedProperty));
+                               });
     exporter.registerProperty (Exporter::lastPlayed, [] (core::Ref<tracks::Track> track)
                                { return formatExportDate (track->getValue (lastPlayedProperty)); });
     exporter.registerProperty (Exporter::colour, [] (core::Ref<tracks::Track> track)

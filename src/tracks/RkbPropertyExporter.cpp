@@ -53,8 +53,14 @@ RkbPropertyExporter::RkbPropertyExporter()
     callbacks[11] = text (genre);
     callbacks[12] = [] (core::Ref<Track> track)
     {
+        // Kind is a text ("MP3 File"): a format code of the collection is written as the
+        // text of its file's extension, an imported Kind text as it came.
         const auto& value = track->getValue (fileType);
-        return value.isDefined() ? value.toDisplayString() : juce::String();
+        const auto shown = value.isDefined() ? value.toDisplayString().trim() : juce::String();
+        if (shown.isNotEmpty() && ! shown.containsOnly ("0123456789-"))
+            return shown;
+        const auto extension = juce::File::createFileWithoutCheckingPath (track->getValue (fullpath).toString()).getFileExtension();
+        return extension.length() > 1 ? extension.substring (1).toUpperCase() + " File" : shown;
     };
     callbacks[13] = whole (size);
     callbacks[14] = whole (duration);

@@ -57,6 +57,24 @@ bool isLibraryRow (const stuff::Row& row)
     return dynamic_cast<const XmlCollectionTrack*> (&row) != nullptr || dynamic_cast<const RkbCollectionTrack*> (&row) != nullptr;
 }
 
+/** The library's own id of the track a row (of the collection list or of a playlist) shows;
+    0 for a row of no library. */
+std::int64_t sourceIdOf (const stuff::Row& row)
+{
+    if (const auto* xml = dynamic_cast<const XmlCollectionTrack*> (&row))
+        return xml->getModel().id;
+    if (const auto* rkb = dynamic_cast<const RkbCollectionTrack*> (&row))
+        return rkb->getModel().id;
+    return 0;
+}
+
+/** What finds a collection track that has no file again: its title, artist and length. */
+juce::String pathlessKey (const stuff::Row& row)
+{
+    return row.getValue (TrackPropertyIds::name).toString() + "\x1f" + row.getValue (TrackPropertyIds::artist).toString() + "\x1f"
+           + juce::String (juce::roundToInt (row.getValue (TrackPropertyIds::duration).toDouble()));
+}
+
 core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
 {
     parent.loadChildren();
@@ -383,14 +401,39 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
     if (path.isNotEmpty() && ! (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()))
         ++counts.missing;
 
-    const auto result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
+    const auto sourceId = sourceIdOf (row);
+    stuff::RowInsertionResult result;
+    if (path.isEmpty())
+    {
+        // A track without a readable location has no file the collection could know it by:
+        // the one an earlier import made for it is found by its title, artist and length.
+        if (! pathlessIndexed)
+        {
+            pathlessIndexed = true;
+            for (int i = 0; i < collection.getSize(); ++i)
+                if (const auto* existing = collection.getRow (i);
+                    existing != nullptr && existing->getValue (TrackPropertyIds::fullpath).toString().isEmpty())
+                    pathless.emplace (pathlessKey (*existing), existing->getId());
+        }
+        if (const auto found = pathless.find (pathlessKey (row)); found != pathless.end() && collection.findRow (found->second) != nullptr)
+            result = { true, false, found->second };
+    }
     if (! result.accepted)
     {
-        // Accepted a moment ago and then not stored: the collection's file takes no more.
-        cutShort = true;
-        return;
+        result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
+        if (! result.accepted)
+        {
+            // Accepted a moment ago and then not stored: the collection's file takes no more.
+            cutShort = true;
+            return;
+        }
+        if (path.isEmpty() && result.created)
+            pathless.emplace (pathlessKey (row), result.id);
     }
 
+    // The playlists' entries find the collection's track through the library's own id.
+    if (sourceId != 0)
+        collectionIdOfSource[sourceId] = result.id;
     importedTracks.push_back (result.id);
     auto* target = collection.findRow (result.id);
     if (target == nullptr)
@@ -496,10 +539,17 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
     list->beginInsert();
     for (int i = 0; i < rows->getSize(); ++i)
     {
+        // An entry is the collection's track made (or found) for the library's track when the
+        // tracks were imported: never a track of its own, nor another one of the same file.
         const core::Ref<stuff::Row> row (rows->getRow (i));
-        const auto added = row != nullptr && collection->canInsertRow (row) ? collection->insertRow ({ row, juce::Time::getCurrentTime() })
-                                                                           : stuff::RowInsertionResult::refused();
-        auto* track = added.accepted ? collection->findRow (added.id) : nullptr;
+        const auto sourceId = row != nullptr ? sourceIdOf (*row) : 0;
+        const auto mapped = collectionIdOfSource.find (sourceId);
+        if (mapped == collectionIdOfSource.end())
+        {
+            ++counts.entriesSkipped;
+            continue;
+        }
+        auto* track = collection->findRow (mapped->second);
         const core::Ref<stuff::Row> entry (track);
         if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
         {

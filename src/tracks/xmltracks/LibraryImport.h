@@ -11,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,11 @@ private:
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
     std::vector<lube::Id> importedTracks, newTracks;
+    /** The collection's track of each of the library's tracks imported, by the library's id. */
+    std::unordered_map<std::int64_t, lube::Id> collectionIdOfSource;
+    /** The collection's tracks without a file, by title, artist and length (made when first needed). */
+    std::unordered_map<juce::String, lube::Id> pathless;
+    bool pathlessIndexed = false;
     std::atomic<bool> stopped { false };
     bool cutShort = false;
     bool runOpen = false;

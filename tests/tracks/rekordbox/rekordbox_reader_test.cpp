@@ -167,7 +167,8 @@ TEST (RekordboxFormat, LocationsAreReadAndWrittenInTheFileUrlForm)
     const Case cases[] = {
         { "file://localhost/C:/My%20Music/%C3%A9t%C3%A9.mp3", true, "C:/My Music/" + ete + ".mp3" },
         { "file://localhost/C:/My%20Music/%c3%a9t%c3%a9.mp3", true, "C:/My Music/" + ete + ".mp3" },
-        { "file://localhost/C:/My Music/a.mp3", false, {} },
+        { "file://localhost/C:/My Music/a.mp3", true, "C:/My Music/a.mp3" },
+        { "file://localhost/C:/My\tMusic/a.mp3", false, {} },
         { "file:///C:/a.mp3", false, {} },
         { "FILE://localhost/C:/a.mp3", false, {} },
         { "file://localhost/C:/Mix%20#2?.mp3", true, "C:/Mix #2?.mp3" },
@@ -481,19 +482,19 @@ TEST (RekordboxReader, IdsCountsAndPlaylistEntries)
             EXPECT_LE (fraction, 1.0) << entries;
     }
 
-    // A TrackID taken twice: both listed, the later under a fresh id, entries find the first.
+    // A TrackID taken twice: the later track is told and left out, never listed under another
+    // id (here 8, the next track's own, whose entry would then find it).
     {
         Read read;
-        readText (libraryWith ("<TRACK TrackID=\"7\" Name=\"first\"/><TRACK TrackID=\"7\" Name=\"second\"/>",
-                               "<NODE Type=\"1\" Name=\"P\" KeyType=\"0\"><TRACK Key=\"7\"/></NODE>"),
+        readText (libraryWith ("<TRACK TrackID=\"7\" Name=\"first\"/><TRACK TrackID=\"7\" Name=\"second\"/>"
+                               "<TRACK TrackID=\"8\" Name=\"third\"/>",
+                               "<NODE Type=\"1\" Name=\"P\" KeyType=\"0\"><TRACK Key=\"7\"/><TRACK Key=\"8\"/></NODE>"),
                   read);
         ASSERT_TRUE (read.read);
         ASSERT_EQ (read.library.getTracks().size(), 2u);
         EXPECT_EQ (read.library.findTrack (7)->name, "first");
-        const auto freshId = read.library.getTracks()[1]->id;
-        EXPECT_NE (freshId, 7);
-        EXPECT_EQ (read.library.findTrack (freshId)->name, "second");
-        EXPECT_EQ (titlesOf (*read.library.getRootPlaylists().front()), (std::vector<juce::String> { "first" }));
+        EXPECT_EQ (read.library.findTrack (8)->name, "third");
+        EXPECT_EQ (titlesOf (*read.library.getRootPlaylists().front()), (std::vector<juce::String> { "first", "third" }));
         ASSERT_EQ (read.duplicates.size(), 1);
         EXPECT_TRUE (read.duplicates[0].contains ("first") && read.duplicates[0].contains ("second")) << read.duplicates[0];
     }

@@ -299,14 +299,18 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
         if (track == nullptr)
             return;
 
+        // A TrackID taken twice: the playlists' Keys cannot say which of the two they mean, so
+        // the later track is left out and told, never listed under another id (a later
+        // track's TrackID, which its entries would then find).
         if (auto* first = library.findTrack (track->id))
         {
-            const auto fresh = juce::jmax (library.getLargestTrackId(), trackCounter) + 1;
             const auto note = "TrackID " + juce::String (track->id) + " of \"" + track->name + "\" is already \"" + first->name
-                              + "\"'s: listed as " + juce::String (fresh);
+                              + "\"'s: skipped";
             reader.duplicateNotes.add (note);
             trace::trace ("RkbLibraryReader", note);
-            track->id = fresh;
+            track = nullptr;
+            ++trackIndex;
+            return;
         }
 
         library.addTrack (track);
