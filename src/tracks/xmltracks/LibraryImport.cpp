@@ -600,6 +600,9 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         return outcome;
     }
 
+    if (const auto& model = libraryRoot->getModel())
+        outcome.notes = model->getReadingNotes();
+
     const auto destination = stuff::findNode (playlists);
     if (destination == nullptr)
     {
@@ -701,6 +704,20 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
     }
     if (outcome.kind == LibraryImportOutcome::cutShort || outcome.kind == LibraryImportOutcome::failed)
         stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
+    else if (! outcome.notes.isEmpty())
+    {
+        // What the file held that was passed over is told once, not per track.
+        constexpr int shown = 10;
+        juce::StringArray lines;
+        for (int i = 0; i < juce::jmin (shown, outcome.notes.size()); ++i)
+            lines.add (outcome.notes[i]);
+        if (outcome.notes.size() > shown)
+            lines.add (juce::translate ("and %1 more").replace ("%1", juce::String (outcome.notes.size() - shown)));
+        stuff::tellUser ({ title, juce::translate ("Some of the library's values were passed over:") + "\n" + lines.joinIntoString ("\n"),
+                           juce::translate ("OK") });
+    }
+    for (const auto& note : outcome.notes)
+        trace::trace ("LibraryImport", note);
 
     trace::trace ("LibraryImport", outcome.counts.describe());
     repository->close();

@@ -155,6 +155,9 @@ struct LibraryImportOutcome
     Kind kind = imported;
     juce::String failure;
     LibraryImportCounts counts;
+    /** What the reading of the file passed over (a TrackID taken twice, a number out of range),
+        one line each: told to the user once the import has ended. */
+    juce::StringArray notes;
 };
 
 LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists);

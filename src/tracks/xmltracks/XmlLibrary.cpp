@@ -48,6 +48,7 @@ void XmlLibrary::clear()
 {
     tracks.clear();
     byLocation.clear();
+    clearReadingNotes();
     playlists.clear();
     rootPlaylists.clear();
 }

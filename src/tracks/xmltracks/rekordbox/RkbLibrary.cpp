@@ -117,6 +117,7 @@ void RkbTrackModel::fillCueLoops (CueLoops& cues) const
 void RkbLibrary::clear()
 {
     productName = version = company = {};
+    clearReadingNotes();
     tracks.clear();
     trackById.clear();
     trackByLocation.clear();

@@ -307,6 +307,7 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
             const auto note = "TrackID " + juce::String (track->id) + " of \"" + track->name + "\" is already \"" + first->name
                               + "\"'s: skipped";
             reader.duplicateNotes.add (note);
+            library.addReadingNote (note);
             trace::trace ("RkbLibraryReader", note);
             track = nullptr;
             ++trackIndex;
