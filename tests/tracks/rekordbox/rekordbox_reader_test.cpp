@@ -417,6 +417,65 @@ TEST (RekordboxReader, UnitsGridsAndCuePointsFollowTheFile)
     }
 }
 
+TEST (RekordboxReader, HotCuesThatRepeatAMemoryCueAreThatCueAndATrackWithoutTempoHasNoGrid)
+{
+    // rekordbox's own form: memory cues (Num -1) and hot cues (Num 0 and up); a hot cue at a
+    // memory cue's place (what this program's export writes for its first three) is one point,
+    // a hot cue elsewhere a point of its own.
+    const std::string marks = "<POSITION_MARK Type=\"0\" Start=\"1\" Num=\"-1\"/><POSITION_MARK Type=\"0\" Start=\"1\" Num=\"0\"/>"
+                              "<POSITION_MARK Type=\"4\" Start=\"2\" End=\"4\" Num=\"-1\"/><POSITION_MARK Type=\"4\" Start=\"2\" End=\"4\" Num=\"1\"/>"
+                              "<POSITION_MARK Type=\"4\" Start=\"2\" End=\"6\" Num=\"2\"/><POSITION_MARK Type=\"0\" Start=\"8\" Num=\"3\"/>";
+    Read read;
+    readText (libraryWith ("<TRACK TrackID=\"1\" TotalTime=\"300\" AverageBpm=\"128\">" + marks + "</TRACK>", ""), read);
+    ASSERT_TRUE (read.read);
+    CueLoops cues;
+    read.library.getTracks().front()->fillCueLoops (cues);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 9; i < CueLoops::maxPoints; ++i)
+    {
+        CueLoops::Entry entry;
+        if (cues.get (i, entry))
+            points.push_back ({ entry.inMs, entry.outMs });
+    }
+    EXPECT_EQ (points, (std::vector<std::pair<double, double>> { { 1000.0, 1000.0 }, { 2000.0, 4000.0 }, { 2000.0, 6000.0 }, { 8000.0, 8000.0 } }));
+
+    // AverageBpm without TEMPO: the file holds no grid, and none is made up.
+    EXPECT_TRUE (read.library.getTracks().front()->makeBeatGrid()->isEmpty());
+}
+
+TEST (RekordboxReader, NumbersOutOfRangeAreRefusedOneByOneWithANoteAndTheTrackKept)
+{
+    struct Case
+    {
+        const char* track;
+        const char* field;
+    };
+    const Case cases[] = {
+        { "<TRACK TrackID=\"1\" Name=\"t\" AverageBpm=\"1e308\"/>", "AverageBpm" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Size=\"-20\"/>", "Size" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" TotalTime=\"99999999999\"/>", "TotalTime" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Year=\"123456\"/>", "Year" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Rating=\"-1\"/>", "Rating" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" SampleRate=\"1e300\"/>", "SampleRate" },
+        { "<TRACK TrackID=\"1\" Name=\"t\"><TEMPO Inizio=\"1e300\" Bpm=\"120\" Battito=\"1\"/></TRACK>", "TEMPO" },
+        { "<TRACK TrackID=\"1\" Name=\"t\"><POSITION_MARK Type=\"0\" Start=\"-5\" Num=\"-1\"/></TRACK>", "POSITION_MARK" },
+    };
+    for (const auto& c : cases)
+    {
+        Read read;
+        readText (libraryWith (c.track, ""), read);
+        ASSERT_TRUE (read.read) << c.track;
+        ASSERT_EQ (read.library.getTracks().size(), 1u) << c.track;
+        const auto& t = *read.library.getTracks().front();
+        EXPECT_EQ (t.name, "t");
+        EXPECT_TRUE (t.bpm == 0.0 && t.size == 0 && t.duration == 0 && t.year == 0 && t.rating == 0 && t.sampleRate == 0.0
+                     && t.tempos.empty() && t.marks.empty())
+            << c.track;
+        ASSERT_EQ (read.library.getReadingNotes().size(), 1) << c.track;
+        EXPECT_TRUE (read.library.getReadingNotes()[0].contains (c.field)) << read.library.getReadingNotes()[0];
+    }
+}
+
 TEST (RekordboxReader, IdsCountsAndPlaylistEntries)
 {
     struct Case

@@ -408,6 +408,7 @@ struct TraktorLibraryReader::TraktorHandler : Handler
     {
         if (track == nullptr)
             return;
+        track->refuseOutOfRange (library);
         library.addTrack (track);
         const auto index = entryIndex++;
         notifyTrack (index, juce::jmax (announced, index + 1), track.get());
