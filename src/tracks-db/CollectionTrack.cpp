@@ -422,7 +422,9 @@ bool CollectionTrack::hasAnalysis() const
 
 juce::File CollectionTrack::getAnalysisFile() const
 {
-    if (tracks == nullptr || tracks->getPeakFilesDirectory() == juce::File())
+    // A track without a file (an imported library's track whose location could not be read)
+    // has no analysis of its own: one named after an empty location would be every such track's.
+    if (tracks == nullptr || tracks->getPeakFilesDirectory() == juce::File() || getValue (ids::fullpath).toString().isEmpty())
         return {};
 
     // Tracks whose files share a name keep analyses of their own (the file records its track).

@@ -60,7 +60,8 @@ RkbPropertyExporter::RkbPropertyExporter()
         if (shown.isNotEmpty() && ! shown.containsOnly ("0123456789-"))
             return shown;
         const auto extension = juce::File::createFileWithoutCheckingPath (track->getValue (fullpath).toString()).getFileExtension();
-        return extension.length() > 1 ? extension.substring (1).toUpperCase() + " File" : shown;
+        // No text and no extension (a track without a file): no Kind rather than a number.
+        return extension.length() > 1 ? extension.substring (1).toUpperCase() + " File" : juce::String();
     };
     callbacks[13] = whole (size);
     callbacks[14] = whole (duration);

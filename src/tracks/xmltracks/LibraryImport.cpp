@@ -9,7 +9,9 @@
 #include "tracks/TrackSourceNodes.h"
 #include "tracks/commands/PlaylistFileCommands.h"
 
+#include "lube/objects/ColourLabelObject.h"
 #include "lube/types/IdSelection.h"
+#include "lube/types/ObjectType.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
@@ -30,6 +32,9 @@ namespace tracks
 
 namespace
 {
+/** The collection's colour label of a track. */
+constexpr lube::Id colourLabelProperty { 55 };
+
 ImportedGridWriter& gridWriter()
 {
     static ImportedGridWriter writer;
@@ -473,7 +478,12 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
         }
     }
 
-    // New tracks and held ones whose tags were loaded take the library's grid and cue points.
+    // New tracks and held ones whose tags were loaded take the library's grid and cue points,
+    // and a rekordbox track its colour label.
+    if (const auto* rkb = dynamic_cast<const RkbCollectionTrack*> (&row); rkb != nullptr && rkb->getModel().colour.isNotEmpty())
+        target->setValue (colourLabelProperty,
+                          lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                                       lube::ColourLabelObject (juce::Colour ((juce::uint32) rkb->getModel().colour.getHexValue64()))));
     if (isLibraryRow (row))
     {
         if (auto* track = dynamic_cast<Track*> (target))

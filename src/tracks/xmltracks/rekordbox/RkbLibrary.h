@@ -61,6 +61,8 @@ struct RkbTrackModel : core::RefCounted
     double bpm = 0.0, sampleRate = 0.0;
     std::optional<juce::Time> dateModified, dateAdded;
     juce::String location, fileName;
+    /** The Colour's label as this program's ARGB text ("ffd04f4f"); empty without one of the eight. */
+    juce::String colour;
 
     std::vector<RkbTempoEntry> tempos;
     std::vector<RkbMarkEntry> marks;

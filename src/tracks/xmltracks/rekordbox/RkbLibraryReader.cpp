@@ -94,6 +94,10 @@ void setTrackAttribute (RkbTrackModel& track, int attribute, std::string_view te
         case rkbTrackTonality: track.key = textOf (text); break;
         case rkbTrackLabel: track.label = textOf (text); break;
         case rkbTrackMix: track.mix = textOf (text); break;
+        case rkbTrackColour:
+            if (const auto* label = findRkbColourLabelByCode (textOf (text)))
+                track.colour = label->colour;
+            break;
         default: break;
     }
 }
