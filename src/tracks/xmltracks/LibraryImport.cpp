@@ -520,9 +520,14 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
     if (parent == nullptr)
         return;
 
-    if (replaceFolder)
+    // Replace is the imported folder's alone: below it, a child named like one just made (a
+    // playlist "Sets" beside a folder "Sets") is a sibling, never a replacement.
+    if (replaceFolder && ! replacedTop)
+    {
+        replacedTop = true;
         if (const auto old = childNamed (*parent, name))
             stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
+    }
 
     const bool folder = node.canHaveChildren();
     stuff::Uri created;

@@ -108,6 +108,7 @@ private:
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
     const bool replaceFolder;
+    bool replacedTop = false;
     core::Ref<stuff::NodeRows> collectionRows, libraryRows; // released on the message thread
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
