@@ -377,6 +377,24 @@ void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
     newTracks = std::move (kept);
 }
 
+void XmlImportProgressWindow::takeBackNewTracks()
+{
+    if (collectionRows == nullptr || newTracks.empty())
+        return;
+
+    collectionRows->beginRemove();
+    for (const auto id : newTracks)
+        if (auto* row = collectionRows->findRow (id))
+            collectionRows->removeRow ({ core::Ref<stuff::Row> (row), juce::Time::getCurrentTime() });
+    collectionRows->endRemove();
+
+    for (const auto id : newTracks)
+        importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), id), importedTracks.end());
+    counts.added = 0;
+    newTracks.clear();
+    collectionIdOfSource.clear();
+}
+
 void XmlImportProgressWindow::announceTracks()
 {
     // The views showing the collection hear of the change and select the new tracks.
@@ -663,6 +681,10 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             window.stopThread (10000);
         }
 
+        // A Cancel leaves the collection as it was: the tracks added so far go again, and no
+        // playlist is made.
+        if (window.wasStopped() && window.getFailure() == nullptr && ! window.wasCutShort())
+            window.takeBackNewTracks();
         window.announceTracks();
         keepCounts();
         if (const auto thrown = window.getFailure())
@@ -678,6 +700,8 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
                                   .replace ("%1", juce::String (done))
                                   .replace ("%2", juce::String (librarySize));
         }
+        else if (window.wasStopped())
+            outcome.kind = LibraryImportOutcome::cancelled;
         else
         {
             if (importedPlaylists != nullptr)
@@ -693,8 +717,6 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             }
 
             keepCounts();
-            if (window.wasStopped())
-                outcome.kind = LibraryImportOutcome::cancelled;
         }
     }
     catch (const std::exception& thrown)

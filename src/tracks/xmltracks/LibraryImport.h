@@ -45,7 +45,8 @@ struct LibraryImportCounts
 
     The thread hands each track to the message thread and waits for it there without blocking a
     stop: a stop (the window's Cancel, or any stopThread) reaches the thread at once, ends the
-    import after the track in progress and closes a duplicate question that is open, unanswered
+    import after the track in progress (importXmlLibrary then takes back the tracks it added,
+    and makes no playlist) and closes a duplicate question that is open, unanswered
     (its tags are not loaded). A track the collection takes as acceptable and then cannot store
     (a full disk) ends the import there: the tracks before it stay, the rest are not imported.
     So does an exception thrown while a track is imported, on either thread: the run in progress
@@ -67,6 +68,11 @@ public:
     /** Tells the collection's listeners of the change and of the new tracks, for the views to
         select them. Message thread, once the tracks are in. */
     void announceTracks();
+
+    /** After a stop (Cancel): takes the tracks this import added out of the collection again,
+        so that it holds what it held before; the counts then say none was added. Message
+        thread, once the thread has ended. */
+    void takeBackNewTracks();
 
     /** Recreates the imported node below the destination under the name (a folder with its
         children, or a playlist with its entries). With replace, a child of that name is
