@@ -1,6 +1,7 @@
 #include "tracks/RkbPropertyExporter.h"
 
 #include "tracks/FileUrls.h"
+#include "tracks/MusicalKeys.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -91,7 +92,18 @@ RkbPropertyExporter::RkbPropertyExporter()
         return url;
     };
     callbacks[28] = text (remixedBy);
-    callbacks[29] = text (key);
+    callbacks[29] = [] (core::Ref<Track> track)
+    {
+        // rekordbox reads the musical names ("Am"), whatever notation this program shows
+        // ("8A" in the Camelot codes).
+        const auto& value = track->getValue (key);
+        const auto shown = value.isDefined() ? value.toString() : juce::String();
+        if (const auto named = getMusicalNamesMap().find (shown); named != getMusicalNamesMap().end())
+            return named->second;
+        if (const auto coded = getToMusicalMap().find (shown); coded != getToMusicalMap().end())
+            return coded->second;
+        return shown;
+    };
     callbacks[30] = text (label);
     callbacks[31] = text (mixName);
 }
