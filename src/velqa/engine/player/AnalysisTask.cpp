@@ -501,9 +501,8 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
     bool heldKey = false;
     if (fillsOnlyEmpty && track != nullptr)
     {
-        if (track->hasAnalysis())
-            if (const auto held = track->getAnalysisResult (false); held != nullptr && held->hasBeatGrid())
-                held->copyBeatGrid (heldGrid);
+        if (const auto held = track->getAnalysisResult (false); held != nullptr && held->hasBeatGrid())
+            held->copyBeatGrid (heldGrid);
         if (heldGrid != nullptr && heldGrid->isEmpty())
             heldGrid.reset();
         const auto tempo = track->getValue (tracks::TrackPropertyIds::bpm).toDouble();
