@@ -342,6 +342,8 @@ void XmlImportProgressWindow::importTracks()
                         importTrack (*collectionRows, *row);
                         if (auto* xml = dynamic_cast<XmlCollectionTrack*> (row); xml != nullptr && libraryOwned)
                             xml->releaseCopiedTrack();
+                        else if (auto* rkb = dynamic_cast<RkbCollectionTrack*> (row); rkb != nullptr && libraryOwned)
+                            rkb->releaseCopiedTrack();
                         else if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
                             copied->releaseMadeValues();
                     }
