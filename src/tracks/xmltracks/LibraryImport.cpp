@@ -440,8 +440,12 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
                     existing != nullptr && existing->getValue (TrackPropertyIds::fullpath).toString().isEmpty())
                     pathless.emplace (pathlessKey (*existing), existing->getId());
         }
-        if (const auto found = pathless.find (pathlessKey (row)); found != pathless.end() && collection.findRow (found->second) != nullptr)
-            result = { true, false, found->second };
+        // One collection track per source track: a track this import has already given to
+        // another of the library's tracks is not given again.
+        const auto [first, last] = pathless.equal_range (pathlessKey (row));
+        for (auto found = first; found != last && ! result.accepted; ++found)
+            if (claimed.count (found->second.getValue()) == 0 && collection.findRow (found->second) != nullptr)
+                result = { true, false, found->second };
     }
     if (! result.accepted)
     {
@@ -455,6 +459,8 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
         if (path.isEmpty() && result.created)
             pathless.emplace (pathlessKey (row), result.id);
     }
+    if (path.isEmpty())
+        claimed.insert (result.id.getValue());
 
     // The playlists' entries find the collection's track through the library's own id.
     if (sourceId != 0)

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -122,8 +123,10 @@ private:
     /** The collection's track of each of the library's tracks imported, by the library's id. */
     std::unordered_map<std::int64_t, lube::Id> collectionIdOfSource;
     /** The collection's tracks without a file, by title, artist and length (made when first needed). */
-    std::unordered_map<juce::String, lube::Id> pathless;
+    std::unordered_multimap<juce::String, lube::Id> pathless;
     bool pathlessIndexed = false;
+    /** The collection's tracks without a file that this import gave to one of the library's tracks. */
+    std::unordered_set<std::uint64_t> claimed;
     std::atomic<bool> stopped { false };
     bool cutShort = false;
     bool runOpen = false;

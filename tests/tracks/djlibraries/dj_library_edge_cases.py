@@ -55,7 +55,7 @@ def playlists(path):
 def rekordbox(music):
     url = "file://localhost" + music
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<DJ_PLAYLISTS Version="1.0.0">'
-            '<PRODUCT Name="rekordbox" Version="6.6.2" Company="AlphaTheta"/><COLLECTION Entries="9">'
+            '<PRODUCT Name="rekordbox" Version="6.6.2" Company="AlphaTheta"/><COLLECTION Entries="11">'
             '<TRACK TrackID="1" Name="One" Artist="A" TotalTime="200" Location="%s/one.mp3"/>'
             '<TRACK TrackID="2" Name="Two blank" Artist="B" TotalTime="180" Location="%s/My Music/two.mp3"/>'
             '<TRACK TrackID="3" Name="Three no location" Artist="C" TotalTime="190"/>'
@@ -65,12 +65,14 @@ def rekordbox(music):
             '<TRACK TrackID="6" Name="Six again" Artist="F2" Location="%s/dup.mp3"/>'
             '<TRACK TrackID="7" Name="Seven" Artist="G" AverageBpm="1e308" Size="-5" Location="%s/seven%%231.mp3"/>'
             '<TRACK TrackID="8" Name="Eight shared" Artist="H" Location="%s/one.mp3"/>'
-            '</COLLECTION><PLAYLISTS><NODE Type="0" Name="ROOT" Count="2">'
+            '<TRACK TrackID="9" Name="Twin" Artist="T" TotalTime="100"/><TRACK TrackID="10" Name="Twin" Artist="T" TotalTime="100"/>'
+            '</COLLECTION><PLAYLISTS><NODE Type="0" Name="ROOT" Count="3">'
             '<NODE Type="0" Name="Gigs" Count="2">'
             '<NODE Type="1" Name="House" KeyType="0" Entries="4"><TRACK Key="3"/><TRACK Key="1"/><TRACK Key="4"/><TRACK Key="6"/></NODE>'
             '<NODE Type="0" Name="Gigs" Count="1"><NODE Type="1" Name="House" KeyType="0" Entries="3">'
             '<TRACK Key="2"/><TRACK Key="3"/><TRACK Key="99"/></NODE></NODE></NODE>'
             '<NODE Type="1" Name="House" KeyType="1" Entries="2"><TRACK Key="%s/seven%%231.mp3"/><TRACK Key="%s/My Music/two.mp3"/></NODE>'
+            '<NODE Type="1" Name="Twins" KeyType="0" Entries="3"><TRACK Key="10"/><TRACK Key="9"/><TRACK Key="10"/></NODE>'
             '</NODE></PLAYLISTS></DJ_PLAYLISTS>\n') % ((url,) * 8)
 
 
@@ -123,10 +125,11 @@ def main():
 
         cases = [
             ("rekordbox", "rb.xml", rekordbox(music),
-             ["Five windows", "Four bad location", "One", "Seven", "Six missing", "Three no location", "Two blank"],
+             ["Five windows", "Four bad location", "One", "Seven", "Six missing", "Three no location", "Twin", "Twin", "Two blank"],
              [("House", "Gigs", ["Three no location", "One", "Four bad location", "Six missing"]),
               ("House", "Gigs", ["Two blank", "Three no location"]),
-              ("House", "import-Rekordbox", ["Seven", "Two blank"])],
+              ("House", "import-Rekordbox", ["Seven", "Two blank"]),
+              ("Twins", "import-Rekordbox", ["Twin", "Twin", "Twin"])],
              ["TrackID 6", "AverageBpm", "Size"]),
             ("traktor", "t.nml", traktor(music),
              ["Alpha", "Beta", "Gone", "Windows"],
@@ -151,6 +154,12 @@ def main():
             made = playlists(collection)
             check(made == lists, "%s: playlists %s" % (kind, made))
             if kind == "rekordbox":
+                # Two tracks without a location, alike in all but their TrackIDs: two tracks, and
+                # the entries 10, 9, 10 find them so.
+                twins = [t for (t,) in query(collection, "select PlaylistsTracks.trackID from PlaylistsTracks join Playlists on "
+                                                         "Playlists.id = PlaylistsTracks.playlistID where Playlists.name = 'Twins' "
+                                                         "order by PlaylistsTracks.id")]
+                check(len(twins) == 3 and twins[0] == twins[2] and twins[0] != twins[1], "rekordbox: the twins' entries %s" % twins)
                 bpm, size = query(collection, "select bpm, size from Music where name = 'Seven'")[0]
                 check(not bpm and not size, "rekordbox: out-of-range values are left empty: %s %s" % (bpm, size))
 
