@@ -273,6 +273,7 @@ void XmlImportProgressWindow::run()
     try
     {
         importTracks();
+        importPlaylistsAfterTracks();
     }
     catch (...)
     {
@@ -540,66 +541,144 @@ bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
     return answer == 1;
 }
 
+void XmlImportProgressWindow::setPlaylists (const core::Ref<stuff::Node>& importedPlaylists, const juce::String& name)
+{
+    playlistsToImport = importedPlaylists;
+    playlistFolderName = name;
+}
+
+void XmlImportProgressWindow::importPlaylistsAfterTracks()
+{
+    if (playlistsToImport == nullptr || cutShort || failure != nullptr || threadShouldExit())
+        return;
+    importPlaylists (*playlistsToImport, destination, playlistFolderName);
+    if (threadShouldExit() && failure == nullptr)
+        stopped = true;
+}
+
+void XmlImportProgressWindow::takeBackPlaylists()
+{
+    if (createdTop.isEmpty())
+        return;
+    if (stuff::findNode (createdTop) != nullptr)
+        stuff::DeleteNodeCommand (createdTop, false, {}).execute();
+    createdTop = {};
+}
+
 void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::Uri& destinationUri, const juce::String& name)
 {
-    const auto parent = stuff::findNode (destinationUri);
-    if (parent == nullptr)
-        return;
-
-    // Replace is the imported folder's alone: below it, a child named like one just made (a
-    // playlist "Sets" beside a folder "Sets") is a sibling, never a replacement.
-    if (replaceFolder && ! replacedTop)
-    {
-        replacedTop = true;
-        if (const auto old = childNamed (*parent, name))
-            stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
-    }
-
+    // Each step is a short call onto the message thread (a node made, a run of entries), so
+    // that a large tree keeps the window answering and a stop ends it between two runs.
     const bool folder = node.canHaveChildren();
     stuff::Uri created;
-    if (! createChild (destinationUri, name, folder, created))
+    std::vector<core::Ref<stuff::Node>> children;
+    core::Ref<stuff::NodeRows> collection, list, rows;
+    bool made = false;
+
+    if (! onMessageThread ([&]
+        {
+            const auto parent = stuff::findNode (destinationUri);
+            if (parent == nullptr)
+                return;
+
+            // Replace is the imported folder's alone: below it, a child named like one just made
+            // (a playlist "Sets" beside a folder "Sets") is a sibling, never a replacement.
+            if (replaceFolder && ! replacedTop)
+            {
+                replacedTop = true;
+                if (const auto old = childNamed (*parent, name))
+                    stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
+            }
+
+            if (! createChild (destinationUri, name, folder, created))
+                return;
+            made = true;
+            if (createdTop.isEmpty())
+                createdTop = created;
+
+            if (folder)
+            {
+                ++counts.folders;
+                node.loadChildren();
+                for (int i = 0; i < node.getNumChildren(); ++i)
+                    if (auto child = node.getChildAt (i))
+                        children.push_back (child);
+            }
+            else
+            {
+                ++counts.playlists;
+                collection = stuff::findNodeRows (root);
+                list = stuff::findNodeRows (created);
+                rows = node.getRows();
+            }
+        })
+        || ! made)
+    {
+        keepForTheMessageThread (children, collection, list, rows);
         return;
+    }
 
     if (folder)
     {
-        ++counts.folders;
-        node.loadChildren();
-        for (int i = 0; i < node.getNumChildren(); ++i)
-            if (auto child = node.getChildAt (i))
-                importPlaylists (*child, created, child->getName());
+        for (const auto& child : children)
+        {
+            if (threadShouldExit())
+                break;
+            importPlaylists (*child, created, child->getName());
+        }
+        keepForTheMessageThread (children, collection, list, rows);
         return;
     }
 
-    ++counts.playlists;
-    const auto collection = stuff::findNodeRows (root);
-    const auto list = stuff::findNodeRows (created);
-    const auto rows = node.getRows();
-    if (collection == nullptr || list == nullptr || rows == nullptr)
-        return;
-
-    list->beginInsert();
-    for (int i = 0; i < rows->getSize(); ++i)
+    if (collection != nullptr && list != nullptr && rows != nullptr)
     {
-        // An entry is the collection's track made (or found) for the library's track when the
-        // tracks were imported: never a track of its own, nor another one of the same file.
-        const core::Ref<stuff::Row> row (rows->getRow (i));
-        const auto sourceId = row != nullptr ? sourceIdOf (*row) : 0;
-        const auto mapped = collectionIdOfSource.find (sourceId);
-        if (mapped == collectionIdOfSource.end())
-        {
-            ++counts.entriesSkipped;
-            continue;
-        }
-        auto* track = collection->findRow (mapped->second);
-        const core::Ref<stuff::Row> entry (track);
-        if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
-        {
-            counts.entriesSkipped += rows->getSize() - i;
-            trace::trace ("LibraryImport", "the playlist \"" + name + "\" stops at its entry " + juce::String (i + 1));
-            break;
-        }
+        int size = 0;
+        onMessageThread ([&] { size = rows->getSize(); });
+        bool ended = false;
+        for (int start = 0; start < size && ! ended && ! threadShouldExit(); start += entriesPerRun)
+            if (! onMessageThread ([&]
+                {
+                    list->beginInsert();
+                    for (int i = start; i < juce::jmin (size, start + entriesPerRun); ++i)
+                    {
+                        // An entry is the collection's track made (or found) for the library's
+                        // track when the tracks were imported: never a track of its own, nor
+                        // another one of the same file.
+                        const core::Ref<stuff::Row> row (rows->getRow (i));
+                        const auto mapped = collectionIdOfSource.find (row != nullptr ? sourceIdOf (*row) : 0);
+                        if (mapped == collectionIdOfSource.end())
+                        {
+                            ++counts.entriesSkipped;
+                            continue;
+                        }
+                        auto* track = collection->findRow (mapped->second);
+                        const core::Ref<stuff::Row> entry (track);
+                        if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
+                        {
+                            counts.entriesSkipped += size - i;
+                            trace::trace ("LibraryImport", "the playlist \"" + name + "\" stops at its entry " + juce::String (i + 1));
+                            ended = true;
+                            break;
+                        }
+                    }
+                    list->endInsert();
+                }))
+                break;
     }
-    list->endInsert();
+    keepForTheMessageThread (children, collection, list, rows);
+}
+
+void XmlImportProgressWindow::keepForTheMessageThread (std::vector<core::Ref<stuff::Node>>& nodes, core::Ref<stuff::NodeRows>& a,
+                                                        core::Ref<stuff::NodeRows>& b, core::Ref<stuff::NodeRows>& c)
+{
+    // Nodes and rows are let go on the thread that owns them: with the window, after the thread.
+    const std::lock_guard<std::mutex> guard (keptLock);
+    for (auto& node : nodes)
+        keptNodes.push_back (std::move (node));
+    for (auto* rows : { &a, &b, &c })
+        if (*rows != nullptr)
+            keptRows.push_back (std::move (*rows));
+    nodes.clear();
 }
 
 //==============================================================================
@@ -679,9 +758,14 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         const stuff::PausedWork paused (true);
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
+        if (importedPlaylists != nullptr)
+            window.setPlaylists (importedPlaylists, folderName);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
             window.importTracks();
+            window.importPlaylistsAfterTracks();
+        }
         else
         {
             window.runThread (5);
@@ -692,7 +776,10 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         // A Cancel leaves the collection as it was: the tracks added so far go again, and no
         // playlist is made.
         if (window.wasStopped() && window.getFailure() == nullptr && ! window.wasCutShort())
+        {
+            window.takeBackPlaylists();
             window.takeBackNewTracks();
+        }
         window.announceTracks();
         keepCounts();
         if (const auto thrown = window.getFailure())
@@ -712,9 +799,6 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             outcome.kind = LibraryImportOutcome::cancelled;
         else
         {
-            if (importedPlaylists != nullptr)
-                window.importPlaylists (*importedPlaylists, playlists, folderName);
-
             if (scheme == "vdj-tracks")
             {
                 const auto folder = file.getParentDirectory().getFullPathName() + "/Playlists";

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tracks
@@ -42,7 +43,7 @@ struct LibraryImportCounts
     track the collection holds for its file); a held track asks once whether its tags are to be
     loaded from the library, with "Don't ask me again." keeping the answer for the rest of the
     import; new tracks, and held ones whose tags are loaded, take the imported grid and cue
-    points. Then, on the message thread, importPlaylists recreates the playlist tree.
+    points. Then the same thread recreates the playlist tree, a node or a run of entries at a time.
 
     The thread hands each track to the message thread and waits for it there without blocking a
     stop: a stop (the window's Cancel, or any stopThread) reaches the thread at once, ends the
@@ -75,10 +76,17 @@ public:
         thread, once the thread has ended. */
     void takeBackNewTracks();
 
-    /** Recreates the imported node below the destination under the name (a folder with its
-        children, or a playlist with its entries). With replace, a child of that name is
-        deleted first. Message thread. */
-    void importPlaylists (stuff::Node& imported, const stuff::Uri& destination, const juce::String& name);
+    /** The imported playlists root, recreated below the destination under the name once the
+        tracks are in (a folder with its children, playlists with their entries). */
+    void setPlaylists (const core::Ref<stuff::Node>& importedPlaylists, const juce::String& name);
+    /** The playlists, on the calling thread (the window's thread runs it after the tracks):
+        nothing after a stop, a failure or a collection that took no more. Each node made and
+        each run of entries is a short call onto the message thread. With replace, the
+        destination's child of the name is deleted first. */
+    void importPlaylistsAfterTracks();
+    /** After a stop: deletes the folder the playlists went into, with what it holds. Message
+        thread, once the thread has ended. */
+    void takeBackPlaylists();
 
     const LibraryImportCounts& getCounts() const noexcept { return counts; }
     /** The collection ids of the tracks the import added. */
@@ -102,6 +110,9 @@ private:
     void buttonClicked (juce::Button*) override;
     void importTrack (stuff::NodeRows& collection, stuff::Row& row);
     bool askLoadTags (const juce::String& fileName);
+    void importPlaylists (stuff::Node& imported, const stuff::Uri& destination, const juce::String& name);
+    void keepForTheMessageThread (std::vector<core::Ref<stuff::Node>>& nodes, core::Ref<stuff::NodeRows>& a, core::Ref<stuff::NodeRows>& b,
+                                  core::Ref<stuff::NodeRows>& c);
     /** Runs the work on the message thread and waits for it; false when a stop came before it
         began (it then never runs). A stop while it runs closes the question it shows. */
     bool onMessageThread (const std::function<void()>& work);
@@ -110,12 +121,19 @@ private:
     void noteFailure (std::exception_ptr thrown);
 
     static constexpr int tracksPerRun = 64;
+    static constexpr int entriesPerRun = 256;
     static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
     const bool replaceFolder;
     bool replacedTop = false;
+    core::Ref<stuff::Node> playlistsToImport;
+    juce::String playlistFolderName;
+    stuff::Uri createdTop;
+    std::mutex keptLock;
+    std::vector<core::Ref<stuff::Node>> keptNodes;
+    std::vector<core::Ref<stuff::NodeRows>> keptRows;
     core::Ref<stuff::NodeRows> collectionRows, libraryRows; // released on the message thread
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
