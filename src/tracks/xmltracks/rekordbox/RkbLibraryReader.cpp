@@ -1,5 +1,7 @@
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
 #include "tracks/xmltracks/LibraryValueRanges.h"
 
@@ -81,7 +83,11 @@ void setTrackAttribute (RkbTrackModel& track, int attribute, std::string_view te
         case rkbTrackDateAdded: track.dateAdded = readDateText (textOf (text)); break;
         case rkbTrackBitRate: track.bitrate = readInt (text, 0); break;
         case rkbTrackSampleRate: track.sampleRate = readDouble (text, 0.0); break;
-        case rkbTrackComments: track.comments = textOf (text); break;
+        case rkbTrackComments:
+            // A comment shows, and goes into the collection, as its first 256 characters: the
+            // rest of a long one is not kept.
+            track.comments = lube::StringType::limitLength (textOf (text));
+            break;
         case rkbTrackPlayCount: track.playCount = readInt (text, 0); break;
         case rkbTrackRating: track.rating = readInt (text, 0); break;
         case rkbTrackLocation:

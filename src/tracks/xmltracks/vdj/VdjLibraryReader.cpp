@@ -1,5 +1,7 @@
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "tracks/CueLoops.h"
 #include "tracks/DateText.h"
 #include "tracks/EmptyBeatGrid.h"
@@ -167,7 +169,7 @@ struct VdjLibraryReader::VdjHandler : Handler
         kinds.pop_back();
 
         if (kind == comment && track != nullptr)
-            track->comments = text (content);
+            track->comments = lube::StringType::limitLength (text (content)); // all a row shows
         else if (kind == song)
             finishSong();
     }
