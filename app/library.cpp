@@ -26,6 +26,7 @@
 //     "The collection file could not be identified" and status 2.
 
 #include "core/OutsideText.h"
+#include "program/ReleaseIdentity.h"
 #include "legacy/CollectionReader.h"
 #include "legacy/VlkFinder.h"
 #include "itracks/ITunesLibraryReader.h"
@@ -92,17 +93,36 @@ int fail (const juce::String& message)
     of a later version), as the program tells it. */
 juce::String describeOpenFailure (const tracks_db::CollectionRepository::OpenProblemHolder& held, const juce::File& file)
 {
-    return held.hasProblem() ? held.getProblem().title + ": " + held.getProblem().text
+    return held.hasProblem() ? file.getFullPathName() + ": " + held.getProblem().title + ". " + held.getProblem().text
                              : file.getFullPathName() + " is not a collection that can be opened";
 }
 
-/** The collection of the file, or none with why in failure. */
-core::Ref<tracks_db::Collection> openCollection (const juce::File& file, juce::String& failure)
+/** The collection in the file, or null with the reason told on standard error: a damaged,
+    newer or foreign file is refused with the collection's own words, never shown in a window. A
+    file that does not exist is made when asked (and told), else refused. */
+core::Ref<tracks_db::Collection> openCollection (const juce::File& collectionFile, bool makeWhenMissing)
 {
+    const bool existed = collectionFile.existsAsFile();
+    if (! existed && ! makeWhenMissing)
+    {
+        fail ("no collection file at " + collectionFile.getFullPathName());
+        return {};
+    }
+    if (! existed && ! collectionFile.getParentDirectory().isDirectory())
+    {
+        fail ("no folder " + collectionFile.getParentDirectory().getFullPathName() + " for the collection");
+        return {};
+    }
+
     const tracks_db::CollectionRepository::OpenProblemHolder held;
-    auto collection = tracks_db::Collection::create (file);
+    auto collection = tracks_db::Collection::create (collectionFile);
     if (collection == nullptr)
-        failure = describeOpenFailure (held, file);
+    {
+        fail (describeOpenFailure (held, collectionFile));
+        return {};
+    }
+    if (! existed)
+        std::cerr << "zindo-library: made a new collection at " << collectionFile.getFullPathName() << std::endl;
     return collection;
 }
 
@@ -126,10 +146,9 @@ int backup (const juce::File& collectionFile, juce::File archive, bool media)
     if (archive.getFileExtension() != ".zip")
         archive = juce::File (archive.getFullPathName() + ".zip");
 
-    juce::String failure;
-    auto collection = openCollection (collectionFile, failure);
+    auto collection = openCollection (collectionFile, false);
     if (collection == nullptr)
-        return fail (failure);
+        return 1;
     // Without the program's settings the analyses are in their default folder.
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
@@ -156,13 +175,9 @@ int backup (const juce::File& collectionFile, juce::File archive, bool media)
 
 int exportRekordbox (const juce::File& collectionFile, const juce::File& target)
 {
-    if (! collectionFile.existsAsFile())
-        return fail ("no collection file at " + collectionFile.getFullPathName());
-
-    juce::String failure;
-    auto collection = openCollection (collectionFile, failure);
+    auto collection = openCollection (collectionFile, false);
     if (collection == nullptr)
-        return fail (failure);
+        return 1;
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
     port->setValue (collection);
@@ -187,9 +202,6 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
 {
     if (! file.existsAsFile())
         return fail ("no library file at " + file.getFullPathName());
-    if (! collectionFile.existsAsFile())
-        return fail ("no collection file at " + collectionFile.getFullPathName());
-
     const auto scheme = tracks::identifyXmlLibrary (file);
     const std::string wanted = format == "rekordbox" ? "rekordbox-tracks" : format == "traktor" ? "traktor-tracks"
                                : format == "vdj"     ? "vdj-tracks"       : "";
@@ -201,10 +213,9 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
 
     // The program's node commands: a VirtualDJ playlist folder imports its files through them.
     vmod::createCollectionPanelSingletons();
-    juce::String failure;
-    auto collection = openCollection (collectionFile, failure);
+    auto collection = openCollection (collectionFile, true);
     if (collection == nullptr)
-        return fail (failure);
+        return 1;
     // The imported grids go into the analyses where the program keeps them.
     if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
         tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
@@ -218,11 +229,9 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
         question.toggled = true;
         return duplicates == "load-tags" ? 1 : 0;
     });
-    stuff::setNoticeTeller ([] (const stuff::Notice& notice) { std::cerr << notice.text << std::endl; });
 
     const auto outcome = tracks::importXmlLibrary (file, collection->getRootUri(), collection->getPlaylistsUri());
     stuff::setQuestionAsker ({});
-    stuff::setNoticeTeller ({});
     port->setValue (nullptr);
 
     if (outcome.kind == tracks::LibraryImportOutcome::unreadable)
@@ -577,11 +586,40 @@ int main (int argc, char** argv)
     const auto argument = [&] (int i) { return i < argc ? std::string (argv[i]) : std::string(); };
     const auto command = argument (1);
 
-    if (command == "-h" || command == "--help")
+    if (command == "-h" || command == "--help" || command.empty())
     {
         std::cout << usage << std::endl;
-        return 0;
+        return command.empty() ? 2 : 0;
     }
+
+    // "zindo-library COMMAND --help": the forms of that command alone.
+    for (int i = 2; i < argc; ++i)
+        if (argument (i) == "--help" || argument (i) == "-h")
+        {
+            juce::StringArray forms;
+            bool ofCommand = false;
+            for (const auto& line : juce::StringArray::fromLines (usage))
+            {
+                // A line naming a command starts its form; a line that names none goes on with it.
+                if (line.contains ("zindo-library "))
+                    ofCommand = line.fromFirstOccurrenceOf ("zindo-library ", false, false).upToFirstOccurrenceOf (" ", false, false)
+                                == juce::String (command);
+                if (ofCommand)
+                    forms.add (line.contains ("zindo-library ") ? "  " + line.fromFirstOccurrenceOf ("zindo-library ", true, false).trimEnd()
+                                                                 : "      " + line.trim());
+            }
+            if (forms.isEmpty())
+            {
+                std::cerr << usage << std::endl;
+                return 2;
+            }
+            std::cout << "usage:\n" << forms.joinIntoString ("\n") << std::endl;
+            return 0;
+        }
+
+    // Nothing the commands tell opens a window: every notice goes to standard error.
+    stuff::setNoticeTeller ([] (const stuff::Notice& notice)
+                            { std::cerr << (notice.title.isNotEmpty() ? notice.title + ": " : juce::String()) << notice.text << std::endl; });
 
     // No display is needed, and none is opened: the message manager alone, no desktop. JUCE
     // takes ":0" when DISPLAY is unset, which may be another's screen: the progress windows of
@@ -592,6 +630,11 @@ int main (int argc, char** argv)
     tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
     tracks_db::setProgramDataFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brelvox"));
     tracks_db::registerCollectionModule();
+    // The export's PRODUCT names the program as the program itself does.
+    tracks::setRkbExportProduct ({ program::release::name,
+                                   juce::String (program::release::major) + "." + juce::String (program::release::minor) + "."
+                                       + juce::String (program::release::build),
+                                   program::release::company });
 
     vmod::CollectionInputPort input;
     port = &input;

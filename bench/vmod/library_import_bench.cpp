@@ -7,7 +7,8 @@
 //   import_directory_ms (the same run's peer), ratio.
 // - BM_StopDuringImport: the same import on its window's thread, stopped as the window's Cancel
 //   stops it once a fifth of the tracks are in: the thread has ended within 1 s of the stop
-//   (stop_ms), and the tracks imported until then stay in the collection (kept).
+//   (stop_ms), and the tracks imported until then (in) are taken back as the menu's import
+//   takes them back, leaving the collection as it was.
 // - BM_LargeImport: a generated Traktor collection of 50,000 entries and at least 200 MB (files
 //   that are not there: missing tracks) imported into a new collection, the file read in
 //   chunks: the peak resident memory grows by at most 1.5 times the file's size
@@ -190,15 +191,17 @@ void BM_StopDuringImport (benchmark::State& state)
             stopMs = endedAt - stoppedAt.load();
             if (! window.wasStopped() && ! bench_support::isSmokeRun())
                 state.SkipWithError ("the import ended before the stop");
-            window.announceTracks();
             kept = window.getCounts().added;
+            if (window.wasStopped())
+                window.takeBackNewTracks();
+            window.announceTracks();
         }
         repository->close();
 
         state.counters["stop_ms"] = stopMs;
-        state.counters["kept"] = kept;
-        if (collection->getMusicRows()->getSize() != kept)
-            state.SkipWithError ("the collection does not hold the tracks imported before the stop");
+        state.counters["in"] = kept;
+        if (collection->getMusicRows()->getSize() != 0 && ! bench_support::isSmokeRun())
+            state.SkipWithError ("the collection still holds tracks of the stopped import");
         collection = nullptr;
         f.folder.getChildFile ("stopped-" + juce::String (run) + ".zindodb").deleteFile();
     }

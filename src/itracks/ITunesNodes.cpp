@@ -312,4 +312,41 @@ ITunesRootNodeEditor::ITunesRootNodeEditor (ITunesRootNode& node) : titleBar (no
 
 void ITunesRootNodeEditor::resized() { titleBar.setBounds (0, 0, getWidth(), stuff::DefaultNodeTitleBar::height); }
 
+//==============================================================================
+ITunesRootContentPane::~ITunesRootContentPane() = default;
+
+bool ITunesRootContentPane::canEdit (stuff::Node* node)
+{
+    auto* root = dynamic_cast<ITunesRootNode*> (node);
+    if (root == nullptr)
+        return false;
+
+    if (editor == nullptr || shown != root || ! root->isContentEditorOf (editor.get()))
+    {
+        retireEditor();
+        editor.reset (root->createContentEditor());
+        shown = root;
+        if (editor != nullptr)
+            addAndMakeVisible (*editor);
+        resized();
+    }
+    return true;
+}
+
+void ITunesRootContentPane::retireEditor()
+{
+    if (editor == nullptr)
+        return;
+    removeChildComponent (editor.get());
+    // Its button may be the one whose click brought the new root: deleted after that click.
+    auto* retired = editor.release();
+    juce::MessageManager::callAsync ([retired] { delete retired; });
+}
+
+void ITunesRootContentPane::resized()
+{
+    if (editor != nullptr)
+        editor->setBounds (getLocalBounds());
+}
+
 } // namespace itracks

@@ -6,6 +6,7 @@
 #include "stuff/Browser.h"
 #include "stuff/EmptyNodeContentEditor.h"
 #include "stuff/Node.h"
+#include "stuff/NodeEditorFactory.h"
 #include "stuff/TitleBars.h"
 #include "tracks/list/TracksNode.h"
 
@@ -194,6 +195,31 @@ public:
 
 private:
     TitleBar titleBar;
+};
+
+/** The browser's pane for the iTunes root: the root's own editor (its title bar with
+    "Reload"), made again for each root shown. An editor it lets go of is deleted once the
+    message loop has finished the event in progress, which may be that editor's own click (a
+    reload shows a new root). Message thread. */
+class ITunesRootContentPane : public stuff::RepositoryNodeContentEditor
+{
+public:
+    ITunesRootContentPane() = default;
+    ~ITunesRootContentPane() override;
+
+    bool canEdit (stuff::Node* node) override;
+    void detach() override {}
+    void resized() override;
+
+    juce::Component* getShownEditor() const noexcept { return editor.get(); }
+
+private:
+    void retireEditor();
+
+    std::unique_ptr<juce::Component> editor;
+    const stuff::Node* shown = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ITunesRootContentPane)
 };
 
 } // namespace itracks

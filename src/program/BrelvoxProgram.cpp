@@ -1,4 +1,5 @@
 #include "program/BrelvoxProgram.h"
+#include "program/ReleaseIdentity.h"
 #include "velqa/core/plugin/host/PluginHostManager.h"
 #include "tracks-db/HotSampleTracks.h"
 
@@ -87,7 +88,7 @@ BrelvoxProgram::~BrelvoxProgram()
 
 juce::String BrelvoxProgram::getCompanyName() const
 {
-    return "Brelvox Corporation";
+    return program::release::company;
 }
 
 juce::File BrelvoxProgram::getSettingsFile() const

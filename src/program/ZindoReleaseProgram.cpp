@@ -2,11 +2,13 @@
 
 #include "program/BrelvoxAboutWindow.h"
 #include "program/CommandLineArguments.h"
+#include "program/ReleaseIdentity.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 ZindoReleaseProgram::ZindoReleaseProgram()
-    : ZindoProgram (program::Version (3, 2, 0, "Release"), "Zindo", applicationId)
+    : ZindoProgram (program::Version (program::release::major, program::release::minor, program::release::build, program::release::stage),
+                    program::release::name, applicationId)
 {
 }
 

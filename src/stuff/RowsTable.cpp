@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace stuff
@@ -42,9 +43,26 @@ void RowsTable::RowChangeAsyncNotifier::handleAsyncUpdate()
     // The table may take other rows while its listeners run.
     const auto rows = table.current;
 
+    // Many rows changed at once (an import marks each new track): their positions are found in
+    // one pass over the rows, where a look-up each may walk every row for every changed one.
+    constexpr std::size_t lookUpsAtMost = 32;
+    std::map<lube::Id, lube::Index> positions;
+
+    if (rows != nullptr && taken.size() > lookUpsAtMost)
+    {
+        for (int i = 0; i < rows->getSize() && positions.size() < taken.size(); ++i)
+            if (const auto* row = rows->getRow (i); row != nullptr && taken.count (row->getId()) > 0)
+                positions.emplace (row->getId(), lube::Index (static_cast<std::int64_t> (i)));
+    }
+
     for (const auto& [row, properties] : taken)
     {
-        const auto position = rows->getIndex (row);
+        lube::Index position;
+
+        if (taken.size() <= lookUpsAtMost)
+            position = rows->getIndex (row);
+        else if (const auto found = positions.find (row); found != positions.end())
+            position = found->second;
 
         for (const auto property : properties)
             table.notifyCellChanged (position, property);

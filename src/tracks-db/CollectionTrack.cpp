@@ -422,7 +422,9 @@ bool CollectionTrack::hasAnalysis() const
 
 juce::File CollectionTrack::getAnalysisFile() const
 {
-    if (tracks == nullptr || tracks->getPeakFilesDirectory() == juce::File())
+    // A track without a file (an imported library's track whose location could not be read)
+    // has no analysis of its own: one named after an empty location would be every such track's.
+    if (tracks == nullptr || tracks->getPeakFilesDirectory() == juce::File() || getValue (ids::fullpath).toString().isEmpty())
         return {};
 
     // Tracks whose files share a name keep analyses of their own (the file records its track).
@@ -654,9 +656,22 @@ void CollectionTrack::askStraightenBeatGrid (lube::Id property, const lube::Valu
     setBeatGrid (*grid, true);
 }
 
+namespace
+{
+/** The properties a file's tags hold; any other (an analysis state, a grid) is the collection's. */
+constexpr std::uint64_t tagProperties[] { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 29, 30, 31, 32 };
+
+bool isTagProperty (lube::Id property)
+{
+    return std::find (std::begin (tagProperties), std::end (tagProperties), property.getValue()) != std::end (tagProperties);
+}
+} // namespace
+
 void CollectionTrack::writeTag (lube::Id property, const lube::Value& value)
 {
-    if (! writeTags || ! CollectionTrackTagger::isWriteTagsEnabled() || ! id.isValid())
+    // A property no tag holds makes no tagger: making one reads the file, and a change of every
+    // track (each new track of an import is marked queued for analysis) read them all at once.
+    if (! writeTags || ! isTagProperty (property) || ! CollectionTrackTagger::isWriteTagsEnabled() || ! id.isValid())
         return;
 
     // Edits on the message thread wait for a second of quiet; a worker's are written at once.
@@ -675,7 +690,7 @@ bool CollectionTrack::writeAllTags()
 tracks::PropertyMap CollectionTrack::getTagValues() const
 {
     tracks::PropertyMap tags;
-    for (const std::uint64_t property : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 29, 30, 31, 32 })
+    for (const auto property : tagProperties)
         tags[lube::Id (property)] = getValue (lube::Id (property));
     return tags;
 }

@@ -5,6 +5,7 @@
 #include "tracks/RkbPropertyExporter.h"
 #include "tracks/Track.h"
 #include "tracks/xmltracks/rekordbox/RkbExport.h"
+#include "tracks/xmltracks/rekordbox/RkbFormat.h"
 #include "tracks/xmltracks/LibraryImport.h"
 #include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/CollectionTrack.h"
@@ -20,31 +21,10 @@ namespace
 {
 
 // The collection-only track properties the exports read.
+constexpr lube::Id creationDateProperty{21};
 constexpr lube::Id lastPlayedProperty{52};
 constexpr lube::Id colourProperty{55};
 constexpr lube::Id dateAddedProperty{57};
-
-struct ColourLabelEntry
-{
-    const char* colour;
-    const char* name;
-    const char* code;
-};
-
-constexpr ColourLabelEntry colourLabels[] = {
-    {"ffffc0cb", "Pink", "FF007F"},   {"ffd04f4f", "Red", "FF0000"},    {"ffd08c21", "Orange", "FFA500"},
-    {"ffe7e540", "Yellow", "FFFF00"}, {"ff44a93a", "Green", "00FF00"},  {"ff53c3ba", "Aqua", "25FDE9"},
-    {"ff6168f3", "Blue", "0000FF"},   {"ffce7cd5", "Purple", "660099"},
-};
-
-const ColourLabelEntry* findLabel (const juce::String& colourText)
-{
-    for (const auto& entry : colourLabels)
-        if (colourText.equalsIgnoreCase (entry.colour))
-            return &entry;
-
-    return nullptr;
-}
 
 juce::String colourOf (const core::Ref<tracks::Track>& track)
 {
@@ -55,13 +35,13 @@ juce::String colourOf (const core::Ref<tracks::Track>& track)
 
 juce::String getColourLabelName (const juce::String& colourText)
 {
-    const auto* entry = findLabel (colourText.trim());
+    const auto* entry = tracks::findRkbColourLabel (colourText);
     return entry != nullptr ? juce::String (entry->name) : juce::String();
 }
 
 juce::String getRekordboxColourCode (const juce::String& colourText)
 {
-    const auto* entry = findLabel (colourText.trim());
+    const auto* entry = tracks::findRkbColourLabel (colourText);
     return entry != nullptr ? juce::String (entry->code) : juce::String();
 }
 
@@ -93,7 +73,8 @@ int readBitRate (const lube::Value& value)
 
 juce::String formatExportDate (const lube::Value& dateAndTime)
 {
-    if (dateAndTime.isUndefined())
+    // A date never set (stored as 0) writes no attribute rather than the first day of 1970.
+    if (dateAndTime.isUndefined() || readDateAndTime (dateAndTime).toMilliseconds() == 0)
         return {};
 
     return readDateAndTime (dateAndTime).formatted ("%Y-%m-%d");
@@ -149,12 +130,22 @@ void registerRekordboxExports()
 
     exporter.registerProperty (Exporter::grouping,
                                [] (core::Ref<tracks::Track> track) { return getColourLabelName (colourOf (track)); });
+    // The track's own date (an imported library's DateAdded, a file's creation) before the day
+    // it came into this collection.
     exporter.registerProperty (Exporter::dateAdded, [] (core::Ref<tracks::Track> track)
-                               { return formatExportDate (track->getValue (dateAddedProperty)); });
+                               {
+                                   const auto& own = track->getValue (creationDateProperty);
+                                   const auto ownText = formatExportDate (own);
+                                   return ownText.isNotEmpty() ? ownText : formatExportDate (track->getValue (dateAddedProperty));
+                               });
     exporter.registerProperty (Exporter::lastPlayed, [] (core::Ref<tracks::Track> track)
                                { return formatExportDate (track->getValue (lastPlayedProperty)); });
+    // rekordbox writes its colour codes as "0x" and six hexadecimal digits.
     exporter.registerProperty (Exporter::colour, [] (core::Ref<tracks::Track> track)
-                               { return getRekordboxColourCode (colourOf (track)); });
+                               {
+                                   const auto code = getRekordboxColourCode (colourOf (track));
+                                   return code.isNotEmpty() ? "0x" + code : code;
+                               });
 }
 
 } // namespace tracks_db

@@ -26,7 +26,8 @@ std::optional<juce::Time> readDateText (const juce::String& text)
     if (text.isEmpty())
         return std::nullopt;
 
-    if (text.length() == 10)
+    // Ten digits are the short form; "2019-03-04", ten characters too, is the long one.
+    if (text.length() == 10 && text.containsOnly ("0123456789"))
     {
         const auto month = part (text, 2, 2);
 

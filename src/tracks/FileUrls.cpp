@@ -87,7 +87,9 @@ bool isUrlCharacter (char c) noexcept
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
 
-    return c != 0 && std::strchr ("_-.!*'();:@&=+$,/?%#[]~\"", c) != nullptr;
+    // A raw blank is no URL character, yet libraries written by hand or by older tools hold
+    // it: it stands for itself.
+    return c != 0 && std::strchr ("_-.!*'();:@&=+$,/?%#[]~\" ", c) != nullptr;
 }
 } // namespace
 

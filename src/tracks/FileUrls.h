@@ -15,7 +15,8 @@ bool fileUrlFromPath (const juce::String& path, juce::String& url);
 
 /** The path of a rekordbox Location, or false (path unchanged) when the text is not one: it
     must hold only URL characters (a-z A-Z 0-9 _ - . ! * ' ( ) ; : @ & = + $ , / ? % # [ ] ~ and
-    the double quote; a raw space or a raw non-ASCII byte refuses it) and begin with exactly
+    the double quote, and a raw blank, which stands for itself; a raw non-ASCII byte or a
+    control character refuses it) and begin with exactly
     "file://localhost/". The rest is percent-decoded: "%" and the two characters after it give
     one byte built from those of the two that are hexadecimal digits ("%4G" gives 4); a "%"
     near the end takes only what is left, and an escape that holds no digit, like a zero byte,

@@ -1,6 +1,7 @@
 #include "tracks/RkbPropertyExporter.h"
 
 #include "tracks/FileUrls.h"
+#include "tracks/MusicalKeys.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -53,8 +54,15 @@ RkbPropertyExporter::RkbPropertyExporter()
     callbacks[11] = text (genre);
     callbacks[12] = [] (core::Ref<Track> track)
     {
+        // Kind is a text ("MP3 File"): a format code of the collection is written as the
+        // text of its file's extension, an imported Kind text as it came.
         const auto& value = track->getValue (fileType);
-        return value.isDefined() ? value.toDisplayString() : juce::String();
+        const auto shown = value.isDefined() ? value.toDisplayString().trim() : juce::String();
+        if (shown.isNotEmpty() && ! shown.containsOnly ("0123456789-"))
+            return shown;
+        const auto extension = juce::File::createFileWithoutCheckingPath (track->getValue (fullpath).toString()).getFileExtension();
+        // No text and no extension (a track without a file): no Kind rather than a number.
+        return extension.length() > 1 ? extension.substring (1).toUpperCase() + " File" : juce::String();
     };
     callbacks[13] = whole (size);
     callbacks[14] = whole (duration);
@@ -84,7 +92,18 @@ RkbPropertyExporter::RkbPropertyExporter()
         return url;
     };
     callbacks[28] = text (remixedBy);
-    callbacks[29] = text (key);
+    callbacks[29] = [] (core::Ref<Track> track)
+    {
+        // rekordbox reads the musical names ("Am"), whatever notation this program shows
+        // ("8A" in the Camelot codes).
+        const auto& value = track->getValue (key);
+        const auto shown = value.isDefined() ? value.toString() : juce::String();
+        if (const auto named = getMusicalNamesMap().find (shown); named != getMusicalNamesMap().end())
+            return named->second;
+        if (const auto coded = getToMusicalMap().find (shown); coded != getToMusicalMap().end())
+            return coded->second;
+        return shown;
+    };
     callbacks[30] = text (label);
     callbacks[31] = text (mixName);
 }

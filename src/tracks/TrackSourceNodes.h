@@ -21,6 +21,16 @@ class LibraryModel : public core::RefCounted
 public:
     ~LibraryModel() override = default;
 
+    /** What the reading of the file passed over and why, one line each (a TrackID taken
+        twice, a number out of range): the track is kept or left out as the line says. Filled
+        by the reading thread while nobody else reads the library, then only read. */
+    const juce::StringArray& getReadingNotes() const noexcept { return readingNotes; }
+    void addReadingNote (const juce::String& note) { readingNotes.add (note); }
+    void clearReadingNotes() { readingNotes.clear(); }
+
+private:
+    juce::StringArray readingNotes;
+
 protected:
     LibraryModel() = default;
 };

@@ -1,5 +1,6 @@
 #include "vmod/CollectionComponent.h"
 
+#include "itracks/ITunesNodes.h"
 #include "stuff/AdvancedSpotlightEditor.h"
 
 #include <functional>
@@ -230,6 +231,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
         if (auto* centre = control::ControlCenter::getInstance())
             centre->registerControls (bar);
     }
+
+    // The iTunes root's own pane, with its title bar and "Reload".
+    otherEditors.push_back (std::make_unique<itracks::ITunesRootContentPane>());
+    editorFactory->addContentEditor (otherEditors.back().get());
 
     // An online service's pane (its welcome card, its search choices), before the track lists'
     // pane, which would take its nodes too.

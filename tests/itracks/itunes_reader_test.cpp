@@ -296,6 +296,11 @@ TEST (ITunesReader, DatesAreLocalTimeAndSomeTextsHoldNone)
         ASSERT_TRUE (ten.has_value());
         EXPECT_EQ (ten->formatted ("%Y-%m-%d %H:%M:%S"), "2013-12-31 23:59:00");
 
+        // rekordbox's own dates are ten characters too, and no short form.
+        const auto day = tracks::readDateText ("2019-03-04");
+        ASSERT_TRUE (day.has_value());
+        EXPECT_EQ (day->formatted ("%Y-%m-%d %H:%M"), "2019-03-04 00:00");
+
         EXPECT_FALSE (tracks::readDateText ("1313010000").has_value());
         EXPECT_FALSE (tracks::readDateText ("").has_value());
         EXPECT_FALSE (tracks::readDateText ("0000-01-01T00:00:00Z").has_value());

@@ -274,11 +274,16 @@ TEST_F (ITunesRepositoryTest, ReloadRebuildsTheTreeFromTheEditedFileWithNothingT
     auto text = copy.getFile().loadFileAsString();
     ASSERT_TRUE (copy.getFile().replaceWithText (text.replace ("<string>Playlist D</string>", "<string>Playlist E</string>")));
 
+    // The browser's pane for the root shows the root's own editor, and no other node's.
     auto* root = node ("/").get();
-    auto* editor = dynamic_cast<ITunesRootNodeEditor*> (root->createContentEditor());
+    ITunesRootContentPane pane;
+    pane.setSize (600, 300);
+    EXPECT_FALSE (pane.canEdit (node ("/Music").get()));
+    ASSERT_TRUE (pane.canEdit (root));
+    auto* editor = dynamic_cast<ITunesRootNodeEditor*> (pane.getShownEditor());
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (root->isContentEditorOf (editor));
-    editor->setSize (600, 300);
+    EXPECT_EQ (editor->getBounds(), pane.getLocalBounds());
     auto* button = editor->getTitleBar().getReloadButton();
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->getTooltip(), "Reload");
@@ -287,7 +292,11 @@ TEST_F (ITunesRepositoryTest, ReloadRebuildsTheTreeFromTheEditedFileWithNothingT
     EXPECT_EQ (button->getY(), 4);
     button->triggerClick();
     zindo::test::runMessageLoopFor (50);
-    delete editor;
+
+    // The reloaded tree's root gets an editor of its own; the one clicked goes after its click.
+    ASSERT_TRUE (pane.canEdit (node ("/").get()));
+    ASSERT_NE (pane.getShownEditor(), nullptr);
+    zindo::test::runMessageLoopFor (20);
 
     const auto names = childNames ("/Playlists");
     EXPECT_EQ (std::count (names.begin(), names.end(), "Playlist E"), 1);

@@ -260,7 +260,7 @@ Dump readDump (const juce::File& file)
         {
             dump.focusedTextEditor = rectangleOf (line.fromLastOccurrenceOf ("\t", false, false));
         }
-        else if (line.startsWith ("upload") || line.startsWith ("dialogButton\t"))
+        else if (line.startsWith ("upload") || line.startsWith ("dialogButton\t") || line.startsWith ("progressWindow\t"))
         {
             dump.uploadLines.add (line);
         }
@@ -2199,6 +2199,97 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
     ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "groove120"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
     const auto played = playAndCapture (0, "capture-rekordbox.wav");
     EXPECT_GT (toneLevelDb (played, 80.0), -30.0) << "the imported track is not heard";
+}
+
+// A rekordbox library of a few thousand tracks imported from the menu and cancelled at a tenth:
+// the collection holds what it held before. Imported again to its end, the tree shows its
+// playlist, the playlist's row loads on deck A with the library's cue points, and the background
+// analysis of the file leaves the library's grid (a tempo the audio does not have) as it came.
+TEST_F (CollectionRoads, ARekordboxImportCancelledAtATenthLeavesTheCollectionAndTheWholeImportKeepsItsGridAndCues)
+{
+    constexpr int lostCount = 25000;
+    const auto importedFolder = home.getChildFile ("imported");
+    ASSERT_TRUE (importedFolder.createDirectory());
+    ASSERT_NO_FATAL_FAILURE (writeTrack (importedFolder, { "kept128", "wav", 128.0, 440.0, 40.0 }));
+    const auto library = home.getChildFile ("rekordbox.xml");
+    {
+        // The other tracks' files are not on this machine: they join as missing tracks.
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<DJ_PLAYLISTS Version=\"1.0.0\">\n"
+             << "  <PRODUCT Name=\"rekordbox\" Version=\"6.6.2\" Company=\"AlphaTheta\"/>\n"
+             << "  <COLLECTION Entries=\"" << lostCount + 1 << "\">\n"
+             << "    <TRACK TrackID=\"1\" Name=\"kept128\" Artist=\"Road\" Kind=\"WAV File\" Location=\"file://localhost"
+             << importedFolder.getChildFile ("kept128.wav").getFullPathName() << "\" AverageBpm=\"124.00\" TotalTime=\"40\">\n"
+             << "      <TEMPO Inizio=\"0.250\" Bpm=\"124.00\" Metro=\"4/4\" Battito=\"1\"/>\n"
+             << "      <POSITION_MARK Name=\"Drop\" Type=\"0\" Start=\"10.000\" Num=\"0\" Red=\"40\" Green=\"226\" Blue=\"20\"/>\n"
+             << "      <POSITION_MARK Name=\"Break\" Type=\"0\" Start=\"20.000\" Num=\"1\" Red=\"40\" Green=\"226\" Blue=\"20\"/>\n"
+             << "    </TRACK>\n";
+        for (int i = 0; i < lostCount; ++i)
+            text << "    <TRACK TrackID=\"" << 100 + i << "\" Name=\"Lost " << i << "\" Artist=\"Crate " << i % 23
+                 << "\" Kind=\"MP3 File\" Location=\"file://localhost" << home.getChildFile ("lost").getFullPathName() << "/" << i
+                 << ".mp3\" AverageBpm=\"122.00\" TotalTime=\"240\"/>\n";
+        text << "  </COLLECTION>\n  <PLAYLISTS>\n    <NODE Type=\"0\" Name=\"ROOT\" Count=\"1\">\n"
+             << "      <NODE Type=\"0\" Name=\"Friday Sets\" Count=\"1\">\n"
+             << "        <NODE Name=\"Warm Up\" Type=\"1\" KeyType=\"0\" Entries=\"1\">\n          <TRACK Key=\"1\"/>\n"
+             << "        </NODE>\n      </NODE>\n    </NODE>\n  </PLAYLISTS>\n</DJ_PLAYLISTS>\n";
+        ASSERT_TRUE (library.replaceWithText (text));
+    }
+    ASSERT_NO_FATAL_FAILURE (startWithFirstFolder());
+
+    // Cancel, clicked once when the import's window shows a tenth done.
+    ASSERT_NO_FATAL_FAILURE (chooseLibrary (library));
+    const auto importWindow = [this] {
+        for (const auto& line : dump().uploadLines)
+            if (line.startsWith ("progressWindow\tImporting Library\t"))
+                return line;
+        return juce::String();
+    };
+    const auto fraction = [&] { return importWindow().fromFirstOccurrenceOf ("Library\t", false, false).getDoubleValue(); };
+    ASSERT_TRUE (waitFor ([&] { return fraction() >= 0.1; }, 120)) << "the import shows no progress";
+    EXPECT_LT (fraction(), 0.5) << "the import ran on before it was seen";
+    const auto cancel = rectangleOf (importWindow().fromLastOccurrenceOf ("\t", false, false));
+    ASSERT_TRUE (importWindow().contains ("\tCancel\t"));
+    ASSERT_TRUE (click (cancel.getCentre()));
+    ASSERT_TRUE (waitFor ([&] { return importWindow().isEmpty(); }, 30)) << "the import's window stays";
+    // The list of the collection holds its three tracks again, and no more come.
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 3; }, 60)) << "the list holds " << dump().rowCount << " rows";
+    juce::Thread::sleep (1000);
+    EXPECT_EQ (dump().rowCount, 3);
+    EXPECT_EQ (dump().row ("kept128"), nullptr);
+
+    // The window answers an X event (a hovering drag) all through the whole import.
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+    ASSERT_NO_FATAL_FAILURE (importFromMenu (library));
+    const auto imported = [this] { return dump().rowCount == 3 + lostCount + 1; };
+    const auto answers = measureAnswers ("the import", hover, probe, imported, 300);
+    ASSERT_TRUE (imported()) << "the list holds " << dump().rowCount << " rows";
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine; the import once held the window for half a minute.
+    EXPECT_LT (answers.longest, 500.0);
+    ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Rekordbox", "Friday Sets", "Warm Up" }));
+    ASSERT_NO_FATAL_FAILURE (showPlaylist ("Warm Up", "kept128"));
+
+    // The analysis of the new file ends (the row shows it done) and the library's tempo stays.
+    ASSERT_TRUE (waitFor ([this] {
+        const auto* row = dump().row ("kept128");
+        return row != nullptr && (*row)["A."] == "EX";
+    }, 180)) << describeRows();
+    EXPECT_NEAR (dump().row ("kept128")->operator[] ("BPM").getDoubleValue(), 124.0, 0.05) << describeRows();
+
+    ASSERT_TRUE (chooseFromMenu ("kept128", { "Load in Player A" })) << "no such menu item";
+    ASSERT_TRUE (waitFor ([this] { return deckHolds (0, "kept128"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
+    EXPECT_TRUE (waitFor ([this] { return std::abs (latest (deck (0) + "PlayerBPM").getDoubleValue() - 124.0) < 0.05; }, 30))
+        << "deck A's tempo: " << latest (deck (0) + "PlayerBPM");
+    // The deck's first two locators hold the library's two hot cues, the third none.
+    EXPECT_TRUE (waitFor ([this] {
+        return latest (deck (0) + "Locator1Control") == "true" && latest (deck (0) + "Locator2Control") == "true";
+    }, 30)) << "deck A's cue points: " << latest (deck (0) + "Locator1Control") << " " << latest (deck (0) + "Locator2Control");
+    EXPECT_EQ (latest (deck (0) + "Locator1KindControl"), "1");
+    EXPECT_EQ (latest (deck (0) + "Locator2KindControl"), "1");
+    EXPECT_EQ (latest (deck (0) + "Locator3Control"), "false");
 }
 
 // A Traktor collection and a VirtualDJ database taken through Collection > Import Third Party

@@ -532,6 +532,13 @@ TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
 
     EXPECT_TRUE (foundRecent);
 
+    // The rekordbox export follows the imports, before the first separator.
+    juce::StringArray collectionTexts;
+    for (juce::PopupMenu::MenuItemIterator it (collection); it.next();)
+        collectionTexts.add (it.getItem().isSeparator ? juce::String ("-") : it.getItem().text);
+    const auto exportAt = collectionTexts.indexOf ("Export collection for rekordbox sync...");
+    EXPECT_EQ (exportAt, collectionTexts.indexOf ("Import Third Party Database...") + 1) << collectionTexts.joinIntoString (" | ");
+
     const auto hasDetailsCD = [&menus]
     {
         auto view = menus.getMenuForIndex (1, "View");

@@ -275,6 +275,67 @@ TEST_F (RekordboxRoad, EndingWithTheShutdownExportOnWritesTheExport)
     expectExport (target);
 }
 
+// The program and zindo-library write the same file for the same collection: a collection the
+// program made, filled by zindo-library from a rekordbox library (tracks with grids, cue points,
+// loops, a colour, nested playlists), exported by the program as it ends with "Export rkb at
+// shutdown" on, and by zindo-library into a file of its own.
+TEST_F (RekordboxRoad, TheProgramAndTheToolWriteTheSameExportOfACollection)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([this] { return collections().size() == 1; }, 30)) << "no collection file";
+    const auto collection = collections().getFirst();
+    ASSERT_TRUE (terminate()) << output();
+
+    const auto music = home.getChildFile ("music");
+    ASSERT_TRUE (music.createDirectory());
+    juce::String tracks;
+    for (int i = 1; i <= 3; ++i)
+    {
+        const auto file = music.getChildFile ("track " + juce::String (i) + ".mp3");
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        tracks << "<TRACK TrackID=\"" << i << "\" Name=\"Track " << i << "\" Artist=\"A\" Kind=\"MP3 File\" TotalTime=\"200\" "
+               << "AverageBpm=\"12" << i << ".00\" Tonality=\"Am\" Rating=\"102\" Colour=\"0xFF0000\" DateAdded=\"2021-05-0" << i
+               << "\" Location=\"file://localhost" << file.getFullPathName().replace (" ", "%20") << "\">"
+               << "<TEMPO Inizio=\"0.05\" Bpm=\"12" << i << "\" Battito=\"1\"/>"
+               << "<POSITION_MARK Type=\"0\" Start=\"1.5\" Num=\"-1\"/><POSITION_MARK Type=\"4\" Start=\"8\" End=\"12\" Num=\"-1\"/>"
+               << "<POSITION_MARK Type=\"0\" Start=\"20\" Num=\"2\"/></TRACK>";
+    }
+    const auto library = home.getChildFile ("rekordbox.xml");
+    ASSERT_TRUE (library.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DJ_PLAYLISTS Version=\"1.0.0\">"
+                                          "<PRODUCT Name=\"rekordbox\" Version=\"6\" Company=\"AlphaTheta\"/><COLLECTION Entries=\"3\">"
+                                          + tracks + "</COLLECTION><PLAYLISTS><NODE Type=\"0\" Name=\"ROOT\" Count=\"1\">"
+                                          "<NODE Type=\"0\" Name=\"Gigs\" Count=\"1\"><NODE Type=\"1\" Name=\"Friday\" KeyType=\"0\" Entries=\"3\">"
+                                          "<TRACK Key=\"3\"/><TRACK Key=\"1\"/><TRACK Key=\"3\"/></NODE></NODE></NODE></PLAYLISTS></DJ_PLAYLISTS>\n"));
+    const auto tool = [this] (juce::StringArray arguments)
+    {
+        arguments.insert (0, ZINDO_LIBRARY_TOOL);
+        arguments.insert (0, "HOME=" + home.getFullPathName());
+        arguments.insert (0, "DISPLAY");
+        arguments.insert (0, "-u");
+        arguments.insert (0, "env");
+        return runTool (arguments);
+    };
+    ASSERT_TRUE (tool ({ "import", "rekordbox", library.getFullPathName(), "--collection", collection.getFullPathName() }));
+
+    juce::StringPairArray settings;
+    settings.set ("Export rkb at shutdown", "1");
+    writeSettings (settings);
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    const auto target = collection.withFileExtension (".xml");
+    ASSERT_TRUE (terminate()) << output();
+    ASSERT_TRUE (target.existsAsFile()) << output();
+
+    const auto byTool = home.getChildFile ("by-tool.xml");
+    ASSERT_TRUE (tool ({ "export", "rekordbox", collection.getFullPathName(), byTool.getFullPathName() }));
+    const auto program = target.loadFileAsString(), written = byTool.loadFileAsString();
+    EXPECT_TRUE (program.contains ("<TRACK TrackID=\"3\" Name=\"Track 3\"")) << program;
+    EXPECT_TRUE (program.contains ("Colour=\"0xFF0000\"")) << program;
+    EXPECT_TRUE (program.contains ("<PRODUCT Name=\"Zindo\" Version=\"") && ! program.contains ("Version=\"\" ")) << program;
+    EXPECT_EQ (program, written);
+}
+
 // "Export rkb at shutdown" on: MENU > Quit, "Yes" clicked when the program asks (a task still
 // runs), writes the export beside the collection as the program ends with 0.
 TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)

@@ -140,6 +140,32 @@ TEST_F (RowsTables, AChangeOfAHiddenRowIsDeliveredWithoutAPosition)
     EXPECT_EQ (back, positions);
 }
 
+// Many rows changed at once (an import marks each of its tracks) are each delivered at the
+// view's position of the row, the hidden one without a position, as one row changed alone is.
+TEST_F (RowsTables, ManyRowsChangedAtOnceAreEachDeliveredAtTheirOwnPosition)
+{
+    constexpr int count = 300;
+    for (int i = 12; i < count; ++i)
+        rows->addRow (core::Ref<TrackRow> (new TrackRow (lube::Id (static_cast<std::uint64_t> (i + 1)), rows.get())));
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (rows));
+    view->getFilter().remove (lube::Index (149));
+    stuff::RowsPort viewPort;
+    viewPort.setValue (view);
+    show (viewPort);
+    ASSERT_EQ (table->getRowCount().getValue(), count - 1);
+
+    // Changed last row first: the notifications still go by id.
+    for (int id = count; id >= 1; --id)
+        rowWithId (id)->setValue (plays, lube::Value (id));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return log.cells.size() >= count; }));
+    zindo::test::runMessageLoopFor (50);
+
+    juce::StringArray expected;
+    for (int id = 1; id <= count; ++id)
+        expected.add (juce::String (id < 150 ? id - 1 : id == 150 ? -1 : id - 2) + ":1402");
+    EXPECT_EQ (log.cells, expected);
+}
+
 TEST_F (RowsTables, ChangesFromOtherThreadsAreAllDeliveredOnTheMessageThread)
 {
     show (source);

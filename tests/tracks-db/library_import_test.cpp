@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iostream>
 #include <set>
 #include <stdexcept>
 
@@ -330,6 +332,60 @@ TEST_F (LibraryImport, AStopWhileTheDuplicateQuestionShowsClosesItAndEndsTheImpo
     EXPECT_EQ (outcome.counts.held, 1);
     EXPECT_EQ (outcome.counts.tagsLoaded, 0);
     EXPECT_TRUE (titles()[0].startsWith ("Edited")) << titles().joinIntoString (",");
+    EXPECT_FALSE (jobs.isSuspended());
+}
+
+TEST_F (LibraryImport, CancelHalfwayEndsWithinASecondAndLeavesTheCollectionAsItWas)
+{
+    ASSERT_EQ (import().counts.added, 3);
+    const auto before = titles();
+
+    // A library of 3000 new tracks; Cancel is clicked once the collection has taken some.
+    const auto dir = temp.folder.getFullPathName().replace ("/", "/:") + "/:";
+    juce::String entries;
+    for (int i = 0; i < 3000; ++i)
+        entries << "<ENTRY TITLE=\"Many " << i << "\"><LOCATION DIR=\"" << dir << "\" FILE=\"many" << i
+                << ".mp3\" VOLUME=\"disk\"></LOCATION><INFO PLAYTIME=\"200\"></INFO><TEMPO BPM=\"120\"></TEMPO>"
+                   "<CUE_V2 TYPE=\"4\" START=\"100\"></CUE_V2></ENTRY>";
+    library.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NML VERSION=\"19\"><HEAD COMPANY=\"x\" PROGRAM=\"Traktor\"></HEAD>"
+                             "<COLLECTION ENTRIES=\"3000\">" + entries + "</COLLECTION><PLAYLISTS><NODE TYPE=\"FOLDER\" NAME=\"$ROOT\">"
+                             "<SUBNODES COUNT=\"1\"><NODE TYPE=\"PLAYLIST\" NAME=\"Many\"><PLAYLIST ENTRIES=\"1\"><ENTRY>"
+                             "<PRIMARYKEY TYPE=\"TRACK\" KEY=\"disk" + dir + "many1.mp3\"></PRIMARYKEY></ENTRY></PLAYLIST></NODE>"
+                             "</SUBNODES></NODE></PLAYLISTS></NML>\n");
+
+    auto music = collection->getMusicRows();
+    double clickedAt = -1.0;
+    int sizeAtClick = 0;
+    std::function<void()> watch;
+    watch = [&]
+    {
+        if (clickedAt < 0.0 && music->getSize() > static_cast<int> (before.size()) + 100)
+            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                if (auto* window = dynamic_cast<vice::ViceThreadWithProgressWindow::ProgressWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if (auto* cancel = window->getButton (0); cancel != nullptr && window->getName() == "Importing Library")
+                    {
+                        sizeAtClick = music->getSize();
+                        clickedAt = juce::Time::getMillisecondCounterHiRes();
+                        cancel->triggerClick();
+                        return;
+                    }
+        if (clickedAt < 0.0)
+            juce::Timer::callAfterDelay (2, watch);
+    };
+    juce::Timer::callAfterDelay (2, watch);
+
+    const auto outcome = import();
+    const auto endedAfterMs = juce::Time::getMillisecondCounterHiRes() - clickedAt;
+
+    ASSERT_GE (clickedAt, 0.0) << "the import ended before Cancel could be clicked";
+    EXPECT_LT (sizeAtClick, 3003) << "Cancel came after the last track";
+    EXPECT_LT (endedAfterMs, 1000.0);
+    std::cout << "Cancel with " << sizeAtClick - before.size() << " tracks in: the import ended " << endedAfterMs << " ms after the click" << std::endl;
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::cancelled);
+    EXPECT_EQ (outcome.counts.added, 0);
+    EXPECT_EQ (titles(), before);
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "SELECT count(*) FROM Music"), juce::StringArray (juce::String (before.size())));
+    EXPECT_EQ (queryFile (temp.file ("c.zindodb"), "SELECT count(*) FROM Playlists WHERE name = 'Many'"), juce::StringArray ("0"));
     EXPECT_FALSE (jobs.isSuspended());
 }
 

@@ -99,8 +99,8 @@ TEST (RekordboxExports, ColourLabelsAndDatesExportAsRekordboxReadsThem)
     };
 
     const Case cases[] = {
-        {label (0xffd04f4f), "Red", "FF0000"},  {lube::Value ("FFFFC0CB"), "Pink", "FF007F"},
-        {label (0xff53c3ba), "Aqua", "25FDE9"}, {label (0xffce7cd5), "Purple", "660099"},
+        {label (0xffd04f4f), "Red", "0xFF0000"},  {lube::Value ("FFFFC0CB"), "Pink", "0xFF007F"},
+        {label (0xff53c3ba), "Aqua", "0x25FDE9"}, {label (0xffce7cd5), "Purple", "0x660099"},
         {label (0xff123456), "", ""},           {lube::Value(), "", ""},
     };
 

@@ -122,14 +122,16 @@ TEST (DateText, ReadsBothFormsAndRefusesWhatHasNoDate)
 
     for (const auto& c : { Case { "1205011830", 2012, 5, 1, 18, 30, 0 }, Case { "1201011830", 2012, 1, 1, 18, 30, 0 },
                            Case { "9912312359", 2099, 12, 31, 23, 59, 0 }, Case { "2012-05-01 18:30:15", 2012, 5, 1, 18, 30, 15 },
-                           Case { "2012-05-01T18:30", 2012, 5, 1, 18, 30, 0 }, Case { "1999-12-31 23", 1999, 12, 31, 23, 0, 0 } })
+                           Case { "2012-05-01T18:30", 2012, 5, 1, 18, 30, 0 }, Case { "1999-12-31 23", 1999, 12, 31, 23, 0, 0 },
+                           Case { "1999-12-31", 1999, 12, 31, 0, 0, 0 } })
     {
         const auto time = parseDateText (c.text);
         EXPECT_EQ (time, juce::Time (c.year, c.month - 1, c.day, c.hours, c.minutes, c.seconds, 0, true)) << c.text;
     }
 
-    for (auto* none : { "", "1213011830", "1200011830", "1999-12-31", "0000-05-01 10:00", "abcd" })
-        EXPECT_EQ (parseDateText (none).toMilliseconds(), 0) << none << " (ten characters are YYMMDDhhmm)";
+    // Ten digits are YYMMDDhhmm; a long date of ten characters is still a date.
+    for (auto* none : { "", "1213011830", "1200011830", "0000-05-01 10:00", "abcd" })
+        EXPECT_EQ (parseDateText (none).toMilliseconds(), 0) << none;
 }
 
 TEST (DateText, TheDateIsLocalTime)

@@ -120,10 +120,10 @@ TEST (RkbPropertyExporter, WritesTheTrackAttributesInKeyOrderInTheFormsRekordbox
     v[Ids::comments] = lube::Value (juce::String());
 
     const auto written = writeAttributes (exporter, track);
-    EXPECT_EQ (written, "TrackID=4021 Name=Blue Hour Artist=Ayo Size=7340032 TotalTime=301 Year=2021 AverageBpm=124.50 "
+    EXPECT_EQ (written, "TrackID=4021 Name=Blue Hour Artist=Ayo Kind=MP3 File Size=7340032 TotalTime=301 Year=2021 AverageBpm=124.50 "
                         "DateModified=2024-03-09 BitRate=0 SampleRate=44100 Rating=204 "
                         "Location=file://localhost/home/dj/My%20Set/%C3%A9t%C3%A9%20%281%29.mp3")
-        << "no Comments for an empty comment, nothing for what the track lacks but a bitrate";
+        << "no Comments for an empty comment, the Kind from the file's extension, nothing for what the track lacks but a bitrate";
 
     v[Ids::bitrate] = lube::Value (std::int32_t (0));
     EXPECT_EQ (exporter.exportProperty (21, track), "0");
@@ -134,7 +134,7 @@ TEST (RkbPropertyExporter, WritesTheTrackAttributesInKeyOrderInTheFormsRekordbox
     for (const auto key : { 32, 10, 25, 20 })
         exporter.registerProperty (key, [key] (core::Ref<tracks::Track>) { return juce::String (key); });
     const auto withCollection = writeAttributes (exporter, track);
-    EXPECT_TRUE (withCollection.contains ("Artist=Ayo Grouping=10 Size="));
+    EXPECT_TRUE (withCollection.contains ("Artist=Ayo Grouping=10 Kind=MP3 File Size="));
     EXPECT_TRUE (withCollection.contains ("DateModified=2024-03-09 DateAdded=20 BitRate=320"));
     EXPECT_TRUE (withCollection.contains ("Rating=204 Location="));
     EXPECT_TRUE (withCollection.endsWith (".mp3 Colour=32"));

@@ -69,7 +69,9 @@ juce::PopupMenu BrelvoxMenuBar::collectionMenu()
 {
     juce::PopupMenu menu, recent;
     std::vector<Record> records;
-    addCommands (menu, records, { E::importFile, E::importDirectory, E::importPlaylist, E::importXmlCollection });
+    // The libraries in and out: the rekordbox export sits with the imports, beside the third
+    // party database import it mirrors.
+    addCommands (menu, records, { E::importFile, E::importDirectory, E::importPlaylist, E::importXmlCollection, E::exportXmlCollection });
     records.emplace_back (&menu);
     addCommands (menu, records, { E::newCollection, E::openCollection, E::saveCollectionAs, E::resolveAllMissingTracks,
                                   E::backupCollection, E::restoreCollection, E::checkCollection });

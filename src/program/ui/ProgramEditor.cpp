@@ -6,6 +6,7 @@
 #include "core/DesktopLauncher.h"
 #include "lube/Style.h"
 #include "lube/TableEditor.h"
+#include "vice/ViceThreadWithProgressWindow.h"
 #include "vice/ViceTreeView.h"
 #include "maquillage/DataSourceRegistry.h"
 #include "maquillage/LayoutComponent.h"
@@ -533,7 +534,9 @@ void collectMenuLines (juce::StringArray& lines)
 /** The uploads: the collection's uploads button ("uploadsButton\t<text>\t<x> <y> <w> <h>"), the
     texts and links of its call-out ("uploadText\t<text>\t…", "uploadLink\t<text>\t…") and the
     named buttons of the modal dialogs and alert windows on screen, a service's details form among them
-    ("dialogButton\t<dialog title>\t<name>\t…"); screen coordinates. */
+    ("dialogButton\t<dialog title>\t<name>\t…"), and a job's progress window with its fraction
+    done and its first button ("progressWindow\t<title>\t<0 to 1>\t<button>\t…"); screen
+    coordinates. */
 void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
 {
     const auto place = [] (juce::Component& component) {
@@ -567,7 +570,15 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
         if (window == nullptr || ! window->isVisible())
             continue;
 
-        if (dynamic_cast<juce::CallOutBox*> (window) != nullptr)
+        if (auto* progress = dynamic_cast<vice::ViceThreadWithProgressWindow::ProgressWindow*> (window))
+        {
+            if (auto* bar = progress->getProgressBar (0); bar != nullptr && bar->getAccessibilityHandler() != nullptr)
+                if (auto* value = bar->getAccessibilityHandler()->getValueInterface())
+                    if (auto* button = progress->getButton (0))
+                        lines.add ("progressWindow\t" + progress->getName() + "\t" + juce::String (value->getCurrentValue(), 3) + "\t"
+                                   + button->getName() + "\t" + place (*button));
+        }
+        else if (dynamic_cast<juce::CallOutBox*> (window) != nullptr)
             visit (*window, [&] (juce::Component& c) {
                 if (auto* link = dynamic_cast<juce::HyperlinkButton*> (&c))
                     lines.add ("uploadLink\t" + link->getButtonText() + "\t" + place (*link));

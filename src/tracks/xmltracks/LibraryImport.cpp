@@ -9,7 +9,9 @@
 #include "tracks/TrackSourceNodes.h"
 #include "tracks/commands/PlaylistFileCommands.h"
 
+#include "lube/objects/ColourLabelObject.h"
 #include "lube/types/IdSelection.h"
+#include "lube/types/ObjectType.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
@@ -30,6 +32,9 @@ namespace tracks
 
 namespace
 {
+/** The collection's colour label of a track. */
+constexpr lube::Id colourLabelProperty { 55 };
+
 ImportedGridWriter& gridWriter()
 {
     static ImportedGridWriter writer;
@@ -55,6 +60,24 @@ const BeatGridBase* gridOf (const stuff::Row& row)
 bool isLibraryRow (const stuff::Row& row)
 {
     return dynamic_cast<const XmlCollectionTrack*> (&row) != nullptr || dynamic_cast<const RkbCollectionTrack*> (&row) != nullptr;
+}
+
+/** The library's own id of the track a row (of the collection list or of a playlist) shows;
+    0 for a row of no library. */
+std::int64_t sourceIdOf (const stuff::Row& row)
+{
+    if (const auto* xml = dynamic_cast<const XmlCollectionTrack*> (&row))
+        return xml->getModel().id;
+    if (const auto* rkb = dynamic_cast<const RkbCollectionTrack*> (&row))
+        return rkb->getModel().id;
+    return 0;
+}
+
+/** What finds a collection track that has no file again: its title, artist and length. */
+juce::String pathlessKey (const stuff::Row& row)
+{
+    return row.getValue (TrackPropertyIds::name).toString() + "\x1f" + row.getValue (TrackPropertyIds::artist).toString() + "\x1f"
+           + juce::String (juce::roundToInt (row.getValue (TrackPropertyIds::duration).toDouble()));
 }
 
 core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
@@ -250,6 +273,7 @@ void XmlImportProgressWindow::run()
     try
     {
         importTracks();
+        importPlaylistsAfterTracks();
     }
     catch (...)
     {
@@ -323,6 +347,8 @@ void XmlImportProgressWindow::importTracks()
                         importTrack (*collectionRows, *row);
                         if (auto* xml = dynamic_cast<XmlCollectionTrack*> (row); xml != nullptr && libraryOwned)
                             xml->releaseCopiedTrack();
+                        else if (auto* rkb = dynamic_cast<RkbCollectionTrack*> (row); rkb != nullptr && libraryOwned)
+                            rkb->releaseCopiedTrack();
                         else if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
                             copied->releaseMadeValues();
                     }
@@ -358,6 +384,24 @@ void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
     newTracks = std::move (kept);
 }
 
+void XmlImportProgressWindow::takeBackNewTracks()
+{
+    if (collectionRows == nullptr || newTracks.empty())
+        return;
+
+    collectionRows->beginRemove();
+    for (const auto id : newTracks)
+        if (auto* row = collectionRows->findRow (id))
+            collectionRows->removeRow ({ core::Ref<stuff::Row> (row), juce::Time::getCurrentTime() });
+    collectionRows->endRemove();
+
+    for (const auto id : newTracks)
+        importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), id), importedTracks.end());
+    counts.added = 0;
+    newTracks.clear();
+    collectionIdOfSource.clear();
+}
+
 void XmlImportProgressWindow::announceTracks()
 {
     // The views showing the collection hear of the change and select the new tracks.
@@ -387,14 +431,45 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
     if (path.isNotEmpty() && ! (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()))
         ++counts.missing;
 
-    const auto result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
+    const auto sourceId = sourceIdOf (row);
+    stuff::RowInsertionResult result;
+    if (path.isEmpty())
+    {
+        // A track without a readable location has no file the collection could know it by:
+        // the one an earlier import made for it is found by its title, artist and length.
+        if (! pathlessIndexed)
+        {
+            pathlessIndexed = true;
+            for (int i = 0; i < collection.getSize(); ++i)
+                if (const auto* existing = collection.getRow (i);
+                    existing != nullptr && existing->getValue (TrackPropertyIds::fullpath).toString().isEmpty())
+                    pathless.emplace (pathlessKey (*existing), existing->getId());
+        }
+        // One collection track per source track: a track this import has already given to
+        // another of the library's tracks is not given again.
+        const auto [first, last] = pathless.equal_range (pathlessKey (row));
+        for (auto found = first; found != last && ! result.accepted; ++found)
+            if (claimed.count (found->second.getValue()) == 0 && collection.findRow (found->second) != nullptr)
+                result = { true, false, found->second };
+    }
     if (! result.accepted)
     {
-        // Accepted a moment ago and then not stored: the collection's file takes no more.
-        cutShort = true;
-        return;
+        result = collection.insertRow ({ held, juce::Time::getCurrentTime() });
+        if (! result.accepted)
+        {
+            // Accepted a moment ago and then not stored: the collection's file takes no more.
+            cutShort = true;
+            return;
+        }
+        if (path.isEmpty() && result.created)
+            pathless.emplace (pathlessKey (row), result.id);
     }
+    if (path.isEmpty())
+        claimed.insert (result.id.getValue());
 
+    // The playlists' entries find the collection's track through the library's own id.
+    if (sourceId != 0)
+        collectionIdOfSource[sourceId] = result.id;
     importedTracks.push_back (result.id);
     auto* target = collection.findRow (result.id);
     if (target == nullptr)
@@ -434,7 +509,12 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
         }
     }
 
-    // New tracks and held ones whose tags were loaded take the library's grid and cue points.
+    // New tracks and held ones whose tags were loaded take the library's grid and cue points,
+    // and a rekordbox track its colour label.
+    if (const auto* rkb = dynamic_cast<const RkbCollectionTrack*> (&row); rkb != nullptr && rkb->getModel().colour.isNotEmpty())
+        target->setValue (colourLabelProperty,
+                          lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                                       lube::ColourLabelObject (juce::Colour ((juce::uint32) rkb->getModel().colour.getHexValue64()))));
     if (isLibraryRow (row))
     {
         if (auto* track = dynamic_cast<Track*> (target))
@@ -465,54 +545,144 @@ bool XmlImportProgressWindow::askLoadTags (const juce::String& fileName)
     return answer == 1;
 }
 
+void XmlImportProgressWindow::setPlaylists (const core::Ref<stuff::Node>& importedPlaylists, const juce::String& name)
+{
+    playlistsToImport = importedPlaylists;
+    playlistFolderName = name;
+}
+
+void XmlImportProgressWindow::importPlaylistsAfterTracks()
+{
+    if (playlistsToImport == nullptr || cutShort || failure != nullptr || threadShouldExit())
+        return;
+    importPlaylists (*playlistsToImport, destination, playlistFolderName);
+    if (threadShouldExit() && failure == nullptr)
+        stopped = true;
+}
+
+void XmlImportProgressWindow::takeBackPlaylists()
+{
+    if (createdTop.isEmpty())
+        return;
+    if (stuff::findNode (createdTop) != nullptr)
+        stuff::DeleteNodeCommand (createdTop, false, {}).execute();
+    createdTop = {};
+}
+
 void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::Uri& destinationUri, const juce::String& name)
 {
-    const auto parent = stuff::findNode (destinationUri);
-    if (parent == nullptr)
-        return;
-
-    if (replaceFolder)
-        if (const auto old = childNamed (*parent, name))
-            stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
-
+    // Each step is a short call onto the message thread (a node made, a run of entries), so
+    // that a large tree keeps the window answering and a stop ends it between two runs.
     const bool folder = node.canHaveChildren();
     stuff::Uri created;
-    if (! createChild (destinationUri, name, folder, created))
+    std::vector<core::Ref<stuff::Node>> children;
+    core::Ref<stuff::NodeRows> collection, list, rows;
+    bool made = false;
+
+    if (! onMessageThread ([&]
+        {
+            const auto parent = stuff::findNode (destinationUri);
+            if (parent == nullptr)
+                return;
+
+            // Replace is the imported folder's alone: below it, a child named like one just made
+            // (a playlist "Sets" beside a folder "Sets") is a sibling, never a replacement.
+            if (replaceFolder && ! replacedTop)
+            {
+                replacedTop = true;
+                if (const auto old = childNamed (*parent, name))
+                    stuff::DeleteNodeCommand (old->getUri(), false, {}).execute();
+            }
+
+            if (! createChild (destinationUri, name, folder, created))
+                return;
+            made = true;
+            if (createdTop.isEmpty())
+                createdTop = created;
+
+            if (folder)
+            {
+                ++counts.folders;
+                node.loadChildren();
+                for (int i = 0; i < node.getNumChildren(); ++i)
+                    if (auto child = node.getChildAt (i))
+                        children.push_back (child);
+            }
+            else
+            {
+                ++counts.playlists;
+                collection = stuff::findNodeRows (root);
+                list = stuff::findNodeRows (created);
+                rows = node.getRows();
+            }
+        })
+        || ! made)
+    {
+        keepForTheMessageThread (children, collection, list, rows);
         return;
+    }
 
     if (folder)
     {
-        ++counts.folders;
-        node.loadChildren();
-        for (int i = 0; i < node.getNumChildren(); ++i)
-            if (auto child = node.getChildAt (i))
-                importPlaylists (*child, created, child->getName());
-        return;
-    }
-
-    ++counts.playlists;
-    const auto collection = stuff::findNodeRows (root);
-    const auto list = stuff::findNodeRows (created);
-    const auto rows = node.getRows();
-    if (collection == nullptr || list == nullptr || rows == nullptr)
-        return;
-
-    list->beginInsert();
-    for (int i = 0; i < rows->getSize(); ++i)
-    {
-        const core::Ref<stuff::Row> row (rows->getRow (i));
-        const auto added = row != nullptr && collection->canInsertRow (row) ? collection->insertRow ({ row, juce::Time::getCurrentTime() })
-                                                                           : stuff::RowInsertionResult::refused();
-        auto* track = added.accepted ? collection->findRow (added.id) : nullptr;
-        const core::Ref<stuff::Row> entry (track);
-        if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
+        for (const auto& child : children)
         {
-            counts.entriesSkipped += rows->getSize() - i;
-            trace::trace ("LibraryImport", "the playlist \"" + name + "\" stops at its entry " + juce::String (i + 1));
-            break;
+            if (threadShouldExit())
+                break;
+            importPlaylists (*child, created, child->getName());
         }
+        keepForTheMessageThread (children, collection, list, rows);
+        return;
     }
-    list->endInsert();
+
+    if (collection != nullptr && list != nullptr && rows != nullptr)
+    {
+        int size = 0;
+        onMessageThread ([&] { size = rows->getSize(); });
+        bool ended = false;
+        for (int start = 0; start < size && ! ended && ! threadShouldExit(); start += entriesPerRun)
+            if (! onMessageThread ([&]
+                {
+                    list->beginInsert();
+                    for (int i = start; i < juce::jmin (size, start + entriesPerRun); ++i)
+                    {
+                        // An entry is the collection's track made (or found) for the library's
+                        // track when the tracks were imported: never a track of its own, nor
+                        // another one of the same file.
+                        const core::Ref<stuff::Row> row (rows->getRow (i));
+                        const auto mapped = collectionIdOfSource.find (row != nullptr ? sourceIdOf (*row) : 0);
+                        if (mapped == collectionIdOfSource.end())
+                        {
+                            ++counts.entriesSkipped;
+                            continue;
+                        }
+                        auto* track = collection->findRow (mapped->second);
+                        const core::Ref<stuff::Row> entry (track);
+                        if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
+                        {
+                            counts.entriesSkipped += size - i;
+                            trace::trace ("LibraryImport", "the playlist \"" + name + "\" stops at its entry " + juce::String (i + 1));
+                            ended = true;
+                            break;
+                        }
+                    }
+                    list->endInsert();
+                }))
+                break;
+    }
+    keepForTheMessageThread (children, collection, list, rows);
+}
+
+void XmlImportProgressWindow::keepForTheMessageThread (std::vector<core::Ref<stuff::Node>>& nodes, core::Ref<stuff::NodeRows>& a,
+                                                        core::Ref<stuff::NodeRows>& b, core::Ref<stuff::NodeRows>& c)
+{
+    // Nodes and rows are let go on the thread that owns them: with the window, after the thread.
+    const std::lock_guard<std::mutex> guard (keptLock);
+    for (auto& node : nodes)
+        keptNodes.push_back (std::move (node));
+    for (auto* rows : { &a, &b, &c })
+        if (*rows != nullptr)
+            keptRows.push_back (std::move (*rows));
+    nodes.clear();
 }
 
 //==============================================================================
@@ -554,6 +724,9 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         return outcome;
     }
 
+    if (const auto& model = libraryRoot->getModel())
+        outcome.notes = model->getReadingNotes();
+
     const auto destination = stuff::findNode (playlists);
     if (destination == nullptr)
     {
@@ -591,9 +764,14 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         stuff::NoticeHolder held;
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
+        if (importedPlaylists != nullptr)
+            window.setPlaylists (importedPlaylists, folderName);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
             window.importTracks();
+            window.importPlaylistsAfterTracks();
+        }
         else
         {
             window.runThread (5);
@@ -601,6 +779,13 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             window.stopThread (10000);
         }
 
+        // A Cancel leaves the collection as it was: the tracks added so far go again, and no
+        // playlist is made.
+        if (window.wasStopped() && window.getFailure() == nullptr && ! window.wasCutShort())
+        {
+            window.takeBackPlaylists();
+            window.takeBackNewTracks();
+        }
         window.announceTracks();
         keepCounts();
         if (const auto thrown = window.getFailure())
@@ -618,11 +803,10 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             if (! held.isEmpty())
                 outcome.failure << "\n" << held.takeFirst().text;
         }
+        else if (window.wasStopped())
+            outcome.kind = LibraryImportOutcome::cancelled;
         else
         {
-            if (importedPlaylists != nullptr)
-                window.importPlaylists (*importedPlaylists, playlists, folderName);
-
             if (scheme == "vdj-tracks")
             {
                 const auto folder = file.getParentDirectory().getFullPathName() + "/Playlists";
@@ -633,8 +817,6 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
             }
 
             keepCounts();
-            if (window.wasStopped())
-                outcome.kind = LibraryImportOutcome::cancelled;
         }
     }
     catch (const std::exception& thrown)
@@ -659,6 +841,20 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
     }
     if (outcome.kind == LibraryImportOutcome::cutShort || outcome.kind == LibraryImportOutcome::failed)
         stuff::tellUser ({ title, outcome.failure, juce::translate ("OK") });
+    else if (! outcome.notes.isEmpty())
+    {
+        // What the file held that was passed over is told once, not per track.
+        constexpr int shown = 10;
+        juce::StringArray lines;
+        for (int i = 0; i < juce::jmin (shown, outcome.notes.size()); ++i)
+            lines.add (outcome.notes[i]);
+        if (outcome.notes.size() > shown)
+            lines.add (juce::translate ("and %1 more").replace ("%1", juce::String (outcome.notes.size() - shown)));
+        stuff::tellUser ({ title, juce::translate ("Some of the library's values were passed over:") + "\n" + lines.joinIntoString ("\n"),
+                           juce::translate ("OK") });
+    }
+    for (const auto& note : outcome.notes)
+        trace::trace ("LibraryImport", note);
 
     trace::trace ("LibraryImport", outcome.counts.describe());
     repository->close();

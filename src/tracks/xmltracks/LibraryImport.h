@@ -11,7 +11,10 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tracks
@@ -40,11 +43,12 @@ struct LibraryImportCounts
     track the collection holds for its file); a held track asks once whether its tags are to be
     loaded from the library, with "Don't ask me again." keeping the answer for the rest of the
     import; new tracks, and held ones whose tags are loaded, take the imported grid and cue
-    points. Then, on the message thread, importPlaylists recreates the playlist tree.
+    points. Then the same thread recreates the playlist tree, a node or a run of entries at a time.
 
     The thread hands each track to the message thread and waits for it there without blocking a
     stop: a stop (the window's Cancel, or any stopThread) reaches the thread at once, ends the
-    import after the track in progress and closes a duplicate question that is open, unanswered
+    import after the track in progress (importXmlLibrary then takes back the tracks it added,
+    and makes no playlist) and closes a duplicate question that is open, unanswered
     (its tags are not loaded). A track the collection takes as acceptable and then cannot store
     (a full disk) ends the import there: the tracks before it stay, the rest are not imported.
     So does an exception thrown while a track is imported, on either thread: the run in progress
@@ -67,10 +71,22 @@ public:
         select them. Message thread, once the tracks are in. */
     void announceTracks();
 
-    /** Recreates the imported node below the destination under the name (a folder with its
-        children, or a playlist with its entries). With replace, a child of that name is
-        deleted first. Message thread. */
-    void importPlaylists (stuff::Node& imported, const stuff::Uri& destination, const juce::String& name);
+    /** After a stop (Cancel): takes the tracks this import added out of the collection again,
+        so that it holds what it held before; the counts then say none was added. Message
+        thread, once the thread has ended. */
+    void takeBackNewTracks();
+
+    /** The imported playlists root, recreated below the destination under the name once the
+        tracks are in (a folder with its children, playlists with their entries). */
+    void setPlaylists (const core::Ref<stuff::Node>& importedPlaylists, const juce::String& name);
+    /** The playlists, on the calling thread (the window's thread runs it after the tracks):
+        nothing after a stop, a failure or a collection that took no more. Each node made and
+        each run of entries is a short call onto the message thread. With replace, the
+        destination's child of the name is deleted first. */
+    void importPlaylistsAfterTracks();
+    /** After a stop: deletes the folder the playlists went into, with what it holds. Message
+        thread, once the thread has ended. */
+    void takeBackPlaylists();
 
     const LibraryImportCounts& getCounts() const noexcept { return counts; }
     /** The collection ids of the tracks the import added. */
@@ -94,6 +110,9 @@ private:
     void buttonClicked (juce::Button*) override;
     void importTrack (stuff::NodeRows& collection, stuff::Row& row);
     bool askLoadTags (const juce::String& fileName);
+    void importPlaylists (stuff::Node& imported, const stuff::Uri& destination, const juce::String& name);
+    void keepForTheMessageThread (std::vector<core::Ref<stuff::Node>>& nodes, core::Ref<stuff::NodeRows>& a, core::Ref<stuff::NodeRows>& b,
+                                  core::Ref<stuff::NodeRows>& c);
     /** Runs the work on the message thread and waits for it; false when a stop came before it
         began (it then never runs). A stop while it runs closes the question it shows. */
     bool onMessageThread (const std::function<void()>& work);
@@ -102,15 +121,30 @@ private:
     void noteFailure (std::exception_ptr thrown);
 
     static constexpr int tracksPerRun = 64;
+    static constexpr int entriesPerRun = 256;
     static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
     const bool replaceFolder;
+    bool replacedTop = false;
+    core::Ref<stuff::Node> playlistsToImport;
+    juce::String playlistFolderName;
+    stuff::Uri createdTop;
+    std::mutex keptLock;
+    std::vector<core::Ref<stuff::Node>> keptNodes;
+    std::vector<core::Ref<stuff::NodeRows>> keptRows;
     core::Ref<stuff::NodeRows> collectionRows, libraryRows; // released on the message thread
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
     std::vector<lube::Id> importedTracks, newTracks;
+    /** The collection's track of each of the library's tracks imported, by the library's id. */
+    std::unordered_map<std::int64_t, lube::Id> collectionIdOfSource;
+    /** The collection's tracks without a file, by title, artist and length (made when first needed). */
+    std::unordered_multimap<juce::String, lube::Id> pathless;
+    bool pathlessIndexed = false;
+    /** The collection's tracks without a file that this import gave to one of the library's tracks. */
+    std::unordered_set<std::uint64_t> claimed;
     std::atomic<bool> stopped { false };
     bool cutShort = false;
     bool runOpen = false;
@@ -149,6 +183,9 @@ struct LibraryImportOutcome
     Kind kind = imported;
     juce::String failure;
     LibraryImportCounts counts;
+    /** What the reading of the file passed over (a TrackID taken twice, a number out of range),
+        one line each: told to the user once the import has ended. */
+    juce::StringArray notes;
 };
 
 LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists);

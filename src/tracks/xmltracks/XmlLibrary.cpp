@@ -1,4 +1,5 @@
 #include "tracks/xmltracks/XmlLibrary.h"
+#include "tracks/xmltracks/LibraryValueRanges.h"
 
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
 
@@ -43,11 +44,44 @@ void XmlTrackModel::setLocation (const juce::String& path)
     video = dot >= 0 && isVideoExtension (fileName.substring (dot + 1));
 }
 
+void XmlTrackModel::refuseOutOfRange (LibraryModel& library)
+{
+    using namespace library_ranges;
+    Checker check (library, title.isNotEmpty() ? title : fullPath);
+    check.bpm (bpm, "BPM");
+    check.seconds (duration, "length");
+    check.whole (size, 0, largestSize, "size");
+    check.whole (year, 0, latestYear, "year");
+    check.whole (bitrate, -highestBitrate, highestBitrate, "bit rate");
+    check.whole (rating, 0, 255, "rating");
+    check.whole (playCount, 0, 1000000000, "play count");
+    check.whole (trackNumber, 0, 1000000, "track number");
+    if (gain && ! (std::isfinite (*gain) && std::abs (*gain) <= 100.0f))
+    {
+        double shown = *gain;
+        check.real (shown, -100.0, 100.0, "gain");
+        gain.reset();
+    }
+
+    const auto before = cues.size();
+    cues.erase (std::remove_if (cues.begin(), cues.end(),
+                                [] (const XmlCueRecord& cue)
+                                {
+                                    return ! (std::isfinite (cue.start) && cue.start >= 0.0 && cue.start <= longestSeconds * 1000.0
+                                              && std::isfinite (cue.length) && cue.length >= 0.0 && cue.length <= longestSeconds * 1000.0);
+                                }),
+                cues.end());
+    if (cues.size() != before)
+        library.addReadingNote (juce::String (static_cast<int> (before - cues.size())) + " cue points of \""
+                                + (title.isNotEmpty() ? title : fullPath) + "\" are out of range: left out");
+}
+
 //==============================================================================
 void XmlLibrary::clear()
 {
     tracks.clear();
     byLocation.clear();
+    clearReadingNotes();
     playlists.clear();
     rootPlaylists.clear();
 }

@@ -56,6 +56,10 @@ struct XmlTrackModel : core::RefCounted
         name (the text after the last "/" or "\"). */
     void setLocation (const juce::String& path);
 
+    /** Refuses each number outside its range (library_ranges), noting it in the library: the
+        field is left empty, a cue out of range is dropped, the track is kept. */
+    void refuseOutOfRange (LibraryModel& library);
+
     /** The grid the collection row shows, made from the model's tempo and cues. */
     virtual std::unique_ptr<BeatGridBase> makeBeatGrid() const = 0;
     /** The cue points and loops at indexes 9 to 24 in file order. */

@@ -397,19 +397,78 @@ TEST (VdjReader, VirtualFoldersNestByPath)
                                            "  +A 0\n    Folder-Tracks 0");
 }
 
-TEST (VdjReader, TheNewerFormIsRecognisedWithTitlesFromFileNames)
+TEST (VdjReader, TheVirtualDj8FormIsReadFromTagsScanAndPoi)
 {
-    // Tags, Infos in seconds, Scan and Poi: recognised, titles from file names, no tempo, no cues.
-    const auto songs = "<Song FilePath=\"/m/new song.mp3\" FileSize=\"100\"><Tags Author=\"A\" Title=\"T\"/>"
-                       "<Infos SongLength=\"240.5\"/><Scan Bpm=\"0.46875\"/><Poi Pos=\"12.5\" Type=\"cue\"/></Song>";
+    // Tags, Infos in seconds, Scan with seconds per beat and Poi in seconds, in a database
+    // whose Version names no later form: the song's own elements tell which form it is.
+    const auto songs = "<Song FilePath=\"/m/new song.mp3\" FileSize=\"100\"><Tags Author=\"A\" Title=\"T\" Genre=\"House\" Album=\"Al\" "
+                       "Year=\"2019\" Composer=\"C\" Remix=\"R\" Label=\"L\"/>"
+                       "<Infos SongLength=\"240.5\" PlayCount=\"3\"/><Scan Bpm=\"0.46875\" Key=\"Am\"/>"
+                       "<Poi Pos=\"0.25\" Type=\"beatgrid\"/><Poi Pos=\"12.5\" Type=\"cue\" Num=\"1\"/>"
+                       "<Poi Pos=\"30\" Type=\"automix\" Point=\"realStart\"/><Poi Pos=\"64\" Num=\"2\"/></Song>";
     Read read;
     readText<VdjLibraryReader> (vdjDatabase (songs), read);
     ASSERT_TRUE (read.read);
     const auto& t = *read.library.getTracks()[0];
-    EXPECT_EQ (t.title, "new song");
-    EXPECT_NEAR (t.duration, 240.5 / 44100.0, 1.0e-9);
-    EXPECT_EQ (t.bpm, 0.0);
-    EXPECT_TRUE (cuesOf (t).empty());
+    EXPECT_EQ (t.title, "T");
+    EXPECT_EQ (t.artist, "A");
+    EXPECT_EQ (t.genre, "House");
+    EXPECT_EQ (t.album, "Al");
+    EXPECT_EQ (t.year, 2019);
+    EXPECT_EQ (t.producer, "C");
+    EXPECT_EQ (t.remixer, "R");
+    EXPECT_EQ (t.label, "L");
+    EXPECT_EQ (t.key, "Am");
+    EXPECT_EQ (t.playCount, 3);
+    EXPECT_NEAR (t.duration, 240.5, 1.0e-9);
+    EXPECT_NEAR (t.bpm, 128.0, 1.0e-9);
+    EXPECT_NEAR (dynamic_cast<const VdjTrackModel&> (t).phase, 250.0, 1.0e-9);
+    EXPECT_EQ (cuesOf (t), (std::vector<CuePoint> { { 9, 12500.0, 12500.0 }, { 10, 64000.0, 64000.0 } }));
+
+    // The older form in the same file keeps its samples.
+    Read older;
+    readText<VdjLibraryReader> (vdjDatabase ("<Song FilePath=\"/m/a.mp3\"><Infos SongLength=\"441000\"/></Song>"), older);
+    ASSERT_TRUE (older.read);
+    EXPECT_NEAR (older.library.getTracks()[0]->duration, 10.0, 1.0e-9);
+}
+
+TEST (LibraryReaders, NumbersOutOfRangeAreRefusedOneByOneWithANoteAndTheTrackKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string songs;
+        const char* field;
+    };
+    const Case cases[] = {
+        { "BPM", "<Song FilePath=\"/m/a.mp3\"><Tags Title=\"a\"/><Scan Bpm=\"1e-308\"/></Song>", "BPM" },
+        { "size", "<Song FilePath=\"/m/a.mp3\" FileSize=\"-5\"><Tags Title=\"a\"/></Song>", "size" },
+        { "length", "<Song FilePath=\"/m/a.mp3\"><Tags Title=\"a\"/><Infos SongLength=\"1e308\"/></Song>", "length" },
+        { "year", "<Song FilePath=\"/m/a.mp3\"><Tags Title=\"a\" Year=\"-2000\"/></Song>", "year" },
+        { "cue", "<Song FilePath=\"/m/a.mp3\"><Tags Title=\"a\"/><Infos SongLength=\"100\"/><Poi Pos=\"1e300\" Type=\"cue\"/>"
+                 "<Poi Pos=\"2\" Type=\"cue\"/></Song>", "cue" },
+    };
+    for (const auto& c : cases)
+    {
+        Read read;
+        readText<VdjLibraryReader> (vdjDatabase (c.songs), read);
+        ASSERT_TRUE (read.read) << c.what;
+        ASSERT_EQ (read.library.getTracks().size(), 1u) << c.what;
+        const auto& t = *read.library.getTracks()[0];
+        EXPECT_EQ (t.title, "a") << c.what;
+        EXPECT_TRUE (t.bpm == 0.0 && t.size == 0 && t.duration <= 100.0 && t.year == 0) << c.what;
+        ASSERT_EQ (read.library.getReadingNotes().size(), 1) << c.what;
+        EXPECT_TRUE (read.library.getReadingNotes()[0].contains (c.field)) << read.library.getReadingNotes()[0];
+    }
+
+    // A good neighbour of a refused value keeps its own.
+    Read read;
+    readText<VdjLibraryReader> (vdjDatabase ("<Song FilePath=\"/m/a.mp3\" FileSize=\"-1\"><Tags Title=\"a\" Year=\"2001\"/>"
+                                             "<Scan Bpm=\"0.5\"/></Song>"),
+                                read);
+    ASSERT_TRUE (read.read);
+    EXPECT_EQ (read.library.getTracks()[0]->year, 2001);
+    EXPECT_NEAR (read.library.getTracks()[0]->bpm, 120.0, 1.0e-9);
 }
 
 TEST (VdjReader, ValueForms)

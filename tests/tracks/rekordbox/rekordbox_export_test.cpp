@@ -121,7 +121,7 @@ std::unique_ptr<BeatGridBase> straightGrid (double bpm, double firstBeat, int do
 }
 } // namespace
 
-TEST (RekordboxExport, CuePointsAndLoopsAreWrittenWithTheFirstThreeTwiceAndReadBackAsTheSameSet)
+TEST (RekordboxExport, CuePointsAndLoopsAreWrittenWithTheFirstThreeTwiceAndReadBackOnceEachInOrder)
 {
     Exported exported;
     auto& track = exported.add ("marks");
@@ -129,8 +129,8 @@ TEST (RekordboxExport, CuePointsAndLoopsAreWrittenWithTheFirstThreeTwiceAndReadB
     track.cues->setCue (14, 12345.0);
     track.cues->setCue (9, 500.0);
     track.cues->setName (9, "Drop");
-    track.cues->setCue (17, 99000.0); // not written
-    track.cues->setCue (3, 99000.0);  // not written
+    track.cues->setCue (24, 99000.0);
+    track.cues->setCue (3, 77000.0);  // below the imported indexes: not written
     ASSERT_TRUE (exported.write());
 
     const auto text = exported.target.loadFileAsString();
@@ -138,21 +138,28 @@ TEST (RekordboxExport, CuePointsAndLoopsAreWrittenWithTheFirstThreeTwiceAndReadB
                                 "      <POSITION_MARK Type=\"0\" Start=\"0.5\" Name=\"Drop\" Num=\"0\"/>\n"
                                 "      <POSITION_MARK Type=\"4\" Start=\"1\" End=\"3\" Num=\"-1\"/>\n"
                                 "      <POSITION_MARK Type=\"4\" Start=\"1\" End=\"3\" Num=\"1\"/>\n"
-                                "      <POSITION_MARK Type=\"0\" Start=\"12.345\" Num=\"-1\"/>\n"))
+                                "      <POSITION_MARK Type=\"0\" Start=\"12.345\" Num=\"-1\"/>\n"
+                                "      <POSITION_MARK Type=\"0\" Start=\"99\" Num=\"-1\"/>\n"))
         << text;
-    EXPECT_FALSE (text.contains ("99")) << text;
+    EXPECT_FALSE (text.contains ("77")) << text;
 
+    // Read back: the hot cues that repeat a memory cue are that cue, so four points come back
+    // (not seven), in their order, from index 9 on.
     RkbLibrary library;
     exported.readBack (library);
     ASSERT_EQ (library.getTracks().size(), 1u);
     CueLoops cues;
     library.getTracks().front()->fillCueLoops (cues);
-    std::set<std::pair<double, double>> read, written { { 500.0, 500.0 }, { 1000.0, 3000.0 }, { 12345.0, 12345.0 } };
+    std::vector<std::pair<int, std::pair<double, double>>> read;
+    const std::vector<std::pair<int, std::pair<double, double>>> written { { 9, { 500.0, 500.0 } },
+                                                                            { 10, { 1000.0, 3000.0 } },
+                                                                            { 11, { 12345.0, 12345.0 } },
+                                                                            { 12, { 99000.0, 99000.0 } } };
     for (int i = 0; i < CueLoops::maxPoints; ++i)
     {
         CueLoops::Entry entry;
         if (cues.get (i, entry))
-            read.insert ({ entry.inMs, entry.outMs });
+            read.push_back ({ i, { entry.inMs, entry.outMs } });
     }
     EXPECT_EQ (read, written);
 }

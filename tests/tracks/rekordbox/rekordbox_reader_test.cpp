@@ -167,7 +167,8 @@ TEST (RekordboxFormat, LocationsAreReadAndWrittenInTheFileUrlForm)
     const Case cases[] = {
         { "file://localhost/C:/My%20Music/%C3%A9t%C3%A9.mp3", true, "C:/My Music/" + ete + ".mp3" },
         { "file://localhost/C:/My%20Music/%c3%a9t%c3%a9.mp3", true, "C:/My Music/" + ete + ".mp3" },
-        { "file://localhost/C:/My Music/a.mp3", false, {} },
+        { "file://localhost/C:/My Music/a.mp3", true, "C:/My Music/a.mp3" },
+        { "file://localhost/C:/My\tMusic/a.mp3", false, {} },
         { "file:///C:/a.mp3", false, {} },
         { "FILE://localhost/C:/a.mp3", false, {} },
         { "file://localhost/C:/Mix%20#2?.mp3", true, "C:/Mix #2?.mp3" },
@@ -416,6 +417,65 @@ TEST (RekordboxReader, UnitsGridsAndCuePointsFollowTheFile)
     }
 }
 
+TEST (RekordboxReader, HotCuesThatRepeatAMemoryCueAreThatCueAndATrackWithoutTempoHasNoGrid)
+{
+    // rekordbox's own form: memory cues (Num -1) and hot cues (Num 0 and up); a hot cue at a
+    // memory cue's place (what this program's export writes for its first three) is one point,
+    // a hot cue elsewhere a point of its own.
+    const std::string marks = "<POSITION_MARK Type=\"0\" Start=\"1\" Num=\"-1\"/><POSITION_MARK Type=\"0\" Start=\"1\" Num=\"0\"/>"
+                              "<POSITION_MARK Type=\"4\" Start=\"2\" End=\"4\" Num=\"-1\"/><POSITION_MARK Type=\"4\" Start=\"2\" End=\"4\" Num=\"1\"/>"
+                              "<POSITION_MARK Type=\"4\" Start=\"2\" End=\"6\" Num=\"2\"/><POSITION_MARK Type=\"0\" Start=\"8\" Num=\"3\"/>";
+    Read read;
+    readText (libraryWith ("<TRACK TrackID=\"1\" TotalTime=\"300\" AverageBpm=\"128\">" + marks + "</TRACK>", ""), read);
+    ASSERT_TRUE (read.read);
+    CueLoops cues;
+    read.library.getTracks().front()->fillCueLoops (cues);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 9; i < CueLoops::maxPoints; ++i)
+    {
+        CueLoops::Entry entry;
+        if (cues.get (i, entry))
+            points.push_back ({ entry.inMs, entry.outMs });
+    }
+    EXPECT_EQ (points, (std::vector<std::pair<double, double>> { { 1000.0, 1000.0 }, { 2000.0, 4000.0 }, { 2000.0, 6000.0 }, { 8000.0, 8000.0 } }));
+
+    // AverageBpm without TEMPO: the file holds no grid, and none is made up.
+    EXPECT_TRUE (read.library.getTracks().front()->makeBeatGrid()->isEmpty());
+}
+
+TEST (RekordboxReader, NumbersOutOfRangeAreRefusedOneByOneWithANoteAndTheTrackKept)
+{
+    struct Case
+    {
+        const char* track;
+        const char* field;
+    };
+    const Case cases[] = {
+        { "<TRACK TrackID=\"1\" Name=\"t\" AverageBpm=\"1e308\"/>", "AverageBpm" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Size=\"-20\"/>", "Size" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" TotalTime=\"99999999999\"/>", "TotalTime" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Year=\"123456\"/>", "Year" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" Rating=\"-1\"/>", "Rating" },
+        { "<TRACK TrackID=\"1\" Name=\"t\" SampleRate=\"1e300\"/>", "SampleRate" },
+        { "<TRACK TrackID=\"1\" Name=\"t\"><TEMPO Inizio=\"1e300\" Bpm=\"120\" Battito=\"1\"/></TRACK>", "TEMPO" },
+        { "<TRACK TrackID=\"1\" Name=\"t\"><POSITION_MARK Type=\"0\" Start=\"-5\" Num=\"-1\"/></TRACK>", "POSITION_MARK" },
+    };
+    for (const auto& c : cases)
+    {
+        Read read;
+        readText (libraryWith (c.track, ""), read);
+        ASSERT_TRUE (read.read) << c.track;
+        ASSERT_EQ (read.library.getTracks().size(), 1u) << c.track;
+        const auto& t = *read.library.getTracks().front();
+        EXPECT_EQ (t.name, "t");
+        EXPECT_TRUE (t.bpm == 0.0 && t.size == 0 && t.duration == 0 && t.year == 0 && t.rating == 0 && t.sampleRate == 0.0
+                     && t.tempos.empty() && t.marks.empty())
+            << c.track;
+        ASSERT_EQ (read.library.getReadingNotes().size(), 1) << c.track;
+        EXPECT_TRUE (read.library.getReadingNotes()[0].contains (c.field)) << read.library.getReadingNotes()[0];
+    }
+}
+
 TEST (RekordboxReader, IdsCountsAndPlaylistEntries)
 {
     struct Case
@@ -481,19 +541,19 @@ TEST (RekordboxReader, IdsCountsAndPlaylistEntries)
             EXPECT_LE (fraction, 1.0) << entries;
     }
 
-    // A TrackID taken twice: both listed, the later under a fresh id, entries find the first.
+    // A TrackID taken twice: the later track is told and left out, never listed under another
+    // id (here 8, the next track's own, whose entry would then find it).
     {
         Read read;
-        readText (libraryWith ("<TRACK TrackID=\"7\" Name=\"first\"/><TRACK TrackID=\"7\" Name=\"second\"/>",
-                               "<NODE Type=\"1\" Name=\"P\" KeyType=\"0\"><TRACK Key=\"7\"/></NODE>"),
+        readText (libraryWith ("<TRACK TrackID=\"7\" Name=\"first\"/><TRACK TrackID=\"7\" Name=\"second\"/>"
+                               "<TRACK TrackID=\"8\" Name=\"third\"/>",
+                               "<NODE Type=\"1\" Name=\"P\" KeyType=\"0\"><TRACK Key=\"7\"/><TRACK Key=\"8\"/></NODE>"),
                   read);
         ASSERT_TRUE (read.read);
         ASSERT_EQ (read.library.getTracks().size(), 2u);
         EXPECT_EQ (read.library.findTrack (7)->name, "first");
-        const auto freshId = read.library.getTracks()[1]->id;
-        EXPECT_NE (freshId, 7);
-        EXPECT_EQ (read.library.findTrack (freshId)->name, "second");
-        EXPECT_EQ (titlesOf (*read.library.getRootPlaylists().front()), (std::vector<juce::String> { "first" }));
+        EXPECT_EQ (read.library.findTrack (8)->name, "third");
+        EXPECT_EQ (titlesOf (*read.library.getRootPlaylists().front()), (std::vector<juce::String> { "first", "third" }));
         ASSERT_EQ (read.duplicates.size(), 1);
         EXPECT_TRUE (read.duplicates[0].contains ("first") && read.duplicates[0].contains ("second")) << read.duplicates[0];
     }

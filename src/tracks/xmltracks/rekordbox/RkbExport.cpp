@@ -136,7 +136,9 @@ public:
         if (cues == nullptr)
             return;
 
-        for (int index = 9; index <= 16; ++index)
+        // Every cue point and loop a library import can bring (indexes 9 to 24), so that a
+        // re-import keeps them all.
+        for (int index = 9; index <= 24; ++index)
         {
             CueLoops::Entry entry;
             if (! cues->get (index, entry))

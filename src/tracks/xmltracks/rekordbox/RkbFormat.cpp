@@ -189,4 +189,33 @@ int rkbFileFormatOfPath (const juce::String& path)
     return 0;
 }
 
+namespace
+{
+constexpr RkbColourLabel colourLabels[] = {
+    { "ffffc0cb", "Pink", "FF007F" },   { "ffd04f4f", "Red", "FF0000" },   { "ffd08c21", "Orange", "FFA500" },
+    { "ffe7e540", "Yellow", "FFFF00" }, { "ff44a93a", "Green", "00FF00" }, { "ff53c3ba", "Aqua", "25FDE9" },
+    { "ff6168f3", "Blue", "0000FF" },   { "ffce7cd5", "Purple", "660099" },
+};
+} // namespace
+
+const RkbColourLabel* findRkbColourLabel (const juce::String& colourText)
+{
+    const auto text = colourText.trim();
+    for (const auto& label : colourLabels)
+        if (text.equalsIgnoreCase (label.colour))
+            return &label;
+    return nullptr;
+}
+
+const RkbColourLabel* findRkbColourLabelByCode (const juce::String& code)
+{
+    auto text = code.trim();
+    if (text.startsWithIgnoreCase ("0x"))
+        text = text.substring (2);
+    for (const auto& label : colourLabels)
+        if (text.equalsIgnoreCase (label.code))
+            return &label;
+    return nullptr;
+}
+
 } // namespace tracks

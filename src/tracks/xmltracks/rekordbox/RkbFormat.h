@@ -148,4 +148,19 @@ int rkbDownbeatOffsetForBattito (int battito) noexcept;
     without regard to case; 0 for any extension this program does not play. */
 int rkbFileFormatOfPath (const juce::String& path);
 
+/** One of the eight colour labels a track can carry, in the three forms that name it: this
+    program's ARGB text ("ffd04f4f"), its name ("Red") and rekordbox's Colour code ("FF0000",
+    written "0xFF0000" in a file). */
+struct RkbColourLabel
+{
+    const char* colour;
+    const char* name;
+    const char* code;
+};
+
+/** The label of an ARGB text (letter case and blanks ignored), or null. */
+const RkbColourLabel* findRkbColourLabel (const juce::String& colourText);
+/** The label of a Colour attribute's text ("0xFF0000" or "FF0000", either case), or null. */
+const RkbColourLabel* findRkbColourLabelByCode (const juce::String& code);
+
 } // namespace tracks

@@ -64,7 +64,9 @@ std::unique_ptr<BeatGridBase> RkbTrackModel::makeBeatGrid() const
                     return makeSection (bpm, entry, length);
         }
 
-        return std::make_unique<StraightBeatGrid> (bpm, 0.0, length, 0.0);
+        // No TEMPO: the file holds no grid, and none is made up from AverageBpm alone (the
+        // analysis finds one).
+        return std::make_unique<EmptyBeatGrid>();
     }
 
     if (sections.size() == 1)
@@ -81,9 +83,22 @@ void RkbTrackModel::fillCueLoops (CueLoops& cues) const
 {
     int index = firstCueIndex;
 
+    // A hot cue (Num 0 and up) that repeats a memory cue (Num -1) of the same kind and place is
+    // that cue shown on a pad, as this program's own export writes its first three: one point.
+    const auto repeatsMemoryCue = [this] (const RkbMarkEntry& hot)
+    {
+        if (hot.num < 0)
+            return false;
+        for (const auto& other : marks)
+            if (other.isValid() && other.num < 0 && other.type == hot.type && std::abs (other.start - hot.start) < 1.0e-6
+                && (hot.type != 4 || std::abs (other.end - hot.end) < 1.0e-6))
+                return true;
+        return false;
+    };
+
     for (const auto& mark : marks)
     {
-        if (! mark.isValid())
+        if (! mark.isValid() || repeatsMemoryCue (mark))
             continue;
 
         if (index >= firstCueIndex + maximumMarks)
@@ -102,6 +117,7 @@ void RkbTrackModel::fillCueLoops (CueLoops& cues) const
 void RkbLibrary::clear()
 {
     productName = version = company = {};
+    clearReadingNotes();
     tracks.clear();
     trackById.clear();
     trackByLocation.clear();

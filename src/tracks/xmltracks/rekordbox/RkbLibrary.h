@@ -61,20 +61,23 @@ struct RkbTrackModel : core::RefCounted
     double bpm = 0.0, sampleRate = 0.0;
     std::optional<juce::Time> dateModified, dateAdded;
     juce::String location, fileName;
+    /** The Colour's label as this program's ARGB text ("ffd04f4f"); empty without one of the eight. */
+    juce::String colour;
 
     std::vector<RkbTempoEntry> tempos;
     std::vector<RkbMarkEntry> marks;
 
     /** The TEMPO entries as a grid of the track's length: the empty grid without a positive
-        AverageBpm; a constant-tempo one at AverageBpm when the entries agree (one tempo, each
-        on the running grid within 1 ms) or there is none, its first beat and downbeat from
+        AverageBpm or without TEMPO; a constant-tempo one at AverageBpm when the entries agree (one tempo, each
+        on the running grid within 1 ms), its first beat and downbeat from
         the first entry; otherwise a composed grid with one section per entry that starts a
         change (its Inizio and Bpm), the first downbeat from the first entry's Battito. */
     std::unique_ptr<BeatGridBase> makeBeatGrid() const;
 
     /** The valid marks in file order at cue-loop indexes 9 to 24 (a seventeenth is dropped):
         type 0 a cue point at Start, type 4 a loop from Start to End, any other type leaves
-        its index empty. */
+        its index empty. A hot cue (Num 0 or more) that repeats a memory cue (Num -1) of the
+        same type, Start and End is that cue, and takes no index of its own. */
     void fillCueLoops (CueLoops& cues) const;
 };
 

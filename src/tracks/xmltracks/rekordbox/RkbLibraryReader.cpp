@@ -1,12 +1,16 @@
 #include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
+#include "tracks/xmltracks/LibraryValueRanges.h"
 
 #include "tracks/DateText.h"
 #include "tracks/FileUrls.h"
 #include "trace/Traces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -79,7 +83,11 @@ void setTrackAttribute (RkbTrackModel& track, int attribute, std::string_view te
         case rkbTrackDateAdded: track.dateAdded = readDateText (textOf (text)); break;
         case rkbTrackBitRate: track.bitrate = readInt (text, 0); break;
         case rkbTrackSampleRate: track.sampleRate = readDouble (text, 0.0); break;
-        case rkbTrackComments: track.comments = textOf (text); break;
+        case rkbTrackComments:
+            // A comment shows, and goes into the collection, as its first 256 characters: the
+            // rest of a long one is not kept.
+            track.comments = lube::StringType::limitLength (textOf (text));
+            break;
         case rkbTrackPlayCount: track.playCount = readInt (text, 0); break;
         case rkbTrackRating: track.rating = readInt (text, 0); break;
         case rkbTrackLocation:
@@ -92,8 +100,43 @@ void setTrackAttribute (RkbTrackModel& track, int attribute, std::string_view te
         case rkbTrackTonality: track.key = textOf (text); break;
         case rkbTrackLabel: track.label = textOf (text); break;
         case rkbTrackMix: track.mix = textOf (text); break;
+        case rkbTrackColour:
+            if (const auto* label = findRkbColourLabelByCode (textOf (text)))
+                track.colour = label->colour;
+            break;
         default: break;
     }
+}
+
+/** Each number of the track outside its range is refused alone (noted in the library), so
+    that a damaged file's 1e308 BPM or negative size never reaches the collection. */
+void refuseOutOfRange (RkbTrackModel& track, RkbLibrary& library)
+{
+    using namespace library_ranges;
+    Checker check (library, track.name.isNotEmpty() ? track.name : track.location);
+    check.bpm (track.bpm, "AverageBpm");
+    check.whole (track.duration, 0, static_cast<std::int64_t> (longestSeconds), "TotalTime");
+    check.whole (track.size, 0, largestSize, "Size");
+    check.whole (track.year, 0, latestYear, "Year");
+    check.whole (track.rating, 0, 255, "Rating");
+    check.whole (track.bitrate, 0, highestBitrate, "BitRate");
+    check.whole (track.playCount, 0, 1000000000, "PlayCount");
+    check.whole (track.disc, 0, 1000000, "DiscNumber");
+    check.whole (track.trackNumber, 0, 1000000, "TrackNumber");
+    check.real (track.sampleRate, 0.0, highestSampleRate, "SampleRate");
+}
+
+/** Whether a TEMPO or POSITION_MARK holds times and a tempo a track can have. */
+bool inRange (const RkbTempoEntry& entry)
+{
+    return std::isfinite (entry.inizio) && entry.inizio >= 0.0 && entry.inizio <= library_ranges::longestSeconds && std::isfinite (entry.bpm)
+           && entry.bpm > 0.0 && entry.bpm <= library_ranges::highestBpm;
+}
+
+bool inRange (const RkbMarkEntry& entry)
+{
+    const auto seconds = [] (double value) { return std::isfinite (value) && value >= 0.0 && value <= library_ranges::longestSeconds; };
+    return seconds (entry.start) && seconds (entry.end);
 }
 
 /** A NODE below PLAYLISTS as read, resolved against the tracks once the file has been read. */
@@ -200,7 +243,10 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
                                   if (id == rkbTempoBpm) entry.bpm = readDouble (text, -1.0);
                                   if (id == rkbTempoBattito) entry.battito = readInt (text, 0);
                               });
-            if (entry.isValid())
+            if (entry.isValid() && ! inRange (entry))
+                library.addReadingNote ("a TEMPO of \"" + track->name + "\" is out of range (Inizio " + juce::String (entry.inizio) + ", Bpm "
+                                        + juce::String (entry.bpm) + "): left out");
+            else if (entry.isValid())
                 track->tempos.push_back (entry);
         }
         else if (parent == rkbTrack && element == rkbNodeKindName (rkbPositionMark))
@@ -214,7 +260,10 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
                                   if (id == rkbMarkEnd) entry.end = readDouble (text, 0.0);
                                   if (id == rkbMarkNum) entry.num = readInt (text, 0);
                               });
-            if (entry.isValid())
+            if (entry.isValid() && ! inRange (entry))
+                library.addReadingNote ("a POSITION_MARK of \"" + track->name + "\" is out of range (Start " + juce::String (entry.start)
+                                        + "): left out");
+            else if (entry.isValid())
                 track->marks.push_back (entry);
         }
         else if ((parent == rkbPlaylists || parent == rkbNode) && element == rkbNodeKindName (rkbNode))
@@ -283,6 +332,8 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
         if (track->kindIsLast)
             track->fileFormat = 0;
 
+        refuseOutOfRange (*track, library);
+
         // Size x 8 / ms in 64 bits: a video of several gigabytes overflows 32; a TotalTime past
         // any real track's gives no estimate rather than an overflow.
         if (track->bitrate == 0 && track->duration > 0 && track->duration < std::numeric_limits<std::int64_t>::max() / 1000
@@ -299,14 +350,19 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
         if (track == nullptr)
             return;
 
+        // A TrackID taken twice: the playlists' Keys cannot say which of the two they mean, so
+        // the later track is left out and told, never listed under another id (a later
+        // track's TrackID, which its entries would then find).
         if (auto* first = library.findTrack (track->id))
         {
-            const auto fresh = juce::jmax (library.getLargestTrackId(), trackCounter) + 1;
             const auto note = "TrackID " + juce::String (track->id) + " of \"" + track->name + "\" is already \"" + first->name
-                              + "\"'s: listed as " + juce::String (fresh);
+                              + "\"'s: skipped";
             reader.duplicateNotes.add (note);
+            library.addReadingNote (note);
             trace::trace ("RkbLibraryReader", note);
-            track->id = fresh;
+            track = nullptr;
+            ++trackIndex;
+            return;
         }
 
         library.addTrack (track);

@@ -68,7 +68,7 @@ public:
     const core::XmlStreamFailure& getFailure() const noexcept { return failure; }
 
     /** The announcements of the last reading, for callers that write their own report: one
-        line per track listed under a fresh id because an earlier one had its TrackID. */
+        line per track left out because an earlier one had its TrackID. */
     const juce::StringArray& getDuplicateNotes() const noexcept { return duplicateNotes; }
 
     struct Handler;

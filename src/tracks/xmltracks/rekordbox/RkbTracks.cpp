@@ -17,12 +17,40 @@ using namespace TrackPropertyIds;
 
 
 RkbCollectionTrack::RkbCollectionTrack (stuff::Rows* owner, const core::Ref<RkbTrackModel>& trackModel)
-    : LibraryTrackRow (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
+    : LibraryTrackRow (owner), model (trackModel)
 {
-    model->fillCueLoops (*cues);
 }
 
 RkbCollectionTrack::~RkbCollectionTrack() = default;
+
+const BeatGridBase& RkbCollectionTrack::getBeatGrid() const
+{
+    if (grid == nullptr)
+        grid = model->makeBeatGrid();
+    return *grid;
+}
+
+core::Ref<CueLoops> RkbCollectionTrack::getCueLoops() const
+{
+    if (! cuesMade)
+    {
+        cuesMade = true;
+        cues = new CueLoops();
+        model->fillCueLoops (*cues);
+    }
+    return cues;
+}
+
+void RkbCollectionTrack::releaseCopiedTrack()
+{
+    releaseMadeValues();
+    model->comments = juce::String();
+    std::vector<RkbTempoEntry>().swap (model->tempos);
+    std::vector<RkbMarkEntry>().swap (model->marks);
+    grid.reset();
+    cuesMade = true;
+    cues = nullptr;
+}
 
 bool RkbCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
 {

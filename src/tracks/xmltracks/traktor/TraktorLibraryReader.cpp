@@ -1,5 +1,7 @@
 #include "tracks/xmltracks/traktor/TraktorLibraryReader.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/CueLoops.h"
 #include "tracks/EmptyBeatGrid.h"
@@ -336,7 +338,7 @@ struct TraktorLibraryReader::TraktorHandler : Handler
                                   if (n == "BITRATE") t.bitrate = static_cast<int> (integer32 (v) / 1000);
                                   else if (n == "GENRE") t.genre = text (v);
                                   else if (n == "LABEL") t.label = text (v);
-                                  else if (n == "COMMENT") t.comments = text (v);
+                                  else if (n == "COMMENT") t.comments = lube::StringType::limitLength (text (v)); // all a row shows
                                   else if (n == "REMIXER") t.remixer = text (v);
                                   else if (n == "PRODUCER") t.producer = text (v);
                                   else if (n == "MIX") t.mix = text (v);
@@ -408,6 +410,7 @@ struct TraktorLibraryReader::TraktorHandler : Handler
     {
         if (track == nullptr)
             return;
+        track->refuseOutOfRange (library);
         library.addTrack (track);
         const auto index = entryIndex++;
         notifyTrack (index, juce::jmax (announced, index + 1), track.get());

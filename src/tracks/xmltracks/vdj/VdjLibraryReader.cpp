@@ -1,5 +1,7 @@
 #include "tracks/xmltracks/vdj/VdjLibraryReader.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "tracks/CueLoops.h"
 #include "tracks/DateText.h"
 #include "tracks/EmptyBeatGrid.h"
@@ -108,10 +110,14 @@ struct VdjLibraryReader::VdjHandler : Handler
             }
             kind = database;
             sawDocument = true;
-            forEachAttribute (attributes, [this] (std::string_view n, std::string_view)
+            forEachAttribute (attributes, [this] (std::string_view n, std::string_view v)
                               {
                                   if (n == "Version")
+                                  {
                                       hasVersion = true;
+                                      // VirtualDJ 8 and later write "8.x" or a year ("2021").
+                                      newerDatabase = integer (v) >= 8;
+                                  }
                               });
             if (headerOnly)
                 xml->stop();
@@ -163,7 +169,7 @@ struct VdjLibraryReader::VdjHandler : Handler
         kinds.pop_back();
 
         if (kind == comment && track != nullptr)
-            track->comments = text (content);
+            track->comments = lube::StringType::limitLength (text (content)); // all a row shows
         else if (kind == song)
             finishSong();
     }
@@ -179,6 +185,9 @@ struct VdjLibraryReader::VdjHandler : Handler
                           });
         track->id = ++trackCounter;
         track->title = titleOfPath (track->fullPath);
+        songLength = -1.0;
+        newerSong = newerDatabase;
+        tagsKey = {};
     }
 
     int readSongChild (std::string_view element, const char* const* attributes)
@@ -195,9 +204,11 @@ struct VdjLibraryReader::VdjHandler : Handler
                                   else if (n == "Year") t.year = integer32 (v);
                               });
         else if (element == "Infos")
-            forEachAttribute (attributes, [&t] (std::string_view n, std::string_view v)
+            forEachAttribute (attributes, [this, &t] (std::string_view n, std::string_view v)
                               {
-                                  if (n == "SongLength") t.duration = real (v) / VdjTrackModel::sampleRate;
+                                  // Samples at 44.1 kHz in the older form, seconds in VirtualDJ 8's:
+                                  // which one is known once the song has been read.
+                                  if (n == "SongLength") songLength = real (v);
                                   else if (n == "FirstSeen") t.importDate = readDateText (text (v));
                                   else if (n == "PlayCount") t.playCount = integer32 (v);
                                   else if (n == "Bitrate") t.bitrate = integer32 (v);
@@ -215,6 +226,58 @@ struct VdjLibraryReader::VdjHandler : Handler
                               {
                                   if (n == "Key") t.key = text (v);
                               });
+        else if (element == "Tags")
+        {
+            // VirtualDJ 8: the song's tags.
+            newerSong = true;
+            forEachAttribute (attributes, [this, &t] (std::string_view n, std::string_view v)
+                              {
+                                  if (n == "Author") t.artist = text (v);
+                                  else if (n == "Title") t.title = v.empty() ? titleOfPath (t.fullPath) : text (v);
+                                  else if (n == "Genre") t.genre = text (v);
+                                  else if (n == "Album") t.album = text (v);
+                                  else if (n == "Year") t.year = integer32 (v);
+                                  else if (n == "Composer") t.producer = text (v);
+                                  else if (n == "Remix") t.remixer = text (v);
+                                  else if (n == "Label") t.label = text (v);
+                                  else if (n == "TrackNumber") t.trackNumber = integer32 (v);
+                                  else if (n == "Stars") t.rating = integer32 (v);
+                                  else if (n == "Key") tagsKey = text (v);
+                              });
+        }
+        else if (element == "Scan")
+        {
+            // VirtualDJ 8's analysis: Bpm in seconds per beat, the key as a text.
+            newerSong = true;
+            forEachAttribute (attributes, [&t] (std::string_view n, std::string_view v)
+                              {
+                                  if (n == "Bpm" && ! v.empty())
+                                  {
+                                      const auto seconds = real (v);
+                                      // An absurd tempo is refused, and told, with the other values.
+                                      t.bpm = seconds > 0.0 ? 60.0 / seconds : 0.0;
+                                  }
+                                  else if (n == "Key" && t.key.isEmpty()) t.key = text (v);
+                              });
+        }
+        else if (element == "Poi")
+        {
+            // VirtualDJ 8's points, in seconds: the grid's first beat, and cue points.
+            newerSong = true;
+            juce::String type;
+            double position = -1.0;
+            int number = -1;
+            forEachAttribute (attributes, [&] (std::string_view n, std::string_view v)
+                              {
+                                  if (n == "Type") type = text (v);
+                                  else if (n == "Pos" && ! v.empty()) position = real (v) * 1000.0;
+                                  else if (n == "Num") number = integer32 (v);
+                              });
+            if (type == "beatgrid" && position >= 0.0)
+                t.phase = position;
+            else if ((type.isEmpty() || type == "cue") && position >= 0.0)
+                t.cues.push_back ({ 0, position, 0.0, number });
+        }
         else if (element == "Comment")
             return comment;
         else if (element == "Cue")
@@ -237,6 +300,11 @@ struct VdjLibraryReader::VdjHandler : Handler
     {
         if (track == nullptr)
             return;
+        if (songLength != -1.0)
+            track->duration = newerSong ? songLength : songLength / VdjTrackModel::sampleRate;
+        if (track->key.isEmpty())
+            track->key = tagsKey;
+        track->refuseOutOfRange (library);
         library.addTrack (track);
         notifyTrack (songIndex++, 0, track.get());
         track = nullptr;
@@ -304,6 +372,10 @@ struct VdjLibraryReader::VdjHandler : Handler
     LibraryReadingPause pause;
     std::vector<int> kinds;
     bool hasVersion = false;
+    /** VirtualDJ 8's form (by the database's Version, or a song's Tags, Scan or Poi). */
+    bool newerDatabase = false, newerSong = false;
+    double songLength = -1.0;
+    juce::String tagsKey;
     core::Ref<VdjTrackModel> track;
     XmlCueRecord scratch;
     std::int64_t trackCounter = 0, playlistCounter = 0;

@@ -278,7 +278,8 @@ void AnalysisContext::releaseReader()
 AnalysisTask::AnalysisTask (sqlite_wrapper::Database* connection, const core::Ref<tracks::Track>& analysed,
                             std::uint32_t requestedFlags)
     : task::Task ("Analysis"), database (connection), track (analysed),
-      flags (requestedFlags == userChoice ? userFlags() : requestedFlags)
+      flags (requestedFlags == userChoice ? userFlags() : requestedFlags),
+      fillsOnlyEmpty (requestedFlags == userChoice)
 {
     if (track != nullptr)
     {
@@ -493,14 +494,41 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
 {
     auto& result = *w.result;
 
+    // What the track holds is the DJ's (an imported library's grid, tempo and key, an edit):
+    // the background analysis fills only what is empty.
+    std::unique_ptr<tracks::BeatGridBase> heldGrid;
+    double heldTempo = 0.0;
+    bool heldKey = false;
+    if (fillsOnlyEmpty && track != nullptr)
+    {
+        if (const auto held = track->getAnalysisResult (false); held != nullptr && held->hasBeatGrid())
+            held->copyBeatGrid (heldGrid);
+        if (heldGrid != nullptr && heldGrid->isEmpty())
+            heldGrid.reset();
+        const auto tempo = track->getValue (tracks::TrackPropertyIds::bpm).toDouble();
+        heldTempo = std::isfinite (tempo) && tempo > 0.0 ? tempo : 0.0;
+        heldKey = track->getValue (tracks::TrackPropertyIds::key).toString().isNotEmpty();
+    }
+
     if (w.bpmAnalyser != nullptr)
     {
         w.bpmAnalyser->computeBpm();
 
-        if (w.bpmAnalyser->isValid())
-            result.setTempo (w.bpmAnalyser->getBpm());
-        if (w.bpmAnalyser->hasBeatGrid())
-            result.setBeatGrid (w.bpmAnalyser->getBeatGrid());
+        if (heldGrid != nullptr)
+        {
+            result.setBeatGrid (*heldGrid);
+            if (heldTempo > 0.0)
+                result.setTempo (heldTempo);
+        }
+        else
+        {
+            if (heldTempo > 0.0)
+                result.setTempo (heldTempo);
+            else if (w.bpmAnalyser->isValid())
+                result.setTempo (w.bpmAnalyser->getBpm());
+            if (w.bpmAnalyser->hasBeatGrid())
+                result.setBeatGrid (w.bpmAnalyser->getBeatGrid());
+        }
     }
 
     if (w.peakAnalyser != nullptr)
@@ -541,7 +569,7 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
         }
         w.keyAnalyser->computeKey();
 
-        if (w.keyAnalyser->isValid())
+        if (w.keyAnalyser->isValid() && ! heldKey)
             result.setKey (w.keyAnalyser->getKeyText());
     }
 }

@@ -127,7 +127,10 @@ void deleteAnalysisPool();
     32768 samples with a 2 ms pause after each, publishes its partial result as a task property
     whenever the rounded progress changes (so that views can draw the waveform as it grows),
     then hands the result to the track and writes tempo, gain, key and the status "EX" to the
-    track's row of the Music table. A missing or unreadable file sets the status "MI" and the
+    track's row of the Music table. The background analysis of a new track (the flags of the
+    user's choice, 255) fills only what the track lacks: a grid it already holds (an imported
+    library's, an edit) is kept with its tempo, and so are a tempo and a key it holds; an
+    analysis asked for with its own flags replaces them. A missing or unreadable file sets the status "MI" and the
     missing-file property; a cancelled analysis returns false and leaves the status "ST".
 
     Made on the message thread; the database connection and the track are shared, not owned.
@@ -193,6 +196,8 @@ private:
     juce::String location;
     AnalysisContext* context = nullptr;
     std::uint32_t flags;
+    /** The background analysis: what the track holds is kept. */
+    const bool fillsOnlyEmpty;
     std::int64_t rowId = -1;
     std::int64_t finalPosition = 0;
     std::int64_t finalLength = 0;

@@ -14,6 +14,7 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks/EmptyBeatGrid.h"
+#include "tracks/KeyType.h"
 #include "tracks/StraightBeatGrid.h"
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
@@ -340,6 +341,53 @@ TEST_F (AnalysisTaskTest, AFullAnalysisStoresTempoGainKeyAndStatusThroughBoundSt
     EXPECT_EQ (analysis.getPosition(), analysis.getLength()) << "the short last chunk is read whole";
     EXPECT_EQ (analysis.getLength(), static_cast<std::int64_t> (20.3 * rate));
     EXPECT_FALSE (recorder.missing);
+}
+
+TEST_F (AnalysisTaskTest, TheBackgroundAnalysisKeepsTheGridTempoAndKeyATrackHoldsAndAnAskedOneReplacesThem)
+{
+    ASSERT_TRUE (opened);
+    const auto audio = clicks (128.0, 20.3);
+
+    // What an imported library gave the track: a grid at 100 BPM from 500 ms, its tempo and key.
+    const auto held = [&] (const juce::File& file)
+    {
+        writeWav (file, audio);
+        auto track = makeTrack (file);
+        track->setBeatGrid (tracks::StraightBeatGrid (100.0, 500.0, 20300.0, 500.0), true);
+        track->setValue (tracks::TrackPropertyIds::bpm, lube::Value (100.0));
+        track->setValue (tracks::TrackPropertyIds::key, lube::Value (std::in_place_type<tracks::KeyType>, juce::String ("Dm")));
+        return track;
+    };
+
+    // The background analysis of a new track (the user's choice of flags) fills only the rest.
+    {
+        const auto file = folder.getChildFile ("Click 128 held.wav");
+        const auto track = held (file);
+        const auto id = addRow (file);
+        AnalysisTask analysis (database.get(), track, AnalysisTask::userChoice);
+        EXPECT_TRUE (analyse (analysis));
+        const auto result = track->getAnalysisResult (false);
+        ASSERT_TRUE (result->hasBeatGrid());
+        std::unique_ptr<tracks::BeatGridBase> grid;
+        result->copyBeatGrid (grid);
+        EXPECT_NEAR (grid->getFirstBeat (0.0), 500.0, 1e-6);
+        EXPECT_NEAR (grid->getBpm (1000.0), 100.0, 1e-6);
+        EXPECT_NEAR (readRow (id).bpm, 100.0, 1e-9);
+        EXPECT_TRUE (result->getKey().isEmpty()) << result->getKey();
+        EXPECT_EQ (readRow (id).status, "EX");
+        EXPECT_TRUE (result->hasPeaks()) << "what the track lacked is filled";
+    }
+
+    // An analysis asked for with its own flags (Analyse, the grid editor) replaces them.
+    {
+        const auto file = folder.getChildFile ("Click 128 asked.wav");
+        const auto track = held (file);
+        const auto id = addRow (file);
+        AnalysisTask analysis (database.get(), track, 111);
+        EXPECT_TRUE (analyse (analysis));
+        EXPECT_NEAR (readRow (id).bpm, 128.0, 0.05);
+        EXPECT_NEAR (track->getAnalysisResult (false)->getTempo(), 128.0, 0.05);
+    }
 }
 
 TEST_F (AnalysisTaskTest, PartialResultsCarryThePeaksReadSoFarAndArePublishedAtMost101Times)
