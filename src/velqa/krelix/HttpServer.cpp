@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -311,6 +313,13 @@ void HttpServerThread::start (std::function<void()> body)
     ended.reset();
     thread = std::thread ([this, body = std::move (body)] {
         juce::Thread::setCurrentThreadName (name);
+        // sendfile has no MSG_NOSIGNAL: a peer that leaves while a file goes out raises SIGPIPE
+        // on the writing thread, which stays blocked (and pending) here instead of ending the
+        // process; the write itself fails with EPIPE.
+        sigset_t pipe;
+        sigemptyset (&pipe);
+        sigaddset (&pipe, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipe, nullptr);
         body();
         ended.signal();
     });
