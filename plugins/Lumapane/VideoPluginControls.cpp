@@ -295,14 +295,6 @@ bool VideoPluginInterface::getValue (const control::ControlAddress& address, con
 }
 
 //==============================================================================
-void VideoPluginInterface::watchFullscreen()
-{
-    if (getLogicControl (connectExternalDisplay))
-        startTimer (fullscreenWatchTimer, 250);
-    else
-        stopTimer (fullscreenWatchTimer);
-}
-
 void VideoPluginInterface::publishLogic (int control, bool value)
 {
     if (shell != nullptr)
@@ -419,7 +411,6 @@ void VideoPluginInterface::triggerControl (int id)
         case toggleExternalDisplay:
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
-            watchFullscreen();
             break;
         case audioAutoFadeLeft:
         case audioAutoFadeRight:
@@ -682,7 +673,6 @@ void VideoPluginInterface::setLogicControl (int id, bool value)
             runScript (juce::String ("setFullscreenOrHidden('videoMasterWindow', ") + (value ? "true" : "false") + ", "
                        + (oneScreenFullscreen ? "4" : "3") + ");");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
-            watchFullscreen();
             break;
         case dualCrossfader:
             if (shell != nullptr)

@@ -277,8 +277,7 @@ void LayoutManager::layoutComponent (LayoutComponent* component, bool animate, L
             setBoundsAnimated (*component, { x, y, w, h }, anim);
         }
 
-        // An element of the layout taken full screen for a while keeps its own window.
-        if (style.isOnDesktop.isSet && style.isOnDesktop.get() > 0 && ! component->isOutOfLayout())
+        if (style.isOnDesktop.isSet && style.isOnDesktop.get() > 0)
             placeOnDesktop (*component, parent, anim);
 
         component->notifyContentLaidOut();

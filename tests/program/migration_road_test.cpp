@@ -91,14 +91,17 @@ protected:
         juce::Thread::sleep (300);
         if (! runTool ({ "xdotool", "click", "1" }) || ! runTool ({ "xdotool", "key", "ctrl+a" }))
             return false;
-        // A typed path is chosen with Return, a second Return opens it.
+        // Return on a typed path: where the field was the list's (nothing chosen in it yet) the
+        // file opens and the dialog closes; where it was the dialog's own text field, the dialog
+        // first goes to the file's folder with the file chosen, and its second Return opens it.
         if (! runTool ({ "xdotool", "type", "--delay", "15", file.getFullPathName() }))
             return false;
         juce::Thread::sleep (500);
         if (! runTool ({ "xdotool", "key", "Return" }))
             return false;
-        juce::Thread::sleep (800);
-        return runTool ({ "xdotool", "key", "Return" });
+        if (waitFor ([&] { return ! showing ("Open collection...")(); }, 3))
+            return true;
+        return runTool ({ "xdotool", "key", "Return" }) && waitFor ([&] { return ! showing ("Open collection...")(); }, 60);
     }
 
     /** Into a file dialog's "file:" box (below its list, its place in the window fixed by the
