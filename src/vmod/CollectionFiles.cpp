@@ -253,157 +253,6 @@ juce::File getOpenCollectionFile()
 
 void setFileChooser (FileChooserFunction chooser) { fileChooser() = std::move (chooser); }
 
-namespace
-{
-/** Gives the keyboard to JUCE's own file dialog while it shows, and lets its file name field
-    take a typed path.
-
-    With no window manager to focus a new window, the typed path and Return would go to the main
-    window (which also takes the focus back as the menu that opened the dialog closes): every
-    50 ms while the dialog's modal loop runs, the dialog gets the focus again when it lost it,
-    and its file name field the keyboard. The trace tells the first time the field has it.
-
-    JUCE makes the field read-only where several files may be chosen (the list's choice shows
-    there). A character typed there makes it a field to type a path into again, and Return on an
-    existing file takes that file and closes the dialog, on a folder shows the folder; a new
-    choice in the list gives the field back to the list. Message thread. */
-class FileDialogKeyboard : private juce::Timer,
-                           private juce::KeyListener,
-                           private juce::FileBrowserListener
-{
-public:
-    FileDialogKeyboard() { startTimer (50); }
-
-    ~FileDialogKeyboard() override
-    {
-        stopTimer();
-
-        if (box != nullptr)
-            box->removeKeyListener (this);
-
-        if (browser != nullptr)
-            browser->removeListener (this);
-    }
-
-    /** The file a typed path and Return chose; none otherwise. */
-    juce::File getTypedChoice() const { return typed; }
-
-private:
-    void timerCallback() override
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-        {
-            auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
-            auto* peer = dialog != nullptr && dialog->isShowing() ? dialog->getPeer() : nullptr;
-
-            if (peer == nullptr)
-                continue;
-
-            if (box.getComponent() != dialog)
-                attach (*dialog);
-
-            if (! peer->isFocused())
-                peer->grabFocus();
-
-            if (field == nullptr || ! peer->isFocused())
-                continue;
-
-            if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == nullptr || ! dialog->isParentOf (focused))
-                field->grabKeyboardFocus();
-
-            if (! told && field->hasKeyboardFocus (false))
-            {
-                told = true;
-                trace::trace (trace::here(), "file dialog focused");
-            }
-        }
-    }
-
-    void attach (juce::FileChooserDialogBox& dialog)
-    {
-        box = &dialog;
-        browser = findLast<juce::FileBrowserComponent> (dialog);
-        field = browser != nullptr ? findLast<juce::TextEditor> (*browser) : nullptr;
-        dialog.addKeyListener (this);
-
-        if (browser != nullptr)
-            browser->addListener (this);
-    }
-
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-    {
-        // Only what the read-only field let pass comes here.
-        const auto character = key.getTextCharacter();
-
-        if (field == nullptr || ! field->isReadOnly() || character < ' ' || key.getModifiers().isCommandDown())
-            return false;
-
-        field->setReadOnly (false);
-        field->setText ({}, false);
-        field->insertTextAtCaret (juce::String::charToString (character));
-        field->onReturnKey = [this] { takeTypedPath(); };
-        return true;
-    }
-
-    void takeTypedPath()
-    {
-        if (field == nullptr || browser == nullptr || box == nullptr)
-            return;
-
-        const auto text = field->getText().trim();
-        const auto file = juce::File::isAbsolutePath (text) ? juce::File (text) : browser->getRoot().getChildFile (text);
-
-        if (file.isDirectory())
-        {
-            browser->setRoot (file);
-            field->setText ({}, false);
-        }
-        else if (file.existsAsFile())
-        {
-            typed = file;
-            box->exitModalState (1);
-        }
-    }
-
-    void selectionChanged() override
-    {
-        // A choice in the list shows in the field, which is the list's again.
-        if (field != nullptr && ! field->hasKeyboardFocus (false))
-            field->setReadOnly (true);
-    }
-
-    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
-    void fileDoubleClicked (const juce::File&) override {}
-    void browserRootChanged (const juce::File&) override {}
-
-    /** The last showing component of the type inside the parent: in the dialog, the file
-        browser's file name field is its last text editor. */
-    template <class Type>
-    static Type* findLast (juce::Component& parent)
-    {
-        Type* found = nullptr;
-
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && typed->isShowing())
-                found = typed;
-            else if (auto* deeper = findLast<Type> (*child))
-                found = deeper;
-        }
-
-        return found;
-    }
-
-    juce::Component::SafePointer<juce::FileChooserDialogBox> box;
-    juce::Component::SafePointer<juce::FileBrowserComponent> browser;
-    juce::Component::SafePointer<juce::TextEditor> field;
-    juce::File typed;
-    bool told = false;
-};
-} // namespace
-
 juce::Array<juce::File> chooseFiles (const FileChoice& choice)
 {
     if (fileChooser())
@@ -411,7 +260,6 @@ juce::Array<juce::File> chooseFiles (const FileChoice& choice)
 
     juce::Array<juce::File> chosen;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    const FileDialogKeyboard keyboard;
     juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
     bool ok = false;
 
@@ -423,9 +271,7 @@ juce::Array<juce::File> chooseFiles (const FileChoice& choice)
         case FileChoice::Kind::folder: ok = dialog.browseForDirectory(); break;
     }
 
-    if (ok && keyboard.getTypedChoice() != juce::File())
-        chosen.add (keyboard.getTypedChoice());
-    else if (ok)
+    if (ok)
         chosen = dialog.getResults();
 #endif
     return chosen;
