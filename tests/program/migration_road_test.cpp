@@ -91,9 +91,8 @@ protected:
         juce::Thread::sleep (300);
         if (! runTool ({ "xdotool", "click", "1" }) || ! runTool ({ "xdotool", "key", "ctrl+a" }))
             return false;
-        // Return on a typed path: where the field was the list's (nothing chosen in it yet) the
-        // file opens and the dialog closes; where it was the dialog's own text field, the dialog
-        // first goes to the file's folder with the file chosen, and its second Return opens it.
+        // Return on a typed path takes the dialog to the file's folder with the file chosen, and
+        // its second Return opens it; a dialog that opens it at the first is not pressed again.
         if (! runTool ({ "xdotool", "type", "--delay", "15", file.getFullPathName() }))
             return false;
         juce::Thread::sleep (500);
