@@ -1842,14 +1842,13 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     const auto leftBehind = [&] (const juce::Image& after, const juce::Rectangle<int>& area) {
         return zindo::test::pixelsApart (beforeRefused, after, area, shade) > fewPixels;
     };
+    // As after the drop above: the way is looked at until it is clean, for 30 s at most.
     juce::Image afterRefused;
-    for (int look = 0; look < 8; ++look)
-    {
-        juce::Thread::sleep (1500);
-        afterRefused = zindo::test::grabScreenInto (home.getChildFile ("after-refused-drag.png"));
-        if (std::none_of (refusedWay.begin(), refusedWay.end(), [&] (const auto& area) { return leftBehind (afterRefused, area); }))
-            break;
-    }
+    waitFor ([&] {
+        afterRefused = zindo::test::grabScreen();
+        return std::none_of (refusedWay.begin(), refusedWay.end(), [&] (const auto& area) { return leftBehind (afterRefused, area); });
+    }, 30);
+    zindo::test::writePng (afterRefused, home.getChildFile ("after-refused-drag.png"));
     for (const auto& area : refusedWay)
         EXPECT_FALSE (leftBehind (afterRefused, area))
             << "the refused drag left its picture in " << area.toString() << " ("
