@@ -324,7 +324,14 @@ int main()
             host.detachAll();
         }
 
-        const bool left = hasRenderThread();
+        // The framework's threads are detached: one that has been waited for may still be on
+        // its way out for a moment.
+        bool left = hasRenderThread();
+        for (int waited = 0; left && waited < 3000; waited += 50)
+        {
+            juce::Thread::sleep (50);
+            left = hasRenderThread();
+        }
         std::printf ("video::Core thread after deactivation and destruction: %s\n", left ? "still there" : "gone");
         status |= left ? 8 : 0;
         library.unload();
