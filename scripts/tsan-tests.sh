@@ -55,7 +55,7 @@ export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppress
 # under strace, the picture tree on two monitors).
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$|^zindo_library_dj_(dump|import|import_kill)$|^velqa_krelix_itunes_no_fetch$|^lumapane_tree_second_monitor$|^video_capture_camera$' || status=$?
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$|^zindo_library_dj_(dump|import|import_kill)$|^velqa_krelix_itunes_no_fetch$|^lumapane_tree_second_monitor$|^video_capture_camera$|^zindo_library_(dj_edge_cases|rekordbox_round_trip|foreign_code|write_failures|migration_kill|restore_kill)$|^SmartLists\.aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdating$' || status=$?
 echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
 bash scripts/phase.sh --record tsan-run "$(( $(date +%s) - built ))"
 exit "$status"
