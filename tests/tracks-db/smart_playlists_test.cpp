@@ -63,6 +63,8 @@ class SmartLists : public ::testing::Test
 protected:
     SmartLists()
     {
+        // Made before the collection starts its threads, which post to it.
+        juce::MessageManager::getInstance();
         tracks::registerTrackSourceSchemes();
         tracks_db::registerRepositorySchemes();
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
@@ -484,7 +486,6 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
     // A machine so fast that the list is quick everywhere shows nothing here.
     ASSERT_GT (blockingMs, 500.0) << "the list is too quick to show a freeze";
 
-    juce::MessageManager::getInstance();
     tracks_db::SmartPlaylistModel::evaluateFirstInBackground (true);
     {
         UpdatingCount first;
