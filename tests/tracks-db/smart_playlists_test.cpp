@@ -495,8 +495,11 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         EXPECT_TRUE (list->isUpdating());
         EXPECT_EQ (list->getTracks()->getSize(), 0) << "shown empty until the answer is in";
         EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
+        // Under ThreadSanitizer the run checks races, not the message thread's times.
+#if ! defined(__SANITIZE_THREAD__)
         EXPECT_LT (std::max (shownMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
             << "the first display took " << shownMs << " ms, the longest block " << heartbeat.longestMs << " ms";
+#endif
         EXPECT_EQ (list->getTracks()->getSize(), trackCount);
         EXPECT_EQ (first.log, juce::StringArray ({ "began", "ended" }));
         list->removeListener (&first);
@@ -513,10 +516,12 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         EXPECT_EQ (list->getTracks()->getSize(), trackCount) << "the rows change only when the answer is in";
         EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
         // 250 ms, or a tenth of the list's cost on the message thread where a sanitizer slows
-        // everything down.
+        // everything down; under ThreadSanitizer the run checks races, not times.
+#if ! defined(__SANITIZE_THREAD__)
         EXPECT_LT (std::max (callMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
             << "the call took " << callMs << " ms, the longest block " << heartbeat.longestMs << " ms; the same list took "
             << blockingMs << " ms on the message thread";
+#endif
     }
     EXPECT_EQ (updating.log, juce::StringArray ({ "began", "ended" }));
     // "Artist 5" and "Artist 50" to "Artist 59": 11 of every 97 tracks.
