@@ -5,37 +5,12 @@
    files. */
 #define _POSIX_C_SOURCE 200809L
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "xdnd-peer.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-static double seconds (void)
-{
-    struct timespec now;
-    clock_gettime (CLOCK_MONOTONIC, &now);
-    return (double) now.tv_sec + (double) now.tv_nsec / 1e9;
-}
-
-static void sendClient (Display* display, Window target, Atom type, long a, long b, long c, long d, long e)
-{
-    XEvent event;
-    memset (&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = a;
-    event.xclient.data.l[1] = b;
-    event.xclient.data.l[2] = c;
-    event.xclient.data.l[3] = d;
-    event.xclient.data.l[4] = e;
-    XSendEvent (display, target, False, NoEventMask, &event);
-    XFlush (display);
-}
 
 int main (int argc, char** argv)
 {
@@ -55,7 +30,6 @@ int main (int argc, char** argv)
     char uri[4096];
     snprintf (uri, sizeof uri, "file://%s\r\n", argv[4]);
 
-    const Atom aware = XInternAtom (display, "XdndAware", False);
     const Atom enter = XInternAtom (display, "XdndEnter", False);
     const Atom position = XInternAtom (display, "XdndPosition", False);
     const Atom status = XInternAtom (display, "XdndStatus", False);
@@ -66,18 +40,12 @@ int main (int argc, char** argv)
     const Atom copy = XInternAtom (display, "XdndActionCopy", False);
     const Atom uriList = XInternAtom (display, "text/uri-list", False);
 
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = NULL;
-    if (XGetWindowProperty (display, target, aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) != Success
-        || data == NULL)
+    const long version = xdndVersion (display, target);
+    if (version < 0)
     {
         fprintf (stderr, "xdnd-drop: the window takes no drops\n");
         return 1;
     }
-    long version = *(long*) data < 5 ? *(long*) data : 5;
-    XFree (data);
 
     const Window source = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner (display, selection, source, CurrentTime);
@@ -89,8 +57,8 @@ int main (int argc, char** argv)
     sendClient (display, target, position, (long) source, 0, ((long) rootX << 16) | rootY, CurrentTime, (long) copy);
 
     int dropped = 0;
-    const double deadline = seconds() + 5.0;
-    while (seconds() < deadline)
+    const double deadline = monotonicSeconds() + 5.0;
+    while (monotonicSeconds() < deadline)
     {
         if (! XPending (display))
         {

@@ -7,66 +7,12 @@
    answer within 5 s counts as unanswered (and as 5000 ms). Exit 0, or 1 without a target. */
 #define _POSIX_C_SOURCE 200809L
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "xdnd-peer.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-static double now (void)
-{
-    struct timespec t;
-    clock_gettime (CLOCK_MONOTONIC, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec / 1e9;
-}
-
-static void sendClient (Display* display, Window target, Atom type, long a, long b, long c, long d, long e)
-{
-    XEvent event;
-    memset (&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = a;
-    event.xclient.data.l[1] = b;
-    event.xclient.data.l[2] = c;
-    event.xclient.data.l[3] = d;
-    event.xclient.data.l[4] = e;
-    XSendEvent (display, target, False, NoEventMask, &event);
-    XFlush (display);
-}
-
-static int isAware (Display* display, Window window, Atom aware)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = NULL;
-    const int found = XGetWindowProperty (display, window, aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &left, &data) == Success
-                      && type != None;
-    if (data != NULL)
-        XFree (data);
-    return found;
-}
-
-/* The protocol version the window speaks (its XdndAware value), at most the fifth. */
-static long awareVersion (Display* display, Window window, Atom aware)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = NULL;
-    long version = 3;
-    if (XGetWindowProperty (display, window, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &left, &data) == Success
-        && data != NULL && count == 1 && format == 32)
-        version = (long) *(Atom*) data;
-    if (data != NULL)
-        XFree (data);
-    return version < 5 ? version : 5;
-}
 
 static int compare (const void* a, const void* b)
 {
@@ -89,7 +35,6 @@ int main (int argc, char** argv)
     }
     const double duration = atof (argv[1]);
     const int x = atoi (argv[2]), y = atoi (argv[3]);
-    const Atom aware = XInternAtom (display, "XdndAware", False);
     const Atom enter = XInternAtom (display, "XdndEnter", False);
     const Atom position = XInternAtom (display, "XdndPosition", False);
     const Atom status = XInternAtom (display, "XdndStatus", False);
@@ -101,7 +46,7 @@ int main (int argc, char** argv)
     Window target = None, current = DefaultRootWindow (display);
     for (int depth = 0; depth < 16 && target == None; ++depth)
     {
-        if (depth > 0 && isAware (display, current, aware))
+        if (depth > 0 && xdndVersion (display, current) >= 0)
         {
             target = current;
             break;
@@ -118,21 +63,21 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const long version = awareVersion (display, target, aware);
+    const long version = xdndVersion (display, target);
     const Window source = XCreateSimpleWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, 0);
     size_t capacity = 4096, probes = 0;
     double* times = malloc (capacity * sizeof *times);
     int unanswered = 0;
-    const double end = now() + duration;
+    const double end = monotonicSeconds() + duration;
 
-    while (now() < end && times != NULL)
+    while (monotonicSeconds() < end && times != NULL)
     {
-        const double sent = now();
+        const double sent = monotonicSeconds();
         sendClient (display, target, enter, (long) source, version << 24, (long) uriList, 0, 0);
         sendClient (display, target, position, (long) source, 0, ((long) x << 16) | (y & 0xffff), CurrentTime, (long) copy);
         double answered = -1.0;
 
-        while (answered < 0.0 && now() - sent < 5.0)
+        while (answered < 0.0 && monotonicSeconds() - sent < 5.0)
         {
             if (! XPending (display))
             {
@@ -143,7 +88,7 @@ int main (int argc, char** argv)
             XEvent event;
             XNextEvent (display, &event);
             if (event.type == ClientMessage && event.xclient.message_type == status)
-                answered = now() - sent;
+                answered = monotonicSeconds() - sent;
         }
 
         sendClient (display, target, leave, (long) source, 0, 0, 0, 0);

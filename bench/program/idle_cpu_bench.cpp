@@ -158,17 +158,9 @@ bool measureIdleRun (const juce::File& product, const juce::String& started, con
     }
 
     const auto pid = startOnSilentDevice (product, home, runtime, trace);
-    bool startedUp = false;
-    for (int waited = 0; pid > 0 && waited < 300 && ! startedUp; ++waited)
+    if (pid < 0 || ! bench_support::waitForTrace (trace, started))
     {
-        startedUp = trace.loadFileAsString().contains (started);
-        juce::Thread::sleep (100);
-    }
-
-    if (! startedUp)
-    {
-        if (pid > 0)
-            kill (pid, SIGKILL);
+        bench_support::endProduct (pid, true);
         return false;
     }
 
@@ -187,9 +179,7 @@ bool measureIdleRun (const juce::File& product, const juce::String& started, con
     device = deviceStat.existsAsFile() ? 100.0 * (cpuTicks (deviceStat) - deviceBefore) / ticksPerSecond / elapsed : -1.0;
     traced = trace.loadFileAsString();
 
-    kill (pid, SIGTERM);
-    int status = 0;
-    waitpid (pid, &status, 0);
+    bench_support::endProduct (pid);
     return true;
 }
 

@@ -72,19 +72,9 @@ bool measureAtRest (const juce::File& root, bool video, Resident& resident, juce
     values.writeTo (settings);
 
     const auto pid = bench_support::startOnSilentDevice (bench_support::findProduct(), home, runtime, trace);
-    bool started = false;
-    for (int waited = 0; pid > 0 && waited < 300 && ! started; ++waited)
+    if (pid < 0 || ! bench_support::waitForTrace (trace, bench_support::productStarted))
     {
-        started = trace.loadFileAsString().contains (bench_support::productStarted);
-        juce::Thread::sleep (100);
-    }
-    if (! started)
-    {
-        if (pid > 0)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
+        bench_support::endProduct (pid, true);
         return false;
     }
 
@@ -93,8 +83,7 @@ bool measureAtRest (const juce::File& root, bool video, Resident& resident, juce
     resident = residentOf (pid);
     traced = trace.loadFileAsString();
 
-    kill (pid, SIGTERM);
-    waitpid (pid, nullptr, 0);
+    bench_support::endProduct (pid);
     return true;
 }
 

@@ -9,83 +9,27 @@
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
-#include "core/ProgramFile.h"
+#include "SilentDeviceProduct.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace
 {
+using bench_support::endProduct;
+using bench_support::findProduct;
 
-juce::File findProduct()
-{
-    const auto here = core::getProgramFile();
-    return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
-}
-
+/** The default device's start, as a user's. */
 pid_t startProduct (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
 {
-    std::vector<std::string> variables { "HOME=" + home.getFullPathName().toStdString(),
-                                         "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString(),
-                                         "ZINDO_TRACE=" + trace.getFullPathName().toStdString(), "LANG=C" };
-
-    for (const char* name : { "DISPLAY", "XAUTHORITY", "PATH" })
-        if (const char* value = std::getenv (name))
-            variables.push_back (std::string (name) + "=" + value);
-
-    std::vector<char*> envp;
-
-    for (auto& variable : variables)
-        envp.push_back (variable.data());
-
-    envp.push_back (nullptr);
-
-    auto path = product.getFullPathName().toStdString();
-    char* argv[] = { path.data(), nullptr };
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    pid_t pid = -1;
-
-    if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-
-    posix_spawn_file_actions_destroy (&actions);
-    return pid;
+    return bench_support::startProduct (product, home, runtime, trace, false);
 }
 
-/** Waits for the trace; false after 20 s. */
+/** Waits for the trace, looking every millisecond (it is the time measured); false after 20 s. */
 bool waitForInitialisation (const juce::File& trace)
 {
-    for (int waited = 0; waited < 20000; ++waited)
-    {
-        if (trace.loadFileAsString().contains ("Application initialisation done."))
-            return true;
-
-        juce::Thread::sleep (1);
-    }
-
-    return false;
-}
-
-void endProduct (pid_t pid)
-{
-    kill (pid, SIGTERM);
-    int status = 0;
-    waitpid (pid, &status, 0);
+    return bench_support::waitForTrace (trace, bench_support::productStarted, 20000, 1);
 }
 
 /** Argument 0: a first start (no settings, so the migration runs); 1: a later start. */

@@ -10,63 +10,14 @@
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
-#include "core/ProgramFile.h"
+#include "SilentDeviceProduct.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace
 {
-
-juce::File findRegistrationsProduct()
-{
-    const auto here = core::getProgramFile();
-    return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
-}
-
-pid_t startRegisteringProduct (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
-{
-    std::vector<std::string> variables { "HOME=" + home.getFullPathName().toStdString(),
-                                         "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString(),
-                                         "ZINDO_TRACE=" + trace.getFullPathName().toStdString(), "LANG=C" };
-
-    for (const char* name : { "DISPLAY", "XAUTHORITY", "PATH" })
-        if (const char* value = std::getenv (name))
-            variables.push_back (std::string (name) + "=" + value);
-
-    std::vector<char*> envp;
-
-    for (auto& variable : variables)
-        envp.push_back (variable.data());
-
-    envp.push_back (nullptr);
-
-    auto path = product.getFullPathName().toStdString();
-    char* argv[] = { path.data(), nullptr };
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    pid_t pid = -1;
-
-    if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        pid = -1;
-
-    posix_spawn_file_actions_destroy (&actions);
-    return pid;
-}
 
 /** The milliseconds between the two traces, once both are in the file; none after 20 s. */
 std::optional<double> registrationTime (const juce::File& trace)
@@ -101,7 +52,7 @@ std::optional<double> registrationTime (const juce::File& trace)
 
 void BM_StartupRegistrations (benchmark::State& state)
 {
-    const auto product = findRegistrationsProduct();
+    const auto product = bench_support::findProduct();
 
     if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
     {
@@ -121,15 +72,10 @@ void BM_StartupRegistrations (benchmark::State& state)
         const auto trace = root.getChildFile ("trace.log");
         home.createDirectory();
         trace.deleteFile();
-        const auto pid = startRegisteringProduct (product, home, runtime, trace);
+        const auto pid = bench_support::startProduct (product, home, runtime, trace, false);
         const auto time = pid > 0 ? registrationTime (trace) : std::nullopt;
 
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            int status = 0;
-            waitpid (pid, &status, 0);
-        }
+        bench_support::endProduct (pid);
 
         if (! time)
         {
