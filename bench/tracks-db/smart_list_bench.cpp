@@ -57,6 +57,30 @@ SmartFolder& smartFolder()
     return instance;
 }
 
+/** Runs `sql` on the peer's connection and reads every row; the number of rows. */
+int peerRows (sqlite3* connection, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2 (connection, sql, -1, &statement, nullptr);
+    int rows = 0;
+    while (sqlite3_step (statement) == SQLITE_ROW)
+    {
+        benchmark::DoNotOptimize (sqlite3_column_int64 (statement, 0));
+        ++rows;
+    }
+    sqlite3_finalize (statement);
+    return rows;
+}
+
+/** The list's row count as the benchmark's counter; an empty list is an error. */
+void reportTracks (benchmark::State& state, tracks_db::SmartPlaylistModel& list)
+{
+    const int size = list.getTracks() != nullptr ? list.getTracks()->getSize() : 0;
+    state.counters["tracks"] = size;
+    if (size == 0)
+        state.SkipWithError (("the list is empty: " + list.getEvaluationProblem()).toRawUTF8());
+}
+
 void BM_SmartListUpdateView (benchmark::State& state)
 {
     const auto collection = tracks_db::Collection::create (smartFolder().file);
@@ -83,10 +107,7 @@ void BM_SmartListUpdateView (benchmark::State& state)
     for (auto _ : state)
         list->updateView();
 
-    const int size = list->getTracks() != nullptr ? list->getTracks()->getSize() : 0;
-    state.counters["tracks"] = size;
-    if (size == 0)
-        state.SkipWithError ("the list is empty");
+    reportTracks (state, *list);
 }
 
 void BM_SmartListPeer (benchmark::State& state)
@@ -100,17 +121,7 @@ void BM_SmartListPeer (benchmark::State& state)
     const char* sql = "SELECT id FROM Music WHERE (coalesce(genre, '') REGEXP '.*(House).*') OR (bpm >= 128.005) ORDER BY name ASC";
     int rows = 0;
     for (auto _ : state)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2 (connection, sql, -1, &statement, nullptr);
-        rows = 0;
-        while (sqlite3_step (statement) == SQLITE_ROW)
-        {
-            benchmark::DoNotOptimize (sqlite3_column_int64 (statement, 0));
-            ++rows;
-        }
-        sqlite3_finalize (statement);
-    }
+        rows = peerRows (connection, sql);
     state.counters["tracks"] = rows;
     sqlite3_close (connection);
 }
@@ -157,10 +168,7 @@ void BM_SmartListThreeRegexps (benchmark::State& state)
     for (auto _ : state)
         fixture.list->updateView();
 
-    const int size = fixture.list->getTracks() != nullptr ? fixture.list->getTracks()->getSize() : 0;
-    state.counters["tracks"] = size;
-    if (size == 0)
-        state.SkipWithError ("the list is empty");
+    reportTracks (state, *fixture.list);
 }
 
 /** The same list's selection run by plain SQLite with Debian's sqlite3-pcre. */
@@ -187,27 +195,32 @@ void BM_SmartListThreeRegexpsPeer (benchmark::State& state)
 
     int rows = 0;
     for (auto _ : state)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr);
-        rows = 0;
-        while (sqlite3_step (statement) == SQLITE_ROW)
-        {
-            benchmark::DoNotOptimize (sqlite3_column_int64 (statement, 0));
-            ++rows;
-        }
-        sqlite3_finalize (statement);
-    }
+        rows = peerRows (connection, sql.toRawUTF8());
     state.counters["tracks"] = rows;
     if (rows == 0)
         state.SkipWithError ((juce::String (sqlite3_errmsg (connection)) + ": " + sql).toRawUTF8());
     sqlite3_close (connection);
 }
 
-/** A smart list of 100 text rules ("contains", "starts with", "ends with", "does not contain"
-    over names, artists, albums, genres, labels and comments), any to match, on the
-    100,000-track collection: most tracks match none, so that every rule is evaluated on them.
-    The view made again and read into the rows. Target: under 0.5 s. */
+/** 100 text rules ("contains", "starts with", "ends with", "does not contain" over names,
+    artists, albums, genres, labels and comments), any to match: most tracks match none, so that
+    every rule is evaluated on them; one rule matches a small share, so that the list is not
+    empty. */
+void setHundredTextRules (tracks_db::SmartPlaylistModel& list)
+{
+    const auto text = [] (const juce::String& t) { return lube::Value (std::in_place_type<lube::StringType>, t); };
+    namespace ids = tracks::TrackPropertyIds;
+    const lube::Id columns[] = { ids::name, ids::artist, ids::album, ids::genre, ids::label, ids::comments };
+    const int operators[] = { 19, 19, 23, 24, 19 };
+    list.rules.clear();
+    for (int i = 0; i < 99; ++i)
+        list.rules.push_back ({ columns[i % 6], operators[i % 5], text ("zq" + juce::String (i * 37 % 1000) + "x"), {} });
+    list.rules.push_back ({ ids::artist, 24, text (" 42"), {} });
+    list.matchAny = true;
+}
+
+/** A smart list of the 100 text rules on the 100,000-track collection, the view made again and
+    read into the rows. Target: under 0.5 s. */
 void BM_SmartListHundredTextRules (benchmark::State& state)
 {
     ThreeRegexpList fixture;
@@ -216,25 +229,13 @@ void BM_SmartListHundredTextRules (benchmark::State& state)
         state.SkipWithError ("no list");
         return;
     }
-    const auto text = [] (const juce::String& t) { return lube::Value (std::in_place_type<lube::StringType>, t); };
-    namespace ids = tracks::TrackPropertyIds;
-    const lube::Id columns[] = { ids::name, ids::artist, ids::album, ids::genre, ids::label, ids::comments };
-    const int operators[] = { 19, 19, 23, 24, 19 };
-    fixture.list->rules.clear();
-    for (int i = 0; i < 99; ++i)
-        fixture.list->rules.push_back ({ columns[i % 6], operators[i % 5], text ("zq" + juce::String (i * 37 % 1000) + "x"), {} });
-    // One rule that matches a small share, so that the list is not empty.
-    fixture.list->rules.push_back ({ ids::artist, 24, text (" 42"), {} });
-    fixture.list->matchAny = true;
+    setHundredTextRules (*fixture.list);
     fixture.list->updateView();
 
     for (auto _ : state)
         fixture.list->updateView();
 
-    const int size = fixture.list->getTracks() != nullptr ? fixture.list->getTracks()->getSize() : 0;
-    state.counters["tracks"] = size;
-    if (size == 0)
-        state.SkipWithError (("the list is empty: " + fixture.list->getEvaluationProblem()).toRawUTF8());
+    reportTracks (state, *fixture.list);
 }
 
 /** The same 100 rules made again as the program shows them, away from the message thread:
@@ -249,15 +250,7 @@ void BM_SmartListHundredTextRulesInBackground (benchmark::State& state)
         state.SkipWithError ("no list");
         return;
     }
-    const auto text = [] (const juce::String& t) { return lube::Value (std::in_place_type<lube::StringType>, t); };
-    namespace ids = tracks::TrackPropertyIds;
-    const lube::Id columns[] = { ids::name, ids::artist, ids::album, ids::genre, ids::label, ids::comments };
-    const int operators[] = { 19, 19, 23, 24, 19 };
-    fixture.list->rules.clear();
-    for (int i = 0; i < 99; ++i)
-        fixture.list->rules.push_back ({ columns[i % 6], operators[i % 5], text ("zq" + juce::String (i * 37 % 1000) + "x"), {} });
-    fixture.list->rules.push_back ({ ids::artist, 24, text (" 42"), {} });
-    fixture.list->matchAny = true;
+    setHundredTextRules (*fixture.list);
 
     const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
     const auto atOnce = now();
