@@ -316,11 +316,12 @@ void XmlImportProgressWindow::importTracks()
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
         // The tracks go in runs of a few dozen, each run committed as one before the next, so
         // that a stop or a crash loses at most the run in progress; a stop is looked at before
-        // every track.
-        if (! onMessageThread ([&]
+        // every track. The run's commit waits for the disk here, not on the message thread.
+        const auto newBefore = newTracks.size();
+        const bool holding = holdCommits (*collectionRows);
+        const bool ran = onMessageThread ([&]
             {
                 const auto runStart = juce::Time::getMillisecondCounterHiRes();
-                const auto newBefore = newTracks.size();
                 collectionRows->beginInsert();
                 runOpen = true;
                 // The run's transaction ends whatever way the run is left, an exception too.
@@ -332,12 +333,7 @@ void XmlImportProgressWindow::importTracks()
                     {
                         window.runOpen = false;
                         window.collectionRows->endInsert();
-                        // The file may refuse the run only at its commit (a full disk): its new
-                        // tracks are then gone, and the import ends here.
-                        if (window.newTracks.size() > newBefore && window.collectionRows->findRow (window.newTracks.back()) == nullptr)
-                            window.cutShort = true;
-                        if (window.cutShort)
-                            window.forgetTracksNotKept (newBefore);
+                        window.checkRunKept (newBefore);
                     }
                 } runEnd { *this, newBefore };
                 for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
@@ -358,12 +354,43 @@ void XmlImportProgressWindow::importTracks()
                         break;
                     }
                 }
-            }))
+            });
+        if (holding)
+        {
+            collectionRows->releaseCommits();
+            // Left undone by a stop, the settling is the take-back's (settleCommits).
+            onMessageThread ([&] { settleCommits (newBefore); });
+        }
+        if (! ran)
             break;
     }
     if (threadShouldExit() && failure == nullptr)
         stopped = true;
     setProgress (1.0);
+}
+
+bool XmlImportProgressWindow::holdCommits (stuff::NodeRows& rows)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && ! manager->isThisTheMessageThread() && rows.holdCommits();
+}
+
+void XmlImportProgressWindow::checkRunKept (std::size_t newBefore)
+{
+    // The file may refuse the run only at its commit (a full disk): its new tracks are then
+    // gone, and the import ends here.
+    if (newTracks.size() > newBefore && collectionRows->findRow (newTracks.back()) == nullptr)
+        cutShort = true;
+    if (cutShort)
+        forgetTracksNotKept (newBefore);
+}
+
+void XmlImportProgressWindow::settleCommits (std::size_t newBefore)
+{
+    if (collectionRows == nullptr)
+        return;
+    collectionRows->settleReleasedCommits();
+    checkRunKept (juce::jmin (newBefore, newTracks.size()));
 }
 
 void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
@@ -388,6 +415,7 @@ void XmlImportProgressWindow::takeBackNewTracks()
 {
     if (collectionRows == nullptr || newTracks.empty())
         return;
+    settleCommits (newTracks.size());
 
     collectionRows->beginRemove();
     for (const auto id : newTracks)
@@ -489,6 +517,8 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
             if (runOpen)
             {
                 collection.endInsert();
+                collection.releaseCommits();
+                collection.settleReleasedCommits();
                 collection.beginInsert();
             }
             const auto load = askLoadTags (juce::File::createFileWithoutCheckingPath (path).getFileName());
@@ -640,7 +670,10 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
         onMessageThread ([&] { size = rows->getSize(); });
         bool ended = false;
         for (int start = 0; start < size && ! ended && ! threadShouldExit(); start += entriesPerRun)
-            if (! onMessageThread ([&]
+        {
+            // The entries' commit is the collection file's too: it waits for the disk here.
+            const bool holding = holdCommits (*collection);
+            const bool ran = onMessageThread ([&]
                 {
                     list->beginInsert();
                     for (int i = start; i < juce::jmin (size, start + entriesPerRun); ++i)
@@ -666,8 +699,15 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
                         }
                     }
                     list->endInsert();
-                }))
+                });
+            if (holding)
+            {
+                collection->releaseCommits();
+                onMessageThread ([&] { collection->settleReleasedCommits(); });
+            }
+            if (! ran)
                 break;
+        }
     }
     keepForTheMessageThread (children, collection, list, rows);
 }

@@ -118,6 +118,13 @@ private:
     bool onMessageThread (const std::function<void()>& work);
     void closeOpenQuestion();
     void forgetTracksNotKept (std::size_t firstOfRun);
+    /** Off the message thread: holds the rows' commits for this thread to make (true), so that
+        the wait for the disk is never the window's. */
+    static bool holdCommits (stuff::NodeRows& rows);
+    /** Message thread: whether the run from newBefore reached the file; ends the import if not. */
+    void checkRunKept (std::size_t newBefore);
+    /** Message thread: what a held commit lost is taken back, and the run checked. */
+    void settleCommits (std::size_t newBefore);
     void noteFailure (std::exception_ptr thrown);
 
     static constexpr int tracksPerRun = 64;
