@@ -2210,10 +2210,9 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
 // the collection holds what it held before. Imported again to its end, the tree shows its
 // playlist, the playlist's row loads on deck A with the library's cue points, and the background
 // analysis of the file leaves the library's grid (a tempo the audio does not have) as it came.
-// Off in the suite until the message thread no longer blocks during this job (the window still
-// stops answering for up to seconds on a loaded machine, so it fails there by the fault it
-// measures): run with --gtest_also_run_disabled_tests to measure it.
-TEST_F (CollectionRoads, DISABLED_ARekordboxImportCancelledAtATenthLeavesTheCollectionAndTheWholeImportKeepsItsGridAndCues)
+// The window answers all through the import: its commits wait for the disk on the import's
+// thread.
+TEST_F (CollectionRoads, ARekordboxImportCancelledAtATenthLeavesTheCollectionAndTheWholeImportKeepsItsGridAndCues)
 {
     constexpr int lostCount = 25000;
     const auto importedFolder = home.getChildFile ("imported");

@@ -311,6 +311,12 @@ void XmlImportProgressWindow::importTracks()
         return;
 
     const auto count = librarySize;
+    // Without a window to keep answering (the tool, a run without a display) the runs are
+    // longer: fewer commits, each a wait for the disk.
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool windowed = manager != nullptr && ! manager->isThisTheMessageThread();
+    const int perRun = windowed ? tracksPerRun : tracksPerRunWithoutWindow;
+    const double runLimitMs = windowed ? runMs : runMsWithoutWindow;
     for (int i = 0; i < count && ! cutShort && ! threadShouldExit();)
     {
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
@@ -336,7 +342,7 @@ void XmlImportProgressWindow::importTracks()
                         window.checkRunKept (newBefore);
                     }
                 } runEnd { *this, newBefore };
-                for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
+                for (int inRun = 0; i < count && inRun < perRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
                     if (auto* row = libraryRows->getRow (i))
                     {
@@ -348,7 +354,7 @@ void XmlImportProgressWindow::importTracks()
                         else if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
                             copied->releaseMadeValues();
                     }
-                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
+                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runLimitMs)
                     {
                         ++i;
                         break;

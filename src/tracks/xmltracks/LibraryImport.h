@@ -130,6 +130,8 @@ private:
     static constexpr int tracksPerRun = 64;
     static constexpr int entriesPerRun = 256;
     static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
+    static constexpr int tracksPerRunWithoutWindow = 2048;
+    static constexpr double runMsWithoutWindow = 2000.0;
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
