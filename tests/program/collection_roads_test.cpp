@@ -2276,6 +2276,7 @@ TEST_F (CollectionRoads, ARekordboxImportCancelledAtATenthLeavesTheCollectionAnd
     EXPECT_EQ (answers.unanswered, 0);
     // Generous for a busy machine; the import once held the window for half a minute.
     EXPECT_LT (answers.longest, 500.0);
+    ASSERT_TRUE (waitFor ([&] { return importWindow().isEmpty(); }, 60)) << "the import's window stays";
     ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Rekordbox", "Friday Sets", "Warm Up" }));
     ASSERT_NO_FATAL_FAILURE (showPlaylist ("Warm Up", "kept128"));
 

@@ -274,6 +274,8 @@ void XmlImportProgressWindow::run()
     {
         importTracks();
         importPlaylistsAfterTracks();
+        // Last, as after an import without a window: what hears of them finds the playlists made.
+        announceAddedInSlices();
     }
     catch (...)
     {
@@ -433,7 +435,25 @@ void XmlImportProgressWindow::takeBackNewTracks()
         importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), id), importedTracks.end());
     counts.added = 0;
     newTracks.clear();
+    announcedTracks = 0;
     collectionIdOfSource.clear();
+}
+
+void XmlImportProgressWindow::announceAddedInSlices()
+{
+    // What hears of new tracks (the analysis queues each) hears of them a slice per call, so
+    // that a large library keeps the window answering; announceTracks tells the rest.
+    while (! cutShort && ! threadShouldExit() && announcedTracks < newTracks.size())
+        if (! onMessageThread ([&]
+            {
+                lube::IdSelection slice;
+                const auto end = juce::jmin (newTracks.size(), announcedTracks + static_cast<std::size_t> (tracksPerAnnouncement));
+                for (auto n = announcedTracks; n < end; ++n)
+                    slice.add (newTracks[n]);
+                announcedTracks = end;
+                collectionRows->notifyRowsAdded (slice);
+            }))
+            break;
 }
 
 void XmlImportProgressWindow::announceTracks()
@@ -444,10 +464,16 @@ void XmlImportProgressWindow::announceTracks()
     collectionRows->notifyMembersChanged();
     if (! newTracks.empty())
     {
-        lube::IdSelection added;
-        for (const auto id : newTracks)
-            added.add (id);
-        collectionRows->notifyRowsAdded (added);
+        lube::IdSelection added, untold;
+        for (std::size_t n = 0; n < newTracks.size(); ++n)
+        {
+            added.add (newTracks[n]);
+            if (n >= announcedTracks)
+                untold.add (newTracks[n]);
+        }
+        announcedTracks = newTracks.size();
+        if (untold.size() > 0)
+            collectionRows->notifyRowsAdded (untold);
         stuff::SelectionAnnouncements::announce (*collectionRows, added);
     }
 }
