@@ -2256,10 +2256,15 @@ TEST_F (CollectionRoads, ARekordboxImportCancelledAtATenthLeavesTheCollectionAnd
     EXPECT_LT (fraction(), 0.5) << "the import ran on before it was seen";
     const auto cancel = rectangleOf (importWindow().fromLastOccurrenceOf ("\t", false, false));
     ASSERT_TRUE (importWindow().contains ("\tCancel\t"));
+    const auto clickedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (click (cancel.getCentre()));
     ASSERT_TRUE (waitFor ([&] { return importWindow().isEmpty(); }, 30)) << "the import's window stays";
+    std::cout << "Cancel: the import's window went " << juce::Time::getMillisecondCounterHiRes() - clickedAt << " ms after the click"
+              << std::endl;
     // The list of the collection holds its three tracks again, and no more come.
     ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 3; }, 60)) << "the list holds " << dump().rowCount << " rows";
+    std::cout << "Cancel: the list holds what it held " << juce::Time::getMillisecondCounterHiRes() - clickedAt << " ms after the click"
+              << std::endl;
     juce::Thread::sleep (1000);
     EXPECT_EQ (dump().rowCount, 3);
     EXPECT_EQ (dump().row ("kept128"), nullptr);
