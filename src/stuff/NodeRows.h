@@ -112,6 +112,15 @@ public:
     virtual void beginInsert() {}
     virtual void endInsert() {}
     virtual RowInsertionResult insertRow (const RowRequest& request);
+    /** For a writer whose brackets run on the message thread while it waits on a thread of its
+        own: holdCommits (on that thread) opens a transaction the brackets join, so that their
+        commit, and its wait for the disk, is releaseCommits' on the calling thread (any thread,
+        once; the message thread when it must not wait). settleReleasedCommits then (message
+        thread) takes back what the file lost with it, as a bracket's end does. The defaults
+        hold nothing. */
+    virtual bool holdCommits() { return false; }
+    virtual bool releaseCommits() { return true; }
+    virtual void settleReleasedCommits() {}
     virtual void beginRemove() {}
     virtual void endRemove() {}
     virtual bool removeRow (const RowRequest& request);

@@ -443,8 +443,60 @@ void CollectionTracks::closeBracket()
         return;
 
     takeBackLostWork();
+    if (commitsHeld.load())
+    {
+        // The file's commit is the held transaction's: what it may yet lose is kept until then.
+        if (held.depth == 0)
+        {
+            held.depth = 1;
+            held.rollbacks = bracket.rollbacks;
+        }
+        held.added.insert (held.added.end(), bracket.added.begin(), bracket.added.end());
+        held.removed.insert (held.removed.end(), bracket.removed.begin(), bracket.removed.end());
+        bracket.added.clear();
+        bracket.removed.clear();
+    }
     // Refusals of a burst before the bracket are told with its own.
     burstEnd.stopTimer();
+    if (bracket.notAdded > 0 || bracket.notRemoved > 0)
+        tellLostWork();
+    bracket = Bracket();
+}
+
+bool CollectionTracks::holdCommits()
+{
+    if (table == nullptr || commitsHeld.load() || ! table->getDatabase().beginTransaction (true))
+        return false;
+    commitsHeld = true;
+    return true;
+}
+
+bool CollectionTracks::releaseCommits()
+{
+    if (table == nullptr || ! commitsHeld.load())
+        return true;
+    // Cleared after the commit: a bracket that closes meanwhile is still the held one's.
+    const bool committed = table->getDatabase().commitTransaction();
+    commitsHeld = false;
+    return committed;
+}
+
+void CollectionTracks::settleReleasedCommits()
+{
+    if (held.depth == 0 || commitsHeld.load())
+        return;
+    auto lost = std::move (held);
+    held = Bracket();
+    if (bracket.depth > 0)
+    {
+        // A bracket open now takes the held work as its own.
+        bracket.rollbacks = std::min (bracket.rollbacks, lost.rollbacks);
+        bracket.added.insert (bracket.added.end(), lost.added.begin(), lost.added.end());
+        bracket.removed.insert (bracket.removed.end(), lost.removed.begin(), lost.removed.end());
+        return;
+    }
+    bracket = std::move (lost);
+    takeBackLostWork();
     if (bracket.notAdded > 0 || bracket.notRemoved > 0)
         tellLostWork();
     bracket = Bracket();

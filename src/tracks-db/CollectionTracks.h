@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -184,6 +185,9 @@ public:
     void endUpdate() override;
     void beginInsert() override;
     void endInsert() override;
+    bool holdCommits() override;
+    bool releaseCommits() override;
+    void settleReleasedCommits() override;
     stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override;
     void beginRemove() override;
     void endRemove() override;
@@ -239,6 +243,10 @@ private:
     TracksTable* table = nullptr;
     bool suspended = false;
     Bracket bracket;
+    /** While commits are held, what the closed brackets added or removed, until the held
+        transaction's fate is known. */
+    std::atomic<bool> commitsHeld { false };
+    Bracket held;
     BurstEnd burstEnd { *this };
     juce::int64 highestId = 0;     // the highest id a track of this set was ever given
     bool idCounterBehind = false;

@@ -2210,10 +2210,9 @@ TEST_F (CollectionRoads, ARekordboxLibraryImportedFromTheMenuShowsItsPlaylistsAn
 // the collection holds what it held before. Imported again to its end, the tree shows its
 // playlist, the playlist's row loads on deck A with the library's cue points, and the background
 // analysis of the file leaves the library's grid (a tempo the audio does not have) as it came.
-// Off in the suite until the message thread no longer blocks during this job (the window still
-// stops answering for up to seconds on a loaded machine, so it fails there by the fault it
-// measures): run with --gtest_also_run_disabled_tests to measure it.
-TEST_F (CollectionRoads, DISABLED_ARekordboxImportCancelledAtATenthLeavesTheCollectionAndTheWholeImportKeepsItsGridAndCues)
+// The window answers all through the import: its commits wait for the disk on the import's
+// thread.
+TEST_F (CollectionRoads, ARekordboxImportCancelledAtATenthLeavesTheCollectionAndTheWholeImportKeepsItsGridAndCues)
 {
     constexpr int lostCount = 25000;
     const auto importedFolder = home.getChildFile ("imported");
@@ -2257,10 +2256,15 @@ TEST_F (CollectionRoads, DISABLED_ARekordboxImportCancelledAtATenthLeavesTheColl
     EXPECT_LT (fraction(), 0.5) << "the import ran on before it was seen";
     const auto cancel = rectangleOf (importWindow().fromLastOccurrenceOf ("\t", false, false));
     ASSERT_TRUE (importWindow().contains ("\tCancel\t"));
+    const auto clickedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (click (cancel.getCentre()));
     ASSERT_TRUE (waitFor ([&] { return importWindow().isEmpty(); }, 30)) << "the import's window stays";
+    std::cout << "Cancel: the import's window went " << juce::Time::getMillisecondCounterHiRes() - clickedAt << " ms after the click"
+              << std::endl;
     // The list of the collection holds its three tracks again, and no more come.
     ASSERT_TRUE (waitFor ([this] { return dump().rowCount == 3; }, 60)) << "the list holds " << dump().rowCount << " rows";
+    std::cout << "Cancel: the list holds what it held " << juce::Time::getMillisecondCounterHiRes() - clickedAt << " ms after the click"
+              << std::endl;
     juce::Thread::sleep (1000);
     EXPECT_EQ (dump().rowCount, 3);
     EXPECT_EQ (dump().row ("kept128"), nullptr);
@@ -2277,6 +2281,7 @@ TEST_F (CollectionRoads, DISABLED_ARekordboxImportCancelledAtATenthLeavesTheColl
     EXPECT_EQ (answers.unanswered, 0);
     // Generous for a busy machine; the import once held the window for half a minute.
     EXPECT_LT (answers.longest, 500.0);
+    ASSERT_TRUE (waitFor ([&] { return importWindow().isEmpty(); }, 60)) << "the import's window stays";
     ASSERT_NO_FATAL_FAILURE (openTreePath ({ "Playlists", "import-Rekordbox", "Friday Sets", "Warm Up" }));
     ASSERT_NO_FATAL_FAILURE (showPlaylist ("Warm Up", "kept128"));
 

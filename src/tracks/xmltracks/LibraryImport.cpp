@@ -274,6 +274,8 @@ void XmlImportProgressWindow::run()
     {
         importTracks();
         importPlaylistsAfterTracks();
+        // Last, as after an import without a window: what hears of them finds the playlists made.
+        announceAddedInSlices();
     }
     catch (...)
     {
@@ -311,16 +313,23 @@ void XmlImportProgressWindow::importTracks()
         return;
 
     const auto count = librarySize;
+    // Without a window to keep answering (the tool, a run without a display) the runs are
+    // longer: fewer commits, each a wait for the disk.
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool windowed = manager != nullptr && ! manager->isThisTheMessageThread();
+    const int perRun = windowed ? tracksPerRun : tracksPerRunWithoutWindow;
+    const double runLimitMs = windowed ? runMs : runMsWithoutWindow;
     for (int i = 0; i < count && ! cutShort && ! threadShouldExit();)
     {
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
         // The tracks go in runs of a few dozen, each run committed as one before the next, so
         // that a stop or a crash loses at most the run in progress; a stop is looked at before
-        // every track.
-        if (! onMessageThread ([&]
+        // every track. The run's commit waits for the disk here, not on the message thread.
+        const auto newBefore = newTracks.size();
+        const bool holding = holdCommits (*collectionRows);
+        const bool ran = onMessageThread ([&]
             {
                 const auto runStart = juce::Time::getMillisecondCounterHiRes();
-                const auto newBefore = newTracks.size();
                 collectionRows->beginInsert();
                 runOpen = true;
                 // The run's transaction ends whatever way the run is left, an exception too.
@@ -332,15 +341,10 @@ void XmlImportProgressWindow::importTracks()
                     {
                         window.runOpen = false;
                         window.collectionRows->endInsert();
-                        // The file may refuse the run only at its commit (a full disk): its new
-                        // tracks are then gone, and the import ends here.
-                        if (window.newTracks.size() > newBefore && window.collectionRows->findRow (window.newTracks.back()) == nullptr)
-                            window.cutShort = true;
-                        if (window.cutShort)
-                            window.forgetTracksNotKept (newBefore);
+                        window.checkRunKept (newBefore);
                     }
                 } runEnd { *this, newBefore };
-                for (int inRun = 0; i < count && inRun < tracksPerRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
+                for (int inRun = 0; i < count && inRun < perRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
                     if (auto* row = libraryRows->getRow (i))
                     {
@@ -352,18 +356,49 @@ void XmlImportProgressWindow::importTracks()
                         else if (const auto* copied = dynamic_cast<const LibraryTrackRow*> (row))
                             copied->releaseMadeValues();
                     }
-                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runMs)
+                    if (juce::Time::getMillisecondCounterHiRes() - runStart > runLimitMs)
                     {
                         ++i;
                         break;
                     }
                 }
-            }))
+            });
+        if (holding)
+        {
+            collectionRows->releaseCommits();
+            // Left undone by a stop, the settling is the take-back's (settleCommits).
+            onMessageThread ([&] { settleCommits (newBefore); });
+        }
+        if (! ran)
             break;
     }
     if (threadShouldExit() && failure == nullptr)
         stopped = true;
     setProgress (1.0);
+}
+
+bool XmlImportProgressWindow::holdCommits (stuff::NodeRows& rows)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && ! manager->isThisTheMessageThread() && rows.holdCommits();
+}
+
+void XmlImportProgressWindow::checkRunKept (std::size_t newBefore)
+{
+    // The file may refuse the run only at its commit (a full disk): its new tracks are then
+    // gone, and the import ends here.
+    if (newTracks.size() > newBefore && collectionRows->findRow (newTracks.back()) == nullptr)
+        cutShort = true;
+    if (cutShort)
+        forgetTracksNotKept (newBefore);
+}
+
+void XmlImportProgressWindow::settleCommits (std::size_t newBefore)
+{
+    if (collectionRows == nullptr)
+        return;
+    collectionRows->settleReleasedCommits();
+    checkRunKept (juce::jmin (newBefore, newTracks.size()));
 }
 
 void XmlImportProgressWindow::forgetTracksNotKept (std::size_t firstOfRun)
@@ -388,6 +423,7 @@ void XmlImportProgressWindow::takeBackNewTracks()
 {
     if (collectionRows == nullptr || newTracks.empty())
         return;
+    settleCommits (newTracks.size());
 
     collectionRows->beginRemove();
     for (const auto id : newTracks)
@@ -399,7 +435,25 @@ void XmlImportProgressWindow::takeBackNewTracks()
         importedTracks.erase (std::remove (importedTracks.begin(), importedTracks.end(), id), importedTracks.end());
     counts.added = 0;
     newTracks.clear();
+    announcedTracks = 0;
     collectionIdOfSource.clear();
+}
+
+void XmlImportProgressWindow::announceAddedInSlices()
+{
+    // What hears of new tracks (the analysis queues each) hears of them a slice per call, so
+    // that a large library keeps the window answering; announceTracks tells the rest.
+    while (! cutShort && ! threadShouldExit() && announcedTracks < newTracks.size())
+        if (! onMessageThread ([&]
+            {
+                lube::IdSelection slice;
+                const auto end = juce::jmin (newTracks.size(), announcedTracks + static_cast<std::size_t> (tracksPerAnnouncement));
+                for (auto n = announcedTracks; n < end; ++n)
+                    slice.add (newTracks[n]);
+                announcedTracks = end;
+                collectionRows->notifyRowsAdded (slice);
+            }))
+            break;
 }
 
 void XmlImportProgressWindow::announceTracks()
@@ -410,10 +464,16 @@ void XmlImportProgressWindow::announceTracks()
     collectionRows->notifyMembersChanged();
     if (! newTracks.empty())
     {
-        lube::IdSelection added;
-        for (const auto id : newTracks)
-            added.add (id);
-        collectionRows->notifyRowsAdded (added);
+        lube::IdSelection added, untold;
+        for (std::size_t n = 0; n < newTracks.size(); ++n)
+        {
+            added.add (newTracks[n]);
+            if (n >= announcedTracks)
+                untold.add (newTracks[n]);
+        }
+        announcedTracks = newTracks.size();
+        if (untold.size() > 0)
+            collectionRows->notifyRowsAdded (untold);
         stuff::SelectionAnnouncements::announce (*collectionRows, added);
     }
 }
@@ -489,6 +549,8 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
             if (runOpen)
             {
                 collection.endInsert();
+                collection.releaseCommits();
+                collection.settleReleasedCommits();
                 collection.beginInsert();
             }
             const auto load = askLoadTags (juce::File::createFileWithoutCheckingPath (path).getFileName());
@@ -640,7 +702,10 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
         onMessageThread ([&] { size = rows->getSize(); });
         bool ended = false;
         for (int start = 0; start < size && ! ended && ! threadShouldExit(); start += entriesPerRun)
-            if (! onMessageThread ([&]
+        {
+            // The entries' commit is the collection file's too: it waits for the disk here.
+            const bool holding = holdCommits (*collection);
+            const bool ran = onMessageThread ([&]
                 {
                     list->beginInsert();
                     for (int i = start; i < juce::jmin (size, start + entriesPerRun); ++i)
@@ -666,8 +731,15 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
                         }
                     }
                     list->endInsert();
-                }))
+                });
+            if (holding)
+            {
+                collection->releaseCommits();
+                onMessageThread ([&] { collection->settleReleasedCommits(); });
+            }
+            if (! ran)
                 break;
+        }
     }
     keepForTheMessageThread (children, collection, list, rows);
 }

@@ -118,11 +118,24 @@ private:
     bool onMessageThread (const std::function<void()>& work);
     void closeOpenQuestion();
     void forgetTracksNotKept (std::size_t firstOfRun);
+    /** On the window's thread, once the tracks and playlists are in: the new tracks told as
+        added, a slice per call onto the message thread. */
+    void announceAddedInSlices();
+    /** Off the message thread: holds the rows' commits for this thread to make (true), so that
+        the wait for the disk is never the window's. */
+    static bool holdCommits (stuff::NodeRows& rows);
+    /** Message thread: whether the run from newBefore reached the file; ends the import if not. */
+    void checkRunKept (std::size_t newBefore);
+    /** Message thread: what a held commit lost is taken back, and the run checked. */
+    void settleCommits (std::size_t newBefore);
     void noteFailure (std::exception_ptr thrown);
 
     static constexpr int tracksPerRun = 64;
     static constexpr int entriesPerRun = 256;
+    static constexpr int tracksPerAnnouncement = 1024;
     static constexpr double runMs = 40.0; // a run ends sooner when it takes longer: the window keeps answering
+    static constexpr int tracksPerRunWithoutWindow = 2048;
+    static constexpr double runMsWithoutWindow = 2000.0;
 
     const stuff::Uri root, destination;
     const core::Ref<stuff::Node> imported;
@@ -138,6 +151,7 @@ private:
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
     std::vector<lube::Id> importedTracks, newTracks;
+    std::size_t announcedTracks = 0; // the first of newTracks, told as added on the way
     /** The collection's track of each of the library's tracks imported, by the library's id. */
     std::unordered_map<std::int64_t, lube::Id> collectionIdOfSource;
     /** The collection's tracks without a file, by title, artist and length (made when first needed). */
