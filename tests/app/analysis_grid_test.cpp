@@ -255,6 +255,14 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
             ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), juce::File (files[(int) i])));
             tracks.back().samples = {};
         }
+        if (keep != nullptr)
+        {
+            // What each kept file holds, for scoring another analyser on them.
+            juce::String manifest;
+            for (std::size_t i = 0; i < set.size(); ++i)
+                manifest << files[(int) i] << "\t" << tracks[i].key << "\t" << tracks[i].bpm << "\t" << set[i].name << "\n";
+            folder.getChildFile ("seed-" + juce::String (seed) + ".tsv").replaceWithText (manifest);
+        }
         const auto lines = analyse (files);
         ASSERT_EQ (lines.size(), set.size());
 

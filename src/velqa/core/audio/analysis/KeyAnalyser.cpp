@@ -39,6 +39,10 @@ constexpr double bassShare = 0.5;
 // part of the larger) are told apart by the bass where the phrases open, when the bars are
 // known.
 constexpr double relativeMargin = 0.4;
+// The level of a minor key's leading tone, against the mean of the seven notes it shares with
+// its relative major, from which the minor key is heard (harmonics and leakage hold it near 0;
+// a dominant chord in one bar of four, near 0.5).
+constexpr double leadingToneShare = 0.3;
 
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
@@ -272,7 +276,18 @@ void KeyFinderImpl::compute()
     const int relative = bestKey < 12 ? 12 + (bestKey + 9) % 12 : (bestKey - 12 + 3) % 12;
     const double restsOnBest = bassTotal > 0.0 ? bass[bestKey % 12] / bassTotal : 0.0;
     const double restsOnRelative = bassTotal > 0.0 ? bass[relative % 12] / bassTotal : 0.0;
-    if (firstDownbeat >= 0.0 && bar > 0.0
+    // The minor key's leading tone (the raised seventh of its dominant chord) lies outside the
+    // notes its relative major holds: where the track sounds it as often as a good share of
+    // those notes, the minor key's dominant is heard resolving, whichever chord the phrases open
+    // on and however evenly the bass walks.
+    const int majorTonic = (bestKey < 12 ? bestKey : relative) % 12;
+    double diatonic = 0.0;
+    for (const int degree : { 0, 2, 4, 5, 7, 9, 11 })
+        diatonic += above[(majorTonic + degree) % 12];
+    const double leadingTone = above[(majorTonic + 8) % 12];
+    if (diatonic > 0.0 && leadingTone >= leadingToneShare * diatonic / 7.0)
+        bestKey = bestKey < 12 ? relative : bestKey;
+    else if (firstDownbeat >= 0.0 && bar > 0.0
         && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
     {
         double opening[12] {};
