@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using velqa::BpmAnalyser;
@@ -583,6 +584,33 @@ TEST (BpmAnalyser, BreaksWaltzesAndDriftingTempiGetGridsOnTheirBeatsAndBars)
         // The master downbeat is one of the beats followed, which keep within 20 ms of the
         // track's on 95 % of them.
         EXPECT_LT (barMiss, 25.0);
+    }
+}
+
+// Breaks from the realistic sets whose kicks on the "and" of 1 and 3, with the snare's ghost
+// notes and the kick heard in the snare's band around them, once read as bars at twice the
+// tempo half a beat late: the beat lines and the bars' "one" on the track's.
+TEST (BpmAnalyser, BreaksWithKicksOnTheAndsKeepTheirBeatsAndOne)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 1, 9 }, { 3, 16 }, { 102, 10 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        ASSERT_EQ (named.style, "breakbeat");
+        const auto track = zindo::test::makeTrack (named.shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        const double beatMs = 60000.0 / track.bpm;
+        EXPECT_NEAR (analyser.getBpm(), track.bpm, 0.05);
+        EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), track.firstBeat * 1000.0, beatMs), 20.0);
+        EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), track.downbeat * 1000.0, 4.0 * beatMs), 20.0);
     }
 }
 

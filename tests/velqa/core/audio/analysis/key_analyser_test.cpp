@@ -154,6 +154,35 @@ TEST (KeyAnalyser, PhrasesOpeningOnAnyDegreeAreHeardInTheirTonicsKey)
     }
 }
 
+// A loop whose chords are those of its relative key too (I-V-vi-IV) is told by the chord its
+// phrases open on; behind a pre-roll the grid's bars start in the riser, a bar or two before
+// the first phrase, and the phrases are still counted from where the music starts.
+TEST (KeyAnalyser, PhrasesAreCountedFromWhereTheMusicStartsAfterAPreRoll)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        double preRoll;
+    };
+    const Case cases[] = { { Style::breakbeat, 126.4, 4, 3.08 }, { Style::house, 131.7, 10, 2.68 }, { Style::pop, 104, 2, 4.2 } };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.tonic = c.tonic;
+        shape.preRoll = c.preRoll;
+        const auto track = zindo::test::makeTrack (shape);
+        const double bar = 4.0 * 60.0 / track.bpm;
+        const double gridsFirstBar = track.downbeat - std::floor (track.downbeat / bar) * bar;
+        ASSERT_LT (gridsFirstBar, track.downbeat - 0.5 * bar);
+        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1, gridsFirstBar, bar), track.key) << c.bpm << " BPM, pre-roll " << c.preRoll << " s";
+    }
+}
+
 TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)
 {
     int exact = 0;
