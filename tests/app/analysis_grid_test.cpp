@@ -255,6 +255,14 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
             ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), juce::File (files[(int) i])));
             tracks.back().samples = {};
         }
+        if (keep != nullptr)
+        {
+            // What each kept file holds, for scoring another analyser on them.
+            juce::String manifest;
+            for (std::size_t i = 0; i < set.size(); ++i)
+                manifest << files[(int) i] << "\t" << tracks[i].key << "\t" << tracks[i].bpm << "\t" << set[i].name << "\n";
+            folder.getChildFile ("seed-" + juce::String (seed) + ".tsv").replaceWithText (manifest);
+        }
         const auto lines = analyse (files);
         ASSERT_EQ (lines.size(), set.size());
 
@@ -315,16 +323,16 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 
     const double n = all.tracks;
     ASSERT_GT (n, 0.0);
-    // Measured on seeds 101 and 102: tempo 94 %, phase 97 %, bars 95 %, metre 98 %, key exact
-    // 75 % and the relative key 22 % (a loop of vi-IV-I-V holds just the notes and the bass of
-    // one of i-VI-III-VII), no key a fifth off, 97 % of the tracks within 20 ms on 95 % of
-    // their beats. The weakest analyses of a file differ a little from run to run (the last
+    // Measured on seeds 101 and 102: tempo 92 %, phase 97 %, bars 93 %, metre 98 %, key exact
+    // 83 % and the relative key 15 % (a loop of vi-IV-I-V is, chord for chord, one of
+    // i-VI-III-VII opening on its tonic: which key it was written in is not in the sound), one
+    // key a fifth off, 95 % of the tracks within 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to run (the last
     // digits of the spectra): the rates are held with a margin.
     EXPECT_GE (all.tempo / n, 0.85) << "see the table above";
     EXPECT_GE (all.beat / n, 0.88) << "see the table above";
     EXPECT_GE (all.bar / n, 0.85) << "see the table above";
     EXPECT_GE (all.metre / n, 0.90) << "see the table above";
-    EXPECT_GE (all.exact / n, 0.65) << "see the table above";
+    EXPECT_GE (all.exact / n, 0.75) << "see the table above";
     EXPECT_GE ((all.exact + all.relative) / n, 0.90) << "see the table above";
     EXPECT_LE (all.fifth / n, 0.05) << "see the table above";
     EXPECT_GE (all.throughout / n, 0.80) << "see the table above";

@@ -263,6 +263,13 @@ GeneratedTrack makeTrack (const TrackShape& shape)
             const int nextRoot = 48 + shape.tonic + chordOf (shape, bar + 1).root;
             const int walk[4] = { root - 12, root - 12 + chord.third, root - 12 + chord.fifth, nextRoot - 12 + (nextRoot > root ? -1 : 1) };
             const double bassEvery = beatsPerBar == 3 ? barLength : 2 * beat;
+            std::vector<double> frequencies;
+            for (const auto note : notes)
+                frequencies.push_back (frequencyOf (note));
+            const double bassFrequency = frequencyOf (root - 12);
+            double walkFrequencies[4];
+            for (int w = 0; w < 4; ++w)
+                walkFrequencies[w] = frequencyOf (walk[w]);
             const auto from = sampleAt (barStart);
             const auto to = std::min (count, sampleAt (barStart + barLength));
 
@@ -273,16 +280,16 @@ GeneratedTrack makeTrack (const TrackShape& shape)
                 // Each chord swells in and out within its bar, so the bars do not click.
                 const double envelope = std::sin (juce::MathConstants<double>::pi * inBar / barLength);
                 double pad = 0.0;
-                for (auto note : notes)
-                    pad += std::sin (twoPi * frequencyOf (note) * t) + 0.3 * std::sin (twoPi * 2.0 * frequencyOf (note) * t);
+                for (const double f : frequencies)
+                    pad += std::sin (twoPi * f * t) + 0.3 * std::sin (twoPi * 2.0 * f * t);
                 double bass = 0.0;
                 if (shape.walkingBass)
                 {
                     const int step = std::min (3, static_cast<int> (inBar / beat));
-                    bass = std::sin (twoPi * frequencyOf (walk[step]) * t) * std::exp (-(inBar - step * beat) / 0.3);
+                    bass = std::sin (twoPi * walkFrequencies[step] * t) * std::exp (-(inBar - step * beat) / 0.3);
                 }
                 else
-                    bass = std::sin (twoPi * frequencyOf (root - 12) * t) * std::exp (-std::fmod (inBar, bassEvery) / 0.4);
+                    bass = std::sin (twoPi * bassFrequency * t) * std::exp (-std::fmod (inBar, bassEvery) / 0.4);
                 track.samples[i] += static_cast<float> (0.035 * envelope * pad + 0.25 * bass);
             }
         }

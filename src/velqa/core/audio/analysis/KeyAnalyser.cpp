@@ -39,6 +39,12 @@ constexpr double bassShare = 0.5;
 // part of the larger) are told apart by the bass where the phrases open, when the bars are
 // known.
 constexpr double relativeMargin = 0.4;
+// The level of a minor key's leading tone, against the mean of the seven notes it shares with
+// its relative major, from which the minor key is heard (harmonics and leakage hold it near 0;
+// a dominant chord in one bar of four, near 0.5).
+constexpr double leadingToneShare = 0.3;
+// The energy of a frame, against the track's median frame, from which the music has started.
+constexpr float musicStartEnergy = 0.3f;
 
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
@@ -159,8 +165,13 @@ void KeyFinderImpl::process (const float* block, int frames)
 
 void KeyFinderImpl::analyseFrame()
 {
+    double energy = 0.0;
     for (int n = 0; n < fftSize; ++n)
+    {
         fft->input[n] = frame[static_cast<std::size_t> (n)] * window[static_cast<std::size_t> (n)];
+        energy += static_cast<double> (fft->input[n]) * fft->input[n];
+    }
+    energies.push_back (static_cast<float> (energy));
     fftwf_execute (fft->plan);
 
     const auto count = static_cast<int> (semitoneFirstBin.size());
@@ -250,6 +261,39 @@ void KeyFinderImpl::compute()
         bassTotal += bass[c];
         aboveTotal += above[c];
     }
+    // The phrases are counted from the bar line nearest where the music starts: the grid's
+    // first bar may lie in a pre-roll (a riser, a noise swell) that is no part of a phrase.
+    double phraseStart = firstDownbeat;
+    if (firstDownbeat >= 0.0 && bar > 0.0 && ! energies.empty())
+    {
+        std::vector<float> sorted (energies);
+        std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+        const float loud = musicStartEnergy * sorted[sorted.size() / 2];
+        std::size_t f = 0;
+        while (f < energies.size() && energies[f] < loud)
+            ++f;
+        const double starts = static_cast<double> ((f + 1) * (std::size_t) hop) / sampleRate;
+        if (starts > firstDownbeat)
+            phraseStart = firstDownbeat + std::floor ((starts - firstDownbeat) / bar + 0.5) * bar;
+    }
+
+    // Where the bars are known, the tonic's share is taken from the bass on each bar's first
+    // beat, where the bass plays the chord's root however it walks through the bar.
+    double rootOnes[12] {}, rootOnesTotal = 0.0;
+    if (firstDownbeat >= 0.0 && bar > 0.0)
+        for (std::size_t f = 0; f < bassNotes.size(); ++f)
+        {
+            const double bars = (static_cast<double> ((f + 1) * (std::size_t) hop) / sampleRate - firstDownbeat) / bar;
+            if (bassNotes[f].pitchClass >= 0 && bars >= 0.0 && bars - std::floor (bars) < 0.25)
+            {
+                rootOnes[bassNotes[f].pitchClass] += bassNotes[f].level;
+                rootOnesTotal += bassNotes[f].level;
+            }
+        }
+    const bool byRoots = rootOnesTotal > 0.0;
+    const double* rests = byRoots ? rootOnes : bass;
+    const double restsTotal = byRoots ? rootOnesTotal : bassTotal;
+
     double normalised[12];
     for (int c = 0; c < 12; ++c)
         normalised[c] = (aboveTotal > 0.0 ? above[c] / aboveTotal : 0.0) + (bassTotal > 0.0 ? bassShare * bass[c] / bassTotal : 0.0);
@@ -261,8 +305,8 @@ void KeyFinderImpl::compute()
         // Key numbers and pitch classes both count from A.
         const int tonic = k % 12;
         scores[k] = correlation (normalised, minor ? minorProfile : majorProfile, tonic);
-        if (bassTotal > 0.0)
-            scores[k] += bassWeight * bass[tonic] / bassTotal;
+        if (restsTotal > 0.0)
+            scores[k] += bassWeight * rests[tonic] / restsTotal;
     }
     int bestKey = static_cast<int> (std::max_element (scores, scores + 24) - scores);
 
@@ -270,16 +314,27 @@ void KeyFinderImpl::compute()
     // bass rests on neither tonic longer is heard in the key whose tonic the bass plays where
     // its phrases open (the first beat of every fourth bar from the first downbeat).
     const int relative = bestKey < 12 ? 12 + (bestKey + 9) % 12 : (bestKey - 12 + 3) % 12;
-    const double restsOnBest = bassTotal > 0.0 ? bass[bestKey % 12] / bassTotal : 0.0;
-    const double restsOnRelative = bassTotal > 0.0 ? bass[relative % 12] / bassTotal : 0.0;
-    if (firstDownbeat >= 0.0 && bar > 0.0
+    const double restsOnBest = restsTotal > 0.0 ? rests[bestKey % 12] / restsTotal : 0.0;
+    const double restsOnRelative = restsTotal > 0.0 ? rests[relative % 12] / restsTotal : 0.0;
+    // The minor key's leading tone (the raised seventh of its dominant chord) lies outside the
+    // notes its relative major holds: where the track sounds it as often as a good share of
+    // those notes, the minor key's dominant is heard resolving, whichever chord the phrases open
+    // on and however evenly the bass walks.
+    const int majorTonic = (bestKey < 12 ? bestKey : relative) % 12;
+    double diatonic = 0.0;
+    for (const int degree : { 0, 2, 4, 5, 7, 9, 11 })
+        diatonic += above[(majorTonic + degree) % 12];
+    const double leadingTone = above[(majorTonic + 8) % 12];
+    if (diatonic > 0.0 && leadingTone >= leadingToneShare * diatonic / 7.0)
+        bestKey = bestKey < 12 ? relative : bestKey;
+    else if (firstDownbeat >= 0.0 && bar > 0.0
         && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
     {
         double opening[12] {};
         for (std::int64_t f = 0; f < framesAnalysed; ++f)
         {
             const double centre = static_cast<double> ((f + 1) * hop) / sampleRate;
-            const double bars = (centre - firstDownbeat) / bar;
+            const double bars = (centre - phraseStart) / bar;
             if (bars < 0.0 || static_cast<std::int64_t> (bars) % 4 != 0 || bars - std::floor (bars) >= 0.25)
                 continue;
             for (int c = 0; c < 12; ++c)

@@ -112,6 +112,8 @@ private:
         float level = 0.0f;
     };
     std::vector<BassNote> bassNotes;
+    /** Per frame the energy of its samples: where the music starts after a pre-roll. */
+    std::vector<float> energies;
     double firstDownbeat = -1.0, bar = 0.0;
     int key = 24;
     std::int64_t framesAppended = 0;

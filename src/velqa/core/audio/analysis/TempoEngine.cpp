@@ -776,11 +776,14 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     // snare on 2 and 4, fit half a beat late otherwise (or keep lines that lie there), its
     // snare taken for the backbeats of the halves. Under dembow's kick on every beat its
     // snare on the last sixteenth of each half counts alone.
+    // A snare hit standing out of the sixteenths either side: a break's ghost notes and the
+    // kick heard in the snare's band give the lane a floor that is no backbeat.
+    const auto standing = [&] (int s) { return std::max (0.0, at (snare, s) - 0.5 * (at (snare, s - 1) + at (snare, s + 1))); };
     const auto fit = [&] (int d) {
         const double backbeat = at (kick, d) * (at (snare, d + 4) + at (snare, d + 12) + noSnare);
-        const double first = at (snare, d + 2) + at (snare, d + 10), second = at (snare, d + 6) + at (snare, d + 14);
         const bool everyBeat = std::min (at (kick, d + 4), at (kick, d + 12)) >= 0.5 * std::min (at (kick, d), at (kick, d + 8));
-        const double snares = everyBeat ? first + second : 2.0 * std::min (first, second);
+        const double snares = everyBeat ? at (snare, d + 2) + at (snare, d + 10) + at (snare, d + 6) + at (snare, d + 14)
+                                        : 2.0 * std::min (standing (d + 2) + standing (d + 10), standing (d + 6) + standing (d + 14));
         const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8)) * (snares + noSnare);
         return std::max (backbeat, doubled);
     };

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using velqa::BpmAnalyser;
@@ -584,6 +587,33 @@ TEST (BpmAnalyser, BreaksWaltzesAndDriftingTempiGetGridsOnTheirBeatsAndBars)
     }
 }
 
+// Breaks from the realistic sets whose kicks on the "and" of 1 and 3, with the snare's ghost
+// notes and the kick heard in the snare's band around them, once read as bars at twice the
+// tempo half a beat late: the beat lines and the bars' "one" on the track's.
+TEST (BpmAnalyser, BreaksWithKicksOnTheAndsKeepTheirBeatsAndOne)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 1, 9 }, { 3, 16 }, { 102, 10 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        ASSERT_EQ (named.style, "breakbeat");
+        const auto track = zindo::test::makeTrack (named.shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        const double beatMs = 60000.0 / track.bpm;
+        EXPECT_NEAR (analyser.getBpm(), track.bpm, 0.05);
+        EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), track.firstBeat * 1000.0, beatMs), 20.0);
+        EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), track.downbeat * 1000.0, 4.0 * beatMs), 20.0);
+    }
+}
+
 namespace
 {
 /** `samples` at `from` Hz as they sound at `to` Hz, one a whole multiple of the other:
@@ -605,15 +635,18 @@ std::vector<float> resampled (const std::vector<float>& samples, int from, int t
             const double sinc = x == 0.0 ? 2.0 * cutoff : std::sin (2.0 * M_PI * cutoff * x) / (M_PI * x);
             taps[(size_t) p][(size_t) t] = sinc * (0.42 + 0.5 * std::cos (M_PI * x / halfTaps) + 0.08 * std::cos (2.0 * M_PI * x / halfTaps));
         }
+    // Silence either side, so that every output sample takes all its taps.
+    std::vector<float> padded ((size_t) halfTaps, 0.0f);
+    padded.insert (padded.end(), samples.begin(), samples.end());
+    padded.resize (padded.size() + (size_t) (2 * halfTaps), 0.0f);
     std::vector<float> out ((size_t) ((std::int64_t) samples.size() * to / from));
     for (size_t n = 0; n < out.size(); ++n)
     {
-        const int p = (int) (n % (size_t) phases), first = (int) (n / (size_t) phases) * step - halfTaps + 1;
-        const auto& tap = taps[(size_t) p];
+        const auto& tap = taps[n % (size_t) phases];
+        const float* in = padded.data() + (n / (size_t) phases) * (size_t) step + 1;
         double sum = 0.0;
         for (int t = 0; t < 2 * halfTaps; ++t)
-            if (first + t >= 0 && first + t < (int) samples.size())
-                sum += samples[(size_t) (first + t)] * tap[(size_t) t];
+            sum += in[t] * tap[(size_t) t];
         out[n] = (float) sum;
     }
     return out;
@@ -637,8 +670,8 @@ TEST (BpmAnalyser, EveryRateFrom22To192kHzGivesTheGridOf44kHz)
                            { "drum and bass", Style::drumAndBass, 172.0 }, { "breakbeat", Style::breakbeat, 132.0 },
                            { "waltz", Style::waltz, 120.0 } };
     Range range (75, 150);
-    for (const auto& c : cases)
-    {
+    // Each style on a thread of its own, as the program analyses several tracks at once.
+    const auto check = [] (const Case& c) {
         zindo::test::TrackShape shape;
         shape.style = c.style;
         shape.bpm = c.bpm;
@@ -677,5 +710,10 @@ TEST (BpmAnalyser, EveryRateFrom22To192kHzGivesTheGridOf44kHz)
             EXPECT_NEAR (bpm, bpmAt44, 0.01);
             EXPECT_LT (distanceModulo (firstBeat, firstBeatAt44, beatMs), 20.0);
         }
-    }
+    };
+    std::vector<std::thread> threads;
+    for (const auto& c : cases)
+        threads.emplace_back (check, std::cref (c));
+    for (auto& thread : threads)
+        thread.join();
 }

@@ -123,12 +123,17 @@ TEST (KeyAnalyser, PhrasesOpeningOnAnyDegreeAreHeardInTheirTonicsKey)
         bool minor;
         Progression progression;
         double preRoll;
+        bool walkingBass = false;
     };
     const Case cases[] = {
         { Style::house, 124, 9, false, Progression::twoFiveOne, 0.0 },    { Style::pop, 96, 2, true, Progression::twoFiveOne, 1.3 },
         { Style::hipHop, 88, 5, false, Progression::fourFiveOne, 0.0 },  { Style::house, 128, 11, true, Progression::fourFiveOne, 2.2 },
         { Style::pop, 104, 0, false, Progression::cadence, 0.0 },         { Style::reggaeton, 98, 7, false, Progression::cadence, 0.7 },
         { Style::breakbeat, 132, 4, true, Progression::sixFourOneFive, 0.0 }, { Style::drumAndBass, 174, 3, false, Progression::cadence, 1.9 },
+        // A bass walking through each chord rests on no note longer than the others: the minor
+        // key's dominant (its raised seventh) tells it from its relative major.
+        { Style::drumAndBass, 173.7, 7, true, Progression::twoFiveOne, 0.64, true }, { Style::breakbeat, 121.3, 9, true, Progression::fourFiveOne, 2.45, true },
+        { Style::hipHop, 96.4, 0, true, Progression::fourFiveOne, 0.0, true },  { Style::pop, 110, 5, false, Progression::fourFiveOne, 0.0, true },
     };
     for (const auto& c : cases)
     {
@@ -139,12 +144,42 @@ TEST (KeyAnalyser, PhrasesOpeningOnAnyDegreeAreHeardInTheirTonicsKey)
         shape.minor = c.minor;
         shape.progression = c.progression;
         shape.preRoll = c.preRoll;
+        shape.walkingBass = c.walkingBass;
         const auto track = zindo::test::makeTrack (shape);
         const double bar = 4.0 * 60.0 / track.bpm;
-        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1), track.key) << c.bpm << " BPM, bars unknown";
+        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1), track.key) << c.bpm << " BPM" << (c.walkingBass ? ", walking bass" : "") << ", bars unknown";
         for (int offBy = 0; offBy < 4; ++offBy)
             EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1, track.downbeat + offBy * bar, bar), track.key)
-                << c.bpm << " BPM, phrases counted " << offBy << " bars late";
+                << c.bpm << " BPM" << (c.walkingBass ? ", walking bass" : "") << ", phrases counted " << offBy << " bars late";
+    }
+}
+
+// A loop whose chords are those of its relative key too (I-V-vi-IV) is told by the chord its
+// phrases open on; behind a pre-roll the grid's bars start in the riser, a bar or two before
+// the first phrase, and the phrases are still counted from where the music starts.
+TEST (KeyAnalyser, PhrasesAreCountedFromWhereTheMusicStartsAfterAPreRoll)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        double preRoll;
+    };
+    const Case cases[] = { { Style::breakbeat, 126.4, 4, 3.08 }, { Style::house, 131.7, 10, 2.68 }, { Style::pop, 104, 2, 4.2 } };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.tonic = c.tonic;
+        shape.preRoll = c.preRoll;
+        const auto track = zindo::test::makeTrack (shape);
+        const double bar = 4.0 * 60.0 / track.bpm;
+        const double gridsFirstBar = track.downbeat - std::floor (track.downbeat / bar) * bar;
+        ASSERT_LT (gridsFirstBar, track.downbeat - 0.5 * bar);
+        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1, gridsFirstBar, bar), track.key) << c.bpm << " BPM, pre-roll " << c.preRoll << " s";
     }
 }
 
