@@ -52,8 +52,8 @@ export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppress
 # Programs not listed above are not built here; their placeholders are skipped, and so are the
 # tests that run one of the tools or libraries not built here (zindo-library, LumapaneFull.so, the
 # shipped program and the tablet library with the fake tablet, the tablet's iTunes test program
-# under strace, the picture tree on two monitors). The table of sample rates runs on one thread
-# and takes minutes under the sanitizer; the main tests hold it.
+# under strace, the picture tree on two monitors). The table of sample rates is seconds of
+# arithmetic that take minutes under the sanitizer; the main tests hold it.
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$|^zindo_library_dj_(dump|import|import_kill)$|^velqa_krelix_itunes_no_fetch$|^lumapane_tree_second_monitor$|^video_capture_camera$|^zindo_library_(dj_edge_cases|rekordbox_round_trip|foreign_code|write_failures|migration_kill|restore_kill)$|^BpmAnalyser\.EveryRateFrom22To192kHzGivesTheGridOf44kHz$' || status=$?
