@@ -184,6 +184,7 @@ public:
     void endUpdate() override;
     void beginInsert() override;
     void endInsert() override;
+    void commitInsertions() override;
     stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override;
     void beginRemove() override;
     void endRemove() override;
