@@ -49,6 +49,8 @@ void BatchRowCellValueUpdater::updateRows()
     if (n < 1)
         return;
 
+    // Declared first, so that what it still holds is written after the lock was let go.
+    HeldFileWrites files;
     MessageLockSlices slices (this);
 
     for (int i = 0; ! threadShouldExit();)
@@ -78,6 +80,8 @@ void BatchRowCellValueUpdater::updateRows()
             return;
 
         slices.endOfRow();
+        if (! slices.isHeld())
+            files.writeNow();
         juce::Thread::sleep (1);
     }
 }

@@ -16,9 +16,10 @@ class NodeRows;
 class Rows;
 
 /** Writes one value into one property of every row of a set, on the worker thread of a modal
-    progress window with a Cancel button. Each row is changed under the message manager's lock,
-    released between rows (with a 1 ms pause), so views and their painting never see a row
-    change from another thread. Built, run once and read on the message thread. */
+    progress window with a Cancel button. The rows are changed under the message manager's lock,
+    taken for slices of a few milliseconds (with a 1 ms pause after each row), so views and their
+    painting never see a row change from another thread; the files the changes write (a track's
+    tags) are written between the slices, without the lock. Built, run once and read on the message thread. */
 class BatchRowCellValueUpdater : public vice::ViceThreadWithProgressWindow
 {
 public:

@@ -25,6 +25,9 @@ std::atomic<std::uint64_t> totalRowsKey { 0 };
 void closeBracket (MessageLockSlices& slices, NodeRows& rows, std::vector<lube::Id>* created = nullptr,
                    std::vector<lube::Id>* taken = nullptr)
 {
+    // The commit waits for the disk (for seconds on a busy one): not while the window waits.
+    slices.release();
+    rows.commitInsertions();
     slices.hold();
     rows.endInsert();
     // A target whose file did not keep the insertions takes its rows back when the bracket

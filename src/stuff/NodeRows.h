@@ -111,6 +111,10 @@ public:
     virtual bool canRemoveRow (const core::Ref<Row>&) const { return canRemove(); }
     virtual void beginInsert() {}
     virtual void endInsert() {}
+    /** Inside an insertion bracket: makes what it wrote so far reach the file, the bracket still
+        open. Touches no rows: a worker calls it without the message manager's lock before the
+        end of its bracket, so that the window never waits for the disk. Any thread. */
+    virtual void commitInsertions() {}
     virtual RowInsertionResult insertRow (const RowRequest& request);
     /** For a writer whose brackets run on the message thread while it waits on a thread of its
         own: holdCommits (on that thread) opens a transaction the brackets join, so that their

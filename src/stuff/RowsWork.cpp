@@ -113,6 +113,33 @@ void MessageLockSlices::endOfRow()
 
 void MessageLockSlices::release() { lock.reset(); }
 
+namespace
+{
+thread_local HeldFileWrites* heldOnThisThread = nullptr;
+} // namespace
+
+HeldFileWrites::HeldFileWrites() : outer (heldOnThisThread) { heldOnThisThread = this; }
+
+HeldFileWrites::~HeldFileWrites()
+{
+    heldOnThisThread = outer;
+    writeNow();
+}
+
+HeldFileWrites* HeldFileWrites::forThisThread() noexcept { return heldOnThisThread; }
+
+void HeldFileWrites::add (std::function<void()> write) { writes.push_back (std::move (write)); }
+
+void HeldFileWrites::writeNow()
+{
+    // A write may hand on another (its own file's follow-up): taken out first.
+    auto due = std::move (writes);
+    writes.clear();
+    for (auto& write : due)
+        if (write)
+            write();
+}
+
 PausedWork::PausedWork (bool batch) : manager (getWorkTaskManager()), batched (batch)
 {
     if (manager == nullptr)

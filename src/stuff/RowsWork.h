@@ -6,7 +6,9 @@
 #include <juce_events/juce_events.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace task
 {
@@ -73,6 +75,33 @@ private:
     juce::uint32 since = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MessageLockSlices)
+};
+
+/** File writes a worker holds back while it changes rows under the message manager's lock, made
+    once it released the lock: a file written under the lock (a track's tags rewritten) holds the
+    window for as long as the disk takes. While one lives, it is the calling thread's: code that
+    would write a file at once hands it the write (see forThisThread) instead. Lives on the
+    worker's stack; writes what it still holds when it goes. */
+class HeldFileWrites
+{
+public:
+    HeldFileWrites();
+    ~HeldFileWrites();
+
+    /** The one that lives on the calling thread, else null (the write is made at once). */
+    static HeldFileWrites* forThisThread() noexcept;
+
+    /** Keeps the write for later. */
+    void add (std::function<void()> write);
+    /** Makes the writes held so far, in the order they came. Never under the message manager's
+        lock of the thread's own slices. */
+    void writeNow();
+
+private:
+    std::vector<std::function<void()>> writes;
+    HeldFileWrites* const outer;
+
+    JUCE_DECLARE_NON_COPYABLE (HeldFileWrites)
 };
 
 /** Suspends the program's task manager for its lifetime, waiting without limit for the running

@@ -9,6 +9,7 @@
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks/AlbumRow.h"
 #include "stuff/Node.h"
+#include "stuff/RowsWork.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/KeyerObject.h"
@@ -674,7 +675,17 @@ void CollectionTrack::writeTag (lube::Id property, const lube::Value& value)
     if (! writeTags || ! isTagProperty (property) || ! CollectionTrackTagger::isWriteTagsEnabled() || ! id.isValid())
         return;
 
-    // Edits on the message thread wait for a second of quiet; a worker's are written at once.
+    // Edits on the message thread wait for a second of quiet; a worker's are written at once,
+    // or once it let go of the message manager's lock when it holds its writes back (making
+    // the tagger reads the file too).
+    if (! isMessageThread())
+        if (auto* held = stuff::HeldFileWrites::forThisThread())
+        {
+            held->add ([trackId = id, file = getFile(), property, value]
+                       { CollectionTrackTagger::getTaggerFor (trackId, file)->writeTag (property, value, false); });
+            return;
+        }
+
     const auto tagger = CollectionTrackTagger::getTaggerFor (id, getFile());
     tagger->writeTag (property, value, isMessageThread());
 }

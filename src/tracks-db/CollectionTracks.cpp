@@ -420,6 +420,19 @@ void CollectionTracks::beginUpdate() { if (table != nullptr) table->begin (true)
 void CollectionTracks::endUpdate() { if (table != nullptr) table->commit(); }
 void CollectionTracks::beginInsert() { openBracket(); }
 void CollectionTracks::endInsert() { closeBracket(); }
+void CollectionTracks::commitInsertions()
+{
+    if (table == nullptr)
+        return;
+    auto& database = table->getDatabase();
+    // Refused for a reason that passes, the transaction stays open and counted: the bracket's
+    // end commits it. Lost (a full disk), the bracket's end finds the rollback and takes its
+    // rows back as ever.
+    if (! database.commitTransaction() && database.getTransactionDepth() > 0)
+        return;
+    table->begin (true);
+}
+
 void CollectionTracks::beginRemove() { openBracket(); }
 void CollectionTracks::endRemove() { closeBracket(); }
 

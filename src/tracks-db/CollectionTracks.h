@@ -188,6 +188,7 @@ public:
     bool holdCommits() override;
     bool releaseCommits() override;
     void settleReleasedCommits() override;
+    void commitInsertions() override;
     stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override;
     void beginRemove() override;
     void endRemove() override;

@@ -85,79 +85,6 @@ void reportFailure (CollectionOpenFailure* failure, const juce::File& file, cons
 }
 } // namespace
 
-namespace
-{
-/** An existing collection file that a migration overwrites. It is set aside under a hidden name
-    in its folder (with the files SQLite keeps beside it) while the migration makes a new file in
-    its place, and deleted once the migration left a file there; when it left none (an older file
-    that could not be read adds nothing), it is put back as it was. */
-class ReplacedCollectionFile
-{
-public:
-    ReplacedCollectionFile() = default;
-    ~ReplacedCollectionFile() { finish(); }
-
-    /** False, with the file where it was, when it cannot be moved. */
-    bool setAside (const juce::File& target)
-    {
-        file = target;
-        aside = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName() + ".replaced", {}, false);
-
-        for (const auto* suffix : suffixes)
-        {
-            const auto from = with (file, suffix);
-
-            if (! from.exists())
-                continue;
-
-            if (! from.moveFileTo (with (aside, suffix)))
-            {
-                restore();
-                return false;
-            }
-
-            moved.add (suffix);
-        }
-
-        return true;
-    }
-
-    /** Deletes the set-aside file when the migration left a file in its place, else puts it
-        back. Once. */
-    void finish()
-    {
-        if (file == juce::File())
-            return;
-
-        if (file.existsAsFile())
-            for (const auto& suffix : moved)
-                with (aside, suffix).deleteFile();
-        else
-            restore();
-
-        file = juce::File();
-    }
-
-private:
-    static juce::File with (const juce::File& base, const juce::String& suffix) { return juce::File (base.getFullPathName() + suffix); }
-
-    void restore()
-    {
-        // What the migration left beside the path (a journal of its own) must not meet the old file.
-        for (const auto* suffix : suffixes)
-            with (file, suffix).deleteFile();
-
-        for (const auto& suffix : moved)
-            with (aside, suffix).moveFileTo (with (file, suffix));
-
-        moved.clear();
-    }
-
-    static constexpr const char* suffixes[] = { "", "-wal", "-shm", "-journal" };
-    juce::File file, aside;
-    juce::StringArray moved;
-};
-} // namespace
 
 bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenFailure* failure)
 {
@@ -195,7 +122,6 @@ bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenF
                 return false;
 
             const tracks_db::CollectionRepository::OpenProblemHolder held;
-            ReplacedCollectionFile replaced;
             bool closedOpen = false;
 
             if (replace)
@@ -225,20 +151,12 @@ bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenF
                         return false;
                     }
                 }
-
-                if (! replaced.setAside (opened))
-                {
-                    if (closedOpen)
-                        input->setValue (tracks_db::Collection::create (opened));
-
-                    reportFailure (failure, opened, held, TRANS ("The existing collection cannot be replaced."));
-                    return false;
-                }
             }
 
+            // An overwrite stays beside the old file until its end: a migration that fails or is
+            // killed leaves the old collection where it was, whole.
             MigrationFailure why;
-            collection = migrateCollection (file, opened, &why);
-            replaced.finish();
+            collection = migrateCollection (file, opened, replace, &why);
 
             if (collection == nullptr)
             {
@@ -323,14 +241,15 @@ int OverwriteChoiceWindow::show()
                    juce::KeyPress (juce::KeyPress::escapeKey), TRANS ("Overwrite"), juce::KeyPress (juce::KeyPress::returnKey), merge);
 }
 
-core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, MigrationFailure* failure)
+core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, bool replace,
+                                                    MigrationFailure* failure)
 {
     if (migrationFunction())
-        return migrationFunction() (older, target);
+        return migrationFunction() (older, target, replace);
 
     // A target made here for a file that then cannot be migrated is removed again.
     const bool existed = target.existsAsFile();
-    auto migration = Migration::create (target);
+    auto migration = Migration::create (target, ! replace);
 
     if (migration == nullptr)
     {

@@ -78,9 +78,13 @@ struct MigrationFailure
 
 /** Migrates an older collection into the target file (vmod::Migration, its steps behind their
     windows) and gives the new collection, or none when the migration fails, with why when
-    asked. A test may install the function that makes the target instead. */
-using MigrationFunction = std::function<core::Ref<tracks_db::Collection> (const juce::File& older, const juce::File& target)>;
-core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, MigrationFailure* failure = nullptr);
+    asked. With replace, an existing target is not merged into: the migration makes a new
+    collection beside it, renamed over it at the end (until then the target stays whole). A
+    test may install the function that makes the target instead. */
+using MigrationFunction
+    = std::function<core::Ref<tracks_db::Collection> (const juce::File& older, const juce::File& target, bool replace)>;
+core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, bool replace = false,
+                                                    MigrationFailure* failure = nullptr);
 void setMigrationFunction (MigrationFunction function);
 
 /** A question with the buttons "Yes" (1), "No" (2) and "Cancel" (0), answered through the

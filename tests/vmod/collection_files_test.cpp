@@ -218,7 +218,7 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
                           });
     juce::StringArray migrations;
     bool migrationWorks = true;
-    vmod::setMigrationFunction ([&] (const juce::File& older, const juce::File& target)
+    vmod::setMigrationFunction ([&] (const juce::File& older, const juce::File& target, bool)
                                 {
                                     migrations.add (older.getFileName() + " > " + target.getFullPathName());
                                     return migrationWorks ? tracks_db::Collection::create (target) : core::Ref<tracks_db::Collection>();
@@ -259,8 +259,8 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     EXPECT_FALSE (vmod::openCollectionFile (folder.file ("old/other.vlqx")));
     EXPECT_EQ (input.getValue(), before);
 
-    // Now onto an existing target: "Merge" migrates into the file as it is, "Overwrite" deletes
-    // it first; a cancelled target dialog does nothing.
+    // Now onto an existing target: "Merge" migrates into the file as it is, "Overwrite" has the
+    // migration replace it; a cancelled target dialog does nothing.
     answer = 1;
     const auto second = folder.file ("old/second.vlqx");
     ASSERT_TRUE (second.replaceWithText ("older collection"));
@@ -274,9 +274,10 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     ASSERT_EQ (tracksIn (target), juce::StringArray ({ "1" }));
 
     juce::StringArray seenTargets;
-    vmod::setMigrationFunction ([&] (const juce::File&, const juce::File& into)
+    vmod::setMigrationFunction ([&] (const juce::File&, const juce::File& into, bool replace)
                                 {
-                                    seenTargets.add (into.existsAsFile() ? tracksIn (into)[0] : juce::String ("gone"));
+                                    seenTargets.add ((into.existsAsFile() ? tracksIn (into)[0] : juce::String ("gone"))
+                                                     + (replace ? " replaced" : ""));
                                     return tracks_db::Collection::create (into);
                                 });
     choices.clear();
@@ -289,7 +290,7 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     input.setValue (nullptr);
     overwriteAnswer = 2;
     ASSERT_TRUE (vmod::openCollectionFile (second));
-    EXPECT_EQ (seenTargets[1], "gone") << "overwritten: deleted before the migration";
+    EXPECT_EQ (seenTargets[1], "1 replaced") << "overwritten: whole until the migration replaces it";
 
     input.setValue (nullptr);
     cancelTarget = true;

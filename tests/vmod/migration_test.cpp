@@ -535,11 +535,27 @@ TEST_F (Migrations, MigratingAgainOverwritesOrMergesAsTheUserAnswersAndAnUnreada
     const auto stamp = analysis.getLastModificationTime();
 
     // Overwrite, onto the open collection: a new collection of the same file, without the row
-    // added since.
+    // added since. Until its end the old file stays in its place (a kill then leaves it whole)
+    // while the new one is made beside it.
     ASSERT_TRUE (input.getValue()->getCollectionRepository()->getDatabase().exec (
         "INSERT INTO Music (fullpath, name) VALUES ('/elsewhere/x.mp3', 'added')"));
+    struct Watch : juce::Timer
+    {
+        void timerCallback() override
+        {
+            targetMissing = targetMissing || ! target.existsAsFile();
+            stagedSeen = stagedSeen || target.getSiblingFile ("." + target.getFileName() + ".migrating").existsAsFile();
+        }
+        juce::File target;
+        bool targetMissing = false, stagedSeen = false;
+    } watch;
+    watch.target = target;
+    watch.startTimer (2);
     asked.clear();
     ASSERT_TRUE (vmod::openCollectionFile (older, true, &failure)) << failure.text;
+    watch.stopTimer();
+    EXPECT_FALSE (watch.targetMissing) << "the old collection was moved away during the migration";
+    EXPECT_TRUE (watch.stagedSeen) << "no new collection was made beside the old one";
     EXPECT_EQ (asked, juce::StringArray ({ "Zindo collection migration", "Zindo collection overwrite" }));
     EXPECT_EQ (openFile(), target);
     EXPECT_EQ (count(), tracks);

@@ -858,7 +858,7 @@ TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsAndChoicesAreScripted)
 
     collection_files::TempFolder folder;
     EXPECT_EQ (vmod::migrateCollection (folder.file ("old.db"), folder.file ("new.zindodb")), nullptr) << "no migration by default";
-    vmod::setMigrationFunction ([] (const juce::File&, const juce::File& target) { return tracks_db::Collection::create (target); });
+    vmod::setMigrationFunction ([] (const juce::File&, const juce::File& target, bool) { return tracks_db::Collection::create (target); });
     auto migrated = vmod::migrateCollection (folder.file ("old.db"), folder.file ("new.zindodb"));
     EXPECT_NE (migrated, nullptr);
     EXPECT_TRUE (folder.file ("new.zindodb").existsAsFile());

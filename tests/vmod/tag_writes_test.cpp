@@ -1,6 +1,7 @@
 // The tag update over a thousand MP3 files of a real collection: the files are written on the
 // worker thread of the "Write All Tags" window, the message thread goes on dispatching all the
-// while, and Cancel stops between two files, each file written whole or not at all.
+// while, and Cancel stops between two files, each file written whole or not at all. A batch of
+// one value over the thousand tracks writes their files the same way.
 
 #include "HookedCollectionInput.h"
 
@@ -9,6 +10,13 @@
 #include "tracks-db/CollectionFixture.h"
 
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTrackTagger.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "lube/types/StringTypes.h"
+#include "settings/SettingsManager.h"
+#include "stuff/BatchRowUpdaters.h"
+#include "tracks/KeyType.h"
+#include "tracks/TrackPropertyIds.h"
 #include "tracks/MediaFileInfo.h"
 #include "tracks/MediaFixtures.h"
 #include "vice/ViceThreadWithProgressWindow.h"
@@ -91,6 +99,51 @@ TEST_F (TagWrites, AThousandFilesAreWrittenWhileTheMessageThreadGoesOnDispatchin
               << " ms of writing\n";
     for (const int n : { 1, 2, 500, 999, 1000 })
         EXPECT_EQ (titleInFile (n), "Title " + juce::String (n));
+}
+
+// The batch's rows change under the message manager's lock, their files are written between
+// its slices: the window's thread goes on dispatching, and every file holds the value after.
+TEST_F (TagWrites, ABatchOfOneGenreOverAThousandTracksWritesEachFileWithoutHoldingTheMessageThread)
+{
+    settings::SettingsManager store;
+    settings::SettingDescriptor writeTags { tracks_db::TracksDbSettingsProvider::writeInFilesTags };
+    settings::SettingDescriptor notation { tracks::KeyType::keyNotationSetting };
+    writeTags.declareSimple ("Write in files tags", settings::PropertyValue (true));
+    notation.declareSimple ("Key Notation", settings::PropertyValue (0));
+    store.addDescriptor (writeTags);
+    store.addDescriptor (notation);
+    tracks_db::CollectionTrackTagger::startListening (store);
+    struct StopListening
+    {
+        ~StopListening()
+        {
+            tracks_db::CollectionTrackTagger::clearCache();
+            tracks_db::CollectionTrackTagger::stopListening();
+        }
+    } stopListening;
+
+    openThousandFiles();
+    zindo::test::MessageThreadWatch watch;
+    watch.restart();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    stuff::BatchRowCellValueUpdater batch (music(), tracks::TrackPropertyIds::genre,
+                                           lube::Value (std::in_place_type<lube::StringType>, juce::String ("Deep House")));
+    batch.runBatch();
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
+    ASSERT_TRUE (batch.hasChanged());
+    tracks_db::CollectionTrackTagger::clearCache();
+
+    std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms in " << tookMs
+              << " ms of the batch\n";
+    // Generous: the machine may be busy.
+    EXPECT_LT (watch.getLongestBlockMs(), 500.0);
+    EXPECT_GT (watch.getTicks(), 0);
+    for (int n = 1; n <= fileCount; ++n)
+    {
+        tracks::MediaFileInfo info (mp3File (n).getFullPathName(), false);
+        ASSERT_EQ (info.genre, "Deep House") << "file " << n;
+        ASSERT_GT (info.duration, 0.5) << "file " << n << " no longer reads as its MP3";
+    }
 }
 
 TEST_F (TagWrites, CancelStopsBetweenTwoFilesAndLeavesEveryFileWhole)
