@@ -1,5 +1,7 @@
 #include "remote_media/LoginForm.h"
 
+#include "remote_media/CodeExchange.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -72,30 +74,6 @@ LoginForm::LoginForm (const OAuthServiceInfos& i, OAuthToken& t)
     liveForms().push_back (this);
 }
 
-// Trades the code for a token off the message thread, then ends the form's dialog there.
-class LoginForm::CodeExchange : public juce::Thread
-{
-public:
-    CodeExchange (LoginForm& f, const juce::String& c) : juce::Thread ("Login code exchange"), form (&f), token (f.token), code (c) {}
-    ~CodeExchange() override { stopThread (-1); }
-
-    void run() override
-    {
-        token.exchangeCode (code);
-        code = {};
-        juce::MessageManager::callAsync ([form = form]
-                                         {
-                                             if (form != nullptr)
-                                                 form->endDialog (1);
-                                         });
-    }
-
-private:
-    juce::Component::SafePointer<LoginForm> form;
-    OAuthToken& token;
-    juce::String code;
-};
-
 LoginForm::~LoginForm()
 {
     // Told to stop, a request in flight ends at once.
@@ -165,8 +143,13 @@ void LoginForm::buttonClicked (juce::Button* button)
         codeEditor.clear();
         okButton.setEnabled (false);
         codeEditor.setEnabled (false);
-        exchange = std::make_unique<CodeExchange> (*this, code);
-        exchange->startThread();
+        exchange = std::make_unique<CodeExchange> ([&login = token, code]
+                                                   {
+                                                       login.exchangeCode (code);
+                                                       return true;
+                                                   },
+                                                   [this] (bool) { endDialog (1); });
+        exchange->start();
     }
     else if (button == &cancelButton)
     {

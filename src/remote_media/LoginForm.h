@@ -8,6 +8,8 @@
 namespace remote_media
 {
 
+class CodeExchange;
+
 /** The small modal dialog through which the user connects the program to an account: Connect
     opens the service's authorisation page in the browser, the code (pasted, or handed back by an
     incoming address through receiveCode) is traded for a token on Ok. The trade runs on a thread
@@ -42,8 +44,6 @@ public:
     juce::TextEditor codeEditor { "Auth Code" };
 
 private:
-    class CodeExchange;
-
     void buttonClicked (juce::Button* button) override;
     void endDialog (int result);
 

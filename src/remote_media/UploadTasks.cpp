@@ -109,9 +109,15 @@ bool UploadTask::prepareUploadFile (const UploadDetails& details, bool withSecti
 
     // Whatever the converter left behind is not the upload: nothing is sent.
     if (isStopped())
+    {
         isCancelledAnswer ({}, result);
+    }
     else
+    {
         fail (result);
+        result.message = serviceName + ": " + result.message + ": " + juce::translate ("the file could not be converted for the service")
+                         + ". " + juce::translate ("Check that the file plays in the program and try again.");
+    }
 
     return false;
 }

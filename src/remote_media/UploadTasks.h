@@ -43,8 +43,9 @@ protected:
     UploadTask() = default;
 
     /** Makes the upload file from the source when their paths differ. False (with error 1 and
-        "Upload failled" in the result) when the conversion could not be made, failed, or left
-        no file to send: then nothing may be sent. */
+        "<service>: Upload failled: " with the reason and what to do in the result) when the
+        conversion could not be made, failed, or left no file to send: then nothing may be
+        sent. */
     bool prepareUploadFile (const UploadDetails& details, bool withSections, UploadResult& result);
     /** Deletes a converted upload file (never the source itself). */
     static void removeUploadFile (const UploadDetails& details);

@@ -649,7 +649,7 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
     }
 }
 
-TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
+TEST_F (Uploads, AConversionThatFailsSendsNothingAndSaysWhichServiceFailedAndWhatToDo)
 {
     route ("/sc/tracks.json", R"({"id": 1, "permalink_url": "https://sc.example/x"})");
     route ("/dm/file/upload", R"({"upload_url": "https://nowhere.example/"})");
@@ -663,7 +663,8 @@ TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
         rm::SoundcloudUploadTask upload (*sc, *scToken);
         const auto& result = upload.upload (details, &running);
         EXPECT_EQ (result.error, 1);
-        EXPECT_EQ (result.message, "Upload failled");
+        EXPECT_EQ (result.message, "SoundCloud: Upload failled: the file could not be converted for the service. "
+                                   "Check that the file plays in the program and try again.");
     }
     {
         // No converter takes this kind of target: no job at all.
@@ -673,7 +674,8 @@ TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
         rm::DailymotionUploadTask upload (*dm, *dmToken);
         const auto& result = upload.upload (details, &running);
         EXPECT_EQ (result.error, 1);
-        EXPECT_EQ (result.message, "Upload failled");
+        EXPECT_EQ (result.message, "Dailymotion: Upload failled: the file could not be converted for the service. "
+                                   "Check that the file plays in the program and try again.");
     }
 
     EXPECT_EQ (stub.getRequestCount(), 0u);
