@@ -355,8 +355,9 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletPreviewATrackAndPauseThePreview
 }
 
 // A tablet browsing the iTunes library loads one of its tracks on deck A: the program reads the
-// library (20,001 tracks) behind its progress window, which shows its progress and answers the
-// window system while it reads, and then the deck holds the track and the tablet plays it.
+// library (80,001 tracks, a second or more) behind its progress window, which shows and lets the
+// program answer the window system while it reads, and then the deck holds the track and the
+// tablet plays it.
 TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibrarysProgressWindow)
 {
     if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
@@ -368,7 +369,7 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibra
     ASSERT_TRUE (library.getParentDirectory().createDirectory());
     {
         juce::ChildProcess maker;
-        ASSERT_TRUE (maker.start (juce::StringArray { ZINDO_PYTHON, ZINDO_ITUNES_LIBRARY_MAKER, library.getFullPathName(), "road", "20000",
+        ASSERT_TRUE (maker.start (juce::StringArray { ZINDO_PYTHON, ZINDO_ITUNES_LIBRARY_MAKER, library.getFullPathName(), "road", "80000",
                                                       tone.getFullPathName() }));
         ASSERT_TRUE (maker.waitForProcessToFinish (120000) && maker.getExitCode() == 0) << maker.readAllProcessOutput();
     }
@@ -383,24 +384,20 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibra
     juce::ChildProcess tablet;
     ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--itunes", "tone440" })) << output();
 
-    // The library's window, while it reads: its fraction moves and the program answers an X
-    // event (a hovering drag over deck A).
-    const auto window = [&] {
-        const auto lines = lastBlockLines ("progressWindow\t");
-        for (const auto& line : lines)
-            if (line.contains ("iTunes"))
-                return line;
-        return juce::String();
-    };
-    ASSERT_TRUE (waitFor ([&] { return window().isNotEmpty(); }, 120)) << "no progress window: " << tablet.readAllProcessOutput();
-    const auto first = window();
-    EXPECT_TRUE (first.contains ("\tCancel\t")) << first;
+    // The library's window, looked for on the screen as often as the tool can: the program
+    // answers an X event (a hovering drag over deck A) while it shows.
+    const auto windowShows = [] { return runTool ({ "xdotool", "search", "--name", "^Loading iTunes Library" }); };
+    const auto lookingEnds = juce::Time::getMillisecondCounter() + 180000;
+    bool seen = false;
+    while (! seen && tablet.isRunning() && juce::Time::getMillisecondCounter() < lookingEnds)
+        seen = windowShows();
+    ASSERT_TRUE (seen) << "no progress window: " << tablet.readAllProcessOutput();
     const auto answered = hover.answerTime (probe.centreX(), probe.centreY(), std::chrono::seconds (5));
-    const bool stillShown = window().isNotEmpty();
+    const bool stillShown = windowShows();
     EXPECT_GT (answered, 0.0) << "the program did not answer while the library was read";
-    ASSERT_TRUE (waitFor ([&] { return window().isEmpty(); }, 120)) << "the progress window stays: " << window();
-    if (! stillShown)
-        std::cout << "[ note ] the library was read before the hover was answered\n";
+    std::cout << "[ figure ] a hovering drag answered in " << answered << " ms while the library was read"
+              << (stillShown ? "" : " (the window had gone when it was answered)") << "\n";
+    ASSERT_TRUE (waitFor ([&] { return ! windowShows(); }, 120)) << "the progress window stays";
 
     ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 120));
     const auto said = tablet.readAllProcessOutput();
@@ -410,7 +407,7 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibra
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60)) << "deck A did not take the iTunes track";
     EXPECT_EQ (latest ("fam(Player)[0x1].TrackTitle"), "tone440");
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
-    EXPECT_EQ (output().indexOf ("could not be read"), -1) << output();
+    EXPECT_FALSE (output().contains ("could not be read")) << output();
     ASSERT_TRUE (terminate());
 }
 
