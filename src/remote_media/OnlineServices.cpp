@@ -142,19 +142,31 @@ bool OAuthService::handleUrl (const juce::String& address)
         return true;
     }
 
+    // A code of no pending login (or of another page) is taken, and never sent anywhere.
+    if (! getOAuthToken().matchesPendingState (state))
+        return true;
+
     // The exchange waits on the service: it runs on a thread, and the token is stored once it
-    // is over. A later code replaces one still being traded.
+    // is over, or the user told why there is none. A later code replaces one still traded.
     std::shared_ptr<OAuthToken> fresh;
     if (exchangesWithFreshToken())
         fresh = makeToken ({}, nullptr);
 
+    // Written on the exchange's thread before its ending is posted, read in the ending.
+    auto outcome = std::make_shared<RequestOutcome>();
     incomingExchange.reset();
-    incomingExchange = std::make_unique<CodeExchange> ([fresh, &login = getOAuthToken(), code, state]
-                                                       { return (fresh != nullptr ? *fresh : login).takeIncomingCode (code, state); },
-                                                       [this, fresh] (bool traded)
+    incomingExchange = std::make_unique<CodeExchange> ([fresh, outcome, &login = getOAuthToken(), code, state]
+                                                       {
+                                                           const auto traded = (fresh != nullptr ? *fresh : login).takeIncomingCode (code, state);
+                                                           *outcome = getLastRequestOutcome();
+                                                           return traded;
+                                                       },
+                                                       [this, fresh, outcome] (bool traded)
                                                        {
                                                            if (traded)
                                                                storeToken (fresh != nullptr ? *fresh : getOAuthToken());
+                                                           else if (! outcome->wasStopped())
+                                                               tellUser (getName(), describeFailure (getName(), juce::translate ("the login"), *outcome));
                                                            incomingExchange.reset();
                                                        });
     incomingExchange->start();

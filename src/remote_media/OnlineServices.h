@@ -51,7 +51,7 @@ public:
     /** "<any scheme>://auth/<path>?code=…" for this service: the code goes to the service's
         login form when it is the front modal window, else it is exchanged (for a login still
         pending, with its nonce) on a thread, and the token stored on the message thread once
-        the service answered. Answers at once. */
+        the service answered, or the user told why the login failed. Answers at once. */
     bool handleUrl (const juce::String& url) override;
 
     juce::Image getLogo() const override { return infos->logo; }

@@ -2,6 +2,7 @@
 #include "remote_media/LoginForm.h"
 #include "remote_media/OnlineServices.h"
 #include "remote_media/RemoteSettings.h"
+#include "remote_media/WebRequests.h"
 
 #include "support/FakeDesktopOpener.h"
 #include "support/LoopbackHttpStub.h"
@@ -177,8 +178,8 @@ TEST_F (Services, TheWindowKeepsAnsweringWhileTheCodeExchangeHangsAndCancelEndsI
 
 // A code handed over by an incoming address while no form shows (the browser came back after
 // the form closed): the exchange waits on the service off the message thread, the service's
-// end stops it at once, and an answered exchange stores the token.
-TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnswering)
+// end stops it at once, an answered exchange stores the token and a refused one is told.
+TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnsweringAndARefusalIsTold)
 {
     core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
     LoopbackHttpStub::Route silent;
@@ -222,6 +223,21 @@ TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnsweri
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return stored (remote_media::RemoteSettings::soundcloudToken).contains ("val=\"sc-token\""); }));
     EXPECT_FALSE (next->getOAuthToken().isLoggedOut());
     EXPECT_FALSE (next->getOAuthToken().isLoginPending());
+
+    // The service refuses the code: the user is told which service, why and what to do.
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    stub.setRoute ("/sc/oauth2/token", refused);
+    next->logout();
+    next->getOAuthToken().openAuthorisationPage();
+    ASSERT_EQ (opener.waitForCalls (3).size(), 3u);
+    EXPECT_TRUE (next->handleUrl ("zindo://auth/soundcloud/?code=ghi"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! told.isEmpty(); }));
+    remote_media::setUserTeller (nullptr);
+    EXPECT_EQ (told, juce::StringArray ({ "SoundCloud|SoundCloud: the login failed: the service answered with error 500. Try again later." }));
+    EXPECT_TRUE (next->getOAuthToken().isLoggedOut());
 }
 
 TEST_F (Services, ACancelledOrClosedFormEndsTheLoginAndAnUnconfiguredServiceShowsNone)
