@@ -6,6 +6,7 @@
 // an MP3 file, with byte ranges).
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
 
 #include "support/FakeDesktopOpener.h"
 #include "support/JackServer.h"
@@ -564,6 +565,77 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     EXPECT_GT (user, exchange) << describeScreen();
     EXPECT_GT (stream, exchange) << describeScreen();
     EXPECT_EQ (opener.getCalls().size(), 1u) << "the page opened once";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
+// A login whose form the user closed while the browser still showed the page: the page's answer,
+// handed over by a second start, is traded while the service holds the token address without a
+// word. The window answers all the while (a hovering drag over deck A), and once the request
+// gives up the user is told which service failed, why and what to do.
+TEST_F (SoundcloudRoad, ACodeHandedOverAfterTheFormClosedIsTradedWhileTheWindowKeepsAnswering)
+{
+    FakeDesktopOpener opener;
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/sc/oauth2/token", silent);
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
+    std::optional<Place> form;
+    ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
+        << "Stream opens no login form\n" << describeScreen();
+
+    // Connect opens the page; Cancel (under it, 274 pixels down the form's body) closes the form.
+    const auto body = form->y + form->height - 324;
+    const Place connect { form->x + 20, body + 199, 260, 50, true };
+    std::vector<juce::StringArray> opened;
+
+    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
+        opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
+
+    ASSERT_EQ (opened.size(), 1u);
+    const juce::String page = opened[0][0];
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    ASSERT_TRUE (state.isNotEmpty()) << page;
+    ASSERT_TRUE (click ({ form->x + 20, body + 274, 260, 30, true }));
+    ASSERT_TRUE (waitFor ([] { return ! windowPlace ("SoundCloud").has_value(); }, 30)) << "the form stays after Cancel";
+
+    const auto probe = readPlaces()["playerDropZoneA"];
+    ASSERT_GT (probe.width, 0);
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+
+    const auto exchanging = [this]
+    {
+        for (const auto& request : stub.getRequests())
+            if (request.method == "POST" && request.path == "/sc/oauth2/token")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+    ASSERT_TRUE (waitFor (exchanging, 30)) << describeScreen();
+
+    // The service holds the exchange: the window still answers at once (one hover only: a later
+    // one could read an answer left over from this one).
+    const auto answered = hover.answerTime (probe.centreX(), probe.centreY(), std::chrono::seconds (3));
+    std::cout << "[ figure ] a hovering drag answered in " << answered << " ms while the token address was silent\n";
+    EXPECT_GT (answered, 0.0) << "the window waited on the token address";
+    EXPECT_LT (answered, 1000.0);
+
+    const juce::String told ("SoundCloud: the login failed: the service did not answer in time. Check the network connection and try again.");
+    EXPECT_TRUE (waitFor ([&] { return home.getChildFile ("trace.txt").loadFileAsString().contains (told); }, 60))
+        << home.getChildFile ("trace.txt").loadFileAsString();
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
 
