@@ -189,34 +189,34 @@ def load_from_itunes(address: str, name: str) -> bool:
             return False
         time.sleep(0.5)
     print("tablet: itunes ready")
-    total = post(address, f"<Query_type>full</Query_type><Tab>itunes</Tab><Search>{name}</Search>")
-    print("tablet: itunes total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
-    page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")
-    ids = re.findall(r"<zindo_id>(\d+)</zindo_id>", page)
-    names = re.findall(r"<name>([^<]*)</name>", page)
-    print("tablet: itunes page " + " | ".join(names))
-    if not ids:
-        return False
-    post(address, f"<Query_type>loadA</Query_type><Track_ID>{ids[0]}</Track_ID>")
-    print("tablet: itunes loadA " + ids[0])
-    return True
+    return load_first(address, "itunes", name, "itunes ") is not None
 
 
 def browse(address: str, preview_link=None) -> bool:
     """A request the host cannot read, then the collection's first page and its first track
     loaded on deck A; with the tablet's link, then previewed too."""
     print("tablet: unreadable " + post_raw(address, b"%3CKRELIX_Collection%3E%3CTab%3Ex"))
-    total = post(address, "<Query_type>full</Query_type><Tab>collection</Tab><Search></Search>")
-    print("tablet: total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
+    track_id = load_first(address, "collection", "", "")
+    if track_id is None:
+        return False
+    return preview_link is None or preview(address, preview_link, track_id)
+
+
+def load_first(address: str, tab: str, search: str, said: str):
+    """Lists the tab (with the search text), reads its first page and loads the page's first
+    track on deck A; that track's id, None when the page is empty. Each answer is printed after
+    the prefix said."""
+    total = post(address, f"<Query_type>full</Query_type><Tab>{tab}</Tab><Search>{search}</Search>")
+    print(f"tablet: {said}total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
     page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")
     ids = re.findall(r"<zindo_id>(\d+)</zindo_id>", page)
     names = re.findall(r"<name>([^<]*)</name>", page)
-    print("tablet: page " + " | ".join(names))
+    print(f"tablet: {said}page " + " | ".join(names))
     if not ids:
-        return False
+        return None
     post(address, f"<Query_type>loadA</Query_type><Track_ID>{ids[0]}</Track_ID>")
-    print("tablet: loadA " + ids[0])
-    return preview_link is None or preview(address, preview_link, ids[0])
+    print(f"tablet: {said}loadA " + ids[0])
+    return ids[0]
 
 
 def take_items(tcp: socket.socket, count: int, browse_address=None, browsing=None) -> int:

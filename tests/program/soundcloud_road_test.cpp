@@ -100,6 +100,35 @@ protected:
     }
 
 
+    /** With the program up: the dock's SoundCloud cell, then its Stream folder, which asks for
+        a login in the service's form; the form's place on the screen. */
+    void openTheStreamsLoginForm (std::optional<Place>& form)
+    {
+        const auto dock = readPlaces()["nodeDock"];
+        const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+        bool shown = false;
+
+        for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+            shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
+
+        ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
+        ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
+            << "Stream opens no login form\n" << describeScreen();
+    }
+
+    /** Connect, the login form's wide button (199 pixels down its 324-pixel body, under the
+        title bar), pressed until the desktop is asked to open a page: the pages asked for. */
+    std::vector<juce::StringArray> pressConnect (const Place& form, FakeDesktopOpener& opener)
+    {
+        const Place connect { form.x + 20, form.y + form.height - 324 + 199, 260, 50, true };
+        std::vector<juce::StringArray> opened;
+
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
+            opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
+
+        return opened;
+    }
+
     /** The program on the test's JACK server (not the Silent device). */
     void startOnJack()
     {
@@ -469,29 +498,13 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
 
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
-
     // The user's own stream needs a login: the service's form asks for one.
     std::optional<Place> form;
-    ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
-        << "Stream opens no login form\n" << describeScreen();
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
     EXPECT_TRUE (opener.getCalls().empty()) << "the page opened before Connect was pressed";
 
-    // Connect (the form's wide button, 199 pixels down its 324-pixel body, under the title
-    // bar) opens the authorisation page through the desktop.
-    const Place connect { form->x + 20, form->y + form->height - 324 + 199, 260, 50, true };
-    std::vector<juce::StringArray> opened;
-
-    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
-        opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
-
+    // Connect opens the authorisation page through the desktop.
+    const auto opened = pressConnect (*form, opener);
     ASSERT_EQ (opened.size(), 1u) << "form at " << form->x << " " << form->y << " " << form->width << " " << form->height;
     ASSERT_EQ (opened[0].size(), 1);
     const juce::String page = opened[0][0];
@@ -584,27 +597,13 @@ TEST_F (SoundcloudRoad, ACodeHandedOverAfterTheFormClosedIsTradedWhileTheWindowK
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone", "playerDropZoneA" })) << output();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
 
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
     std::optional<Place> form;
-    ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
-        << "Stream opens no login form\n" << describeScreen();
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
 
     // Connect opens the page; Cancel (under it, 274 pixels down the form's body) closes the form.
-    const auto body = form->y + form->height - 324;
-    const Place connect { form->x + 20, body + 199, 260, 50, true };
-    std::vector<juce::StringArray> opened;
-
-    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
-        opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
-
+    const auto opened = pressConnect (*form, opener);
     ASSERT_EQ (opened.size(), 1u);
+    const auto body = form->y + form->height - 324;
     const juce::String page = opened[0][0];
     const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
     ASSERT_TRUE (state.isNotEmpty()) << page;
