@@ -60,6 +60,11 @@ protected:
     /** Reads a deciding answer into the result; a failure that the service did not explain
         itself gets the request's reason (an error code, an answer too large or unreadable). */
     void readAnswer (const juce::String& answer, UploadResult& result) const;
+    /** Error 1 with "<service>: Upload failled: <why>. <what to do>": a failure of the upload
+        that no request explains (nothing sent, or an answer without the new item). */
+    void failBecause (UploadResult& result, const juce::String& why, const juce::String& toDo) const;
+    /** failBecause for a service address that is neither https nor loopback: nothing is sent. */
+    void failUnsafeAddress (UploadResult& result) const;
 
     task::Task* task = nullptr;
     /** The service's name in the messages. */

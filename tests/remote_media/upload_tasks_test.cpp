@@ -435,7 +435,7 @@ TEST_F (Uploads, YoutubeMetadataStaysJsonAndAFileSentAsItIsArrivesByteForByte)
     rm::YoutubeUploadTask second (*yt, *ytToken);
     const auto& failed = second.upload (details, &running);
     EXPECT_EQ (failed.error, 1);
-    EXPECT_EQ (failed.message, "Informations upload failled.");
+    EXPECT_EQ (failed.message, "Youtube: Informations upload failled. The service gave no secure address to send the video to. Try again later.");
     EXPECT_EQ (stub.getRequestCount(), 1u);
 }
 
@@ -505,7 +505,7 @@ TEST_F (Uploads, DailymotionChainsItsFourRequestsAndStopsAtTheFirstEmptyValue)
         rm::DailymotionUploadTask broken (*dm, *dmToken);
         const auto& failed = broken.upload (details, &running);
         EXPECT_EQ (failed.error, 1);
-        EXPECT_EQ (failed.message, "Upload failled");
+        EXPECT_EQ (failed.message, "Dailymotion: Upload failled: the service's answer did not name the uploaded file. Try again later.");
         EXPECT_EQ (stub.getRequestCount(), c.sent);
     }
 }
@@ -523,14 +523,14 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         details.sourcePath = recording ("mix.wav").getFullPathName();
         details.uploadPath = privateFile ("mix.ogg").getFullPathName();
         rm::SoundcloudUploadTask upload (plainSc, *scToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "SoundCloud: Upload failled: its address is not secure (https). Check the service's settings and try again.");
         EXPECT_FALSE (juce::File (details.uploadPath).exists());
     }
     {
         rm::MixcloudUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         rm::MixcloudUploadTask upload (plainMc, *mcToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "Mixcloud: Upload failled: its address is not secure (https). Check the service's settings and try again.");
     }
 
     // Addresses from the answers: a YouTube session and a Dailymotion upload address elsewhere.
@@ -539,7 +539,7 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         rm::YoutubeUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         rm::YoutubeUploadTask upload (*yt, *ytToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Informations upload failled.");
+        EXPECT_EQ (upload.upload (details, &running).message, "Youtube: Informations upload failled. The service gave no secure address to send the video to. Try again later.");
     }
     route ("/dm/file/upload", R"({"upload_url": "http://example.invalid/up"})");
     {
@@ -547,7 +547,7 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         details.sourcePath = recording ("clip.wav").getFullPathName();
         details.uploadPath = privateFile ("clip.webm").getFullPathName();
         rm::DailymotionUploadTask upload (*dm, *dmToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "Dailymotion: Upload failled: its address is not secure (https). Check the service's settings and try again.");
         EXPECT_FALSE (juce::File (details.uploadPath).exists()) << "the converted video stays";
     }
 
