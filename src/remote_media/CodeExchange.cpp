@@ -1,12 +1,14 @@
 #include "remote_media/CodeExchange.h"
 
+#include "remote_media/WebRequests.h"
+
 #include <juce_events/juce_events.h>
 
 namespace remote_media
 {
 
-CodeExchange::CodeExchange (std::function<bool()> t, std::function<void (bool)> e)
-    : juce::Thread ("Login code exchange"), trade (std::move (t)), ended (std::move (e))
+CodeExchange::CodeExchange (const juce::String& name, std::function<bool()> t, std::function<void (bool)> e)
+    : juce::Thread ("Login code exchange"), serviceName (name), trade (std::move (t)), ended (std::move (e))
 {
 }
 
@@ -19,12 +21,20 @@ CodeExchange::~CodeExchange()
 void CodeExchange::run()
 {
     const bool traded = trade != nullptr && trade();
+    // What the trade's last request came to: this thread's, read before the thread ends.
+    const auto outcome = getLastRequestOutcome();
     // The code is a secret while it lives: the trade that holds it goes now.
     trade = nullptr;
 
-    juce::MessageManager::callAsync ([this, traded, alive = alive]
+    juce::MessageManager::callAsync ([this, traded, outcome, alive = alive]
                                      {
-                                         if (! *alive || ended == nullptr)
+                                         if (! *alive)
+                                             return;
+
+                                         if (! traded && ! outcome.wasStopped())
+                                             tellUser (serviceName, describeFailure (serviceName, juce::translate ("the login"), outcome));
+
+                                         if (ended == nullptr)
                                              return;
 
                                          // A copy: the ending may destroy the exchange.

@@ -143,12 +143,27 @@ void LoginForm::buttonClicked (juce::Button* button)
         codeEditor.clear();
         okButton.setEnabled (false);
         codeEditor.setEnabled (false);
-        exchange = std::make_unique<CodeExchange> ([&login = token, code]
+        // A refused code is told by the exchange; the form stays, back at Connect, since the
+        // code went with the attempt and only a new page gives another.
+        exchange = std::make_unique<CodeExchange> (infos.name,
+                                                   [&login = token, code]
                                                    {
                                                        login.exchangeCode (code);
-                                                       return true;
+                                                       return ! login.isLoggedOut();
                                                    },
-                                                   [this] (bool) { endDialog (1); });
+                                                   [this] (bool traded)
+                                                   {
+                                                       if (traded)
+                                                           return endDialog (1);
+
+                                                       exchange.reset();
+                                                       okButton.setEnabled (true);
+                                                       codeEditor.setEnabled (true);
+                                                       codeEditor.setVisible (false);
+                                                       okButton.setVisible (false);
+                                                       connectButton.setVisible (true);
+                                                       resized();
+                                                   });
         exchange->start();
     }
     else if (button == &cancelButton)

@@ -152,21 +152,14 @@ bool OAuthService::handleUrl (const juce::String& address)
     if (exchangesWithFreshToken())
         fresh = makeToken ({}, nullptr);
 
-    // Written on the exchange's thread before its ending is posted, read in the ending.
-    auto outcome = std::make_shared<RequestOutcome>();
     incomingExchange.reset();
-    incomingExchange = std::make_unique<CodeExchange> ([fresh, outcome, &login = getOAuthToken(), code, state]
-                                                       {
-                                                           const auto traded = (fresh != nullptr ? *fresh : login).takeIncomingCode (code, state);
-                                                           *outcome = getLastRequestOutcome();
-                                                           return traded;
-                                                       },
-                                                       [this, fresh, outcome] (bool traded)
+    incomingExchange = std::make_unique<CodeExchange> (getName(),
+                                                       [fresh, &login = getOAuthToken(), code, state]
+                                                       { return (fresh != nullptr ? *fresh : login).takeIncomingCode (code, state); },
+                                                       [this, fresh] (bool traded)
                                                        {
                                                            if (traded)
                                                                storeToken (fresh != nullptr ? *fresh : getOAuthToken());
-                                                           else if (! outcome->wasStopped())
-                                                               tellUser (getName(), describeFailure (getName(), juce::translate ("the login"), *outcome));
                                                            incomingExchange.reset();
                                                        });
     incomingExchange->start();

@@ -240,6 +240,51 @@ TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnsweri
     EXPECT_TRUE (next->getOAuthToken().isLoggedOut());
 }
 
+// A code pasted into the form that the service refuses: the user is told which service, why
+// and what to do, and the form stays, back at Connect, for another page; that page's code logs in.
+TEST_F (Services, ACodeTheServiceRefusesFromTheFormIsToldAndTheFormStaysForAnotherTry)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    stub.setRoute ("/sc/oauth2/token", refused);
+
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    bool backAtConnect = false;
+    whenFormShows ("SoundCloud", [&] (LoginForm& form)
+    {
+        form.connectButton.triggerClick();
+        form.receiveCode ("bad");
+
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&, poll, form = juce::Component::SafePointer<LoginForm> (&form)]
+        {
+            if (form == nullptr)
+                return;
+            if (told.isEmpty())
+                return juce::Timer::callAfterDelay (20, [poll] { (*poll)(); });
+
+            backAtConnect = form->isShowing() && form->connectButton.isVisible() && ! form->codeEditor.isVisible()
+                            && form->okButton.isEnabled() && form->codeEditor.isEnabled();
+            json ("/sc/oauth2/token", R"({"access_token": "sc-token"})");
+            form->connectButton.triggerClick();
+            form->receiveCode ("good");
+        };
+        (*poll)();
+    });
+
+    EXPECT_TRUE (service->login (true, false));
+    remote_media::setUserTeller (nullptr);
+    EXPECT_EQ (told, juce::StringArray ({ "SoundCloud|SoundCloud: the login failed: the service answered with error 500. Try again later." }));
+    EXPECT_TRUE (backAtConnect) << "the form did not stay, back at Connect, after the refusal";
+    EXPECT_EQ (opener.waitForCalls (2).size(), 2u) << "Connect opened the page again";
+    ASSERT_GE (stub.getRequests().size(), 2u);
+    EXPECT_EQ (stub.getRequests()[0].body.substr (0, 9), "code=bad&");
+    EXPECT_EQ (stub.getRequests()[1].body.substr (0, 10), "code=good&");
+    EXPECT_TRUE (stored (remote_media::RemoteSettings::soundcloudToken).contains ("val=\"sc-token\""));
+}
+
 TEST_F (Services, ACancelledOrClosedFormEndsTheLoginAndAnUnconfiguredServiceShowsNone)
 {
     core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
