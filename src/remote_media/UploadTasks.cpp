@@ -189,8 +189,15 @@ void UploadTask::readAnswer (const juce::String& answer, UploadResult& result) c
     if (parseJsonAnswer (answer).isVoid())
         outcome.unreadable = true;
 
-    if (result.error == 0 || result.message != juce::translate ("Upload failled"))
+    if (result.error == 0)
         return;
+
+    // The service's own words, whole, after its name, as the program's own messages are.
+    if (result.message.isNotEmpty() && result.message != juce::translate ("Upload failled"))
+    {
+        result.message = serviceName + ": " + result.message;
+        return;
+    }
 
     if (outcome.failed())
         result.message = describeFailure (serviceName, juce::translate ("the upload"), outcome);

@@ -242,7 +242,7 @@ TEST_F (Uploads, SoundcloudWithoutPictureOrWithAnErrorSendsNeitherArtworkNorComm
     rm::SoundcloudUploadTask upload (*sc, *scToken);
     const auto& result = upload.upload (details, &running);
     EXPECT_EQ (result.error, 1);
-    EXPECT_EQ (result.message, "Quota");
+    EXPECT_EQ (result.message, "SoundCloud: Quota");
     EXPECT_EQ (result.code, "413");
 
     const auto requests = stub.getRequests();
@@ -625,6 +625,11 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
           "SoundCloud: the upload failed: the service's answer was too large (over 8 megabytes). Try again later." },
         { 200, "", Behaviour::hangUp,
           "SoundCloud: the upload failed: the service could not be reached. Check the network connection and try again." },
+        // The service's own words stay whole, after its name, with or without an error status.
+        { 200, R"({"error": {"message": "Nope: no such user.", "code": "E1"}})", Behaviour::answer, "SoundCloud: Nope: no such user." },
+        { 422, R"({"error": {"message": "Title too long", "code": "422"}})", Behaviour::answer, "SoundCloud: Title too long" },
+        { 400, R"({"error": {"message": "", "code": "E2"}})", Behaviour::answer,
+          "SoundCloud: the upload failed: the service answered with error 400. Try again later." },
     };
 
     for (const auto& c : cases)
