@@ -581,6 +581,45 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
 
+// The page's answer comes back while the login form shows, and the service refuses the code:
+// the user is told which service failed, why and what to do, and the form stays for another try.
+TEST_F (SoundcloudRoad, ACodeTheServiceRefusesWhileTheFormShowsIsToldAndTheFormStays)
+{
+    FakeDesktopOpener opener;
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    refused.body = "<html>Internal error</html>";
+    stub.setRoute ("/sc/oauth2/token", refused);
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    std::optional<Place> form;
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
+    const auto opened = pressConnect (*form, opener);
+    ASSERT_EQ (opened.size(), 1u);
+    const juce::String page = opened[0][0];
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    ASSERT_TRUE (state.isNotEmpty()) << page;
+
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+
+    const juce::String told ("SoundCloud: the login failed: the service answered with error 500. Try again later.");
+    const auto trace = [this] { return home.getChildFile ("trace.txt").loadFileAsString(); };
+    ASSERT_TRUE (waitFor ([&] { return trace().contains (told); }, 60)) << trace();
+
+    int exchanges = 0;
+
+    for (const auto& request : stub.getRequests())
+        exchanges += request.method == "POST" && request.path == "/sc/oauth2/token" ? 1 : 0;
+
+    EXPECT_EQ (exchanges, 1) << describeScreen();
+    EXPECT_TRUE (windowPlace ("SoundCloud").has_value()) << "the login form went with the refusal";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
 // A login whose form the user closed while the browser still showed the page: the page's answer,
 // handed over by a second start, is traded while the service holds the token address without a
 // word. The window answers all the while (a hovering drag over deck A), and once the request
