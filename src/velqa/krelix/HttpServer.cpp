@@ -506,13 +506,6 @@ private:
         if (flags < 0 || ::fcntl (fd, F_SETFL, flags | O_NONBLOCK) < 0)
             return -1;
 
-        // The framework fixes an accepted socket's send buffer at 64 KiB, which also ends the
-        // kernel's own sizing of it: a file then goes out a few dozen kilobytes per wake-up, and
-        // on a busy machine each wake-up waits for its turn. A file gets the room the kernel
-        // would have grown to (within its limit for the system).
-        const int room = fileSendBufferBytes;
-        ::setsockopt (fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof (room));
-
         while (sent < length && ! threadShouldExit())
         {
             const auto piece = static_cast<std::size_t> (std::min<juce::int64> (length - sent, sendFilePieceBytes));
@@ -538,8 +531,6 @@ private:
 
     // One piece is sent between two looks at the stop flag.
     static constexpr juce::int64 sendFilePieceBytes = 1 << 20;
-    // Asked for a file's answer; the kernel doubles it (for its bookkeeping), within its limit.
-    static constexpr int fileSendBufferBytes = 2 << 20;
 
     HttpServer& server;
     std::unique_ptr<juce::StreamingSocket> connection;
