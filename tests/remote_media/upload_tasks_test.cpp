@@ -614,6 +614,7 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
         std::string body;
         Behaviour behaviour;
         juce::String message;
+        bool mixcloud = false;
     };
     const std::string tenMegabytes (10 << 20, 'x');
     const Case cases[] = {
@@ -630,6 +631,7 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
         { 422, R"({"error": {"message": "Title too long", "code": "422"}})", Behaviour::answer, "SoundCloud: Title too long" },
         { 400, R"({"error": {"message": "", "code": "E2"}})", Behaviour::answer,
           "SoundCloud: the upload failed: the service answered with error 400. Try again later." },
+        { 200, R"({"error": {"message": "Nope", "type": "OAuthException"}})", Behaviour::answer, "Mixcloud: Nope", true },
     };
 
     for (const auto& c : cases)
@@ -639,15 +641,20 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
         r.status = c.status;
         r.body = c.body;
         r.behaviour = c.behaviour;
-        stub.setRoute ("/sc/tracks.json", r);
+        stub.setRoute (c.mixcloud ? "/mc/upload/" : "/sc/tracks.json", r);
 
         const auto mix = file ("mix.mp3", "x");
         rm::SoundcloudUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         details.title = "T";
+        rm::MixcloudUploadDetails mixDetails;
+        mixDetails.sourcePath = mixDetails.uploadPath = mix.getFullPathName();
+        mixDetails.title = "T";
         rm::SoundcloudUploadTask upload (*sc, *scToken);
+        rm::MixcloudUploadTask mixUpload (*mc, *mcToken);
         RunningTask fresh;
-        const auto& result = upload.upload (details, &fresh);
+        const rm::UploadResult& result = c.mixcloud ? static_cast<const rm::UploadResult&> (mixUpload.upload (mixDetails, &fresh))
+                                                    : upload.upload (details, &fresh);
         EXPECT_EQ (result.error, 1);
         EXPECT_EQ (result.message, c.message);
         EXPECT_TRUE (mix.existsAsFile()) << "the user's file stays";
