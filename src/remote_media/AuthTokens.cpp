@@ -524,7 +524,16 @@ void OAuthToken::revoke()
     const auto token = getAccessToken (false);
 
     if (isSafeLoginAddress (infos.revokeUrl))
-        readUrl (juce::URL (infos.revokeUrl).withParameter (kind == Kind::google ? "token" : "access_token", token), false);
+    {
+        const auto url = juce::URL (infos.revokeUrl).withParameter (kind == Kind::google ? "token" : "access_token", token);
+
+        // Nothing waits for the service's answer: a logout on the message thread hands the
+        // request to the pool, so that the window never waits on the network.
+        if (pool != nullptr && juce::MessageManager::existsAndIsCurrentThread())
+            pool->addJob ([url] { readUrl (url, false); });
+        else
+            readUrl (url, false);
+    }
 
     {
         const std::lock_guard guard (lock);

@@ -45,8 +45,9 @@ public:
     juce::String getAvatarUrl() const override;
     juce::String getUserProperty (const juce::String& name) const override;
 
-    /** Logs out: Google revokes the token, Dailymotion sends its logout; then the tokens are
-        emptied and the listeners told. */
+    /** Logs out: Google revokes the token, Dailymotion sends its logout (on the pool when
+        called on the message thread with a pool given, nobody waiting for the answer); then
+        the tokens are emptied and the listeners told. */
     void clear() override;
     juce::String toText() const override;
     /** Restores the fields from a token document, then (Google, Dailymotion) refreshes an

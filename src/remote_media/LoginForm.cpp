@@ -1,5 +1,7 @@
 #include "remote_media/LoginForm.h"
 
+#include "remote_media/CodeExchange.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -72,30 +74,6 @@ LoginForm::LoginForm (const OAuthServiceInfos& i, OAuthToken& t)
     liveForms().push_back (this);
 }
 
-// Trades the code for a token off the message thread, then ends the form's dialog there.
-class LoginForm::CodeExchange : public juce::Thread
-{
-public:
-    CodeExchange (LoginForm& f, const juce::String& c) : juce::Thread ("Login code exchange"), form (&f), token (f.token), code (c) {}
-    ~CodeExchange() override { stopThread (-1); }
-
-    void run() override
-    {
-        token.exchangeCode (code);
-        code = {};
-        juce::MessageManager::callAsync ([form = form]
-                                         {
-                                             if (form != nullptr)
-                                                 form->endDialog (1);
-                                         });
-    }
-
-private:
-    juce::Component::SafePointer<LoginForm> form;
-    OAuthToken& token;
-    juce::String code;
-};
-
 LoginForm::~LoginForm()
 {
     // Told to stop, a request in flight ends at once.
@@ -165,8 +143,28 @@ void LoginForm::buttonClicked (juce::Button* button)
         codeEditor.clear();
         okButton.setEnabled (false);
         codeEditor.setEnabled (false);
-        exchange = std::make_unique<CodeExchange> (*this, code);
-        exchange->startThread();
+        // A refused code is told by the exchange; the form stays, back at Connect, since the
+        // code went with the attempt and only a new page gives another.
+        exchange = std::make_unique<CodeExchange> (infos.name,
+                                                   [&login = token, code]
+                                                   {
+                                                       login.exchangeCode (code);
+                                                       return ! login.isLoggedOut();
+                                                   },
+                                                   [this] (bool traded)
+                                                   {
+                                                       if (traded)
+                                                           return endDialog (1);
+
+                                                       exchange.reset();
+                                                       okButton.setEnabled (true);
+                                                       codeEditor.setEnabled (true);
+                                                       codeEditor.setVisible (false);
+                                                       okButton.setVisible (false);
+                                                       connectButton.setVisible (true);
+                                                       resized();
+                                                   });
+        exchange->start();
     }
     else if (button == &cancelButton)
     {

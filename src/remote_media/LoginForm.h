@@ -8,11 +8,14 @@
 namespace remote_media
 {
 
+class CodeExchange;
+
 /** The small modal dialog through which the user connects the program to an account: Connect
     opens the service's authorisation page in the browser, the code (pasted, or handed back by an
     incoming address through receiveCode) is traded for a token on Ok. The trade runs on a thread
     of the form's own, so the window keeps answering while the service is slow; the dialog ends
-    once it is over (or at once on Cancel, which stops it). The form never stores anything; the
+    once a token came (or at once on Cancel, which stops it). A refused or failed trade is told
+    with the service's name, why and what to do, and the form goes back to Connect. The form never stores anything; the
     service does. Message thread only. */
 class LoginForm : public juce::Component,
                   private juce::Button::Listener
@@ -42,8 +45,6 @@ public:
     juce::TextEditor codeEditor { "Auth Code" };
 
 private:
-    class CodeExchange;
-
     void buttonClicked (juce::Button* button) override;
     void endDialog (int result);
 

@@ -1,5 +1,6 @@
 #include "remote_media/OnlineServices.h"
 
+#include "remote_media/CodeExchange.h"
 #include "remote_media/LoginForm.h"
 #include "remote_media/RemoteSettings.h"
 #include "remote_media/ServiceManager.h"
@@ -54,7 +55,9 @@ OAuthService::OAuthService (std::unique_ptr<OAuthServiceInfos> i, int key, const
 
 OAuthService::~OAuthService()
 {
-    // The token holds a reference to the descriptor: it goes first.
+    // The exchange of an incoming code uses the token, which holds a reference to the
+    // descriptor: they go first, in that order.
+    incomingExchange.reset();
     token.reset();
 }
 
@@ -139,19 +142,27 @@ bool OAuthService::handleUrl (const juce::String& address)
         return true;
     }
 
-    if (exchangesWithFreshToken())
-    {
-        const auto fresh = makeToken ({}, nullptr);
-
-        if (fresh->takeIncomingCode (code, state))
-            storeToken (*fresh);
-
+    // A code of no pending login (or of another page) is taken, and never sent anywhere.
+    if (! getOAuthToken().matchesPendingState (state))
         return true;
-    }
 
-    if (getOAuthToken().takeIncomingCode (code, state))
-        storeToken (getOAuthToken());
+    // The exchange waits on the service: it runs on a thread, and the token is stored once it
+    // is over, or the user told why there is none. A later code replaces one still traded.
+    std::shared_ptr<OAuthToken> fresh;
+    if (exchangesWithFreshToken())
+        fresh = makeToken ({}, nullptr);
 
+    incomingExchange.reset();
+    incomingExchange = std::make_unique<CodeExchange> (getName(),
+                                                       [fresh, &login = getOAuthToken(), code, state]
+                                                       { return (fresh != nullptr ? *fresh : login).takeIncomingCode (code, state); },
+                                                       [this, fresh] (bool traded)
+                                                       {
+                                                           if (traded)
+                                                               storeToken (fresh != nullptr ? *fresh : getOAuthToken());
+                                                           incomingExchange.reset();
+                                                       });
+    incomingExchange->start();
     return true;
 }
 

@@ -16,6 +16,8 @@
 namespace remote_media
 {
 
+class CodeExchange;
+
 /** The program's service configuration (client credentials and hosts), read from its settings
     at start-up before the first service is made. Any thread. */
 void setServiceConfiguration (const ServiceConfiguration& configuration);
@@ -47,8 +49,9 @@ public:
     void logout() override;
 
     /** "<any scheme>://auth/<path>?code=…" for this service: the code goes to the service's
-        login form when it is the front modal window, else it is exchanged here (for a login
-        still pending, with its nonce) and the token stored. */
+        login form when it is the front modal window, else it is exchanged (for a login still
+        pending, with its nonce) on a thread, and the token stored on the message thread once
+        the service answered, or the user told why the login failed. Answers at once. */
     bool handleUrl (const juce::String& url) override;
 
     juce::Image getLogo() const override { return infos->logo; }
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<UploadResult> lastResult;
     ServiceTask* runningUpload = nullptr;
     Completion completion { *this };
+    std::unique_ptr<CodeExchange> incomingExchange;
 };
 
 /** What a service keeps of one share: its copy of the details in the service's record, the

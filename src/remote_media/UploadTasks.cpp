@@ -109,9 +109,14 @@ bool UploadTask::prepareUploadFile (const UploadDetails& details, bool withSecti
 
     // Whatever the converter left behind is not the upload: nothing is sent.
     if (isStopped())
+    {
         isCancelledAnswer ({}, result);
+    }
     else
-        fail (result);
+    {
+        failBecause (result, juce::translate ("the file could not be converted for the service"),
+                     juce::translate ("Check that the file plays in the program and try again."));
+    }
 
     return false;
 }
@@ -184,8 +189,31 @@ void UploadTask::readAnswer (const juce::String& answer, UploadResult& result) c
     if (parseJsonAnswer (answer).isVoid())
         outcome.unreadable = true;
 
-    if (result.error != 0 && result.message == juce::translate ("Upload failled") && outcome.failed())
+    if (result.error == 0)
+        return;
+
+    // The service's own words, whole, after its name, as the program's own messages are.
+    if (result.message.isNotEmpty() && result.message != juce::translate ("Upload failled"))
+    {
+        result.message = serviceName + ": " + result.message;
+        return;
+    }
+
+    if (outcome.failed())
         result.message = describeFailure (serviceName, juce::translate ("the upload"), outcome);
+    else
+        failBecause (result, juce::translate ("the service's answer did not name the uploaded file"), juce::translate ("Try again later."));
+}
+
+void UploadTask::failBecause (UploadResult& result, const juce::String& why, const juce::String& toDo) const
+{
+    fail (result);
+    result.message = serviceName + ": " + result.message + ": " + why + ". " + toDo;
+}
+
+void UploadTask::failUnsafeAddress (UploadResult& result) const
+{
+    failBecause (result, juce::translate ("its address is not secure (https)"), juce::translate ("Check the service's settings and try again."));
 }
 
 //==============================================================================
@@ -203,7 +231,7 @@ const SoundcloudUploadResult& SoundcloudUploadTask::upload (const SoundcloudUplo
 
     if (! isSafeLoginAddress (infos.apiHost))
     {
-        fail (result);
+        failUnsafeAddress (result);
         removeUploadFile (details);
         return result;
     }
@@ -262,7 +290,7 @@ const MixcloudUploadResult& MixcloudUploadTask::upload (const MixcloudUploadDeta
 
     if (! isSafeLoginAddress (infos.apiHost))
     {
-        fail (result);
+        failUnsafeAddress (result);
         removeUploadFile (details);
         return result;
     }
@@ -336,7 +364,7 @@ const YoutubeUploadResult& YoutubeUploadTask::upload (const YoutubeUploadDetails
 
     if (! isSafeLoginAddress (infos.apiHost))
     {
-        fail (result);
+        failUnsafeAddress (result);
         removeUploadFile (details);
         return result;
     }
@@ -357,7 +385,8 @@ const YoutubeUploadResult& YoutubeUploadTask::upload (const YoutubeUploadDetails
         const auto outcome = getLastRequestOutcome();
         result.error = 1;
         result.message = outcome.failed() ? describeFailure (serviceName, juce::translate ("the upload of the video's details"), outcome)
-                                          : juce::translate ("Informations upload failled.");
+                                          : serviceName + ": " + juce::translate ("Informations upload failled.") + " "
+                                                + juce::translate ("The service gave no secure address to send the video to. Try again later.");
     }
     else
     {
@@ -394,7 +423,7 @@ const DailymotionUploadResult& DailymotionUploadTask::upload (const DailymotionU
     {
         if (! isSafeLoginAddress (url.url.toString (false)))
         {
-            fail (result);
+            failUnsafeAddress (result);
             return false;
         }
 
@@ -411,7 +440,7 @@ const DailymotionUploadResult& DailymotionUploadTask::upload (const DailymotionU
             result.error = 1;
 
             if (result.message.isEmpty())
-                fail (result);
+                failBecause (result, juce::translate ("the service's answer did not name the uploaded file"), juce::translate ("Try again later."));
 
             return false;
         }

@@ -43,8 +43,9 @@ protected:
     UploadTask() = default;
 
     /** Makes the upload file from the source when their paths differ. False (with error 1 and
-        "Upload failled" in the result) when the conversion could not be made, failed, or left
-        no file to send: then nothing may be sent. */
+        "<service>: Upload failled: " with the reason and what to do in the result) when the
+        conversion could not be made, failed, or left no file to send: then nothing may be
+        sent. */
     bool prepareUploadFile (const UploadDetails& details, bool withSections, UploadResult& result);
     /** Deletes a converted upload file (never the source itself). */
     static void removeUploadFile (const UploadDetails& details);
@@ -59,6 +60,11 @@ protected:
     /** Reads a deciding answer into the result; a failure that the service did not explain
         itself gets the request's reason (an error code, an answer too large or unreadable). */
     void readAnswer (const juce::String& answer, UploadResult& result) const;
+    /** Error 1 with "<service>: Upload failled: <why>. <what to do>": a failure of the upload
+        that no request explains (nothing sent, or an answer without the new item). */
+    void failBecause (UploadResult& result, const juce::String& why, const juce::String& toDo) const;
+    /** failBecause for a service address that is neither https nor loopback: nothing is sent. */
+    void failUnsafeAddress (UploadResult& result) const;
 
     task::Task* task = nullptr;
     /** The service's name in the messages. */

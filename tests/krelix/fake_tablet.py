@@ -8,6 +8,13 @@ stops the link. Every wait is bounded. Exit status 0 when the library answered a
     fake_tablet.py --items 52 --browse   (then, before playing, browses the collection on the
                                           host's web server, port 1077, and loads its first
                                           track on deck A)
+    fake_tablet.py --items 52 --browse --preview   (after the load, asks for the same track in
+                                          the preview player, waits until the host says the
+                                          preview plays, then pauses it and waits until it says
+                                          it stopped)
+    fake_tablet.py --items 52 --itunes NAME   (waits until the host's iTunes copy is ready,
+                                          searches its list for NAME and loads that track on
+                                          deck A)
     fake_tablet.py --hang-up-when FILE   (identifies itself, then hangs up without waiting for
                                           the host's answer once FILE exists)
 """
@@ -58,6 +65,8 @@ def main() -> int:
     parser.add_argument("--title", default="Zindo")
     parser.add_argument("--items", type=int, default=0)
     parser.add_argument("--browse", action="store_true")
+    parser.add_argument("--preview", action="store_true")
+    parser.add_argument("--itunes")
     parser.add_argument("--hang-up-when")
     args = parser.parse_args()
 
@@ -82,7 +91,12 @@ def main() -> int:
     print("tablet: accepted")
 
     if args.items > 0:
-        return take_items(tcp, args.items, args.address if args.browse else None)
+        if args.itunes:
+            return take_items(tcp, args.items, args.address, lambda: load_from_itunes(args.address, args.itunes))
+        if args.browse:
+            return take_items(tcp, args.items, args.address,
+                              lambda: browse(args.address, tcp if args.preview else None))
+        return take_items(tcp, args.items)
 
     title = args.title.encode()
     expected = bytes([0xF0, len(title) + 4, 0x00, 0x00, 0x02]) + title + b"\x7f"
@@ -123,27 +137,92 @@ def post(address: str, inner: str) -> str:
     return post_raw(address, body.encode())
 
 
-def browse(address: str) -> bool:
-    """A request the host cannot read, then the collection's first page and its first track
-    loaded on deck A."""
-    print("tablet: unreadable " + post_raw(address, b"%3CKRELIX_Collection%3E%3CTab%3Ex"))
-    total = post(address, "<Query_type>full</Query_type><Tab>collection</Tab><Search></Search>")
-    print("tablet: total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
-    page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")
-    ids = re.findall(r"<zindo_id>(\d+)</zindo_id>", page)
-    names = re.findall(r"<name>([^<]*)</name>", page)
-    print("tablet: page " + " | ".join(names))
-    if not ids:
+def wait_for_message(tcp: socket.socket, wanted: bytes, timeout: float) -> bool:
+    """Reads the host's items (three-byte messages and F0 ... 7F frames) until the wanted
+    message comes, for at most timeout seconds."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            first = read_exactly(tcp, 1, max(0.1, end - time.monotonic()))
+        except socket.timeout:
+            return False
+        if not first:
+            return False
+        if first[0] == 0xF0:
+            length = read_exactly(tcp, 1)
+            if not length:
+                return False
+            read_exactly(tcp, length[0])
+            continue
+        if first + read_exactly(tcp, 2) == wanted:
+            return True
+    return False
+
+
+def preview(address: str, tcp: socket.socket, track_id: str) -> bool:
+    """Plays the track in the host's preview player, then pauses it; the host tells the tablet
+    of each (92 12 7F while the preview plays, 92 12 00 once it stopped)."""
+    post(address, f"<Query_type>preview</Query_type><Track_ID>{track_id}</Track_ID>")
+    print("tablet: preview " + track_id)
+    if not wait_for_message(tcp, b"\x92\x12\x7f", 30.0):
+        print("tablet: the host never said the preview plays")
         return False
-    post(address, f"<Query_type>loadA</Query_type><Track_ID>{ids[0]}</Track_ID>")
-    print("tablet: loadA " + ids[0])
+    print("tablet: preview plays")
+    post(address, f"<Query_type>preview</Query_type><Track_ID>{track_id}</Track_ID><Action>pause</Action>")
+    if not wait_for_message(tcp, b"\x92\x12\x00", 30.0):
+        print("tablet: the host never said the preview stopped")
+        return False
+    print("tablet: preview stopped")
     return True
 
 
-def take_items(tcp: socket.socket, count: int, browse_address=None) -> int:
+def load_from_itunes(address: str, name: str) -> bool:
+    """Waits until the host's iTunes copy is ready, searches the iTunes list for the name and
+    loads the first track found on deck A."""
+    end = time.monotonic() + 120.0
+    while True:
+        answer = post(address, "<Query_type>notification</Query_type><Notification>itunes</Notification>")
+        if "YES" in answer:
+            break
+        if "EMPTY" in answer or time.monotonic() > end:
+            print("tablet: no iTunes copy: " + answer)
+            return False
+        time.sleep(0.5)
+    print("tablet: itunes ready")
+    return load_first(address, "itunes", name, "itunes ") is not None
+
+
+def browse(address: str, preview_link=None) -> bool:
+    """A request the host cannot read, then the collection's first page and its first track
+    loaded on deck A; with the tablet's link, then previewed too."""
+    print("tablet: unreadable " + post_raw(address, b"%3CKRELIX_Collection%3E%3CTab%3Ex"))
+    track_id = load_first(address, "collection", "", "")
+    if track_id is None:
+        return False
+    return preview_link is None or preview(address, preview_link, track_id)
+
+
+def load_first(address: str, tab: str, search: str, said: str):
+    """Lists the tab (with the search text), reads its first page and loads the page's first
+    track on deck A; that track's id, None when the page is empty. Each answer is printed after
+    the prefix said."""
+    total = post(address, f"<Query_type>full</Query_type><Tab>{tab}</Tab><Search>{search}</Search>")
+    print(f"tablet: {said}total " + " ".join(re.findall(r"<total>(\d+)</total>", total)))
+    page = post(address, "<Query_type>offset</Query_type><File_Size>30</File_Size><Offset type='tracks'>0</Offset>")
+    ids = re.findall(r"<zindo_id>(\d+)</zindo_id>", page)
+    names = re.findall(r"<name>([^<]*)</name>", page)
+    print(f"tablet: {said}page " + " | ".join(names))
+    if not ids:
+        return None
+    post(address, f"<Query_type>loadA</Query_type><Track_ID>{ids[0]}</Track_ID>")
+    print(f"tablet: {said}loadA " + ids[0])
+    return ids[0]
+
+
+def take_items(tcp: socket.socket, count: int, browse_address=None, browsing=None) -> int:
     """Reads count items (a three-byte message, or a frame from F0 to 7F whose second byte is
     its length less 2), presses play on deck A and stops the link; with a browse address, first
-    loads the collection's first track on deck A through the web server."""
+    runs the browsing (the web server's requests, ending with a load on deck A)."""
     for index in range(count):
         first = read_exactly(tcp, 1)
         if not first:
@@ -160,7 +239,7 @@ def take_items(tcp: socket.socket, count: int, browse_address=None) -> int:
             return 1
     print(f"tablet: {count} items")
     if browse_address is not None:
-        if not browse(browse_address):
+        if not browsing():
             return 1
         # The action performer's next turn (500 ms), and the deck's load after it.
         time.sleep(3.0)

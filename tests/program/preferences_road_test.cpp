@@ -38,7 +38,8 @@ protected:
     /** A 10 s tone, dragged from the file manager onto deck A until the deck has it. */
     bool loadToneOnDeckA() { return loadToneOn ("playerDropZoneA", "fam(Player)[0x1].Loaded"); }
 
-    bool loadToneOn (const juce::String& zoneName, const juce::String& loadedAlias)
+    /** A 10 s 440 Hz tone in the home folder, "tone440.wav"; none when it could not be written. */
+    juce::File writeTone() const
     {
         const auto file = home.getChildFile ("tone440.wav");
         constexpr double rate = 44100.0;
@@ -46,12 +47,16 @@ protected:
         juce::AudioBuffer<float> buffer (1, count);
         for (int i = 0; i < count; ++i)
             buffer.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
-        {
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
-            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, count))
-                return false;
-        }
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, count) ? file : juce::File();
+    }
+
+    bool loadToneOn (const juce::String& zoneName, const juce::String& loadedAlias)
+    {
+        const auto file = writeTone();
+        if (file == juce::File())
+            return false;
 
         // One drop, as a file manager makes it; the deck then takes the file.
         XdndSource fileManager;
@@ -79,6 +84,18 @@ protected:
             return false;
         juce::Thread::sleep (500);
         return runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }) && pressKeys ({ "Return" });
+    }
+
+    /** The values the preview panel's state control was published with, oldest first (0 off,
+        1 on, 2 playing). */
+    juce::StringArray previewStates() const
+    {
+        juce::StringArray lines, values;
+        lines.addLines (controlLog().loadFileAsString());
+        for (const auto& line : lines)
+            if (const auto fields = juce::StringArray::fromTokens (line, " ", {}); fields.size() >= 3 && fields[1].endsWith (".PreviewState"))
+                values.add (fields[2]);
+        return values;
     }
 
 };
@@ -306,6 +323,91 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletBrowseTheCollectionAndLoadATrac
     EXPECT_TRUE (said.contains ("tablet: loadA ")) << said;
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 30)) << "deck A did not take the track";
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
+    ASSERT_TRUE (terminate());
+}
+
+// The tablet asks to hear deck A's track in the preview player: the tool dock's preview plays it
+// (the program says so to the tablet and on its PreviewState control), and the tablet's pause
+// stops it.
+TEST_F (PreferencesRoad, TheRemotePageLetsATabletPreviewATrackAndPauseThePreview)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "playerDropZoneB" })) << output();
+    ASSERT_TRUE (loadToneOn ("playerDropZoneB", "fam(Player)[0x2].Loaded")) << "deck B did not take the track";
+
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--browse", "--preview" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 120));
+    const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: preview plays")) << said;
+    EXPECT_TRUE (said.contains ("tablet: preview stopped")) << said;
+    EXPECT_TRUE (said.contains ("tablet: stopped")) << said;
+
+    // The preview control: playing (2), then off (0) after the pause.
+    const auto states = previewStates();
+    const auto playing = states.indexOf ("2");
+    EXPECT_GE (playing, 0) << states.joinIntoString (" ");
+    EXPECT_GE (states.indexOf ("0", false, playing + 1), 0) << states.joinIntoString (" ");
+    ASSERT_TRUE (terminate());
+}
+
+// A tablet browsing the iTunes library loads one of its tracks on deck A: the program reads the
+// library (80,001 tracks, a second or more) behind its progress window, which shows and lets the
+// program answer the window system while it reads, and then the deck holds the track and the
+// tablet plays it.
+TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibrarysProgressWindow)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    const auto tone = writeTone();
+    ASSERT_NE (tone, juce::File());
+    const auto library = home.getChildFile ("Music/iTunes/iTunes Music Library.xml");
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    {
+        juce::ChildProcess maker;
+        ASSERT_TRUE (maker.start (juce::StringArray { ZINDO_PYTHON, ZINDO_ITUNES_LIBRARY_MAKER, library.getFullPathName(), "road", "80000",
+                                                      tone.getFullPathName() }));
+        ASSERT_TRUE (maker.waitForProcessToFinish (120000) && maker.getExitCode() == 0) << maker.readAllProcessOutput();
+    }
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
+    const auto probe = readPlaces()["playerDropZoneA"];
+    ASSERT_GT (probe.width, 0);
+    XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--itunes", "tone440" })) << output();
+
+    // The library's window, looked for on the screen as often as the tool can: the program
+    // answers an X event (a hovering drag over deck A) while it shows.
+    const auto windowShows = [] { return runTool ({ "xdotool", "search", "--name", "^Loading iTunes Library" }); };
+    const auto lookingEnds = juce::Time::getMillisecondCounter() + 180000;
+    bool seen = false;
+    while (! seen && tablet.isRunning() && juce::Time::getMillisecondCounter() < lookingEnds)
+        seen = windowShows();
+    ASSERT_TRUE (seen) << "no progress window: " << tablet.readAllProcessOutput();
+    const auto answered = hover.answerTime (probe.centreX(), probe.centreY(), std::chrono::seconds (5));
+    const bool stillShown = windowShows();
+    EXPECT_GT (answered, 0.0) << "the program did not answer while the library was read";
+    std::cout << "[ figure ] a hovering drag answered in " << answered << " ms while the library was read"
+              << (stillShown ? "" : " (the window had gone when it was answered)") << "\n";
+    ASSERT_TRUE (waitFor ([&] { return ! windowShows(); }, 120)) << "the progress window stays";
+
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 120));
+    const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: itunes ready")) << said;
+    EXPECT_TRUE (said.contains ("tablet: itunes total 1")) << said;
+    EXPECT_TRUE (said.contains ("tablet: itunes page tone440")) << said;
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60)) << "deck A did not take the iTunes track";
+    EXPECT_EQ (latest ("fam(Player)[0x1].TrackTitle"), "tone440");
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
+    EXPECT_FALSE (output().contains ("could not be read")) << output();
     ASSERT_TRUE (terminate());
 }
 

@@ -6,6 +6,7 @@
 // an MP3 file, with byte ranges).
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
 
 #include "support/FakeDesktopOpener.h"
 #include "support/JackServer.h"
@@ -98,6 +99,35 @@ protected:
         stub.setRoute (path, route);
     }
 
+
+    /** With the program up: the dock's SoundCloud cell, then its Stream folder, which asks for
+        a login in the service's form; the form's place on the screen. */
+    void openTheStreamsLoginForm (std::optional<Place>& form)
+    {
+        const auto dock = readPlaces()["nodeDock"];
+        const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+        bool shown = false;
+
+        for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+            shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
+
+        ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
+        ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
+            << "Stream opens no login form\n" << describeScreen();
+    }
+
+    /** Connect, the login form's wide button (199 pixels down its 324-pixel body, under the
+        title bar), pressed until the desktop is asked to open a page: the pages asked for. */
+    std::vector<juce::StringArray> pressConnect (const Place& form, FakeDesktopOpener& opener)
+    {
+        const Place connect { form.x + 20, form.y + form.height - 324 + 199, 260, 50, true };
+        std::vector<juce::StringArray> opened;
+
+        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
+            opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
+
+        return opened;
+    }
 
     /** The program on the test's JACK server (not the Silent device). */
     void startOnJack()
@@ -468,29 +498,13 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
 
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
-
     // The user's own stream needs a login: the service's form asks for one.
     std::optional<Place> form;
-    ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
-        << "Stream opens no login form\n" << describeScreen();
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
     EXPECT_TRUE (opener.getCalls().empty()) << "the page opened before Connect was pressed";
 
-    // Connect (the form's wide button, 199 pixels down its 324-pixel body, under the title
-    // bar) opens the authorisation page through the desktop.
-    const Place connect { form->x + 20, form->y + form->height - 324 + 199, 260, 50, true };
-    std::vector<juce::StringArray> opened;
-
-    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
-        opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
-
+    // Connect opens the authorisation page through the desktop.
+    const auto opened = pressConnect (*form, opener);
     ASSERT_EQ (opened.size(), 1u) << "form at " << form->x << " " << form->y << " " << form->width << " " << form->height;
     ASSERT_EQ (opened[0].size(), 1);
     const juce::String page = opened[0][0];
@@ -564,6 +578,102 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     EXPECT_GT (user, exchange) << describeScreen();
     EXPECT_GT (stream, exchange) << describeScreen();
     EXPECT_EQ (opener.getCalls().size(), 1u) << "the page opened once";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
+// The page's answer comes back while the login form shows, and the service refuses the code:
+// the user is told which service failed, why and what to do, and the form stays for another try.
+TEST_F (SoundcloudRoad, ACodeTheServiceRefusesWhileTheFormShowsIsToldAndTheFormStays)
+{
+    FakeDesktopOpener opener;
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    refused.body = "<html>Internal error</html>";
+    stub.setRoute ("/sc/oauth2/token", refused);
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    std::optional<Place> form;
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
+    const auto opened = pressConnect (*form, opener);
+    ASSERT_EQ (opened.size(), 1u);
+    const juce::String page = opened[0][0];
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    ASSERT_TRUE (state.isNotEmpty()) << page;
+
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+
+    const juce::String told ("SoundCloud: the login failed: the service answered with error 500. Try again later.");
+    const auto trace = [this] { return home.getChildFile ("trace.txt").loadFileAsString(); };
+    ASSERT_TRUE (waitFor ([&] { return trace().contains (told); }, 60)) << trace();
+
+    int exchanges = 0;
+
+    for (const auto& request : stub.getRequests())
+        exchanges += request.method == "POST" && request.path == "/sc/oauth2/token" ? 1 : 0;
+
+    EXPECT_EQ (exchanges, 1) << describeScreen();
+    EXPECT_TRUE (windowPlace ("SoundCloud").has_value()) << "the login form went with the refusal";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
+// A login whose form the user closed while the browser still showed the page: the page's answer,
+// handed over by a second start, is traded while the service holds the token address without a
+// word. The window answers all the while (a hovering drag over deck A), and once the request
+// gives up the user is told which service failed, why and what to do.
+TEST_F (SoundcloudRoad, ACodeHandedOverAfterTheFormClosedIsTradedWhileTheWindowKeepsAnswering)
+{
+    FakeDesktopOpener opener;
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/sc/oauth2/token", silent);
+    ASSERT_NO_FATAL_FAILURE (writeServiceSettings());
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    std::optional<Place> form;
+    ASSERT_NO_FATAL_FAILURE (openTheStreamsLoginForm (form));
+
+    // Connect opens the page; Cancel (under it, 274 pixels down the form's body) closes the form.
+    const auto opened = pressConnect (*form, opener);
+    ASSERT_EQ (opened.size(), 1u);
+    const auto body = form->y + form->height - 324;
+    const juce::String page = opened[0][0];
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    ASSERT_TRUE (state.isNotEmpty()) << page;
+    ASSERT_TRUE (click ({ form->x + 20, body + 274, 260, 30, true }));
+    ASSERT_TRUE (waitFor ([] { return ! windowPlace ("SoundCloud").has_value(); }, 30)) << "the form stays after Cancel";
+
+    const auto probe = readPlaces()["playerDropZoneA"];
+    ASSERT_GT (probe.width, 0);
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+
+    const auto exchanging = [this]
+    {
+        for (const auto& request : stub.getRequests())
+            if (request.method == "POST" && request.path == "/sc/oauth2/token")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+    ASSERT_TRUE (waitFor (exchanging, 30)) << describeScreen();
+
+    // The service holds the exchange: the window still answers at once (one hover only: a later
+    // one could read an answer left over from this one).
+    const auto answered = hover.answerTime (probe.centreX(), probe.centreY(), std::chrono::seconds (3));
+    std::cout << "[ figure ] a hovering drag answered in " << answered << " ms while the token address was silent\n";
+    EXPECT_GT (answered, 0.0) << "the window waited on the token address";
+    EXPECT_LT (answered, 1000.0);
+
+    const juce::String told ("SoundCloud: the login failed: the service did not answer in time. Check the network connection and try again.");
+    EXPECT_TRUE (waitFor ([&] { return home.getChildFile ("trace.txt").loadFileAsString().contains (told); }, 60))
+        << home.getChildFile ("trace.txt").loadFileAsString();
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using remote_media::OAuthToken;
@@ -421,6 +422,32 @@ TEST_F (Logins, UserAnswersFillWhatTheyHoldAndNothingOfAnError)
     token.setAccessToken ({}, false);
     EXPECT_EQ (infos.fetchUserInfo (token)->userName, "");
     EXPECT_TRUE (stub.getRequests().empty());
+}
+
+// Logging out of Google on the message thread while its revoke address says nothing: the logout
+// is over at once, and the revoke still reaches the service, from the pool.
+TEST_F (Logins, ALogoutOnTheMessageThreadDoesNotWaitForTheServiceToRevoke)
+{
+    juce::MessageManager::getInstance();
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/gacc/o/oauth2/revoke", silent);
+
+    juce::ThreadPool pool (2);
+    remote_media::YoutubeServiceInfos infos (config);
+    remote_media::GoogleAuthToken token (infos, {}, &pool);
+    token.setAccessToken ("g-kept", false);
+    ASSERT_FALSE (token.isLoggedOut());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    token.clear();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the logout waited on the revoke address";
+    EXPECT_TRUE (token.isLoggedOut());
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] {
+        const auto sent = paths();
+        return std::find (sent.begin(), sent.end(), "GET /gacc/o/oauth2/revoke?token=g-kept") != sent.end();
+    })) << "the service was not told";
+    pool.removeAllJobs (true, 10000);
 }
 
 TEST_F (Logins, AStoredTokenIsRestoredOnThePoolAndTheListenersHearOfItOnTheMessageThread)

@@ -2,6 +2,7 @@
 #include "remote_media/LoginForm.h"
 #include "remote_media/OnlineServices.h"
 #include "remote_media/RemoteSettings.h"
+#include "remote_media/WebRequests.h"
 
 #include "support/FakeDesktopOpener.h"
 #include "support/LoopbackHttpStub.h"
@@ -175,6 +176,115 @@ TEST_F (Services, TheWindowKeepsAnsweringWhileTheCodeExchangeHangsAndCancelEndsI
     EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
 }
 
+// A code handed over by an incoming address while no form shows (the browser came back after
+// the form closed): the exchange waits on the service off the message thread, the service's
+// end stops it at once, an answered exchange stores the token and a refused one is told.
+TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnsweringAndARefusalIsTold)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+    LoopbackHttpStub::Route silent;
+    silent.behaviour = LoopbackHttpStub::Behaviour::hold;
+    stub.setRoute ("/sc/oauth2/token", silent);
+    service->getOAuthToken().openAuthorisationPage();
+    ASSERT_EQ (opener.waitForCalls (1).size(), 1u);
+    ASSERT_TRUE (service->getOAuthToken().isLoginPending());
+
+    const auto sent = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (service->handleUrl ("zindo://auth/soundcloud/?code=abc"));
+    const auto returnedAfterMs = juce::Time::getMillisecondCounter() - sent;
+    std::atomic<bool> heard { false };
+    std::atomic<juce::uint32> heardAfterMs { 0 };
+    juce::MessageManager::callAsync ([&]
+    {
+        heardAfterMs = juce::Time::getMillisecondCounter() - sent;
+        heard = true;
+    });
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return heard.load() && ! stub.getRequests().empty(); }));
+    EXPECT_LT (returnedAfterMs, 100u);
+    EXPECT_LT (heardAfterMs.load(), 100u) << "the message thread waited on the token address";
+    EXPECT_EQ (stub.getRequests()[0].body.substr (0, 9), "code=abc&");
+    EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
+
+    // The program ends while the service is silent: the exchange stops with the service.
+    const auto ending = juce::Time::getMillisecondCounter();
+    service.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - ending, 1000u) << "the held exchange kept the service";
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
+
+    // The service answers: the token is stored once the exchange is over.
+    json ("/sc/oauth2/token", R"({"access_token": "sc-token"})");
+    stub.clearRequests();
+    core::Ref<remote_media::SoundcloudService> next (new remote_media::SoundcloudService());
+    next->getOAuthToken().openAuthorisationPage();
+    ASSERT_EQ (opener.waitForCalls (2).size(), 2u);
+    ASSERT_TRUE (next->getOAuthToken().isLoginPending());
+    EXPECT_TRUE (next->handleUrl ("zindo://auth/soundcloud/?code=def"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return stored (remote_media::RemoteSettings::soundcloudToken).contains ("val=\"sc-token\""); }));
+    EXPECT_FALSE (next->getOAuthToken().isLoggedOut());
+    EXPECT_FALSE (next->getOAuthToken().isLoginPending());
+
+    // The service refuses the code: the user is told which service, why and what to do.
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    stub.setRoute ("/sc/oauth2/token", refused);
+    next->logout();
+    next->getOAuthToken().openAuthorisationPage();
+    ASSERT_EQ (opener.waitForCalls (3).size(), 3u);
+    EXPECT_TRUE (next->handleUrl ("zindo://auth/soundcloud/?code=ghi"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! told.isEmpty(); }));
+    remote_media::setUserTeller (nullptr);
+    EXPECT_EQ (told, juce::StringArray ({ "SoundCloud|SoundCloud: the login failed: the service answered with error 500. Try again later." }));
+    EXPECT_TRUE (next->getOAuthToken().isLoggedOut());
+}
+
+// A code pasted into the form that the service refuses: the user is told which service, why
+// and what to do, and the form stays, back at Connect, for another page; that page's code logs in.
+TEST_F (Services, ACodeTheServiceRefusesFromTheFormIsToldAndTheFormStaysForAnotherTry)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+    LoopbackHttpStub::Route refused;
+    refused.status = 500;
+    stub.setRoute ("/sc/oauth2/token", refused);
+
+    juce::StringArray told;
+    remote_media::setUserTeller ([&] (const juce::String& title, const juce::String& text) { told.add (title + "|" + text); });
+    bool backAtConnect = false;
+    whenFormShows ("SoundCloud", [&] (LoginForm& form)
+    {
+        form.connectButton.triggerClick();
+        form.receiveCode ("bad");
+
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&, poll, form = juce::Component::SafePointer<LoginForm> (&form)]
+        {
+            if (form == nullptr)
+                return;
+            if (told.isEmpty())
+                return juce::Timer::callAfterDelay (20, [poll] { (*poll)(); });
+
+            backAtConnect = form->isShowing() && form->connectButton.isVisible() && ! form->codeEditor.isVisible()
+                            && form->okButton.isEnabled() && form->codeEditor.isEnabled();
+            json ("/sc/oauth2/token", R"({"access_token": "sc-token"})");
+            form->connectButton.triggerClick();
+            form->receiveCode ("good");
+        };
+        (*poll)();
+    });
+
+    EXPECT_TRUE (service->login (true, false));
+    remote_media::setUserTeller (nullptr);
+    EXPECT_EQ (told, juce::StringArray ({ "SoundCloud|SoundCloud: the login failed: the service answered with error 500. Try again later." }));
+    EXPECT_TRUE (backAtConnect) << "the form did not stay, back at Connect, after the refusal";
+    EXPECT_EQ (opener.waitForCalls (2).size(), 2u) << "Connect opened the page again";
+    ASSERT_GE (stub.getRequests().size(), 2u);
+    EXPECT_EQ (stub.getRequests()[0].body.substr (0, 9), "code=bad&");
+    EXPECT_EQ (stub.getRequests()[1].body.substr (0, 10), "code=good&");
+    EXPECT_TRUE (stored (remote_media::RemoteSettings::soundcloudToken).contains ("val=\"sc-token\""));
+}
+
 TEST_F (Services, ACancelledOrClosedFormEndsTheLoginAndAnUnconfiguredServiceShowsNone)
 {
     core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
@@ -213,8 +323,8 @@ TEST_F (Services, AYoutubeCodeWithoutItsFormIsStoredWhileTheReceivingInstanceSta
     EXPECT_TRUE (service->getOAuthToken().isLoginPending());
 
     EXPECT_TRUE (service->handleUrl ("zindo://auth/youtube/?code=late"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return stored (remote_media::RemoteSettings::youtubeToken).contains ("val=\"g-token\""); }));
     EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
-    EXPECT_TRUE (stored (remote_media::RemoteSettings::youtubeToken).contains ("val=\"g-token\""));
 
     core::Ref<remote_media::YoutubeService> next (new remote_media::YoutubeService());
     EXPECT_EQ (next->getOAuthToken().getAccessToken (false), "g-token");

@@ -242,7 +242,7 @@ TEST_F (Uploads, SoundcloudWithoutPictureOrWithAnErrorSendsNeitherArtworkNorComm
     rm::SoundcloudUploadTask upload (*sc, *scToken);
     const auto& result = upload.upload (details, &running);
     EXPECT_EQ (result.error, 1);
-    EXPECT_EQ (result.message, "Quota");
+    EXPECT_EQ (result.message, "SoundCloud: Quota");
     EXPECT_EQ (result.code, "413");
 
     const auto requests = stub.getRequests();
@@ -435,7 +435,7 @@ TEST_F (Uploads, YoutubeMetadataStaysJsonAndAFileSentAsItIsArrivesByteForByte)
     rm::YoutubeUploadTask second (*yt, *ytToken);
     const auto& failed = second.upload (details, &running);
     EXPECT_EQ (failed.error, 1);
-    EXPECT_EQ (failed.message, "Informations upload failled.");
+    EXPECT_EQ (failed.message, "Youtube: Informations upload failled. The service gave no secure address to send the video to. Try again later.");
     EXPECT_EQ (stub.getRequestCount(), 1u);
 }
 
@@ -505,7 +505,7 @@ TEST_F (Uploads, DailymotionChainsItsFourRequestsAndStopsAtTheFirstEmptyValue)
         rm::DailymotionUploadTask broken (*dm, *dmToken);
         const auto& failed = broken.upload (details, &running);
         EXPECT_EQ (failed.error, 1);
-        EXPECT_EQ (failed.message, "Upload failled");
+        EXPECT_EQ (failed.message, "Dailymotion: Upload failled: the service's answer did not name the uploaded file. Try again later.");
         EXPECT_EQ (stub.getRequestCount(), c.sent);
     }
 }
@@ -523,14 +523,14 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         details.sourcePath = recording ("mix.wav").getFullPathName();
         details.uploadPath = privateFile ("mix.ogg").getFullPathName();
         rm::SoundcloudUploadTask upload (plainSc, *scToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "SoundCloud: Upload failled: its address is not secure (https). Check the service's settings and try again.");
         EXPECT_FALSE (juce::File (details.uploadPath).exists());
     }
     {
         rm::MixcloudUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         rm::MixcloudUploadTask upload (plainMc, *mcToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "Mixcloud: Upload failled: its address is not secure (https). Check the service's settings and try again.");
     }
 
     // Addresses from the answers: a YouTube session and a Dailymotion upload address elsewhere.
@@ -539,7 +539,7 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         rm::YoutubeUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         rm::YoutubeUploadTask upload (*yt, *ytToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Informations upload failled.");
+        EXPECT_EQ (upload.upload (details, &running).message, "Youtube: Informations upload failled. The service gave no secure address to send the video to. Try again later.");
     }
     route ("/dm/file/upload", R"({"upload_url": "http://example.invalid/up"})");
     {
@@ -547,7 +547,7 @@ TEST_F (Uploads, TheTokenGoesOnlyToHttpsOrLoopbackAddressesAndAConvertedFileGoes
         details.sourcePath = recording ("clip.wav").getFullPathName();
         details.uploadPath = privateFile ("clip.webm").getFullPathName();
         rm::DailymotionUploadTask upload (*dm, *dmToken);
-        EXPECT_EQ (upload.upload (details, &running).message, "Upload failled");
+        EXPECT_EQ (upload.upload (details, &running).message, "Dailymotion: Upload failled: its address is not secure (https). Check the service's settings and try again.");
         EXPECT_FALSE (juce::File (details.uploadPath).exists()) << "the converted video stays";
     }
 
@@ -614,6 +614,7 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
         std::string body;
         Behaviour behaviour;
         juce::String message;
+        bool mixcloud = false;
     };
     const std::string tenMegabytes (10 << 20, 'x');
     const Case cases[] = {
@@ -625,6 +626,12 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
           "SoundCloud: the upload failed: the service's answer was too large (over 8 megabytes). Try again later." },
         { 200, "", Behaviour::hangUp,
           "SoundCloud: the upload failed: the service could not be reached. Check the network connection and try again." },
+        // The service's own words stay whole, after its name, with or without an error status.
+        { 200, R"({"error": {"message": "Nope: no such user.", "code": "E1"}})", Behaviour::answer, "SoundCloud: Nope: no such user." },
+        { 422, R"({"error": {"message": "Title too long", "code": "422"}})", Behaviour::answer, "SoundCloud: Title too long" },
+        { 400, R"({"error": {"message": "", "code": "E2"}})", Behaviour::answer,
+          "SoundCloud: the upload failed: the service answered with error 400. Try again later." },
+        { 200, R"({"error": {"message": "Nope", "type": "OAuthException"}})", Behaviour::answer, "Mixcloud: Nope", true },
     };
 
     for (const auto& c : cases)
@@ -634,22 +641,27 @@ TEST_F (Uploads, AFailedAnswerSaysWhichServiceWhatFailedWhyAndWhatToDo)
         r.status = c.status;
         r.body = c.body;
         r.behaviour = c.behaviour;
-        stub.setRoute ("/sc/tracks.json", r);
+        stub.setRoute (c.mixcloud ? "/mc/upload/" : "/sc/tracks.json", r);
 
         const auto mix = file ("mix.mp3", "x");
         rm::SoundcloudUploadDetails details;
         details.sourcePath = details.uploadPath = mix.getFullPathName();
         details.title = "T";
+        rm::MixcloudUploadDetails mixDetails;
+        mixDetails.sourcePath = mixDetails.uploadPath = mix.getFullPathName();
+        mixDetails.title = "T";
         rm::SoundcloudUploadTask upload (*sc, *scToken);
+        rm::MixcloudUploadTask mixUpload (*mc, *mcToken);
         RunningTask fresh;
-        const auto& result = upload.upload (details, &fresh);
+        const rm::UploadResult& result = c.mixcloud ? static_cast<const rm::UploadResult&> (mixUpload.upload (mixDetails, &fresh))
+                                                    : upload.upload (details, &fresh);
         EXPECT_EQ (result.error, 1);
         EXPECT_EQ (result.message, c.message);
         EXPECT_TRUE (mix.existsAsFile()) << "the user's file stays";
     }
 }
 
-TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
+TEST_F (Uploads, AConversionThatFailsSendsNothingAndSaysWhichServiceFailedAndWhatToDo)
 {
     route ("/sc/tracks.json", R"({"id": 1, "permalink_url": "https://sc.example/x"})");
     route ("/dm/file/upload", R"({"upload_url": "https://nowhere.example/"})");
@@ -663,7 +675,8 @@ TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
         rm::SoundcloudUploadTask upload (*sc, *scToken);
         const auto& result = upload.upload (details, &running);
         EXPECT_EQ (result.error, 1);
-        EXPECT_EQ (result.message, "Upload failled");
+        EXPECT_EQ (result.message, "SoundCloud: Upload failled: the file could not be converted for the service. "
+                                   "Check that the file plays in the program and try again.");
     }
     {
         // No converter takes this kind of target: no job at all.
@@ -673,7 +686,8 @@ TEST_F (Uploads, AConversionThatFailsSendsNothingAndEndsWithUploadFailled)
         rm::DailymotionUploadTask upload (*dm, *dmToken);
         const auto& result = upload.upload (details, &running);
         EXPECT_EQ (result.error, 1);
-        EXPECT_EQ (result.message, "Upload failled");
+        EXPECT_EQ (result.message, "Dailymotion: Upload failled: the file could not be converted for the service. "
+                                   "Check that the file plays in the program and try again.");
     }
 
     EXPECT_EQ (stub.getRequestCount(), 0u);

@@ -4,7 +4,8 @@
 // - a tablet that stalls under 1 kHz tempo and position updates on both decks plus peaks at
 //   25 Hz: the queue stays within its cap and resident memory flat;
 // - a 512 MB file from a tmpfs folder to curl on loopback: at least the throughput of
-//   `python3 -m http.server` serving the same file to the same curl.
+//   `python3 -m http.server` serving the same file to the same curl (pairs of runs, each
+//   pair back to back, the first of a pair alternating; the median of the pairs' ratios).
 // The module binds the tests' scripted library (its calls return at once unless told to stall).
 
 #include "BenchSmoke.h"
@@ -16,8 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -204,7 +207,7 @@ int freePort()
     return probe.createListener (0, "127.0.0.1") ? probe.getBoundPort() : -1;
 }
 
-/** curl's download speed in bytes per second. */
+/** curl's download speed in bytes per second (0 when nothing came). */
 double curlSpeed (int port, const juce::String& path)
 {
     juce::ChildProcess curl;
@@ -215,6 +218,38 @@ double curlSpeed (int port, const juce::String& path)
     return out.getDoubleValue();
 }
 
+/** Waits until something listens on the loopback port (at most 30 s). */
+bool waitForListener (int port)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + 30000; juce::Time::getMillisecondCounter() < end;)
+    {
+        juce::StreamingSocket probe;
+
+        if (probe.connect ("127.0.0.1", port, 200))
+            return true;
+
+        juce::Thread::sleep (20);
+    }
+
+    return false;
+}
+
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// Both servers are measured in the same way by the same client, in pairs run back to back so
+// that the two of a pair share the machine's load, and which of them goes first alternates
+// from pair to pair (neither always takes the quieter or the busier turn). Each pair gives a
+// ratio; the figure is the pairs' median. The server runs without its pacing of job starts:
+// that spaces requests' starts, not their bytes (acceptPacing measures it), and two of our
+// requests come back to back where the order alternates.
 void fileThroughput (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -236,30 +271,55 @@ void fileThroughput (benchmark::State& state)
     server.setPort (port);
     server.setBindAddress ("127.0.0.1");
     server.setAllowedPeer ("127.0.0.1");
+    server.setAcceptPacingMs (0);
     server.start();
 
     const int pythonPort = freePort();
     juce::ChildProcess python;
     python.start (juce::StringArray { "python3", "-m", "http.server", juce::String (pythonPort), "--bind", "127.0.0.1", "--directory",
                                       folder.getFullPathName() });
-    juce::Thread::sleep (1000);
+
+    if (! waitForListener (port) || ! waitForListener (pythonPort))
+        state.SkipWithError ("a server does not listen");
+
     const auto rssBefore = residentKb();
+    std::vector<double> ours, theirs, ratios;
+    bool oursFirst = true;
 
     for (auto _ : state)
     {
-        const auto ours = curlSpeed (port, "/big.mp3");
-        const auto theirs = curlSpeed (pythonPort, "/big.mp3");
-        state.counters["ours_MB_per_s"] = ours / 1.0e6;
-        state.counters["python_MB_per_s"] = theirs / 1.0e6;
-        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
+        for (int pair = 0; pair < 2; ++pair, oursFirst = ! oursFirst)
+        {
+            double o = 0.0, t = 0.0;
+
+            if (oursFirst)
+            {
+                o = curlSpeed (port, "/big.mp3");
+                t = curlSpeed (pythonPort, "/big.mp3");
+            }
+            else
+            {
+                t = curlSpeed (pythonPort, "/big.mp3");
+                o = curlSpeed (port, "/big.mp3");
+            }
+
+            ours.push_back (o);
+            theirs.push_back (t);
+            ratios.push_back (t > 0 ? o / t : 0.0);
+        }
     }
 
+    state.counters["pairs"] = double (ratios.size());
+    state.counters["ours_MB_per_s"] = median (ours) / 1.0e6;
+    state.counters["python_MB_per_s"] = median (theirs) / 1.0e6;
+    state.counters["ratio"] = median (ratios);
+    state.counters["ratio_lowest"] = ratios.empty() ? 0.0 : *std::min_element (ratios.begin(), ratios.end());
     state.counters["rss_growth_kb"] = double (residentKb() - rssBefore);
     python.kill();
     server.stop();
     folder.deleteRecursively();
 }
-BENCHMARK (fileThroughput)->Unit (benchmark::kSecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (fileThroughput)->Unit (benchmark::kSecond)->Iterations (bench_support::iterations (4));
 
 struct TextServer : velqa::HttpServer
 {

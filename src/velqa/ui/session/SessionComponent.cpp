@@ -108,7 +108,9 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     services.store = &store;
     sessionProcessor = std::make_unique<SessionAudioProcessor> (4, 8, services);
 
-    previewPlayer = std::make_unique<PreviewPlayer>();
+    // The player drives the session's own previewer, which the engine runs and routes: without
+    // it a preview switched on stays silent. It goes before the processor at teardown.
+    previewPlayer = std::make_unique<PreviewPlayer> (&sessionProcessor->getPreview(), &store);
     state.previewPlayer = previewPlayer.get();
 
     beatMatcher = std::make_unique<VeriDorozor> (

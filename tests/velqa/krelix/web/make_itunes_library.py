@@ -6,7 +6,13 @@
   make_itunes_library.py OUT large TRACKS PLAYLISTS [PADDING]
                                                 generated tracks and playlists of 25 entries;
                                                 PADDING more bytes of comments per track
+  make_itunes_library.py OUT road TRACKS FILE...
+                                                one track per file (named after it, with its
+                                                file:/// location), then TRACKS generated ones
+                                                whose files are not on this machine
 """
+import os
+import urllib.parse
 import plistlib
 import sys
 
@@ -80,12 +86,28 @@ def large(count, lists, padding=0):
     return library(tracks, playlists)
 
 
+def road(count, files):
+    generated = large(count, 0)
+    tracks = [(str(100000 + i), {"Track ID": 100000 + i, "Name": os.path.splitext(os.path.basename(path))[0],
+                                 "Artist": "Road", "Kind": "WAV audio file", "Total Time": 10000,
+                                 "Persistent ID": "%016X" % (0xA000000 + i),
+                                 "Location": "file://" + urllib.parse.quote(os.path.abspath(path))})
+              for i, path in enumerate(files)]
+    ids = [100000 + i for i in range(len(files))] + list(range(1, count + 1))
+    playlists = [{"Name": "Library", "Master": True, "Visible": False, "Playlist ID": 1,
+                  "Playlist Persistent ID": "00000000000000B1", "All Items": True,
+                  "Playlist Items": [{"Track ID": i} for i in ids]}]
+    return library(tracks + list(generated["Tracks"].items()), playlists)
+
+
 def main():
     out, kind = sys.argv[1], sys.argv[2]
     if kind == "fixture":
         value = fixture()
     elif kind == "covers":
         value = covers(sys.argv[3:])
+    elif kind == "road":
+        value = road(int(sys.argv[3]), sys.argv[4:])
     else:
         value = large(int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 0)
     with open(out, "wb") as f:
