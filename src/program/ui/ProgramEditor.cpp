@@ -595,6 +595,18 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
     }
 }
 
+/** The components that hold the program modal now, a menu, a dialog or a progress window, the
+    innermost last ("modalComponent\t<name>"): while any is listed, a click on the main window is
+    not the main window's. */
+void collectModalLines (juce::StringArray& lines)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* component = modal.getModalComponent (i))
+            lines.add ("modalComponent\t" + component->getName().replaceCharacters ("\t\n\r", "   "));
+}
+
 /** The reasons on screen why a drop was not taken: "dropRefusal\t<text>\t<x> <y> <w> <h>",
     screen coordinates. */
 void collectDropRefusalLines (juce::StringArray& lines)
@@ -891,6 +903,7 @@ private:
             collectPreferencesLines (lines);
             collectUploadLines (editor, lines);
             collectDropRefusalLines (lines);
+            collectModalLines (lines);
         }
 
         writeTexts (! lines.isEmpty());
