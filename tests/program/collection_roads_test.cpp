@@ -195,6 +195,8 @@ struct Dump
     std::set<int> selectedShown;
     /** Whether a menu, dialog or progress window holds the program modal. */
     bool modal = false;
+    /** The tree's items that are open. */
+    std::set<juce::String> openTreeItems;
 
     /** The place of the first upload line that begins with the text (tab-separated fields). */
     std::optional<juce::Rectangle<int>> uploadPlace (const juce::String& start) const
@@ -281,6 +283,10 @@ Dump readDump (const juce::File& file)
         else if (line.startsWith ("modalComponent\t"))
         {
             dump.modal = true;
+        }
+        else if (line.startsWith ("browserTreeItemOpen\t"))
+        {
+            dump.openTreeItems.insert (line.fromFirstOccurrenceOf ("\t", false, false));
         }
 
         else
@@ -756,8 +762,9 @@ protected:
         return place.has_value() && click (place->getCentre()) && waitFor ([&] { return dialogButton (title, name) != place; }, 60);
     }
 
-    /** Opens the tree's items in turn until the last shows: an item whose child does not show
-        once the tree has settled (the program opens some by itself) is double-clicked, once. */
+    /** Opens the tree's items in turn until the last shows: an item the tree shows closed is
+        double-clicked, once (the program opens some by itself, and one that is open may still be
+        filling); then its child is waited for. */
     void openTreePath (const juce::StringArray& path) const
     {
         const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
@@ -767,7 +774,7 @@ protected:
         {
             const auto shown = settledDump();
 
-            if (shown.treeItems.count (path[i]) == 0)
+            if (shown.treeItems.count (path[i]) == 0 && shown.openTreeItems.count (path[i - 1]) == 0)
             {
                 const auto found = shown.treeItems.find (path[i - 1]);
                 ASSERT_TRUE (found != shown.treeItems.end()) << path[i - 1] << " left the tree";
@@ -1378,8 +1385,6 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
     }
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("115-135 BPM") > 0; }, 20)) << "Smartlists does not open";
     juce::Thread::sleep (500);
-    // A click a busy program dropped (the tree still laying out its opened node) opens
-    // nothing: a user clicks again.
     const auto smartListShows = [this] {
         const auto shown = dump();
         return shown.rowCount == 2 && shown.row ("groove120") != nullptr && shown.row ("drive126") != nullptr;
@@ -1782,9 +1787,7 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     juce::Thread::sleep (500);
 
     // The whole collection (a click on the first row, a shift click on the last) dragged onto
-    // it. The playlist's rows show their order numbers ("#"), the collection's none; a drag
-    // that the busy program let pass left the playlist empty, and a user drags again, as a
-    // click that selected nothing is made again.
+    // it, once. The playlist's rows show their order numbers ("#"), the collection's none.
     const auto playlistShown = [this] {
         const auto shown = dump();
         if (shown.rowCount == 0)
@@ -2577,8 +2580,15 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
     // sharing.
     ASSERT_NO_FATAL_FAILURE (startProgram());
     ASSERT_TRUE (click (dump().places.at ("recordButton").getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "true"; }, 60)) << "REC did not start";
     juce::Thread::sleep (4000);
     ASSERT_TRUE (click (dump().places.at ("recordButton").getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "false"; }, 60)) << "REC did not stop";
+    // The recording ended is in the collection once the browser lists it.
+    const auto recordingsFolder = home.getChildFile ("Music/Brelvox/Recordings");
+    ASSERT_TRUE (waitFor ([&] { return recordingsFolder.findChildFiles (juce::File::findFiles, false, "*.wav").size() == 1; }, 60));
+    const auto made = recordingsFolder.findChildFiles (juce::File::findFiles, false, "*.wav")[0].getFileNameWithoutExtension();
+    ASSERT_TRUE (waitFor ([&] { return dump().row (made) != nullptr; }, 60)) << "the browser lists " << dump().rowCount << " rows, not " << made;
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Music") > 0; }, 30));
     if (settledDump().treeItems.count ("AllRecordings") == 0)
     {

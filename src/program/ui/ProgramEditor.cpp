@@ -411,7 +411,8 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
     if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
         lines.add ("focusedTextEditor\t" + place (focused->getScreenBounds()));
 
-    // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h".
+    // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h", and for
+    // each one that is open "browserTreeItemOpen<TAB>name".
     std::function<void (juce::Component&)> visitTrees = [&] (juce::Component& component) {
         for (int i = 0; i < component.getNumChildComponents(); ++i)
         {
@@ -431,7 +432,12 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
                         area = area.withRight (shownArea.getRight());
 
                         if (shownArea.contains (area.getCentre()))
+                        {
                             lines.add ("browserTreeItem\t" + item->getUniqueName() + "\t" + place (area));
+
+                            if (item->isOpen())
+                                lines.add ("browserTreeItemOpen\t" + item->getUniqueName());
+                        }
                     }
             }
 
