@@ -1472,7 +1472,11 @@ TEST_P (SkinDeckModes, WithAnExternalMixerThePanelsInputSelectorsShowBesideTheVi
     const auto bandShown = [&band] (const Layout& l) {
         return std::all_of (std::begin (band), std::end (band), [&l] (const char* id) { return shows (l, id); });
     };
-    const auto fourDecks = [bandShown] (const Layout& l) { return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC"); };
+    // The four decks' layout is whole once their letters show too: a dump written while the mode
+    // changes may show the decks before their letters.
+    const auto fourDecks = [bandShown] (const Layout& l) {
+        return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC") && shows (l, "letterC") && shows (l, "letterD");
+    };
 
     const auto check = [&] (const Layout& l, const char* when, std::initializer_list<const char*> letters) {
         ASSERT_TRUE (bandShown (l)) << "the external mixer's band " << when;
