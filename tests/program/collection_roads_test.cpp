@@ -2641,6 +2641,10 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
         const auto shown = dump();
         return shown.uploadPlace ("uploadLink\tView\t").has_value() && shown.uploadPlace ("uploadText\tFinished SoundCloud\t").has_value();
     };
+    // The call-out, opened once the program has told the upload's end (its rows are made as it
+    // opens), lists it.
+    ASSERT_TRUE (waitFor ([this] { return home.getChildFile ("trace.txt").loadFileAsString().contains ("\tFinished SoundCloud"); }, 60))
+        << "the upload did not end";
     {
         const auto button = dump().uploadPlace ("uploadsButton\t");
         ASSERT_TRUE (button.has_value() && click (button->getCentre()));
