@@ -9,6 +9,7 @@
 #include "trace/Traces.h"
 #include "velqa/core/plugin/PluginSettingsManager.h"
 #include "video/ControlMessage.h"
+#include "video/ThreadStop.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -22,7 +23,6 @@ using video::ControlMessage;
 
 constexpr int coreStartTimer = 0;
 constexpr int coreStartPeriodMs = 1000;
-constexpr int loadStopReportMs = 5000;
 
 /** Video channel of a deck bit: decks A and B, the first pad of each sampler; -1 for the rest. */
 int channelOfDeckBit (int deckBit)
@@ -678,15 +678,8 @@ void VideoPluginInterface::run()
 
 void VideoPluginInterface::stopLoading()
 {
-    signalThreadShouldExit();
-    notify();
-
-    // A load in the core's hands is not cut short: wait for it, saying so now and then.
-    while (! waitForThreadToExit (loadStopReportMs))
-    {
-        trace::trace ("Video plug-in", "VideoPluginLoadThread still loading after " + juce::String (loadStopReportMs) + " ms");
-        notify();
-    }
+    // A load in the core's hands is not cut short: it is waited for.
+    video::stopAndJoin (*this);
 }
 
 //==============================================================================

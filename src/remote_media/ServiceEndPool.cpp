@@ -4,6 +4,7 @@
 #include "remote_media/ServiceTask.h"
 
 #include "task/DecoratedTask.h"
+#include "trace/Traces.h"
 
 #include <algorithm>
 
@@ -137,6 +138,8 @@ void ServiceEndPool::recordEnd (task::Task* notifying, const juce::String& prefi
     if (notifying != upload)
         result.owner = notifying;
     result.text = prefix + name;
+    // The uploads' call-out shows this end from now on ("Finished SoundCloud").
+    trace::trace ("Uploads", result.text);
 }
 
 } // namespace remote_media

@@ -245,14 +245,22 @@ protected:
         return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
     }
 
+    /** Waits until the program has said that its start is done (the trace's last line of the
+        start, where it keeps a trace): before it, a click or key may reach a window still being
+        made. The trace is kept across starts: this start's line is the one more than the starts
+        before. */
+    bool waitUntilInitialised() const
+    {
+        const auto trace = home.getChildFile ("trace.txt");
+        return waitFor ([&] { return ! trace.existsAsFile() || traced ("Application initialisation done.") >= starts; });
+    }
+
     /** Opens the preferences with one Ctrl+comma in the main window, once the program has said
         that it is ready (its trace's last line of the start, where it keeps one), and waits for
         the page buttons. */
     bool openPreferences() const
     {
-        // The trace is kept across starts: this start's line is the one more than the starts before.
-        const auto trace = home.getChildFile ("trace.txt");
-        return waitFor ([&] { return ! trace.existsAsFile() || traced ("Application initialisation done.") >= starts; })
+        return waitUntilInitialised()
                && runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus", "--sync", "%1" }) && pressKeys ({ "ctrl+comma" })
                && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; });
     }
@@ -400,17 +408,15 @@ protected:
     }
 
     /** Opens the MENU button's menu and clicks through the items named, each found in the layout
-        dump as it opens. The program lets a click on MENU pass while it is still busy after a
-        long command (the menu stays shut after a backup, on a loaded machine) and says nothing
-        of being ready again, so that click alone is made again after a while. */
+        dump as it opens. MENU is clicked once, when the dump shows nothing holding the program
+        modal (a dialog, a progress window or a menu still closing after a long command takes the
+        click from the main window). */
     bool chooseFromMainMenu (const juce::StringArray& path)
     {
-        bool opened = false;
+        if (! waitFor ([&] { return lastBlockLines ("modalComponent\t").isEmpty(); }, 60))
+            return false;
 
-        for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-            opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return readMenuItems().count (path[0]) > 0; }, 20);
-
-        if (! opened)
+        if (! click (readPlaces()["menuButton"]) || ! waitFor ([&] { return readMenuItems().count (path[0]) > 0; }, 60))
             return false;
 
         for (const auto& item : path)

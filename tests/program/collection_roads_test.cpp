@@ -193,6 +193,10 @@ struct Dump
     /** How many rows the list selects, and which of the rows it shows are selected. */
     int selectedCount = -1;
     std::set<int> selectedShown;
+    /** Whether a menu, dialog or progress window holds the program modal. */
+    bool modal = false;
+    /** The tree's items that are open. */
+    std::set<juce::String> openTreeItems;
 
     /** The place of the first upload line that begins with the text (tab-separated fields). */
     std::optional<juce::Rectangle<int>> uploadPlace (const juce::String& start) const
@@ -275,6 +279,14 @@ Dump readDump (const juce::File& file)
         else if (line.startsWith ("browserTrackSelectedRow\t"))
         {
             dump.selectedShown.insert (line.fromFirstOccurrenceOf ("\t", false, false).getIntValue());
+        }
+        else if (line.startsWith ("modalComponent\t"))
+        {
+            dump.modal = true;
+        }
+        else if (line.startsWith ("browserTreeItemOpen\t"))
+        {
+            dump.openTreeItems.insert (line.fromFirstOccurrenceOf ("\t", false, false));
         }
 
         else
@@ -602,14 +614,10 @@ protected:
         return move (point) && runTool ({ "xdotool", "click", std::to_string (button) });
     }
 
-    /** Clicks the point until the condition holds: a click that a busy program let pass is made
-        again, as a user would. */
+    /** Clicks the point once and waits until the condition holds. */
     bool clickPointUntil (juce::Point<int> point, const std::function<bool()>& shown) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (click (point) && waitFor (shown, 20))
-                return true;
-        return false;
+        return click (point) && waitFor (shown, 60);
     }
 
     /** Presses the left button on the point, moves in steps to the target and lets go there. */
@@ -637,46 +645,25 @@ protected:
         return row != nullptr && click (row->area.getCentre());
     }
 
-    /** Drags the track list's row that shows the title onto a deck's drop zone, until the deck
-        holds the track: a drag that a busy program let pass (the list filled again under the
-        held row) loads nothing, and a user drags again. */
+    /** Drags the track list's row that shows the title onto a deck's drop zone, once the list
+        has settled, once, and waits until the deck holds the track. */
     bool dragRowOntoDeck (const juce::String& title, const juce::String& zone, int deckIndex) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto shown = settledDump();
-            const auto* row = shown.row (title);
+        const auto shown = settledDump();
+        const auto* row = shown.row (title);
 
-            if (row == nullptr || shown.places.count (zone) == 0 || ! drag (row->area.getCentre(), shown.places.at (zone).getCentre()))
-                return false;
-
-            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 30))
-                return true;
-        }
-
-        return false;
+        return row != nullptr && shown.places.count (zone) > 0 && drag (row->area.getCentre(), shown.places.at (zone).getCentre())
+               && waitFor ([&] { return deckHolds (deckIndex, title); }, 60);
     }
 
-    /** Selects the row with a click and sends the deck's load control (as a controller or a
-        link sends it) until the deck holds the row's track: the control comes by another way
-        than the click and may pass it on a busy machine, and a user presses load again. */
+    /** Selects the row with a click and, once the list shows it selected, sends the deck's load
+        control (as a controller or a link sends it) once, and waits until the deck holds the
+        row's track: the control comes by another way than the click, so the selection is waited
+        for first. */
     bool loadSelectedRowByControl (const juce::String& title, const juce::String& control, int deckIndex) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! selectRow (title))
-                return false;
-
-            juce::Thread::sleep (500 + 1000 * attempt);
-
-            if (! sendControl (control, "1", "trigger"))
-                return false;
-
-            if (waitFor ([&] { return deckHolds (deckIndex, title); }, 15))
-                return true;
-        }
-
-        return false;
+        return selectRow (title) && waitFor ([&] { return dump().selectedCount == 1 && dump().selectedTitles().contains (title); }, 60)
+               && sendControl (control, "1", "trigger") && waitFor ([&] { return deckHolds (deckIndex, title); }, 60);
     }
 
     /** Opens the row's context menu and clicks the items in turn (a submenu, then its item). */
@@ -695,48 +682,21 @@ protected:
         return found != shown.treeItems.end() && chooseFromMenuAt ({ found->second.getX() + 40, found->second.getCentreY() }, items);
     }
 
-    /** Chooses the tree row's menu item until the tree shows the row it makes: a choice that
-        the busy program let pass is made again, after long enough that a late one has come. */
+    /** Chooses the tree row's menu item once and waits until the tree shows the row it makes. */
     bool chooseFromTreeMenuUntilShown (const juce::String& name, const juce::StringArray& items, const juce::String& made) const
     {
-        const auto shown = [&] { return dump().treeItems.count (made) > 0; };
-
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if ((chooseFromTreeMenu (name, items) && waitFor (shown, 30)) || shown())
-                return true;
-
-        return false;
+        return chooseFromTreeMenu (name, items) && waitFor ([&] { return dump().treeItems.count (made) > 0; }, 60);
     }
 
     /** Opens the context menu at the point (or, with button 1, the menu of what is there) and
         clicks the items in turn. */
     bool chooseFromMenuAt (juce::Point<int> at, const juce::StringArray& items, int button = 3) const
     {
-        // A menu that closed before its item showed (a click the busy program took late) is
-        // closed and opened again, as a user would.
-        for (int round = 0; round < 2; ++round)
-        {
-            if (chooseFromMenuOnce (at, items, button))
-                return true;
+        // Once nothing holds the program modal (a menu still closing, a dialog), once.
+        if (! waitFor ([&] { return ! dump().modal; }, 60))
+            return false;
 
-            runTool ({ "xdotool", "key", "Escape" });
-            juce::Thread::sleep (300);
-            runTool ({ "xdotool", "key", "Escape" });
-            juce::Thread::sleep (1000);
-        }
-
-        return false;
-    }
-
-    bool chooseFromMenuOnce (juce::Point<int> at, const juce::StringArray& items, int button) const
-    {
-        // A click that came while the program was busy may open nothing: a user clicks again.
-        bool opened = false;
-
-        for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-            opened = click (at, button) && waitFor ([&] { return dump().menuItems.count (items[0]) > 0; }, 8);
-
-        if (! opened)
+        if (! click (at, button) || ! waitFor ([&] { return dump().menuItems.count (items[0]) > 0; }, 60))
         {
             zindo::test::grabScreenInto (home.getChildFile ("no-menu.png"));
             return false;
@@ -744,23 +704,15 @@ protected:
 
         for (const auto& item : items)
         {
-            if (! waitFor ([&] { return dump().menuItems.count (item) > 0; }, 20))
+            if (! waitFor ([&] { return dump().menuItems.count (item) > 0; }, 60))
                 return false;
 
-            const auto area = dump().menuItems.at (item);
-
-            if (! click (area.getCentre()))
+            if (! click (dump().menuItems.at (item).getCentre()))
                 return false;
-
-            // The last item closes the menu; a click the busy program let pass leaves it open
-            // on the highlighted item, and a user clicks again.
-            if (item == items[items.size() - 1])
-                for (int again = 0; again < 3 && ! waitFor ([&] { return dump().menuItems.count (item) == 0; }, 5); ++again)
-                    if (! click (area.getCentre()))
-                        return false;
         }
 
-        return true;
+        // The last item closes the menu.
+        return waitFor ([&] { return dump().menuItems.count (items[items.size() - 1]) == 0; }, 60);
     }
 
     /** Collection > Import Third Party Database, and the library's path typed into the chooser;
@@ -800,28 +752,19 @@ protected:
         return dump().uploadPlace ("dialogButton\t" + title + "\t" + name + "\t");
     }
 
-    /** Clicks the button of the dialog or alert once it shows, again while a busy program let
-        the click pass (the button still shows, and nothing else of that dialog changed). */
+    /** Clicks the button of the dialog or alert once it shows, once, and waits until the dialog
+        changes (the button goes or moves). */
     bool clickDialogButton (const juce::String& title, const juce::String& name, int seconds = 60) const
     {
         if (! waitFor ([&] { return dialogButton (title, name).has_value(); }, seconds))
             return false;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto place = dialogButton (title, name);
-            if (! place.has_value())
-                return true;
-            if (! click (place->getCentre()))
-                return false;
-            if (waitFor ([&] { return dialogButton (title, name) != place; }, 5))
-                return true;
-        }
-        return false;
+        const auto place = dialogButton (title, name);
+        return place.has_value() && click (place->getCentre()) && waitFor ([&] { return dialogButton (title, name) != place; }, 60);
     }
 
-    /** Opens the tree's items in turn until the last shows: an item that does not show its
-        child after a while is double-clicked (again, when a busy program let the click pass or
-        the double click closed what had opened meanwhile). */
+    /** Opens the tree's items in turn until the last shows: an item the tree shows closed is
+        double-clicked, once (the program opens some by itself, and one that is open may still be
+        filling); then its child is waited for. */
     void openTreePath (const juce::StringArray& path) const
     {
         const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
@@ -829,26 +772,25 @@ protected:
 
         for (int i = 1; i < path.size(); ++i)
         {
-            for (int attempt = 0; attempt < 4 && ! waitFor ([&] { return shows (path[i]); }, 30); ++attempt)
+            const auto shown = settledDump();
+
+            if (shown.treeItems.count (path[i]) == 0 && shown.openTreeItems.count (path[i - 1]) == 0)
             {
-                const auto shown = settledDump();
                 const auto found = shown.treeItems.find (path[i - 1]);
                 ASSERT_TRUE (found != shown.treeItems.end()) << path[i - 1] << " left the tree";
                 ASSERT_TRUE (move ({ found->second.getX() + 40, found->second.getCentreY() })
                              && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
             }
-            ASSERT_TRUE (shows (path[i])) << path[i] << " is not in the tree below " << path[i - 1];
+            ASSERT_TRUE (waitFor ([&] { return shows (path[i]); }, 60)) << path[i] << " is not in the tree below " << path[i - 1];
         }
     }
 
-    /** Clicks the playlist in the tree until the list shows its one row. */
+    /** Clicks the playlist in the tree once and waits until the list shows its one row. */
     void showPlaylist (const juce::String& playlist, const juce::String& title) const
     {
         const auto showsIt = [&] { return dump().rowCount == 1 && dump().row (title) != nullptr; };
-        for (int attempt = 0; attempt < 3 && ! showsIt(); ++attempt)
-            if (clickTreeItem (playlist))
-                waitFor (showsIt, 20);
-        ASSERT_TRUE (showsIt()) << describeRows();
+        ASSERT_TRUE (clickTreeItem (playlist));
+        ASSERT_TRUE (waitFor (showsIt, 60)) << describeRows();
     }
 
     /** Clicks the item of the browser's tree that shows the name. */
@@ -859,14 +801,11 @@ protected:
         return found != shown.treeItems.end() && click ({ found->second.getX() + 40, found->second.getCentreY() });
     }
 
-    /** Clicks the item of the browser's tree that shows the name until done answers true within
-        the seconds; a click that a busy program let pass is made again, as a user does. */
+    /** Clicks the item of the browser's tree that shows the name once and waits until done
+        answers true within the seconds. */
     bool clickTreeItemUntil (const juce::String& name, const std::function<bool()>& done, int seconds) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (clickTreeItem (name) && waitFor (done, seconds))
-                return true;
-        return done();
+        return clickTreeItem (name) && waitFor (done, seconds);
     }
 
     /** The place on screen of the visible window whose title matches the pattern; empty when
@@ -946,23 +885,13 @@ protected:
         ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
     }
 
-    /** PLAY clicked on the deck where the window shows it now; a click the busy program let pass
-        is made again, as a user does (only while the deck still stands, so that it never stops
-        it again). */
+    /** PLAY clicked, once, on the deck where the window shows it now; true once the deck plays. */
     bool play (int deckIndex) const
     {
         const auto slot = juce::String ("playPauseSlot") + (deckIndex == 0 ? "A" : "B");
-
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (latest (deck (deckIndex) + "PlayPause") != "true" && ! click (settledDump().places.at (slot).getCentre()))
-                return false;
-
-            if (waitFor ([&] { return latest (deck (deckIndex) + "PlayPause") == "true"; }, 15))
-                return true;
-        }
-
-        return false;
+        return latest (deck (deckIndex) + "PlayPause") == "true"
+               || (click (settledDump().places.at (slot).getCentre())
+                   && waitFor ([&] { return latest (deck (deckIndex) + "PlayPause") == "true"; }, 60));
     }
 
     /** The deck plays: PLAY clicked, and the output captured meanwhile. */
@@ -971,14 +900,9 @@ protected:
         const auto slot = juce::String ("playPauseSlot") + (deckIndex == 0 ? "A" : "B");
         const auto playing = [&] { return latest (deck (deckIndex) + "PlayPause") == "true"; };
 
-        // A click that the busy program let pass is made again while the deck has not started.
-        for (int attempt = 0; attempt < 3 && (attempt == 0 || ! playing()); ++attempt)
-        {
-            click (dump().places.at (slot).getCentre());
-
-            if (waitFor (playing, 30))
-                break;
-        }
+        // PLAY, once.
+        click (dump().places.at (slot).getCentre());
+        waitFor (playing, 60);
 
         juce::Thread::sleep (500);
         return capture (name, 3);
@@ -1461,20 +1385,13 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
     }
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("115-135 BPM") > 0; }, 20)) << "Smartlists does not open";
     juce::Thread::sleep (500);
-    // A click a busy program dropped (the tree still laying out its opened node) opens
-    // nothing: a user clicks again.
     const auto smartListShows = [this] {
         const auto shown = dump();
         return shown.rowCount == 2 && shown.row ("groove120") != nullptr && shown.row ("drive126") != nullptr;
     };
 
-    for (int attempt = 0; attempt < 3 && ! smartListShows(); ++attempt)
-    {
-        ASSERT_TRUE (clickTreeItem ("115-135 BPM"));
-        waitFor (smartListShows, 15);
-    }
-
-    ASSERT_TRUE (smartListShows()) << "the smart list holds:\n" << describeRows();
+    ASSERT_TRUE (clickTreeItem ("115-135 BPM"));
+    ASSERT_TRUE (waitFor (smartListShows, 60)) << "the smart list holds:\n" << describeRows();
 
     const struct
     {
@@ -1635,20 +1552,13 @@ TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPl
         EXPECT_GT (coloursInside (picture, firstRow), 8) << "the row shows no text";
     }
 
-    // The row selected with a click enables Relocate, which asks for the new place; a click
-    // that a busy program let pass is made again, as a user would.
+    // The row selected with a click enables Relocate, which asks for the new place; each is
+    // clicked once.
     const juce::String chooserTitle = "^Choose a new path for";
-    bool asked = false;
-
-    for (int attempt = 0; attempt < 3 && ! asked; ++attempt)
-    {
-        ASSERT_TRUE (click (firstRow.getCentre()));
-        juce::Thread::sleep (500 + 1000 * attempt);
-        ASSERT_TRUE (click (relocate));
-        asked = waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 30);
-    }
-
-    ASSERT_TRUE (asked) << "Relocate asked nothing";
+    ASSERT_TRUE (click (firstRow.getCentre()));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (click (relocate));
+    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (chooserTitle).isEmpty(); }, 60)) << "Relocate asked nothing";
     juce::Thread::sleep (1000);
     // A click again on the resolver while the chooser was on its way puts the resolver over it:
     // the chooser is brought up, as a user brings up a window that went behind.
@@ -1774,14 +1684,9 @@ TEST_F (CollectionRoads, NewListsTakeTheirTypedNamesAndTracksReachTheDecksFromAP
     // SAMPLERS shows the pads under the decks; a row's "Load in Sampler C", "Pad 2" loads the
     // pad.
     ASSERT_TRUE (click (dockCell (0)));
-    // A click that came while the program was busy may change nothing: a user clicks again.
     const auto padsShow = [this] { return dump().places.count ("S1P2-PadZone") > 0 && dump().places.count ("S2P1-PadZone") > 0; };
-    for (int attempt = 0; attempt < 3 && ! padsShow(); ++attempt)
-    {
-        ASSERT_TRUE (click (dump().places.at ("samplersButton").getCentre()));
-        waitFor (padsShow, 10);
-    }
-    ASSERT_TRUE (padsShow());
+    ASSERT_TRUE (click (dump().places.at ("samplersButton").getCentre()));
+    ASSERT_TRUE (waitFor (padsShow, 60));
     juce::Thread::sleep (1000);
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Music") > 0; }, 20));
     ASSERT_TRUE (clickTreeItemUntil ("Music", collectionShows, 20)) << describeRows();
@@ -1882,9 +1787,7 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     juce::Thread::sleep (500);
 
     // The whole collection (a click on the first row, a shift click on the last) dragged onto
-    // it. The playlist's rows show their order numbers ("#"), the collection's none; a drag
-    // that the busy program let pass left the playlist empty, and a user drags again, as a
-    // click that selected nothing is made again.
+    // it, once. The playlist's rows show their order numbers ("#"), the collection's none.
     const auto playlistShown = [this] {
         const auto shown = dump();
         if (shown.rowCount == 0)
@@ -1892,14 +1795,8 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
         return shown.rowCount == (int) shown.rows.size()
                && std::all_of (shown.rows.begin(), shown.rows.end(), [] (const ListRow& r) { return r.cells.count ("#") > 0; });
     };
-    const auto openPlaylist = [&] {
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (clickTreeItem ("setlist") && waitFor (playlistShown, 10))
-                return true;
-        return false;
-    };
+    const auto openPlaylist = [&] { return clickTreeItem ("setlist") && waitFor (playlistShown, 60); };
     bool filled = false;
-    for (int attempt = 0; attempt < 3 && ! filled; ++attempt)
     {
         ASSERT_TRUE (clickTreeItemUntil ("Music", [this] { return dump().rowCount == 3 && dump().rows.size() == 3 && dump().rows.front().cells.count ("#") == 0; }, 20))
             << describeRows();
@@ -1913,27 +1810,21 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
         const auto list = shown.treeItems.at ("setlist");
         ASSERT_TRUE (drag (first, { list.getX() + 40, list.getCentreY() }));
         ASSERT_TRUE (openPlaylist()) << "the playlist does not show";
-        filled = waitFor ([this] { return dump().rowCount == 3; }, 30);
-        ASSERT_TRUE (filled || dump().rowCount == 0) << "the playlist holds:\n" << describeRows();
+        filled = waitFor ([this] { return dump().rowCount == 3; }, 60);
     }
-    ASSERT_TRUE (filled) << "the playlist stays empty";
+    ASSERT_TRUE (filled) << "the playlist holds:\n" << describeRows();
 
-    // The last row dragged onto the first lands above it: the order shown is then neither the
-    // one the playlist's rows were made in nor the collection's own. Again when the busy program
-    // let the drag pass (a click on the row ends a drag it still holds, on the row itself); a
-    // program that is only slow gets half a minute first, since a drag made again over one it
-    // still works through would move another row (the rows below have moved by then).
+    // The last row dragged onto the first, once, lands above it: the order shown is then neither
+    // the one the playlist's rows were made in nor the collection's own.
     const auto before = shownTitles (settledDump());
     const juce::StringArray order { before[2], before[0], before[1] };
-    for (int attempt = 0; attempt < 3 && shownTitles (settledDump()) == before; ++attempt)
     {
         const auto shown = settledDump();
         ASSERT_TRUE (click (shown.row (before[2])->area.getCentre()));
         juce::Thread::sleep (800);
         ASSERT_TRUE (drag (shown.row (before[2])->area.getCentre(), shown.row (before[0])->area.getCentre()));
-        waitFor ([&] { return shownTitles (dump()) != before; }, 30);
     }
-    ASSERT_TRUE (waitFor ([&] { return shownTitles (dump()) == order; }, 20))
+    ASSERT_TRUE (waitFor ([&] { return shownTitles (dump()) == order; }, 60))
         << "the playlist shows " << shownTitles (dump()).joinIntoString (", ") << " after the drag";
     juce::Thread::sleep (1500);
     ASSERT_EQ (shownTitles (settledDump()).joinIntoString (", "), order.joinIntoString (", "))
@@ -1944,13 +1835,8 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     ASSERT_TRUE (chooseFromTreeMenu ("setlist", { "Export as...", "M3U playlist" }));
     ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Export Playlist As").isEmpty(); }, 30)) << "no save dialog";
     juce::Thread::sleep (1000);
-    // Return again while the dialog still shows after 10 s: a key the busy program let pass.
-    for (int attempt = 0; attempt < 3 && ! exported.existsAsFile() && ! windowPlace ("^Export Playlist As").isEmpty(); ++attempt)
-    {
-        ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
-        waitFor ([&] { return exported.existsAsFile() || windowPlace ("^Export Playlist As").isEmpty(); }, 10);
-    }
-    ASSERT_TRUE (waitFor ([&] { return exported.existsAsFile(); }, 30)) << "nothing exported";
+    ASSERT_TRUE (keyInWindow ("^Export Playlist As", "Return"));
+    ASSERT_TRUE (waitFor ([&] { return exported.existsAsFile(); }, 60)) << "nothing exported";
     juce::Thread::sleep (500);
 
     // The file names the tracks' files one a line, in the order the list shows.
@@ -1966,15 +1852,9 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
     // collection comes first and the file last; a click on the first row, End and Return open
     // the file, and a new list (named after the file, under a free name) shows its tracks.
     const auto treeBefore = dump().treeItems;
-    // The menu's choice again while no dialog shows after 30 s: a choice the busy program let pass.
-    for (int attempt = 0; attempt < 3 && windowPlace ("^Import Playlist").isEmpty(); ++attempt)
-    {
-        ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
-        waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 30);
-    }
-    ASSERT_FALSE (windowPlace ("^Import Playlist").isEmpty()) << "no open dialog";
+    ASSERT_TRUE (chooseFromTreeMenu ("Playlists", { "Import Playlist" }));
+    ASSERT_TRUE (waitFor ([this] { return ! windowPlace ("^Import Playlist").isEmpty(); }, 60)) << "no open dialog";
     juce::Thread::sleep (1000);
-    for (int attempt = 0; attempt < 3 && ! windowPlace ("^Import Playlist").isEmpty(); ++attempt)
     {
         ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Import Playlist", "mousemove", "--window", "%1", "130", "87" }));
         juce::Thread::sleep (300);
@@ -1983,8 +1863,8 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
         ASSERT_TRUE (runTool ({ "xdotool", "key", "End" }));
         juce::Thread::sleep (500);
         ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-        waitFor ([this] { return windowPlace ("^Import Playlist").isEmpty(); }, 10);
     }
+    ASSERT_TRUE (waitFor ([this] { return windowPlace ("^Import Playlist").isEmpty(); }, 60)) << "the open dialog stays";
     juce::String imported;
     ASSERT_TRUE (waitFor ([&] {
         for (const auto& [name, area] : dump().treeItems)
@@ -1992,15 +1872,9 @@ TEST_F (CollectionRoads, APlaylistReorderedByADragIsExportedAndImportedAgainInTh
                 imported = name;
         return imported.isNotEmpty();
     }, 30)) << "no imported list in the tree";
-    // A click that came while the program was still busy importing may select nothing: a user
-    // clicks again.
     const auto importedShows = [&] { return dump().rowCount == 3 && shownTitles (dump()) == order; };
-    for (int attempt = 0; attempt < 3 && ! importedShows(); ++attempt)
-    {
-        ASSERT_TRUE (clickTreeItem (imported));
-        waitFor (importedShows, 10);
-    }
-    EXPECT_TRUE (importedShows())
+    ASSERT_TRUE (clickTreeItem (imported));
+    EXPECT_TRUE (waitFor (importedShows, 60))
         << "the imported list " << imported << " shows " << shownTitles (dump()).joinIntoString (", ") << ", exported was "
         << order.joinIntoString (", ");
 }
@@ -2036,16 +1910,9 @@ TEST_F (CollectionRoads, TheITunesLibraryShowsItsPlaylistsAndARowDraggedOntoDeck
         return move ({ playlists.getX() + 40, playlists.getCentreY() })
                && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
     };
-    // A double click that the busy program let pass (or took as two single ones) is made again
-    // while the item still shows closed.
     const auto playlistsShow = [this] { return dump().treeItems.count ("Warm Up") > 0 && dump().treeItems.count ("Sets") > 0; };
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-    {
-        ASSERT_TRUE (openPlaylists());
-        opened = waitFor (playlistsShow, 30);
-    }
-    ASSERT_TRUE (opened) << "Playlists shows no playlists";
+    ASSERT_TRUE (openPlaylists());
+    ASSERT_TRUE (waitFor (playlistsShow, 60)) << "Playlists shows no playlists";
     EXPECT_EQ (dump().treeItems.count ("Library"), 0u);
 
     ASSERT_TRUE (clickTreeItemUntil ("Warm Up", [this] { return dump().rowCount == 1 && dump().row ("groove120") != nullptr; }, 60)) << describeRows();
@@ -2128,10 +1995,9 @@ TEST_F (CollectionRoads, TheITunesLibraryChosenOnTheGeneralPageIsTheOneTheITunes
         return ! preferencesLine ("preferencesText\titunesLibraryLabel\t").isEmpty()
                && ! preferencesLine ("preferencesCombo\tbpmRangePresets\t").isEmpty();
     };
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
-        opened = runTool ({ "xdotool", "key", "ctrl+comma" }) && waitFor (pageShows, 20);
-    ASSERT_TRUE (opened) << "no General page";
+    ASSERT_TRUE (waitFor ([this] { return home.getChildFile ("trace.txt").loadFileAsString().contains ("\tApplication initialisation done."); }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+comma" }));
+    ASSERT_TRUE (waitFor (pageShows, 60)) << "no General page";
 
     // The path field: on its caption's line, left of "Browse" (the controls end where the tempo
     // list ends); Return writes the text.
@@ -2154,10 +2020,8 @@ TEST_F (CollectionRoads, TheITunesLibraryChosenOnTheGeneralPageIsTheOneTheITunes
         return move ({ playlists.getX() + 40, playlists.getCentreY() })
                && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" });
     };
-    bool listed = false;
-    for (int attempt = 0; attempt < 3 && ! listed; ++attempt)
-        listed = openPlaylists() && waitFor ([this] { return dump().treeItems.count ("Warm Up") > 0; }, 20);
-    EXPECT_TRUE (listed) << "the tree does not show the copy's playlists";
+    ASSERT_TRUE (openPlaylists());
+    EXPECT_TRUE (waitFor ([this] { return dump().treeItems.count ("Warm Up") > 0; }, 60)) << "the tree does not show the copy's playlists";
 }
 
 // A rekordbox library file chosen with MENU, Collection, "Import Third Party Database" is read
@@ -2375,10 +2239,9 @@ TEST_F (CollectionRoads, TraktorAndVirtualDjLibrariesImportedFromTheMenuShowThei
         if (held > 0)
         {
             const auto selects = [this] { return dump().selectedTitles() == juce::StringArray ("groove120"); };
-            for (int attempt = 0; attempt < 3 && ! selects(); ++attempt)
-                if (const auto shown = settledDump(); shown.row ("groove120") != nullptr && click (shown.row ("groove120")->area.getCentre()))
-                    waitFor (selects, 5);
-            ASSERT_TRUE (selects()) << describeRows();
+            const auto shown = settledDump();
+            ASSERT_TRUE (shown.row ("groove120") != nullptr && click (shown.row ("groove120")->area.getCentre()));
+            ASSERT_TRUE (waitFor (selects, 60)) << describeRows();
         }
         ASSERT_NO_FATAL_FAILURE (importFromMenu (library.file));
         // The new track is selected in the list, and it alone.
@@ -2617,27 +2480,20 @@ TEST_F (CollectionRoads, ARecordingMadeWithRecShowsUnderAllRecordingsWithItsSess
         return found != shown.places.end() && click (found->second.getCentre());
     };
 
-    // A click that a busy program let pass is made again, once the program had 45 s to tell the
-    // recorder's new state, at any moment since the click (a click made again over a late one
-    // would switch it back, and a state that came and went counts as taken).
+    // REC clicked once; the program tells the recorder's new state at any moment since the
+    // click (a state that came and went counts as taken).
     const auto recUntil = [&] (const juce::String& state) {
-        const auto reached = [&] { return latest ("fam(Recorder).Record") == state; };
-        bool taken = false;
-        for (int attempt = 0; attempt < 3 && ! taken && ! reached(); ++attempt)
-        {
-            const auto before = valuesOf ("fam(Recorder).Record").size();
-            const auto told = [&] {
-                const auto values = valuesOf ("fam(Recorder).Record");
-                for (int i = before; i < values.size(); ++i)
-                    if (values[i] == state)
-                        return true;
-                return false;
-            };
-            if (! rec())
-                break;
-            taken = waitFor (told, 45);
-        }
-        return taken || reached();
+        if (latest ("fam(Recorder).Record") == state)
+            return true;
+        const auto before = valuesOf ("fam(Recorder).Record").size();
+        const auto told = [&] {
+            const auto values = valuesOf ("fam(Recorder).Record");
+            for (int i = before; i < values.size(); ++i)
+                if (values[i] == state)
+                    return true;
+            return false;
+        };
+        return rec() && waitFor (told, 60);
     };
     ASSERT_TRUE (recUntil ("true")) << "REC did not start";
     juce::Thread::sleep (3000);
@@ -2729,16 +2585,23 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
     // sharing.
     ASSERT_NO_FATAL_FAILURE (startProgram());
     ASSERT_TRUE (click (dump().places.at ("recordButton").getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "true"; }, 60)) << "REC did not start";
     juce::Thread::sleep (4000);
     ASSERT_TRUE (click (dump().places.at ("recordButton").getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "false"; }, 60)) << "REC did not stop";
+    // The recording ended is in the collection once the browser lists it.
+    const auto recordingsFolder = home.getChildFile ("Music/Brelvox/Recordings");
+    ASSERT_TRUE (waitFor ([&] { return recordingsFolder.findChildFiles (juce::File::findFiles, false, "*.wav").size() == 1; }, 60));
+    const auto made = recordingsFolder.findChildFiles (juce::File::findFiles, false, "*.wav")[0].getFileNameWithoutExtension();
+    ASSERT_TRUE (waitFor ([&] { return dump().row (made) != nullptr; }, 60)) << "the browser lists " << dump().rowCount << " rows, not " << made;
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("Music") > 0; }, 30));
-    for (int attempt = 0; attempt < 3 && dump().treeItems.count ("AllRecordings") == 0; ++attempt)
+    if (settledDump().treeItems.count ("AllRecordings") == 0)
     {
         const auto music = dump().treeItems.at ("Music");
         ASSERT_TRUE (runTool ({ "xdotool", "mousemove", std::to_string (music.getX() + 40), std::to_string (music.getCentreY()), "click",
                                 "--repeat", "2", "--delay", "80", "1" }));
-        waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 5);
     }
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("AllRecordings") > 0; }, 60)) << "Music shows no recordings";
     ASSERT_TRUE (clickTreeItemUntil ("AllRecordings", [this] { return dump().rowCount == 1 && ! dump().rows.empty(); }, 60))
         << "the recordings hold " << dump().rowCount << " rows";
     const auto recording = dump().rows.front()["Title"];
@@ -2755,12 +2618,7 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
                 return true;
         return false;
     };
-    for (int attempt = 0; attempt < 3 && ! sent(); ++attempt)
-    {
-        if (const auto ok = dump().uploadPlace ("dialogButton\tSoundCloud\tOk\t"))
-            ASSERT_TRUE (click (ok->getCentre()));
-        waitFor (sent, 20);
-    }
+    ASSERT_TRUE (clickDialogButton ("SoundCloud", "Ok")) << dump().uploadLines.joinIntoString ("\n");
     ASSERT_TRUE (waitFor (sent, 60)) << "nothing reached the service";
 
     zindo::test::LoopbackHttpStub::Request upload;
@@ -2788,14 +2646,15 @@ TEST_F (CollectionRoads, ATrackSharedOnSoundCloudIsConvertedSentAndListedWithIts
         const auto shown = dump();
         return shown.uploadPlace ("uploadLink\tView\t").has_value() && shown.uploadPlace ("uploadText\tFinished SoundCloud\t").has_value();
     };
-    for (int attempt = 0; attempt < 3 && ! listed(); ++attempt)
+    // The call-out, opened once the program has told the upload's end (its rows are made as it
+    // opens), lists it.
+    ASSERT_TRUE (waitFor ([this] { return home.getChildFile ("trace.txt").loadFileAsString().contains ("\tFinished SoundCloud"); }, 60))
+        << "the upload did not end";
     {
-        juce::Thread::sleep (1000);
-        if (const auto button = dump().uploadPlace ("uploadsButton\t"))
-            ASSERT_TRUE (click (button->getCentre()));
-        waitFor (listed, 10);
+        const auto button = dump().uploadPlace ("uploadsButton\t");
+        ASSERT_TRUE (button.has_value() && click (button->getCentre()));
     }
-    ASSERT_TRUE (listed()) << dump().uploadLines.joinIntoString ("\n");
+    ASSERT_TRUE (waitFor (listed, 60)) << dump().uploadLines.joinIntoString ("\n");
     zindo::test::grabScreenInto (home.getChildFile ("uploads.png"));
 
     // The converted file has gone; the recording stays.

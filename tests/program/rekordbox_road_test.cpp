@@ -73,27 +73,21 @@ protected:
     /** The collection files of the run's home. */
     juce::Array<juce::File> collections() const { return home.findChildFiles (juce::File::findFiles, true, "*.zindodb"); }
 
-    /** Opens a menu of the main menu and clicks its item that starts with the text. */
+    /** Opens a menu of the main menu and clicks its item that starts with the text, once. */
     bool chooseItem (const juce::String& menu, const juce::String& start)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! chooseFromMainMenu ({ menu }))
-                continue;
+        if (! chooseFromMainMenu ({ menu }))
+            return false;
 
-            juce::String found;
-            const auto seen = waitFor ([&]
-            {
-                for (const auto& [name, place] : readMenuItems())
-                    if (name.startsWith (start))
-                        found = name;
-                return found.isNotEmpty();
-            }, 20);
-
-            if (seen && click (readMenuItems()[found]))
-                return true;
-        }
-        return false;
+        juce::String found;
+        return waitFor ([&]
+               {
+                   for (const auto& [name, place] : readMenuItems())
+                       if (name.startsWith (start))
+                           found = name;
+                   return found.isNotEmpty();
+               }, 60)
+               && click (readMenuItems()[found]);
     }
 
     static bool tutorialShows() { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$" }); }
@@ -127,17 +121,12 @@ protected:
         return runTool ({ "xdotool", "click", "1" });
     }
 
-    /** Clicks the "-> rekordbox" button below the collection's tree until what it does shows. */
+    /** Clicks the "-> rekordbox" button below the collection's tree once it shows, once, and
+        waits until what it does shows. */
     bool clickRekordboxButton (const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! waitFor ([this] { return readPlaces().count ("rkbExportButton") > 0; }, 60))
-                return false;
-            if (click (readPlaces()["rkbExportButton"]) && waitFor (done, 20))
-                return true;
-        }
-        return false;
+        return waitFor ([this] { return readPlaces().count ("rkbExportButton") > 0; }, 60) && click (readPlaces()["rkbExportButton"])
+               && waitFor (done, 60);
     }
 
 
@@ -181,21 +170,9 @@ TEST_F (RekordboxRoad, TheHelpMenusTutorialExportsThroughItsButtonBesideTheColle
     juce::Thread::sleep (700);
     EXPECT_FALSE (target.existsAsFile()) << "nothing is written before the tutorial's export";
 
-    // The first export button of the tutorial (489, 478, 81 x 16). A click that the busy program
-    // let pass is made again while the tutorial still shows and nothing was written.
-    bool exported = false;
-    for (int attempt = 0; attempt < 3 && ! exported; ++attempt)
-    {
-        if (attempt > 0 && ! tutorial())
-            break;
-
-        ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^rekordbox sync$", "mousemove", "--window", "%1", "529", "486" }));
-        juce::Thread::sleep (300);
-        ASSERT_TRUE (runTool ({ "xdotool", "click", "1" }));
-        exported = waitFor ([&] { return target.existsAsFile(); }, 40);
-    }
-
-    ASSERT_TRUE (exported || waitFor ([&] { return target.existsAsFile(); }, 20)) << "no " << target.getFileName();
+    // The first export button of the tutorial (489, 478, 81 x 16), clicked once.
+    ASSERT_TRUE (clickInTutorial (529, 486));
+    ASSERT_TRUE (waitFor ([&] { return target.existsAsFile(); }, 60)) << "no " << target.getFileName();
     EXPECT_TRUE (runTool ({ "xmllint", "--noout", target.getFullPathName() }));
     const auto text = target.loadFileAsString();
     EXPECT_TRUE (text.contains ("<DJ_PLAYLISTS Version=\"1.0.0\">")) << text;
@@ -223,27 +200,22 @@ TEST_F (RekordboxRoad, TheCollectionTreesButtonExportsThroughTheTutorialAndThenA
     EXPECT_FALSE (target.existsAsFile()) << "nothing is written before the tutorial's export";
 
     // "Copy XML path" (62, 524, 110 x 25).
-    bool copied = false;
-    for (int attempt = 0; attempt < 3 && ! copied; ++attempt)
-        copied = clickInTutorial (117, 536) && waitFor ([&] { return clipboardText() == target.getFullPathName(); }, 10);
-    EXPECT_TRUE (copied) << "the clipboard holds \"" << clipboardText() << "\"";
+    ASSERT_TRUE (clickInTutorial (117, 536));
+    EXPECT_TRUE (waitFor ([&] { return clipboardText() == target.getFullPathName(); }, 30))
+        << "the clipboard holds \"" << clipboardText() << "\"";
 
     // "Don't show next time" (44, 604, 20 x 20): seen ticked on the screen.
     const auto origin = tutorialOrigin();
     ASSERT_TRUE (origin.has_value());
     const juce::Rectangle<int> toggle (origin->x + 44, origin->y + 604, 20, 20);
     const auto before = grabScreen();
-    bool ticked = false;
-    for (int attempt = 0; attempt < 3 && ! ticked; ++attempt)
-        ticked = clickInTutorial (54, 614) && waitFor ([&] { return differInside (before, grabScreen(), toggle, 8); }, 10);
-    ASSERT_TRUE (ticked) << "the toggle shows no tick";
+    ASSERT_TRUE (clickInTutorial (54, 614));
+    ASSERT_TRUE (waitFor ([&] { return differInside (before, grabScreen(), toggle, 8); }, 30)) << "the toggle shows no tick";
     EXPECT_FALSE (target.existsAsFile()) << "the toggle does not export";
 
     // The first export button of the tutorial (489, 478, 81 x 16).
-    bool exported = false;
-    for (int attempt = 0; attempt < 3 && ! exported; ++attempt)
-        exported = clickInTutorial (529, 486) && waitFor ([&] { return target.existsAsFile(); }, 30);
-    ASSERT_TRUE (exported) << "no " << target.getFileName();
+    ASSERT_TRUE (clickInTutorial (529, 486));
+    ASSERT_TRUE (waitFor ([&] { return target.existsAsFile(); }, 60)) << "no " << target.getFileName();
     expectExport (target);
     EXPECT_TRUE (waitFor ([] { return ! tutorialShows(); }, 20)) << "the tutorial closed";
 
@@ -365,20 +337,14 @@ TEST_F (RekordboxRoad, QuittingWithTheShutdownExportOnWritesTheExport)
                 break;
         return std::nullopt;
     };
-    bool quitting = false;
-    for (int attempt = 0; attempt < 3 && ! quitting; ++attempt)
+    // MENU, Quit, once; the question's Yes once it shows, once.
+    ASSERT_TRUE (chooseFromMainMenu ({ "Quit" }));
+    ASSERT_TRUE (waitFor ([&] { return yes().has_value() || hasEnded(); }, 60)) << "no quit question";
+    if (! hasEnded())
     {
-        if (! yes().has_value() && ! chooseFromMainMenu ({ "Quit" }))
-            continue;
-        if (waitFor ([&] { return yes().has_value() || hasEnded(); }, 20) && ! hasEnded())
-        {
-            juce::Thread::sleep (500);
-            if (const auto place = yes())
-                click (*place);
-        }
-        quitting = waitFor ([&] { return hasEnded() || target.existsAsFile(); }, 20);
+        ASSERT_TRUE (click (*yes()));
     }
-    ASSERT_TRUE (quitting) << "the program did not quit";
+    ASSERT_TRUE (waitFor ([&] { return hasEnded() || target.existsAsFile(); }, 60)) << "the program did not quit";
     ASSERT_TRUE (waitFor (hasEnded, 120)) << "the program did not end";
     pid = -1;
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << output();

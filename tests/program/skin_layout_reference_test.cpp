@@ -972,23 +972,17 @@ void clickOn (const ProgramOnScreen& screen, const Layout& layout, const char* i
     EXPECT_TRUE (click.waitForProcessToFinish (10000));
 }
 
-/** Clicks the element until the layout meets the condition: a program busy just after its start
-    (or on a loaded machine) may let a click pass, and clicking a deck-mode button again only
-    chooses the same mode. The last layout. */
+/** Clicks the element once the program has said its start is done (a click before it may reach
+    a window still being made), once, and waits until the layout meets the condition. The last
+    layout. */
 Layout clickAndWaitFor (const ProgramOnScreen& screen, const Layout& layout, const char* id, const std::function<bool (const Layout&)>& condition)
 {
-    auto shown = layout;
+    const auto trace = screen.getHome().getChildFile ("trace.txt");
+    for (int waited = 0; waited < 120000 && ! trace.loadFileAsString().contains ("\tApplication initialisation done."); waited += 100)
+        juce::Thread::sleep (100);
 
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        clickOn (screen, shown, id);
-        shown = waitForLayout (screen, condition, 15);
-
-        if (condition (shown))
-            break;
-    }
-
-    return shown;
+    clickOn (screen, layout, id);
+    return waitForLayout (screen, condition, 60);
 }
 
 /** The effects line as the dump has it: each effect unit's controls whole in their section, at the
@@ -1478,7 +1472,11 @@ TEST_P (SkinDeckModes, WithAnExternalMixerThePanelsInputSelectorsShowBesideTheVi
     const auto bandShown = [&band] (const Layout& l) {
         return std::all_of (std::begin (band), std::end (band), [&l] (const char* id) { return shows (l, id); });
     };
-    const auto fourDecks = [bandShown] (const Layout& l) { return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC"); };
+    // The four decks' layout is whole once their letters show too: a dump written while the mode
+    // changes may show the decks before their letters.
+    const auto fourDecks = [bandShown] (const Layout& l) {
+        return bandShown (l) && shows (l, "playerC") && shows (l, "gainKnobC") && shows (l, "letterC") && shows (l, "letterD");
+    };
 
     const auto check = [&] (const Layout& l, const char* when, std::initializer_list<const char*> letters) {
         ASSERT_TRUE (bandShown (l)) << "the external mixer's band " << when;

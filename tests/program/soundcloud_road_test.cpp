@@ -99,34 +99,22 @@ protected:
         stub.setRoute (path, route);
     }
 
-
     /** With the program up: the dock's SoundCloud cell, then its Stream folder, which asks for
-        a login in the service's form; the form's place on the screen. */
+        a login in the service's form, each clicked once; the form's place on the screen. */
     void openTheStreamsLoginForm (std::optional<Place>& form)
     {
-        const auto dock = readPlaces()["nodeDock"];
-        const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-        bool shown = false;
-
-        for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-            shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
-
-        ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
-        ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
+        ASSERT_TRUE (clickSoundcloudCellAndWaitFor ([this] { return treeItems().count ("Stream") > 0; }))
+            << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
+        ASSERT_TRUE (clickTreeItemAndWaitFor ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
             << "Stream opens no login form\n" << describeScreen();
     }
 
     /** Connect, the login form's wide button (199 pixels down its 324-pixel body, under the
-        title bar), pressed until the desktop is asked to open a page: the pages asked for. */
+        title bar), pressed once: the pages the desktop is asked to open. */
     std::vector<juce::StringArray> pressConnect (const Place& form, FakeDesktopOpener& opener)
     {
         const Place connect { form.x + 20, form.y + form.height - 324 + 199, 260, 50, true };
-        std::vector<juce::StringArray> opened;
-
-        for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
-            opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
-
-        return opened;
+        return click (connect) ? opener.waitForCalls (1, 60000) : std::vector<juce::StringArray> {};
     }
 
     /** The program on the test's JACK server (not the Silent device). */
@@ -143,6 +131,7 @@ protected:
 
         pid = spawnProgram (ZINDO_EXECUTABLE, {}, environment, home.getChildFile ("run.out"));
         ASSERT_GT (pid, 0);
+        ++starts;
     }
 
     /** The last whole block of the layout dump (written with CR LF line ends). */
@@ -217,24 +206,26 @@ protected:
     }
 
     /** Clicks the tree item of the name (or, with opening, the arrow left of it that opens it)
-        until done holds; a click the busy program let pass is made again, as a user does. */
-    bool clickTreeItemUntil (const juce::String& name, const std::function<bool()>& done, bool opening = false)
+        once it shows, once, and waits until done holds. */
+    bool clickTreeItemAndWaitFor (const juce::String& name, const std::function<bool()>& done, bool opening = false)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! waitFor ([&] { return treeItems().count (name) > 0; }, 30))
-                return false;
+        if (! waitFor ([&] { return treeItems().count (name) > 0; }, 30))
+            return false;
 
-            const auto item = treeItems()[name];
+        const auto item = treeItems()[name];
+        return click ({ opening ? item.x - 9 : item.x + 40, item.y, 1, item.height, true }) && waitFor (done, 60);
+    }
 
-            if (! click ({ opening ? item.x - 9 : item.x + 40, item.y, 1, item.height, true }))
-                return false;
+    /** Clicks the dock's SoundCloud cell once the program's start is done, once, and waits until
+        shown holds. The dock's cells are 96 pixels high from 12 pixels below its top; SoundCloud
+        is the second. */
+    bool clickSoundcloudCellAndWaitFor (const std::function<bool()>& shown)
+    {
+        if (! waitUntilInitialised())
+            return false;
 
-            if (waitFor (done, 20))
-                return true;
-        }
-
-        return false;
+        const auto dock = readPlaces()["nodeDock"];
+        return click ({ dock.x, dock.y + 12 + 96, dock.width, 96, true }) && waitFor (shown, 60);
     }
 
     /** The last value the control log holds for the alias. */
@@ -299,41 +290,24 @@ TEST_F (SoundcloudRoad, AnExploredTrackDraggedOntoDeckAPlaysFromTheServicesStrea
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
 
-    // The dock's cells are 96 pixels high from 12 pixels below its top; SoundCloud is the second.
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+    ASSERT_TRUE (clickSoundcloudCellAndWaitFor ([this] { return treeItems().count ("Explore") > 0; }))
+        << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
 
     // Explore opened lists the categories, a category clicked its tracks.
-    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true))
+    ASSERT_TRUE (clickTreeItemAndWaitFor ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true))
         << "Explore shows no category\n" << describeScreen();
-    ASSERT_TRUE (clickTreeItemUntil ("Techno", [this] { return rows().count ("Loopback Tone") > 0 && rows().count ("Second Row") > 0; }))
+    ASSERT_TRUE (clickTreeItemAndWaitFor ("Techno", [this] { return rows().count ("Loopback Tone") > 0 && rows().count ("Second Row") > 0; }))
         << "the category's tracks are not listed\n" << describeScreen();
 
-    // The row dragged onto deck A loads there; a drag that a busy program let pass loads
-    // nothing, and a user drags again.
+    // The row dragged onto deck A, once, loads there.
     stub.clearRequests();
-    bool loaded = false;
-
-    for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
-        loaded = drag (rows()["Loopback Tone"], readPlaces()["playerDropZoneA"])
-                 && waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 30);
-
-    ASSERT_TRUE (loaded) << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
+    ASSERT_TRUE (drag (rows()["Loopback Tone"], readPlaces()["playerDropZoneA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 60))
+        << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
 
     // PLAY plays it: the deck's time runs on past two seconds.
-    bool playing = false;
-
-    for (int attempt = 0; attempt < 3 && ! playing; ++attempt)
-        playing = (latest (deckA ("PlayPause")) == "true" || click (readPlaces()["playPauseSlotA"]))
-                  && waitFor ([this] { return latest (deckA ("PlayPause")) == "true"; }, 15);
-
-    ASSERT_TRUE (playing) << "deck A does not play";
+    ASSERT_TRUE (click (readPlaces()["playPauseSlotA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest (deckA ("PlayPause")) == "true"; }, 30)) << "deck A does not play";
     EXPECT_TRUE (waitFor ([this] { return trackTimeMs (latest (deckA ("TrackElapsedTime"))).value_or (0) > 2000; }, 30))
         << "deck A's time stands at " << latest (deckA ("TrackElapsedTime"));
 
@@ -396,14 +370,8 @@ TEST_F (SoundcloudRoad, RefreshingTheDriveKeepsItsTreeAndItsListings)
     ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
 
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+    ASSERT_TRUE (clickSoundcloudCellAndWaitFor ([this] { return treeItems().count ("Explore") > 0; }))
+        << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
     const auto refreshPlace = [this]
     {
         for (const auto& line : lastDumpBlock())
@@ -419,8 +387,8 @@ TEST_F (SoundcloudRoad, RefreshingTheDriveKeepsItsTreeAndItsListings)
     EXPECT_TRUE (waitFor ([this] { return treeItems().count ("Explore") > 0 && treeItems().count ("SoundCloud") > 0; }, 20))
         << "the tree lost the drive\n" << describeScreen();
 
-    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
-    EXPECT_TRUE (clickTreeItemUntil ("Techno", [this] { return rows().count ("Loopback Tone") > 0; }))
+    ASSERT_TRUE (clickTreeItemAndWaitFor ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
+    EXPECT_TRUE (clickTreeItemAndWaitFor ("Techno", [this] { return rows().count ("Loopback Tone") > 0; }))
         << "the category's tracks are not listed after the refresh\n" << describeScreen();
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
@@ -460,17 +428,11 @@ TEST_F (SoundcloudRoad, AFailedListingAndATrackTheServiceDoesNotHaveAreToldToThe
     ASSERT_TRUE (pressKeys ({ "Return" }));
     ASSERT_TRUE (waitFor ([] { return ! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30));
 
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
-    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
+    ASSERT_TRUE (clickSoundcloudCellAndWaitFor ([this] { return treeItems().count ("Explore") > 0; }))
+        << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+    ASSERT_TRUE (clickTreeItemAndWaitFor ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true)) << describeScreen();
     const juce::String listing ("SoundCloud: the listing failed: the service answered with error 500. Try again later.");
-    ASSERT_TRUE (clickTreeItemUntil ("Techno", [&] { return told (listing); })) << describeScreen();
+    ASSERT_TRUE (clickTreeItemAndWaitFor ("Techno", [&] { return told (listing); })) << describeScreen();
     EXPECT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30))
         << "no alert shows the failure";
     EXPECT_TRUE (rows().empty());
@@ -710,14 +672,8 @@ TEST_F (SoundcloudRoad, TheWelcomeCardInvitesToConnectAndTheTreesLoginButtonLogs
                                      + "\nlogin: " + lines ("remoteLogin").joinIntoString (" | "); };
 
     // The SoundCloud cell shows the service's drive: the welcome card invites to connect.
-    const auto dock = readPlaces()["nodeDock"];
-    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
-    bool shown = false;
-
-    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
-        shown = click (soundcloudCell) && waitFor ([&] { return lines ("remoteWelcome").size() > 0; }, 20);
-
-    ASSERT_TRUE (shown) << "the SoundCloud cell shows no welcome card\n" << screen();
+    ASSERT_TRUE (clickSoundcloudCellAndWaitFor ([&] { return lines ("remoteWelcome").size() > 0; }))
+        << "the SoundCloud cell shows no welcome card\n" << screen();
     EXPECT_TRUE (lines ("remoteWelcome")[0].startsWith ("anonymous\t")) << screen();
     EXPECT_TRUE (lines ("remoteWelcomeText").joinIntoString ("\n").contains (
         "Welcome to Soundcloud. Here you can search or explore. Connect to SoundCloud to enjoy full experience!")) << screen();
@@ -735,10 +691,8 @@ TEST_F (SoundcloudRoad, TheWelcomeCardInvitesToConnectAndTheTreesLoginButtonLogs
 
     // Login opens the service's form, which sends the desktop's browser to the authorisation page
     // at once.
-    std::vector<juce::StringArray> opened;
-
-    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
-        opened = click (placeOf (login[2])) ? opener.waitForCalls (1, 10000) : opened;
+    ASSERT_TRUE (click (placeOf (login[2])));
+    const auto opened = opener.waitForCalls (1, 60000);
 
     ASSERT_EQ (opened.size(), 1u) << "Login opened no page\n" << screen();
     EXPECT_TRUE (waitFor ([&] { return windowPlace ("SoundCloud").has_value(); }, 20)) << "no login form shows";

@@ -113,11 +113,13 @@ protected:
         ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
 
         // The first Return takes the dialog to the picture's folder with its name in the field;
-        // the next one opens it.
-        for (int attempt = 0; attempt < 3 && ! waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 3); ++attempt)
-            runTool ({ "xdotool", "key", "Return" });
+        // the second one, where the dialog still shows, opens it.
+        if (! waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 10))
+        {
+            ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+        }
 
-        ASSERT_TRUE (windowPlace (chooserTitle).isEmpty()) << "the file dialog stays";
+        ASSERT_TRUE (waitFor ([&] { return windowPlace (chooserTitle).isEmpty(); }, 60)) << "the file dialog stays";
     }
 
     static constexpr const char* video = "fam(Video)[0x1].";
@@ -147,10 +149,10 @@ TEST_F (TitlerPresetsRoad, TextShowsTheTitlersTextOverTheMasterOutput)
 {
     ASSERT_NO_FATAL_FAILURE (startVideo());
 
-    for (int attempt = 0; attempt < 3 && ! readPlaces()["videoMaster"].visible; ++attempt)
-        if (click (readPlaces()["videobarPosition"]))
-            waitFor ([&] { return readPlaces()["videoMaster"].visible; }, 15);
-    ASSERT_TRUE (readPlaces()["videoMaster"].visible) << "the video bar does not show";
+    // VIDEO in the toolbar, once the program's start is done, once.
+    ASSERT_TRUE (waitUntilInitialised());
+    ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoMaster"].visible; }, 60)) << "the video bar does not show";
     ASSERT_TRUE (waitFor ([&] { const auto share = brightShareOfMaster(); return share >= 0.0 && share < 0.001; }, 30))
         << "the master is not dark without sources: " << brightShareOfMaster();
 

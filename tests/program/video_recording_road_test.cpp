@@ -43,29 +43,19 @@ protected:
         return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
     }
 
-    /** Opens the list right of the setting's caption on the page that shows and picks the
-        choice. The program lets the list's first click pass right after the page shows, on a
-        loaded machine, and tells nothing of being ready: that click is made again after a
-        while. */
+    /** Opens the list right of the setting's caption on the page that shows, once nothing holds
+        the program modal (the dump lists no modal component: a menu still closing takes the
+        click), once, and picks the choice. */
     bool choose (const juce::String& caption, const juce::String& choice)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            const auto lines = lastBlockLines ("preferencesText\t" + caption + "\t");
+        const auto lines = lastBlockLines ("preferencesText\t" + caption + "\t");
 
-            if (lines.isEmpty())
-                return false;
+        if (lines.isEmpty() || ! waitFor ([&] { return lastBlockLines ("modalComponent\t").isEmpty(); }, 60))
+            return false;
 
-            const auto label = placeOf (lines[0]);
-
-            if (click ({ label.x + label.width + 40, label.y, 20, label.height, true })
-                && waitFor ([&] { return readMenuItems().count (choice) > 0; }, 20) && click (readMenuItems()[choice]))
-                return true;
-
-            runTool ({ "xdotool", "key", "Escape" });
-        }
-
-        return false;
+        const auto label = placeOf (lines[0]);
+        return click ({ label.x + label.width + 40, label.y, 20, label.height, true })
+               && waitFor ([&] { return readMenuItems().count (choice) > 0; }, 60) && click (readMenuItems()[choice]);
     }
 
     /** Ctrl+comma in the main window hides the preferences again, as it showed them. */

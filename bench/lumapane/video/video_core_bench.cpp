@@ -1,6 +1,8 @@
 // The render core's costs against its targets: an idle core at most 2 % of one core; a 1280 x 720
 // master with one source plane, paced at 60 frames a second, at most 2 cores (llvmpipe's threads
-// included); 100,000 messages from three producers at most 50 ms of the draining thread's time.
+// included); a message half a period after a frame carried out within 8 ms, its frame 12 to 25 ms
+// after the frame before; 100,000 messages from three producers at most 50 ms of the draining
+// thread's time.
 // Run on an X server (scripts/own-display.sh); GL is Mesa's llvmpipe there.
 #include "BenchSmoke.h"
 
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <time.h>
@@ -135,6 +138,7 @@ public:
     void frameStarted (const Ogre::FrameEvent&) override
     {
         started = juce::Time::getMillisecondCounterHiRes();
+        lastFrameStart = started;
         // A moving edge, so that every upload is a new picture.
         ++frame;
         std::fill (picture.begin(), picture.end(), 0xff000000u | (std::uint32_t) (frame & 0xff));
@@ -145,6 +149,15 @@ public:
     {
         const std::lock_guard<std::mutex> guard (lock);
         frameTimes.push_back (juce::Time::getMillisecondCounterHiRes() - started);
+    }
+
+    bool update (bool force) override { return video::CoreRenderTree::update (force) || everyFrameDue; }
+
+    bool processMessage (const video::ControlMessage& message) override
+    {
+        if (message.getKind() == video::ControlMessage::InputAlpha)
+            lastApplied = juce::Time::getMillisecondCounterHiRes();
+        return video::CoreRenderTree::processMessage (message);
     }
 
     void release() override
@@ -169,6 +182,10 @@ public:
     std::vector<std::uint32_t> picture;
     double started = 0;
     int frame = 0;
+    /** Every period's frame is due, as a playing picture makes it. */
+    std::atomic<bool> everyFrameDue { false };
+    /** When the last frame started and the last InputAlpha message was carried out. */
+    std::atomic<double> lastFrameStart { 0 }, lastApplied { 0 };
 };
 
 void idleCore (benchmark::State& state)
@@ -231,6 +248,7 @@ void pacedMaster (benchmark::State& state)
     core.start();
     while (! core.isReady())
         pump (10);
+    tree->everyFrameDue = true;
     core.requestRender();
     pump (1000);
 
@@ -256,6 +274,88 @@ void pacedMaster (benchmark::State& state)
     state.counters["frames_per_second"] = fps;
     state.counters["median_frame_ms"] = tree->medianFrameMs();
     core.stop();
+}
+
+/** A message posted half a period after a frame while the master is paced: how long it waits to
+    be carried out (target: under 8 ms) and when the frame that shows it comes after the frame
+    before (target: 12 to 25 ms; a frame the message brought itself would come about 9 ms after). */
+void messageMidPeriod (benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    Windows windows;
+    SourcePlaneTree* tree = nullptr;
+    video::Core core ([&] (video::Core& owner, video::DataSourceRegistrar& registrar)
+    {
+        auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
+        tree = made.get();
+        return made;
+    });
+    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+    core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
+    core.start();
+    while (! core.isReady())
+        pump (10);
+    tree->everyFrameDue = true;
+    core.requestRender();
+    pump (300);
+
+    const int rounds = bench_support::isSmokeRun() ? 5 : 100;
+    std::vector<double> waits, gaps;
+
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    // The tree's timers run on the message loop: it is pumped while the bench waits.
+    const auto waitUntil = [&] (const std::function<bool()>& condition)
+    {
+        const double end = now() + 2000.0;
+        while (! condition() && now() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        return condition();
+    };
+
+    for (auto _ : state)
+    {
+        waits.clear();
+        gaps.clear();
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            const double frameBefore = tree->lastFrameStart;
+            if (! waitUntil ([&] { return tree->lastFrameStart > frameBefore; }))
+            {
+                state.SkipWithError ("no frame came");
+                break;
+            }
+            const double previousFrame = tree->lastFrameStart;
+            while (now() < previousFrame + 8.0)
+                std::this_thread::yield();
+
+            const double appliedBefore = tree->lastApplied;
+            const double posted = now();
+            core.postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+            if (! waitUntil ([&] { return tree->lastApplied > appliedBefore; }))
+                break;
+            const double applied = tree->lastApplied;
+            if (! waitUntil ([&] { return tree->lastFrameStart > applied; }))
+                break;
+            waits.push_back (applied - posted);
+            gaps.push_back (tree->lastFrameStart - previousFrame);
+        }
+    }
+
+    core.stop();
+    if (waits.empty())
+    {
+        state.SkipWithError ("no message was carried out");
+        return;
+    }
+    std::sort (waits.begin(), waits.end());
+    std::sort (gaps.begin(), gaps.end());
+    state.counters["rounds"] = (double) waits.size();
+    state.counters["apply_median_ms"] = waits[waits.size() / 2];
+    state.counters["apply_max_ms"] = waits.back();
+    state.counters["frame_gap_min_ms"] = gaps.front();
+    state.counters["frame_gap_median_ms"] = gaps[gaps.size() / 2];
+    state.counters["frame_gap_max_ms"] = gaps.back();
 }
 
 void messagesFromThreeProducers (benchmark::State& state)
@@ -303,4 +403,5 @@ void messagesFromThreeProducers (benchmark::State& state)
 
 BENCHMARK (idleCore)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (pacedMaster)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (messageMidPeriod)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (messagesFromThreeProducers)->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include "Core.h"
 
+#include "ThreadStop.h"
 #include "VideoTextureManager.h"
 
 #include "core/PrivateFolder.h"
@@ -59,7 +60,7 @@ Core::Core (const TreeMaker& makeTree, maquillage::DataSourceRegistry* registry)
 
 Core::~Core()
 {
-    stopThread (1000);
+    stopAndJoin (*this);
     renderTree.reset();
     registrar.reset();
     messages.clear();
@@ -119,7 +120,7 @@ void Core::start()
 void Core::stop()
 {
     renderTree->stopSources();
-    stopThread (stopTimeoutMs);
+    stopAndJoin (*this);
     messages.clear();
 }
 

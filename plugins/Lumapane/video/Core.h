@@ -48,7 +48,6 @@ public:
     using TreeMaker = std::function<std::unique_ptr<CoreRenderTree> (Core&, DataSourceRegistrar&)>;
 
     static constexpr int slotCount = 10;
-    static constexpr int stopTimeoutMs = 10000;
 
     /** A core whose registrar registers its lists in `registry` (none when null). */
     explicit Core (maquillage::DataSourceRegistry* registry = nullptr);

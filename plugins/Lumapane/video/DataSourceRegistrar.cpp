@@ -3,6 +3,7 @@
 #include "CaptureDevices.h"
 #include "ControlMessage.h"
 #include "Core.h"
+#include "ThreadStop.h"
 
 #include "maquillage/DataSourceRegistry.h"
 
@@ -163,9 +164,7 @@ public:
 
     ~CameraCheck() override
     {
-        signalThreadShouldExit();
-        notify();
-        stopThread (5000);
+        stopAndJoin (*this);
         cancelPendingUpdate();
     }
 

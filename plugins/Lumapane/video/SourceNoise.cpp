@@ -1,5 +1,6 @@
 #include "SourceNoise.h"
 
+#include "ThreadStop.h"
 #include "VideoTextureManager.h"
 
 #include <OgreHardwarePixelBuffer.h>
@@ -33,7 +34,7 @@ SourceNoise::SourceNoise() : juce::Thread ("video::SourceNoise")
 
 SourceNoise::~SourceNoise()
 {
-    stopThread (1000);
+    stopAndJoin (*this);
     releaseTexture();
 }
 
@@ -60,7 +61,7 @@ bool SourceNoise::activate (const juce::String& address)
 {
     // A second activation starts over with a new picture; the first one's texture and thread
     // are let go first.
-    stopThread (1000);
+    stopAndJoin (*this);
     releaseTexture();
 
     textureName = address;

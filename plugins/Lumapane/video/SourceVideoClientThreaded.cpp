@@ -36,7 +36,7 @@ SourceVideoClientThreaded::~SourceVideoClientThreaded()
 {
     if (pool != nullptr)
     {
-        pool->stopPool (2000);
+        pool->stopPool();
         pool->closeAll();
         pool.reset();
     }
@@ -55,7 +55,7 @@ bool SourceVideoClientThreaded::hasSecondBlockCache() const noexcept
 bool SourceVideoClientThreaded::close()
 {
     if (pool != nullptr && pool->isPoolRunning())
-        pool->stopPool (2000);
+        pool->stopPool();
     return true;
 }
 

@@ -54,8 +54,8 @@ public:
     virtual double getPreparedTime() const = 0;
     /** The seek target when there is one, else the time of the last decoded picture. */
     virtual double getPosition() const = 0;
-    /** Stops the server's own thread, waiting at most the given time. */
-    virtual void stopServerThread (int timeoutMs) = 0;
+    /** Stops the server's own thread and waits until it has ended. */
+    virtual void stopServerThread() = 0;
     virtual bool isServerThreadRunning() const = 0;
 };
 

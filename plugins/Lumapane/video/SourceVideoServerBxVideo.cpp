@@ -2,6 +2,7 @@
 
 #include "video/AvWrapper.h"
 #include "video/SourceVideoClientImageCache.h"
+#include "video/ThreadStop.h"
 
 #include "media/AvWrapper.h"
 #include "media/FfmpegDecoding.h"
@@ -94,11 +95,16 @@ SourceVideoServerBxVideo::SourceVideoServerBxVideo (int format, int)
 
 SourceVideoServerBxVideo::~SourceVideoServerBxVideo()
 {
-    stopThread (100);
+    stopAndJoin (*this);
     freeCodecObjects();
     freeKept();
     reset();
     av_packet_free (&packet);
+}
+
+void SourceVideoServerBxVideo::stopServerThread()
+{
+    stopAndJoin (*this);
 }
 
 void SourceVideoServerBxVideo::reset()

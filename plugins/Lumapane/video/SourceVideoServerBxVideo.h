@@ -75,7 +75,7 @@ public:
     void setPreparedTime (double ms) override { preparedTime = ms; }
     double getPreparedTime() const override { return preparedTime; }
     double getPosition() const override;
-    void stopServerThread (int timeoutMs) override { stopThread (timeoutMs); }
+    void stopServerThread() override;
     bool isServerThreadRunning() const override { return isThreadRunning(); }
 
     /** Frame time in ms of a timestamp in stream ticks, in the file's own time base. */

@@ -3,6 +3,7 @@
 #include "video/SourceVideoClientImageCache.h"
 #include "video/SourceVideoClientThreaded.h"
 #include "video/SourceVideoServerBxVideo.h"
+#include "video/ThreadStop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +24,14 @@ SourceVideoServerPool::SourceVideoServerPool (SourceVideoClientThreaded& owner, 
 
 SourceVideoServerPool::~SourceVideoServerPool()
 {
-    stopThread (2000);
+    stopPool();
     for (auto& s : servers)
         s.reset();
+}
+
+void SourceVideoServerPool::stopPool()
+{
+    stopAndJoin (*this);
 }
 
 SourceVideoServer* SourceVideoServerPool::getServer (int slot) const noexcept
@@ -72,7 +78,7 @@ void SourceVideoServerPool::closeAll()
     for (auto& s : servers)
         if (s != nullptr)
         {
-            s->stopServerThread (1000);
+            s->stopServerThread();
             s->close();
         }
 
@@ -228,7 +234,7 @@ void SourceVideoServerPool::run()
 
     for (auto& s : servers)
         if (s != nullptr && s->isServerThreadRunning())
-            s->stopServerThread (1000);
+            s->stopServerThread();
 }
 
 void SourceVideoServerPool::runPass()

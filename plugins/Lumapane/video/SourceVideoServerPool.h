@@ -51,7 +51,8 @@ public:
 
     /** Starts the thread (or wakes it when it runs). */
     void startPool() { if (isThreadRunning()) notify(); else startThread (juce::Thread::Priority::normal); }
-    bool stopPool (int timeoutMs) { return stopThread (timeoutMs); }
+    /** Asks the thread to end and waits until it has (its servers' threads ended first). */
+    void stopPool();
     bool isPoolRunning() const { return isThreadRunning(); }
     void wake() { notify(); }
 

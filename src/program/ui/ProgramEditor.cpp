@@ -411,7 +411,8 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
     if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
         lines.add ("focusedTextEditor\t" + place (focused->getScreenBounds()));
 
-    // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h".
+    // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h", and for
+    // each one that is open "browserTreeItemOpen<TAB>name".
     std::function<void (juce::Component&)> visitTrees = [&] (juce::Component& component) {
         for (int i = 0; i < component.getNumChildComponents(); ++i)
         {
@@ -431,7 +432,12 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
                         area = area.withRight (shownArea.getRight());
 
                         if (shownArea.contains (area.getCentre()))
+                        {
                             lines.add ("browserTreeItem\t" + item->getUniqueName() + "\t" + place (area));
+
+                            if (item->isOpen())
+                                lines.add ("browserTreeItemOpen\t" + item->getUniqueName());
+                        }
                     }
             }
 
@@ -593,6 +599,18 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
                     lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + place (*button));
             });
     }
+}
+
+/** The components that hold the program modal now, a menu, a dialog or a progress window, the
+    innermost last ("modalComponent\t<name>"): while any is listed, a click on the main window is
+    not the main window's. */
+void collectModalLines (juce::StringArray& lines)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* component = modal.getModalComponent (i))
+            lines.add ("modalComponent\t" + component->getName().replaceCharacters ("\t\n\r", "   "));
 }
 
 /** The reasons on screen why a drop was not taken: "dropRefusal\t<text>\t<x> <y> <w> <h>",
@@ -891,6 +909,7 @@ private:
             collectPreferencesLines (lines);
             collectUploadLines (editor, lines);
             collectDropRefusalLines (lines);
+            collectModalLines (lines);
         }
 
         writeTexts (! lines.isEmpty());

@@ -79,6 +79,7 @@ bool TestRenderTree::updateWindows()
 
 bool TestRenderTree::update (bool force)
 {
+    ++updates;
     return video::CoreRenderTree::update (force) || ! treePlanes;
 }
 

@@ -58,6 +58,8 @@ public:
     std::atomic<int> slowFrameMs { 0 };
     std::atomic<bool> messagesChangeThePicture { true };
     std::atomic<int> layoutChanges { 0 };
+    /** The tree's updates so far: one in each iteration of the render loop that may draw. */
+    std::atomic<int> updates { 0 };
     juce::String glRenderer, glVendor;
     juce::String adapterTextOnRenderThread;
 

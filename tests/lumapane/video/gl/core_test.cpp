@@ -2,6 +2,7 @@
 
 #include "video/GraphicsAdapter.h"
 #include "video/RenderSystem.h"
+#include "video/ThreadStop.h"
 
 #include "trace/Trace.h"
 #include "trace/Traces.h"
@@ -101,7 +102,7 @@ TEST_F (VideoCore, StartsTheRenderThreadOnTheNativeWindowsAndBecomesReadyThrough
 
     const auto stopping = std::chrono::steady_clock::now();
     core->stop();
-    EXPECT_LT (std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds (video::Core::stopTimeoutMs));
+    EXPECT_LT (std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds (video::threadStopReportMs));
     EXPECT_FALSE (core->isThreadRunning());
     EXPECT_FALSE (core->isRendering());
     EXPECT_EQ (core->getStatusText(), "");
@@ -236,6 +237,25 @@ TEST_F (VideoCore, StoppingARunningCoreDropsWhatItsQueuesHeld)
     core->stop();
     EXPECT_TRUE (core->areQueuesEmpty());
     EXPECT_EQ (held->getReferenceCount(), 1) << "the queued messages are destroyed";
+}
+
+// A stop while the render thread is in a frame longer than any timeout waits for that frame and
+// the thread's end: the thread is never killed halfway (its engine and windows half torn down,
+// the tree deleted under it).
+TEST_F (VideoCore, AStopDuringALongFrameWaitsForTheRenderThreadToEnd)
+{
+    startAndWaitUntilReady (*core);
+    core->requestRender();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree().frameStarts().empty(); }, 20000));
+
+    // Longer than the framework's own stop timeout this core used to give (10 s).
+    tree().slowFrameMs = 11000;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().slowFrameMs == 0; }, 20000)) << "no frame took the long time";
+    core->stop();
+
+    EXPECT_FALSE (core->isThreadRunning());
+    EXPECT_EQ (tree().frameEnds().size(), tree().frameStarts().size()) << "the long frame was cut short";
+    EXPECT_EQ (core->getEngineRoot(), nullptr) << "the render thread did not shut its engine down";
 }
 
 // Sources given before the start wait for it; the last one for a slot counts.

@@ -20,6 +20,7 @@
 #include <OgreViewport.h>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace zindo::test
@@ -86,9 +87,15 @@ protected:
 class CountedSource : public video::SourceEmpty
 {
 public:
-    CountedSource() { live().insert (this); }
+    CountedSource()
+    {
+        const std::lock_guard<std::mutex> guard (lock());
+        live().insert (this);
+    }
+
     ~CountedSource() override
     {
+        const std::lock_guard<std::mutex> guard (lock());
         if (live().erase (this) == 0)
             ++doubleDeletions();
     }
@@ -97,6 +104,33 @@ public:
     void setPosition (double milliseconds) override { position = milliseconds; }
 
     double position = -2;
+
+    /** The sources alive now: made here while the render thread deletes others. */
+    static size_t liveCount()
+    {
+        const std::lock_guard<std::mutex> guard (lock());
+        return live().size();
+    }
+
+    static void forgetAll()
+    {
+        const std::lock_guard<std::mutex> guard (lock());
+        live().clear();
+        doubleDeletions() = 0;
+    }
+
+    static int deletedTwice()
+    {
+        const std::lock_guard<std::mutex> guard (lock());
+        return doubleDeletions();
+    }
+
+private:
+    static std::mutex& lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
     static std::set<const CountedSource*>& live()
     {
@@ -566,15 +600,14 @@ TEST_F (RenderTreeMessages, EveryChannelFollowsTheMediaTimeOfItsOwnNumber)
 
 TEST_F (RenderTreeMessages, AMessagesSourceIsDeletedOnceWhetherItIsShownOrNot)
 {
-    CountedSource::live().clear();
-    CountedSource::doubleDeletions() = 0;
+    CountedSource::forgetAll();
 
     // Messages the render thread never handles: the queues emptied at stop delete their sources.
     for (int i = 0; i < 100; ++i)
         core->postMessage ({ 0, ControlMessage::ChannelSource, video::SourceHandle::owning (std::make_unique<CountedSource>()) });
-    EXPECT_EQ (CountedSource::live().size(), 100u);
+    EXPECT_EQ (CountedSource::liveCount(), 100u);
     core->stop();
-    EXPECT_TRUE (CountedSource::live().empty());
+    EXPECT_EQ (CountedSource::liveCount(), 0u);
 
     // A thousand while rendering: shown ones replace one another, unshown ones (no such
     // channel) go with their messages, and the last shown one goes with the tree.
@@ -587,7 +620,7 @@ TEST_F (RenderTreeMessages, AMessagesSourceIsDeletedOnceWhetherItIsShownOrNot)
         if (i % 50 == 0)
             onRenderThread ([] {});
     }
-    onRenderThread ([&] { EXPECT_LE (CountedSource::live().size(), 1u); });
+    onRenderThread ([&] { EXPECT_LE (CountedSource::liveCount(), 1u); });
 
     // A lent source is never deleted by its message.
     onRenderThread ([&]
@@ -601,8 +634,8 @@ TEST_F (RenderTreeMessages, AMessagesSourceIsDeletedOnceWhetherItIsShownOrNot)
         core->postMessage ({ 0, ControlMessage::ChannelSource, video::SourceHandle::owning (std::make_unique<CountedSource>()) });
     core->stop();
     core.reset();
-    EXPECT_TRUE (CountedSource::live().empty());
-    EXPECT_EQ (CountedSource::doubleDeletions(), 0);
+    EXPECT_EQ (CountedSource::liveCount(), 0u);
+    EXPECT_EQ (CountedSource::deletedTwice(), 0);
 }
 
 } // namespace

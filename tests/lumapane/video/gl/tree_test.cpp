@@ -310,38 +310,38 @@ TEST_F (RenderTreePictures, AnIdleOutputKeepsItsPictureWithoutDrawingUntilAWindo
     };
     const auto isRed = [] (std::uint32_t pixel) { return ((pixel >> 16) & 0xff) > 200 && ((pixel >> 8) & 0xff) < 40 && (pixel & 0xff) < 40; };
 
-    // Once the selected transition's variants are linked (each job's wake-up links one) and the
-    // last job's batch is drawn in full, nothing changes.
-    runMessageLoopFor (1500);
-    for (int pending = -1, iteration = 0; pending != 0 && iteration < 40; ++iteration)
+    // Once the selected transition's variants are linked (each iteration links one) and the last
+    // batch is drawn in full, nothing changes: the timer's frames go on and draw nothing. A
+    // loaded machine takes longer to get there; it gets there.
+    int pending = -1;
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+    {
         onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
-    runMessageLoopFor (700);
-    EXPECT_TRUE (isRed (shownCentre())) << std::hex << shownCentre();
-    const int drawn = masterDraws.draws, previewDrawn = previewDraws.draws;
-    const auto framesBefore = tree().frameStarts().size();
-    runMessageLoopFor (1600);
+        return pending == 0;
+    }, 30000)) << pending << " variants left";
 
-    EXPECT_GE (tree().frameStarts().size(), framesBefore + 2) << "timer 0's frames go on";
-    EXPECT_EQ (masterDraws.draws, drawn) << "an idle frame draws nothing";
-    EXPECT_EQ (previewDraws.draws, previewDrawn) << "an idle frame draws nothing";
+    const auto idleFrames = [&]
+    {
+        const int drawn = masterDraws.draws, previewDrawn = previewDraws.draws;
+        const auto framesBefore = tree().frameStarts().size();
+        runMessageLoopUntil ([&] { return tree().frameStarts().size() >= framesBefore + 2; }, 10000);
+        return tree().frameStarts().size() >= framesBefore + 2 && masterDraws.draws == drawn && previewDraws.draws == previewDrawn;
+    };
+    EXPECT_TRUE (runMessageLoopUntil (idleFrames, 30000)) << "the timer's frames go on and, idle, draw nothing";
     EXPECT_TRUE (isRed (shownCentre())) << "the picture stays " << std::hex << shownCentre();
+    const int drawn = masterDraws.draws, previewDrawn = previewDraws.draws;
 
     // A window over the master, gone again: the master lost its picture and is drawn again from
     // what the render textures kept; the preview, not exposed, is not.
     const auto cover = ::XCreateSimpleWindow (display, topLevel, 0, 0, 320, 180, 0, 0, 0x00ff00);
     ::XMapRaised (display, cover);
     ::XSync (display, False);
-    runMessageLoopFor (100);
     ::XDestroyWindow (display, cover);
     ::XSync (display, False);
 
-    for (int waited = 0; waited < 3000 && masterDraws.draws == drawn; waited += 50)
-        runMessageLoopFor (50);
-
-    runMessageLoopFor (100);
-    EXPECT_GT (masterDraws.draws, drawn) << "an exposed window is drawn again";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return masterDraws.draws > drawn; }, 30000)) << "an exposed window is drawn again";
     EXPECT_EQ (previewDraws.draws, previewDrawn);
-    EXPECT_TRUE (isRed (shownCentre())) << std::hex << shownCentre();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return isRed (shownCentre()); }, 10000)) << std::hex << shownCentre();
 
     onRenderThread ([&]
     {
@@ -357,24 +357,30 @@ TEST_F (RenderTreeWindows, TheSelectedTransitionsVariantsAreLinkedOneAnIteration
     auto* mixer = dynamic_cast<video::MixerPlane*> (tree().getPlane (video::CoreRenderTree::masterWindow));
     ASSERT_NE (mixer, nullptr);
 
-    // Past the frames right after ready, each job's wake-up is one iteration of the loop, with
-    // the tree's update.
-    runMessageLoopFor (1500);
-    int pending = -1, before = -1;
+    // Each iteration of the loop that may draw updates the tree once, and each update links one
+    // variant: read together on the render thread, the variants left never fall by more than the
+    // updates since the last look, however many a loaded machine's timers add between two looks.
+    int pending = -1, updates = 0;
     onRenderThread ([&]
     {
         mixer->setShaderUri ("brelvox_transition_push/");
         pending = mixer->getPendingVariantCount();
+        updates = tree().updates;
     });
     EXPECT_EQ (pending, 16);
 
-    for (int iteration = 0; iteration < 40 && pending > 0; ++iteration)
+    EXPECT_TRUE (runMessageLoopUntil ([&]
     {
-        before = pending;
-        onRenderThread ([&] { pending = mixer->getPendingVariantCount(); });
+        const int before = pending, updatesBefore = updates;
+        onRenderThread ([&]
+        {
+            pending = mixer->getPendingVariantCount();
+            updates = tree().updates;
+        });
         EXPECT_GE (before - pending, 0);
-        EXPECT_LE (before - pending, 1) << "one variant an iteration";
-    }
+        EXPECT_LE (before - pending, updates - updatesBefore) << "one variant an iteration";
+        return pending == 0;
+    }, 30000)) << pending << " variants left";
 
     EXPECT_EQ (pending, 0);
     onRenderThread ([&]
