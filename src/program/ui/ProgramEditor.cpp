@@ -820,8 +820,9 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
 }
 
 /** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
-    <visible>" in screen coordinates. componentShowing: whether the component itself shows; a
-    child shows when it is visible inside a showing parent. */
+    <visible>" in screen coordinates, and after a sampler pad's title its name whole
+    ("padTitle\t<id>\t<name>", empty for an empty pad). componentShowing: whether the component
+    itself shows; a child shows when it is visible inside a showing parent. */
 void collectLayoutLines (juce::Component& component, bool componentShowing, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -835,6 +836,10 @@ void collectLayoutLines (juce::Component& component, bool componentShowing, juce
             lines.add (layoutChild->getComponentID() + " " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
                        + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " "
                        + (showing ? "true" : "false"));
+
+            if (layoutChild->getComponentID().endsWith ("-PadTitle"))
+                if (auto* title = dynamic_cast<juce::Button*> (layoutChild->getContentComponent()))
+                    lines.add ("padTitle\t" + layoutChild->getComponentID() + "\t" + title->getButtonText().replaceCharacters ("\t\n\r", "   "));
         }
 
         collectLayoutLines (*child, showing, lines);
