@@ -74,6 +74,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace brelvox
 {
@@ -1976,7 +1977,16 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
     auto* store = program::getSettingsManager();
 
     // Going back to two decks asks the desk first (decks C and D may be playing).
-    const auto setDeckMode = [] (int mode) { velqa::writeSettingFlag (mode == 1); };
+    // The desk's relayouts the switch asks for run once, when it is done.
+    const auto setDeckMode = [this] (int mode)
+    {
+        std::optional<maquillage::LayoutManager::DeferredLayout> relayout;
+
+        if (layoutManager != nullptr)
+            relayout.emplace (*layoutManager);
+
+        velqa::writeSettingFlag (mode == 1);
+    };
 
     if (id >= openRecentCollection && id < openRecentCollection + 8)
     {
@@ -2212,7 +2222,15 @@ void ProgramEditor::switchLine (int line)
         }
     }
 
-    runScript (line == 0 ? "togglePlayerSampler(true)" : "togglePlayerSampler(false)");
+    {
+        // The line's relayouts run once, when the switch is done.
+        std::optional<maquillage::LayoutManager::DeferredLayout> relayout;
+
+        if (layoutManager != nullptr)
+            relayout.emplace (*layoutManager);
+
+        runScript (line == 0 ? "togglePlayerSampler(true)" : "togglePlayerSampler(false)");
+    }
 
     if (auto* store = program::getSettingsManager())
         store->setProperty (line == 0 ? velqa::BrelvoxSettingsProvider::playerCEnabled : velqa::BrelvoxSettingsProvider::playerDEnabled,
