@@ -10,7 +10,9 @@
 # tracks the browser lists at the end (the import ran while the probes did).
 #
 #   bench/program/message-thread-block.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: SECONDS_PROBED (30), SIZE (1920x1080), KEEP=1 keeps the work folder.
+# Environment: SECONDS_PROBED (30), SIZE (1920x1080), KEEP=1 keeps the work folder, IMPORT=0
+# leaves the folder's drop out (the deck modes alone), MODES=0 the deck modes (the import alone),
+# DIAGNOSTICS=0 holds the program's layout dump and control log still while the probes run.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
@@ -97,18 +99,32 @@ xdotool mousemove 1 1
 # drags would cross in the window's one drag state), its import and analyses going on while the
 # probes run, then the deck modes.
 read -r lx ly <<<"$(centre_of centerCollectionZone)"
-"$work/xdnd-drop" "$window" $((lx - X)) $((ly - Y)) "$work/crate" 2>>"$work/xdnd.log" || say "the folder's drop was not answered"
+if [ "${IMPORT:-1}" != 0 ]; then
+  "$work/xdnd-drop" "$window" $((lx - X)) $((ly - Y)) "$work/crate" 2>>"$work/xdnd.log" || say "the folder's drop was not answered"
+fi
+# The places are read before the probes: the mode buttons stay where they are in both modes.
+read -r qx qy <<<"$(centre_of quadDecksButton)"
+read -r dx dy <<<"$(centre_of dualDecksButton)"
+read -r px py <<<"$(centre_of peakviewA)"
+[ -n "${px:-}" ] || read -r px py <<<"$(centre_of playerDropZoneA)"
+# DIAGNOSTICS=0 holds the program's layout dump and control log still while the probes run (the
+# program as a user runs it: those passes are the diagnostics' own work on the message thread).
+if [ "${DIAGNOSTICS:-1}" = 0 ]; then
+  : >"$work/control.log.pause"
+  wait_logged diagnosticsPaused true 10 || say "the diagnostics did not hold still"
+fi
 (
+  [ "${MODES:-1}" != 0 ] || exit 0
   for _ in $(seq $((probed / 4 + 1))); do
-    read -r qx qy <<<"$(centre_of quadDecksButton)"; xdotool mousemove "$qx" "$qy" click 1 mousemove 1 1; sleep 2
-    read -r dx dy <<<"$(centre_of dualDecksButton)"; xdotool mousemove "$dx" "$dy" click 1 mousemove 1 1; sleep 2
+    xdotool mousemove "$qx" "$qy" click 1 mousemove 1 1; sleep 2
+    xdotool mousemove "$dx" "$dy" click 1 mousemove 1 1; sleep 2
   done
 ) &
 actions_pid=$!
 
-read -r px py <<<"$(centre_of peakviewA)"
-[ -n "${px:-}" ] || read -r px py <<<"$(centre_of playerDropZoneA)"
 result="$("$work/xdnd-hover" "$probed" "$px" "$py")"
+rm -f "$work/control.log.pause"
+[ "${DIAGNOSTICS:-1}" = 0 ] && { wait_logged diagnosticsPaused false 10; sleep 1; }
 rows="$(tr -d '\r' <"$work/layout.txt" | awk '/^$/ { n = 0 } /^browserTrackRow\t/ { n++ } END { print n + 0 }')"
-echo "message thread while two decks play and the DJ acts ($size, $probed s): $result; browser rows at the end $rows; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "message thread while two decks play and the DJ acts ($size, $probed s, import ${IMPORT:-1}, modes ${MODES:-1}, diagnostics ${DIAGNOSTICS:-1}): $result; browser rows at the end $rows; load $(cut -d' ' -f1-3 /proc/loadavg)"
 exit 0

@@ -150,6 +150,20 @@ void getProperty (v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>
         auto& shown = component->getDisplayed();
         const auto property = propertyOf (info.Data());
 
+        // A place or size read sees the layout updates gathered so far.
+        switch (property)
+        {
+            case x: case animatedX: case y: case animatedY: case width: case animatedWidth:
+            case height: case animatedHeight: case xRelativeToScreen: case yRelativeToScreen:
+                if (auto* manager = layoutManager())
+                    manager->runDeferredLayout();
+                break;
+            default: break;
+        }
+
+        if (componentOf (info.Holder()) != component)
+            return; // the layout took the component away
+
         switch (property)
         {
             case text: result.Set (toV8 (isolate, component->getText())); return;

@@ -240,6 +240,29 @@ public:
     bool areLayoutUpdatesSuspended() const noexcept { return layoutUpdatesSuspended; }
     void setLayoutUpdatesSuspended (bool suspended) noexcept { layoutUpdatesSuspended = suspended; }
 
+    /** While one of these lives, the layout updates a burst of style changes asks for (each of
+        a script's property writes lays out its surroundings) are gathered and run once when the
+        last one ends: each component asked for once, none under another one asked for. A script
+        reading a component's place or size, and an animated update, run the gathered ones first,
+        so what is read and shown is what the updates one by one would have given. */
+    struct DeferredLayout
+    {
+        explicit DeferredLayout (LayoutManager& m) : manager (m) { ++manager.layoutDeferrals; }
+        ~DeferredLayout()
+        {
+            if (--manager.layoutDeferrals == 0)
+                manager.runDeferredLayout();
+        }
+
+        DeferredLayout (const DeferredLayout&) = delete;
+        DeferredLayout& operator= (const DeferredLayout&) = delete;
+
+        LayoutManager& manager;
+    };
+
+    /** Runs the layout updates gathered so far (see DeferredLayout). */
+    void runDeferredLayout();
+
     /** Builds the elements of the XML text as the last children of the component with that
         id, before it or after it (every top-level element at the same index, so they end in
         reverse order). Nothing for an unknown id or text that does not parse. */
@@ -530,6 +553,9 @@ private:
     juce::OwnedArray<LayoutComponent> desktopComponents;
     juce::Array<LayoutComponent*> desktopParents;
     bool layoutUpdatesSuspended = false;
+    int layoutDeferrals = 0;
+    bool runningDeferredLayout = false;
+    juce::Array<juce::Component::SafePointer<LayoutComponent>> deferredLayouts;
     bool componentMotionPrevented = false;
     bool animationsEnabled = true;
     juce::ComponentAnimator animator;

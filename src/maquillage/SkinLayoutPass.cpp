@@ -3,6 +3,7 @@
 #include "maquillage/LayoutManager.h"
 #include "maquillage/SizeResolution.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace maquillage
@@ -27,6 +28,19 @@ void LayoutManager::updateComponentLayout (LayoutComponent* component, bool anim
 
     if (layoutUpdatesSuspended)
         return;
+
+    if (layoutDeferrals > 0 && ! runningDeferredLayout)
+    {
+        if (! animate)
+        {
+            if (component != nullptr && ! deferredLayouts.contains (component))
+                deferredLayouts.add (component);
+
+            return;
+        }
+
+        runDeferredLayout();
+    }
 
     if (component != nullptr && host != nullptr && component->getPeer() == host->getPeer() && ! host->isShowing())
         return;
@@ -54,6 +68,31 @@ void LayoutManager::updateComponentLayout (LayoutComponent* component, bool anim
             layoutComponent (window, animate, rootComponent.get(), false, 0);
             layoutChildren (*window, true, animate, 0);
         }
+    }
+}
+
+void LayoutManager::runDeferredLayout()
+{
+    if (runningDeferredLayout || deferredLayouts.isEmpty())
+        return;
+
+    juce::Array<LayoutComponent*> pending;
+
+    for (auto& p : deferredLayouts)
+        if (auto* c = p.getComponent())
+            pending.addIfNotAlreadyThere (c);
+
+    deferredLayouts.clear();
+    const juce::ScopedValueSetter<bool> running (runningDeferredLayout, true);
+
+    // A component under another one asked for is laid out with it.
+    for (auto* c : pending)
+    {
+        const auto underAnother = std::any_of (pending.begin(), pending.end(),
+                                               [c] (LayoutComponent* other) { return other != c && other->isParentOf (c); });
+
+        if (! underAnother)
+            updateComponentLayout (c, false);
     }
 }
 

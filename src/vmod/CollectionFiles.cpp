@@ -253,6 +253,176 @@ juce::File getOpenCollectionFile()
 
 void setFileChooser (FileChooserFunction chooser) { fileChooser() = std::move (chooser); }
 
+#if JUCE_MODAL_LOOPS_PERMITTED
+namespace
+{
+/** JUCE's own dialog for choosing several files to open, whose file name field also takes a typed
+    path.
+
+    JUCE makes that field read-only (the list's choice shows there). Here it takes the keyboard
+    when the dialog does (as it opens, and each time its window gets the keyboard back with
+    nothing else of it focused), so that a path can be typed at once; a click on it gives it the
+    keyboard too. A character typed into the read-only field makes it a field to type a path into;
+    Return on an existing file then takes that file and closes the dialog, on a folder shows that
+    folder, and Escape cancels. A new choice in the list makes the field the list's again. Until a
+    character is typed the field lets Return and Escape through to the dialog's buttons. The trace
+    tells the first time the field has the keyboard. Message thread. */
+class SeveralFilesDialog : private juce::KeyListener,
+                           private juce::FileBrowserListener,
+                           private juce::FocusChangeListener
+{
+public:
+    explicit SeveralFilesDialog (const FileChoice& choice)
+        : filter (choice.filter.containsNonWhitespaceChars() ? choice.filter : "*", {}, {}),
+          browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                       | juce::FileBrowserComponent::canSelectMultipleItems,
+                   choice.initial, &filter, nullptr),
+          box (choice.title, {}, browser, false, browser.findColour (juce::AlertWindow::backgroundColourId), *this)
+    {
+        field = findLast<juce::TextEditor> (browser);
+
+        if (field != nullptr)
+        {
+            field->addKeyListener (this);
+            field->onEscapeKey = [this] { box.exitModalState (0); };
+        }
+
+        browser.addListener (this);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    }
+
+    ~SeveralFilesDialog() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        browser.removeListener (this);
+
+        if (field != nullptr)
+            field->removeKeyListener (this);
+    }
+
+    /** Shows the dialog until it is closed; the files chosen, none when cancelled. */
+    juce::Array<juce::File> run()
+    {
+        juce::Array<juce::File> chosen;
+
+        if (! box.show())
+            return chosen;
+
+        if (typed != juce::File())
+            chosen.add (typed);
+        else
+            for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
+                chosen.add (browser.getSelectedFile (i));
+
+        return chosen;
+    }
+
+private:
+    /** The dialog window, which hands the keyboard it takes to the file field. */
+    class Box : public juce::FileChooserDialogBox
+    {
+    public:
+        Box (const juce::String& title, const juce::String& instructions, juce::FileBrowserComponent& browserToShow,
+             bool warnAboutOverwriting, juce::Colour background, SeveralFilesDialog& ownerToTell)
+            : juce::FileChooserDialogBox (title, instructions, browserToShow, warnAboutOverwriting, background), owner (ownerToTell)
+        {
+        }
+
+    private:
+        void focusGained (FocusChangeType) override
+        {
+            if (owner.field != nullptr && owner.field->isShowing())
+                owner.field->grabKeyboardFocus();
+        }
+
+        SeveralFilesDialog& owner;
+    };
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        // Only what the read-only field let pass comes here.
+        const auto character = key.getTextCharacter();
+
+        if (field == nullptr || ! field->isReadOnly() || character < ' ' || key.getModifiers().isCommandDown()
+            || key.getModifiers().isAltDown())
+            return false;
+
+        field->setReadOnly (false);
+        field->setText ({}, false);
+        field->insertTextAtCaret (juce::String::charToString (character));
+        field->onReturnKey = [this] { takeTypedPath(); };
+        return true;
+    }
+
+    void takeTypedPath()
+    {
+        const auto text = field->getText().trim();
+
+        if (text.isEmpty())
+            return;
+
+        const auto file = juce::File::isAbsolutePath (text) ? juce::File (text) : browser.getRoot().getChildFile (text);
+
+        if (file.isDirectory())
+        {
+            browser.setRoot (file);
+            field->setText ({}, false);
+        }
+        else if (file.existsAsFile())
+        {
+            typed = file;
+            box.exitModalState (1);
+        }
+    }
+
+    void selectionChanged() override
+    {
+        // A choice in the list shows in the field, which is the list's again.
+        if (field != nullptr && ! field->hasKeyboardFocus (false))
+            field->setReadOnly (true);
+    }
+
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (! told && focused != nullptr && focused == field.getComponent())
+        {
+            told = true;
+            trace::trace (trace::here(), "file dialog focused");
+        }
+    }
+
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override {}
+    void browserRootChanged (const juce::File&) override {}
+
+    /** The last component of the type inside the parent: in the browser, its file name field is
+        its last text editor. */
+    template <class Type>
+    static Type* findLast (juce::Component& parent)
+    {
+        Type* found = nullptr;
+
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* typedChild = dynamic_cast<Type*> (child))
+                found = typedChild;
+            else if (auto* deeper = findLast<Type> (*child))
+                found = deeper;
+        }
+
+        return found;
+    }
+
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    Box box;
+    juce::Component::SafePointer<juce::TextEditor> field;
+    juce::File typed;
+    bool told = false;
+};
+} // namespace
+#endif
+
 juce::Array<juce::File> chooseFiles (const FileChoice& choice)
 {
     if (fileChooser())
@@ -260,6 +430,9 @@ juce::Array<juce::File> chooseFiles (const FileChoice& choice)
 
     juce::Array<juce::File> chosen;
 #if JUCE_MODAL_LOOPS_PERMITTED
+    if (choice.kind == FileChoice::Kind::openSeveral && ! juce::FileChooser::isPlatformDialogAvailable())
+        return SeveralFilesDialog (choice).run();
+
     juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
     bool ok = false;
 

@@ -158,6 +158,53 @@ TEST_F (ScriptObjectsTest, MinimumSizesWaitForTheNextLayoutWhileMinimumPositions
     EXPECT_FALSE (child.getStyle().minHeight.isSet);
 }
 
+TEST_F (ScriptObjectsTest, DeferredLayoutsRunOnceAtTheEndOrWhenAPlaceIsReadAndLeaveTheSameLayout)
+{
+    // A burst of writes in two steps, the second after a size read in between.
+    const juce::String first = "var c = getComponent ('child'); c.width = 30; getComponent ('panel').width = 80;"
+                               " getComponent ('pinned').height = 10; getComponent ('inner').width = 20;";
+    const juce::String second = "c.width = 20; getComponent ('tinted').visible = false; getComponent ('half').height = 5;";
+    const juce::StringArray ids { "panel", "child", "half", "pinned", "tinted", "window", "inner", "toggle", "drop" };
+    const auto places = [&]
+    {
+        juce::StringArray all;
+
+        for (auto& id : ids)
+            all.add (id + " " + component (id).getBounds().toString() + (component (id).isVisible() ? " shown" : " hidden"));
+
+        return all.joinIntoString ("\n");
+    };
+
+    run (first);
+    ASSERT_EQ (run ("c.width"), "30");
+    run (second);
+    const auto oneByOne = places();
+
+    ASSERT_EQ (load(), skinBuilt);
+    auto& child = component ("child");
+    auto& panel = component ("panel");
+    {
+        const LayoutManager::DeferredLayout deferred (manager);
+        run (first);
+        EXPECT_EQ (child.getWidth(), 100) << "nothing laid out yet";
+        EXPECT_EQ (panel.getWidth(), 100);
+        EXPECT_EQ (run ("c.width"), "30") << "a read of a size runs the gathered updates first";
+        EXPECT_EQ (panel.getWidth(), 80);
+
+        run (second);
+        {
+            const LayoutManager::DeferredLayout inner (manager);
+        }
+        EXPECT_EQ (child.getWidth(), 30) << "an inner one ending leaves the gathering to the outer one";
+        EXPECT_TRUE (component ("tinted").isVisible());
+    }
+    EXPECT_EQ (places(), oneByOne);
+
+    // Outside a deferral every write lays out at once again.
+    run ("c.width = 45;");
+    EXPECT_EQ (child.getWidth(), 45);
+}
+
 TEST_F (ScriptObjectsTest, PositionsReadTheLastLayoutAndScreenWritesOfTextsOnlyLayOut)
 {
     auto& child = component ("child");

@@ -1,6 +1,7 @@
 // Sampler pads of the shipped program over a restart: samples dropped on two pads from a file
-// manager, one pad's play mode changed with its button; the program quits and starts again,
-// and the pads hold the same samples with the same modes.
+// manager, one pad's play mode changed with its button and its name with its menu's "Rename";
+// the program quits and starts again, and the pads hold the same samples with the same modes and
+// names.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
@@ -30,13 +31,20 @@ protected:
         return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, count) ? file : juce::File();
     }
 
+    /** The name the pad's title shows, whole; empty when the dump has no such title. */
+    juce::String padTitle (const juce::String& pad) const
+    {
+        const auto lines = lastBlockLines ("padTitle\t" + pad + "-PadTitle\t");
+        return lines.isEmpty() ? juce::String() : lines[0].fromLastOccurrenceOf ("\t", false, false);
+    }
+
     bool showSamplers()
     {
         return click (readPlaces()["samplersButton"]) && waitFor ([&] { return readPlaces()["S1P3-PadZone"].visible; }, 60);
     }
 };
 
-TEST_F (PadsRestartRoad, TwoLoadedPadsComeBackWithTheirSamplesAndModes)
+TEST_F (PadsRestartRoad, TwoLoadedPadsComeBackWithTheirSamplesModesAndNames)
 {
     const auto kick = writeTone ("kick.wav", 110.0), horn = writeTone ("air horn.wav", 880.0);
     ASSERT_TRUE (kick.existsAsFile() && horn.existsAsFile());
@@ -63,8 +71,23 @@ TEST_F (PadsRestartRoad, TwoLoadedPadsComeBackWithTheirSamplesAndModes)
     ASSERT_TRUE (click (places["S1P3-PlayMode"]));
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Sampler)[0x1].Pad3Mode") != modeBefore; }, 30)) << "the mode did not change";
     const auto mode = latest ("fam(Sampler)[0x1].Pad3Mode");
-    ASSERT_TRUE (waitFor ([&] { return storedValue ("Sampler 1 Pads").contains ("air%20horn.wav"); }, 10))
-        << settingsFile().loadFileAsString();
+
+    // Pad 3's title menu, "Rename", a name longer than the title once was, Return.
+    const juce::String name ("Air Horn Long Take");
+    ASSERT_TRUE (waitFor ([&] { return padTitle ("S1P3") == "air horn"; }, 10)) << "pad 3's title: " << padTitle ("S1P3");
+    ASSERT_TRUE (click (places["S1P3-PadTitle"]));
+    ASSERT_TRUE (waitFor ([&] { return readMenuItems().count ("Rename") > 0; }, 20)) << "no pad menu";
+    ASSERT_TRUE (click (readMenuItems()["Rename"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["S1P3-PadEditor"].visible; }, 20)) << "no name editor";
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", name }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    ASSERT_TRUE (waitFor ([&] { return padTitle ("S1P3") == name; }, 20)) << "pad 3's title: " << padTitle ("S1P3");
+
+    ASSERT_TRUE (waitFor ([&] {
+        const auto stored = storedValue ("Sampler 1 Pads");
+        return stored.contains ("air%20horn.wav") && stored.contains (juce::URL::addEscapeChars (name, true));
+    }, 10)) << settingsFile().loadFileAsString();
     ASSERT_TRUE (terminate());
 
     controlLog().deleteFile();
@@ -75,6 +98,12 @@ TEST_F (PadsRestartRoad, TwoLoadedPadsComeBackWithTheirSamplesAndModes)
         << "the pads came back empty";
     EXPECT_EQ (latest ("fam(Sampler)[0x1].Pad2Loaded"), "false");
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Sampler)[0x1].Pad3Mode") == mode; }, 10)) << "pad 3's mode: " << latest ("fam(Sampler)[0x1].Pad3Mode");
+    if (! readPlaces()["S1P3-PadZone"].visible)
+    {
+        ASSERT_TRUE (showSamplers()) << "the samplers did not show";
+    }
+    EXPECT_TRUE (waitFor ([&] { return padTitle ("S1P3") == name; }, 10)) << "pad 3's title: " << padTitle ("S1P3");
+    EXPECT_EQ (padTitle ("S1P1"), "kick");
 }
 
 } // namespace

@@ -74,6 +74,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace brelvox
 {
@@ -838,8 +839,9 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
 }
 
 /** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
-    <visible>" in screen coordinates. componentShowing: whether the component itself shows; a
-    child shows when it is visible inside a showing parent. */
+    <visible>" in screen coordinates, and after a sampler pad's title its name whole
+    ("padTitle\t<id>\t<name>", empty for an empty pad). componentShowing: whether the component
+    itself shows; a child shows when it is visible inside a showing parent. */
 void collectLayoutLines (juce::Component& component, bool componentShowing, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -853,6 +855,10 @@ void collectLayoutLines (juce::Component& component, bool componentShowing, juce
             lines.add (layoutChild->getComponentID() + " " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
                        + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " "
                        + (showing ? "true" : "false"));
+
+            if (layoutChild->getComponentID().endsWith ("-PadTitle"))
+                if (auto* title = dynamic_cast<juce::Button*> (layoutChild->getContentComponent()))
+                    lines.add ("padTitle\t" + layoutChild->getComponentID() + "\t" + title->getButtonText().replaceCharacters ("\t\n\r", "   "));
         }
 
         collectLayoutLines (*child, showing, lines);
@@ -1990,7 +1996,16 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
     auto* store = program::getSettingsManager();
 
     // Going back to two decks asks the desk first (decks C and D may be playing).
-    const auto setDeckMode = [] (int mode) { velqa::writeSettingFlag (mode == 1); };
+    // The desk's relayouts the switch asks for run once, when it is done.
+    const auto setDeckMode = [this] (int mode)
+    {
+        std::optional<maquillage::LayoutManager::DeferredLayout> relayout;
+
+        if (layoutManager != nullptr)
+            relayout.emplace (*layoutManager);
+
+        velqa::writeSettingFlag (mode == 1);
+    };
 
     if (id >= openRecentCollection && id < openRecentCollection + 8)
     {
@@ -2226,7 +2241,15 @@ void ProgramEditor::switchLine (int line)
         }
     }
 
-    runScript (line == 0 ? "togglePlayerSampler(true)" : "togglePlayerSampler(false)");
+    {
+        // The line's relayouts run once, when the switch is done.
+        std::optional<maquillage::LayoutManager::DeferredLayout> relayout;
+
+        if (layoutManager != nullptr)
+            relayout.emplace (*layoutManager);
+
+        runScript (line == 0 ? "togglePlayerSampler(true)" : "togglePlayerSampler(false)");
+    }
 
     if (auto* store = program::getSettingsManager())
         store->setProperty (line == 0 ? velqa::BrelvoxSettingsProvider::playerCEnabled : velqa::BrelvoxSettingsProvider::playerDEnabled,

@@ -81,7 +81,46 @@ core::Ref<tracks::Track> importFirst (const juce::StringArray& paths)
 } // namespace
 
 //==============================================================================
-NameEditor::NameEditor (SamplePadComponent& owner) : juce::TextEditor ("NameEditor"), pad (owner) {}
+/** Watches the editor and its parents: the first time it shows after a wish, it takes the
+    keyboard. */
+class NameEditor::ShowWatcher : public juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowWatcher (NameEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
+
+    bool pending = false;
+
+private:
+    void componentVisibilityChanged() override
+    {
+        if (pending && editor.isShowing())
+        {
+            pending = false;
+            editor.grabKeyboardFocus();
+        }
+    }
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override {}
+
+    NameEditor& editor;
+};
+
+NameEditor::NameEditor (SamplePadComponent& owner) : juce::TextEditor ("NameEditor"), pad (owner), showWatcher (std::make_unique<ShowWatcher> (*this))
+{
+}
+
+NameEditor::~NameEditor() = default;
+
+void NameEditor::takeKeyboardWhenShown()
+{
+    showWatcher->pending = ! isShowing();
+
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void NameEditor::forgetKeyboardWish() { showWatcher->pending = false; }
 
 bool NameEditor::keyPressed (const juce::KeyPress& key)
 {
@@ -103,6 +142,26 @@ bool NameEditor::keyPressed (const juce::KeyPress& key)
 void NameEditor::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    // The window's own loss of the keyboard (the menu that chose "Rename" closing, another window
+    // in front) leaves no component focused: the name is still being typed when the window has
+    // the keyboard again.
+    if (focused == nullptr)
+        return;
+
+    // The window given the keyboard back takes it itself, not the part of it that had it: the
+    // editor takes it again.
+    if (cause == focusChangedDirectly && focused == getTopLevelComponent())
+    {
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<NameEditor> (this)] {
+            if (editor != nullptr && editor->isShowing())
+                editor->grabKeyboardFocus();
+        });
+        return;
+    }
+
+    // The keyboard gone to another part of the program (a click, Tab) ends the edition.
     pad.stopNameEdition();
 }
 
@@ -179,15 +238,14 @@ void SamplePadComponent::startNameEdition()
     editor->setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
     editor->setText (title->getButtonText(), true);
     runScript ("togglePadNameEdition(" + juce::String (getSamplerNumber()) + ", " + juce::String (padIndex + 1) + ", true);");
-
-    if (editor->isShowing())
-        editor->grabKeyboardFocus();
+    editor->takeKeyboardWhenShown();
 
     repaint();
 }
 
 void SamplePadComponent::stopNameEdition()
 {
+    editor->forgetKeyboardWish();
     runScript ("togglePadNameEdition(" + juce::String (getSamplerNumber()) + ", " + juce::String (padIndex + 1) + ", false);");
     repaint();
 }

@@ -28,11 +28,21 @@ class NameEditor : public juce::TextEditor
 {
 public:
     explicit NameEditor (SamplePadComponent& owner);
+    ~NameEditor() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void focusLost (FocusChangeType cause) override;
 
+    /** Gives the editor the keyboard now when it shows, else as soon as it shows (the skin shows
+        it after the menu's "Rename" has run). */
+    void takeKeyboardWhenShown();
+    /** The wish of takeKeyboardWhenShown given up (the edition has ended). */
+    void forgetKeyboardWish();
+
 private:
+    class ShowWatcher;
+
     SamplePadComponent& pad;
+    std::unique_ptr<ShowWatcher> showWatcher;
 };
 
 /** The clickable body of one sampler pad: its title button with the pad menu, its name editor,
