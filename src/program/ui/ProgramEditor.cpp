@@ -1983,6 +1983,12 @@ void ProgramEditor::getCommandInfo (juce::CommandID commandId, juce::Application
             break;
         default: break;
     }
+
+    // The deck-mode buttons invoke these one after another: a menu bar that flashed the title of
+    // the menu holding each would build every menu (and describe every device's controls) for
+    // each, on the click's way through the message thread.
+    if (commandId == enterQuadDecksMode || commandId == switchSamplerPlayerC || commandId == switchSamplerPlayerD)
+        info.flags |= juce::ApplicationCommandInfo::dontTriggerVisualFeedback;
 }
 
 void ProgramEditor::commandInfoFilled (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
