@@ -613,7 +613,8 @@ void collectDropRefusalLines (juce::StringArray& lines)
 }
 
 /** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
-    <x> <y> <w> <h>", "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
+    <x> <y> <w> <h>", for a page button its title ("preferencesLabel\t<name>\t<shown>\t<needed
+    width>\t<x> <y> <w> <h>\t<tooltip>"), "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
     "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates. */
 void collectPreferencesLines (juce::StringArray& lines)
 {
@@ -640,7 +641,19 @@ void collectPreferencesLines (juce::StringArray& lines)
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName().isNotEmpty())
                 lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + place (*label));
             else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName().isNotEmpty())
+            {
                 lines.add ("preferencesButton\t" + button->getName() + "\t" + place (*button));
+
+                // A page button's title: the text drawn (or "ellipsis"), the width the whole
+                // title needs, its box on the screen and the button's tooltip.
+                if (const auto& properties = button->getProperties(); properties.contains ("labelBox"))
+                {
+                    const auto box = juce::Rectangle<int>::fromString (properties["labelBox"].toString()) + button->getScreenPosition();
+                    lines.add ("preferencesLabel\t" + button->getName() + "\t" + properties["labelShown"].toString() + "\t"
+                               + properties["labelNeeded"].toString() + "\t" + juce::String (box.getX()) + " " + juce::String (box.getY())
+                               + " " + juce::String (box.getWidth()) + " " + juce::String (box.getHeight()) + "\t" + button->getTooltip());
+                }
+            }
 
             visit (*child);
         }
