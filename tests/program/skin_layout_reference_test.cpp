@@ -411,8 +411,8 @@ private:
     Child server, program;
 };
 
-/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s. */
-juce::File writeTrack (const juce::File& file, double hertz)
+/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s unless told. */
+juce::File writeTrack (const juce::File& file, double hertz, double seconds = 60.0)
 {
     constexpr double rate = 44100.0;
     juce::WavAudioFormat wav;
@@ -421,7 +421,7 @@ juce::File writeTrack (const juce::File& file, double hertz)
     if (writer == nullptr)
         return {};
 
-    const int total = static_cast<int> (60.0 * rate);
+    const int total = static_cast<int> (seconds * rate);
     juce::AudioBuffer<float> buffer (2, total);
 
     for (int i = 0; i < total; ++i)
@@ -1117,6 +1117,123 @@ TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_an
 
     for (const auto* id : { "fxSection1", "fxSection2", "quantizeZone", "quantizeSelector", "fxFakeMixer" })
         EXPECT_EQ (plain.at (id).bounds, layout.at (id).bounds) << id << " moves when video is switched on, at " << size;
+}
+
+/** The latest block of a layout dump (each pass writes a whole block after an empty line). */
+juce::StringArray latestBlock (const juce::String& dump)
+{
+    return juce::StringArray::fromLines (dump.trimEnd().fromLastOccurrenceOf ("\n\n", false, false));
+}
+
+juce::Rectangle<int> rectangleOf (const juce::String& text)
+{
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    return words.size() == 4 ? juce::Rectangle<int> (words[0].getIntValue(), words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue())
+                             : juce::Rectangle<int>();
+}
+
+// Tracks dropped on the browser's list and one of them chosen: its artwork floats beside its
+// artwork cell on no text of another row, nor on the column titles.
+TEST_P (SkinLayoutAtScreenSize, the_chosen_tracks_artwork_lies_on_no_other_rows_text)
+{
+    const auto [width, height] = GetParam();
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    ProgramOnScreen screen (width, height);
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    juce::Rectangle<int> list;
+    for (int waited = 0; waited < 30000 && list.isEmpty(); waited += 100)
+    {
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("browserTrackList "))
+                list = rectangleOf (line.fromFirstOccurrenceOf (" ", false, false));
+        if (list.isEmpty())
+            juce::Thread::sleep (100);
+    }
+    ASSERT_FALSE (list.isEmpty()) << "the browser shows no track list at " << size;
+
+    const auto folder = screen.getHome().getChildFile ("tracks");
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back (writeTrack (folder.getChildFile ("track" + juce::String (i) + ".wav"), 220.0 + 40.0 * i, 4.0).getFullPathName().toStdString());
+
+    zindo::test::XdndSource fileManager (screen.getDisplay().toRawUTF8());
+    ASSERT_TRUE (fileManager.isOpen());
+    fileManager.drop (paths, list.getCentreX(), list.getCentreY(), std::chrono::seconds (30));
+
+    // The rows the list shows once the tracks are in: "browserTrackRow<TAB>n<TAB>x y w h<TAB>column=text...".
+    const auto shownRows = [&screen] {
+        juce::StringArray rows;
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("browserTrackRow\t"))
+                rows.add (line);
+        return rows;
+    };
+    auto rows = shownRows();
+    for (int waited = 0; waited < 60000 && rows.size() < 3; waited += 200)
+    {
+        juce::Thread::sleep (200);
+        rows = shownRows();
+    }
+    ASSERT_GE (rows.size(), 3) << "the dropped tracks are not in the list at " << size;
+
+    // The second row chosen, so that rows lie under it.
+    const auto chosen = rectangleOf (juce::StringArray::fromTokens (rows[1], "\t", {})[2]);
+    juce::ChildProcess click;
+    ASSERT_TRUE (click.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool mousemove " + juce::String (chosen.getCentreX())
+                              + " " + juce::String (chosen.getCentreY()) + " click 1"));
+    click.waitForProcessToFinish (10000);
+
+    juce::Rectangle<int> preview;
+    juce::StringArray block;
+    for (int waited = 0; waited < 20000 && preview.isEmpty(); waited += 200)
+    {
+        juce::Thread::sleep (200);
+        block = latestBlock (screen.getDumpText());
+        bool selected = false;
+        for (const auto& line : block)
+            selected = selected || line == "browserTrackSelectedRow\t1";
+        for (const auto& line : block)
+            if (selected && line.startsWith ("browserArtworkPreview\t"))
+                preview = rectangleOf (line.fromFirstOccurrenceOf ("\t", false, false));
+    }
+    ASSERT_FALSE (preview.isEmpty()) << "no artwork shows beside the chosen row at " << size << ":\n" << block.joinIntoString ("\n");
+
+    std::map<juce::String, juce::Rectangle<int>> columns;
+    for (const auto& line : block)
+        if (line.startsWith ("browserTrackColumn\t"))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            columns[fields[1]] = rectangleOf (fields[2]);
+            if (fields[1].trim().isNotEmpty())
+                EXPECT_FALSE (preview.intersects (columns[fields[1]]))
+                    << "the artwork at " << describe (preview) << " lies on the column title " << fields[1] << " at " << size;
+        }
+
+    int others = 0;
+    for (const auto& line : block)
+    {
+        if (! line.startsWith ("browserTrackRow\t"))
+            continue;
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (fields[1] == "1")
+            continue;
+        const auto row = rectangleOf (fields[2]);
+        for (int i = 3; i < fields.size(); ++i)
+        {
+            const auto column = fields[i].upToFirstOccurrenceOf ("=", false, false);
+            const auto text = fields[i].fromFirstOccurrenceOf ("=", false, false).trim();
+            if (text.isEmpty() || column == "Artwork" || columns.count (column) == 0)
+                continue;
+            const auto cell = row.withX (columns[column].getX()).withWidth (columns[column].getWidth());
+            ++others;
+            EXPECT_FALSE (preview.intersects (cell)) << "the artwork at " << describe (preview) << " lies on row " << fields[1] << "'s "
+                                                     << column << " \"" << text << "\" at " << describe (cell) << " (" << size << ")";
+        }
+    }
+    EXPECT_GT (others, 0) << "no other row's text to hold the artwork against at " << size;
 }
 
 // The deck-mode buttons do what their labels say, and a later start shows what the last one

@@ -37,6 +37,7 @@
 #include "task/TaskManager.h"
 #include "task/TaskTelltale.h"
 #include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TableEditor.h"
 #include "tracks/remote/RemotePanels.h"
 #include "tracks/remote/RemoteTracksEditors.h"
 #include "velqa/core/audio/AudioIO.h"
@@ -406,6 +407,12 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
                 lines.add ("browserTrackSelectedRow\t" + juce::String (row));
         }
     }
+
+    // The selected track's floating artwork while it shows: "browserArtworkPreview<TAB>x y w h".
+    if (list != nullptr)
+        for (auto* child : list->getChildren())
+            if (auto* preview = dynamic_cast<tracks::ArtworkPreview*> (child); preview != nullptr && preview->isShowing())
+                lines.add ("browserArtworkPreview\t" + place (preview->getScreenBounds()));
 
     // A text field that has the keyboard, where typed letters go: "focusedTextEditor<TAB>x y w h".
     if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
