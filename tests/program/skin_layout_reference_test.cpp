@@ -438,6 +438,8 @@ juce::File writeTrack (const juce::File& file, double hertz, double seconds = 60
 
 double contrast (juce::Colour a, juce::Colour b);
 juce::String describe (const juce::Rectangle<int>& r);
+juce::StringArray latestBlock (const juce::String& dump);
+juce::Rectangle<int> rectangleOf (const juce::String& text);
 
 /** One text on screen, as the program's text dump gives it. */
 struct ShownText
@@ -447,6 +449,9 @@ struct ShownText
     juce::Colour colour;
     float height = 0.0f;
     int width = 0;
+    /** Drawn shortened with an ellipsis, and the tooltip its element then shows. */
+    bool shortened = false;
+    juce::String tooltip;
 };
 
 /** The lines "text <owner> <x> <y> <w> <h> <#colour> <height> <width> <text>". */
@@ -457,6 +462,15 @@ std::vector<ShownText> readTexts (const juce::File& file)
     for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
     {
         auto words = juce::StringArray::fromTokens (line, " ", {});
+
+        // "cut <owner> <tooltip>": the text before it is shortened with an ellipsis.
+        if (words.size() >= 2 && words[0] == "cut" && ! texts.empty() && texts.back().owner == words[1])
+        {
+            texts.back().shortened = true;
+            words.removeRange (0, 2);
+            texts.back().tooltip = words.joinIntoString (" ");
+            continue;
+        }
 
         if (words.size() < 10 || words[0] != "text")
             continue;
@@ -502,7 +516,7 @@ juce::Colour colourBehind (const juce::Image& picture, juce::Rectangle<int> box,
 }
 
 /** Every text the program shows, against the picture taken of it: at least 11 px high, its whole
-    width inside its box (a menu's face: its widest entry, and a wrapped text's lines broken at
+    width inside its box or shortened with an ellipsis and told whole by its tooltip (a menu's face: its widest entry, and a wrapped text's lines broken at
     spaces only, as many as its box holds; the dump tells so), 4.5 : 1 against what is behind it,
     and on no other element's text (an element laid over another hides it). */
 void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture, const juce::String& size)
@@ -535,7 +549,12 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             continue;
 
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
-        EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();
+        // A text wider than its box is shortened with an ellipsis, and its tooltip tells it whole.
+        if (t.width > t.box.getWidth() + 1)
+        {
+            EXPECT_TRUE (t.shortened) << what << ": the text needs " << t.width << " px of " << t.box.getWidth() << " and is cut without an ellipsis";
+            EXPECT_TRUE (t.tooltip.startsWith (t.text)) << what << ": shortened, its tooltip \"" << t.tooltip << "\" does not tell it whole";
+        }
         const auto behind = colourBehind (picture, t.box, t.colour);
         EXPECT_GE (contrast (t.colour, behind), 4.5) << what << ": " << t.colour.toDisplayString (false) << " on "
                                                       << behind.toDisplayString (false) << ", " << contrast (t.colour, behind) << " : 1";
@@ -991,6 +1010,55 @@ Layout clickAndWaitFor (const ProgramOnScreen& screen, const Layout& layout, con
     return shown;
 }
 
+/** Opens the effect unit's selector, picks the entry with the longest name from the menu the
+    dump shows and waits until the selector shows it; the name, or empty when it did not. */
+juce::String chooseTheLongestEffect (const ProgramOnScreen& screen, const Layout& layout, const char* selector)
+{
+    clickOn (screen, layout, selector);
+    juce::String longest;
+    juce::Rectangle<int> place;
+
+    for (int waited = 0; waited < 15000 && longest.isEmpty(); waited += 100)
+    {
+        juce::Thread::sleep (100);
+
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("menuItem\t"))
+            {
+                // The entries of this selector's menu, which opens under or over it (a menu of
+                // the other unit may still be told a moment after it closed).
+                const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+                const auto entry = fields.size() == 3 ? rectangleOf (fields[2]) : juce::Rectangle<int>();
+                if (entry.getHorizontalRange().intersects (layout.at (selector).bounds.getHorizontalRange())
+                    && fields[1].length() > longest.length())
+                    std::tie (longest, place) = std::make_pair (fields[1], entry);
+            }
+    }
+
+    if (longest.isEmpty())
+        return {};
+
+    // A menu takes no release of the pointer in its first moments on screen (the opening
+    // click's own release would choose an entry): the entry is clicked after them.
+    juce::Thread::sleep (800);
+    juce::ChildProcess click;
+    if (! click.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool mousemove " + juce::String (place.getCentreX()) + " "
+                       + juce::String (place.getCentreY()) + " click 1"))
+        return {};
+    click.waitForProcessToFinish (10000);
+
+    for (int waited = 0; waited < 15000; waited += 200)
+    {
+        for (const auto& t : readTexts (screen.getTextsFile()))
+            if (t.owner == selector && t.text == longest)
+                return longest;
+
+        juce::Thread::sleep (200);
+    }
+
+    return {};
+}
+
 /** The effects line as the dump has it: each effect unit's controls whole in their section, at the
     widths their styles give them, on none of one another; the sections, the quantize selector and
     the plug-ins' block side by side inside the line. */
@@ -1270,6 +1338,13 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     auto layout = waitForLayout (screen, twoDecks);
     ASSERT_TRUE (twoDecks (layout)) << "a first start shows two decks";
+
+    // Both effect units on their longest effect: every mode's texts below are read with them.
+    // The video plug-in (on by default) fills the selectors again when it comes, a moment after
+    // the window shows, with its titler: they are chosen from once it is there.
+    layout = waitForLayout (screen, [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "titlerText"); });
+    for (const auto* selector : { "minifxSelectA", "minifxSelectB" })
+        EXPECT_TRUE (chooseTheLongestEffect (screen, layout, selector).isNotEmpty()) << selector << " took no effect at " << size;
 
     const auto checkFourDecks = [&] (const Layout& l, const char* when) {
         ASSERT_TRUE (fourDecks (l)) << when;

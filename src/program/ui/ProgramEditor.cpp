@@ -12,6 +12,7 @@
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
 #include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/StylableComponents.h"
 #include "maquillage/TextPainter.h"
 #include "program/AboutComponent.h"
 #include "program/Accessors.h"
@@ -75,6 +76,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace brelvox
 {
@@ -719,7 +721,8 @@ int widthNeeded (const juce::Font& font, const juce::String& text, juce::Rectang
     set the colour against the pixels behind it and see whether the text fits. The owner is the
     nearest element id above it. The skin's text blocks and buttons (a button on a list shows its
     chosen entry, and its width is that of the widest entry it may show), labels, and the words
-    drawn on the deck's keys (which the keys name in their properties). */
+    drawn on the deck's keys (which the keys name in their properties). A text drawn shortened with
+    an ellipsis is followed by "cut <owner> <tooltip>", the tooltip its element shows. */
 void collectTextLines (juce::Component& component, const juce::String& owner, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -735,6 +738,8 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
         float height = 0.0f;
         int width = 0;
         auto box = child->getScreenBounds();
+        // A text drawn shortened with an ellipsis, and the tooltip that then tells it whole.
+        std::optional<juce::String> shortenedTooltip;
 
         if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child))
         {
@@ -777,6 +782,12 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
 
                 for (const auto& choice : choices)
                     width = juce::jmax (width, widthNeeded (font, choice, box, wraps));
+
+                if (menuButton != nullptr && menuButton->isDisplayingCurrentValue() && menuButton->getTextPainter().isShortened())
+                    shortenedTooltip = menuButton->getTooltip();
+                else if (auto* block = dynamic_cast<maquillage::StylableGenericComponent*> (layoutChild->getContentComponent());
+                         block != nullptr && block->getTextPainter().isShortened())
+                    shortenedTooltip = juce::String();
             }
         }
         else if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && ! label->isBeingEdited())
@@ -787,6 +798,26 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             height = font.getHeight();
             width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
             box = label->getBorderSize().subtractedFrom (box);
+
+            // A label squeezes a wider text and then ends it with an ellipsis; the tooltip that
+            // shows over it is that of the nearest element that takes the pointer (a list's
+            // label takes none: its list's).
+            if (width > box.getWidth() + 1)
+            {
+                shortenedTooltip = juce::String();
+
+                for (auto* c = static_cast<juce::Component*> (label); c != nullptr; c = c->getParentComponent())
+                {
+                    bool takesPointer = false, childrenTakePointer = false;
+                    c->getInterceptsMouseClicks (takesPointer, childrenTakePointer);
+
+                    if (auto* client = dynamic_cast<juce::TooltipClient*> (c); client != nullptr && takesPointer)
+                    {
+                        shortenedTooltip = client->getTooltip();
+                        break;
+                    }
+                }
+            }
         }
         else if (auto* textButton = dynamic_cast<juce::TextButton*> (child))
         {
@@ -834,6 +865,10 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             lines.add ("text " + childOwner + " " + juce::String (box.getX()) + " " + juce::String (box.getY()) + " " + juce::String (box.getWidth())
                        + " " + juce::String (box.getHeight()) + " #" + colour.toString() + " " + juce::String (height, 1) + " " + juce::String (width)
                        + " " + text.replaceCharacters ("\r\n\t", "   "));
+
+        // "cut <owner> <tooltip>" after a text shortened with an ellipsis.
+        if (shortenedTooltip.has_value() && text.trim().isNotEmpty() && ! colour.isTransparent())
+            lines.add ("cut " + childOwner + " " + shortenedTooltip->replaceCharacters ("\r\n\t", "   "));
 
         collectTextLines (*child, childOwner, lines);
     }
