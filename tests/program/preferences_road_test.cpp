@@ -13,6 +13,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -198,6 +199,9 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
             EXPECT_LE (fields[3].getIntValue(), box.width) << name << " needs more than its box: " << lines[0];
         if (previous.has_value())
             EXPECT_GE (box.x - (previous->x + previous->width), 4) << name << " touches the title before it";
+        ASSERT_GE (fields.size(), 8) << lines[0];
+        const auto text = juce::Colour::fromString (fields[6].substring (1)), behind = juce::Colour::fromString (fields[7].substring (1));
+        EXPECT_GE (zindo::test::contrastRatio (text, behind), 4.5) << name << "'s title, " << fields[6] << " on " << fields[7];
         previous = box;
     }
 

@@ -1739,21 +1739,9 @@ std::map<juce::String, const juce::XmlElement*> readRules (std::vector<std::uniq
     return rules;
 }
 
-/** WCAG's relative luminance of an sRGB colour. */
-double luminance (juce::Colour colour)
-{
-    const auto channel = [] (juce::uint8 value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
-    };
-
-    return 0.2126 * channel (colour.getRed()) + 0.7152 * channel (colour.getGreen()) + 0.0722 * channel (colour.getBlue());
-}
-
 double contrast (juce::Colour a, juce::Colour b)
 {
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    return zindo::test::contrastRatio (a, b);
 }
 
 TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_background_by_4_5_to_1)

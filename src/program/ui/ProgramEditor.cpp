@@ -654,13 +654,22 @@ void collectPreferencesLines (juce::StringArray& lines)
                 lines.add ("preferencesButton\t" + button->getName() + "\t" + place (*button));
 
                 // A page button's title: the text drawn (or "ellipsis"), the width the whole
-                // title needs, its box on the screen and the button's tooltip.
+                // title needs, its box on the screen, the button's tooltip, and the title's colour
+                // and what it is drawn on (the window where the button is clear).
                 if (const auto& properties = button->getProperties(); properties.contains ("labelBox"))
                 {
                     const auto box = juce::Rectangle<int>::fromString (properties["labelBox"].toString()) + button->getScreenPosition();
+                    const bool on = button->getToggleState();
+                    auto behind = button->findColour (on ? juce::DrawableButton::backgroundOnColourId : juce::DrawableButton::backgroundColourId);
+
+                    if (auto* window = dynamic_cast<juce::ResizableWindow*> (button->getTopLevelComponent()); window != nullptr && ! behind.isOpaque())
+                        behind = window->getBackgroundColour().overlaidWith (behind);
+
+                    const auto text = button->findColour (on ? juce::DrawableButton::textColourOnId : juce::DrawableButton::textColourId);
                     lines.add ("preferencesLabel\t" + button->getName() + "\t" + properties["labelShown"].toString() + "\t"
                                + properties["labelNeeded"].toString() + "\t" + juce::String (box.getX()) + " " + juce::String (box.getY())
-                               + " " + juce::String (box.getWidth()) + " " + juce::String (box.getHeight()) + "\t" + button->getTooltip());
+                               + " " + juce::String (box.getWidth()) + " " + juce::String (box.getHeight()) + "\t" + button->getTooltip()
+                               + "\t#" + text.toString() + "\t#" + behind.toString());
                 }
             }
 

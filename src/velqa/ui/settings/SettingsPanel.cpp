@@ -16,6 +16,7 @@ namespace
 {
 const juce::Colour buttonOnColour (0xffd3d3d3);
 const juce::Colour lineColour (0xff808080);
+const juce::Colour offTextColour (0xffe6e8eb);
 
 constexpr const char* fullColumn = "50%c 50%c 600 0M";
 constexpr const char* pageArea = "50%c 52%c 540 590";
@@ -164,7 +165,8 @@ void SettingsPanel::addPage (const juce::String& name, int iconWidth, int iconHe
     button->setWantsKeyboardFocus (false);
     button->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     button->setColour (juce::DrawableButton::backgroundOnColourId, buttonOnColour);
-    button->setColour (juce::DrawableButton::textColourId, juce::Colours::black);
+    // Light on the dark window, dark on the lit button of the page shown.
+    button->setColour (juce::DrawableButton::textColourId, offTextColour);
     button->setColour (juce::DrawableButton::textColourOnId, juce::Colours::black);
     button->addListener (this);
     addAndMakeVisible (button);
