@@ -549,6 +549,7 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             continue;
 
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
+
         // A text wider than its box is shortened with an ellipsis, and its tooltip tells it whole.
         if (t.width > t.box.getWidth() + 1)
         {
@@ -1452,6 +1453,11 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         EXPECT_GE (l.at ("sampler1").bounds.getY(), l.at ("playerA").bounds.getBottom()) << when;
         EXPECT_GE (l.at ("sampler2").bounds.getY(), l.at ("playerB").bounds.getBottom()) << when;
         EXPECT_TRUE (shows (l, "S1P8-Pad") && shows (l, "S2P8-Pad")) << when;
+
+        // Each sampler's tempo (20 px figures in a box with a pixel of border above and below)
+        // shows its figures whole in height.
+        for (const auto* id : { "bpmEditor1", "bpmEditor2" })
+            EXPECT_GE (l.at (id).bounds.getHeight(), 22) << id << " at " << describe (l.at (id).bounds) << " " << when;
         EXPECT_FALSE (shows (l, "gainKnobC") || shows (l, "gainKnobD")) << when << ": the samplers have no strip";
         EXPECT_FALSE (shows (l, "waveformZoneC") || shows (l, "waveformZoneD")) << when;
 
