@@ -809,7 +809,7 @@ private:
 
         for (auto* child : getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child))
-                shortened = label->getFont().getStringWidthFloat (text) > (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+                shortened = text.isNotEmpty() && label->getFont().getStringWidthFloat (text) > (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
 
         juce::ComboBox::setTooltip (! shortened ? own : own.isEmpty() ? text : text + "\n" + own);
     }
