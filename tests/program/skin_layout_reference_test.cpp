@@ -537,6 +537,8 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             }
         }
 
+    std::pair<double, juce::String> lowest { 21.0, {} };
+
     for (const auto& t : texts)
     {
         const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
@@ -557,9 +559,12 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             EXPECT_TRUE (t.tooltip.startsWith (t.text)) << what << ": shortened, its tooltip \"" << t.tooltip << "\" does not tell it whole";
         }
         const auto behind = colourBehind (picture, t.box, t.colour);
+        lowest = std::min (lowest, std::make_pair (contrast (t.colour, behind), what));
         EXPECT_GE (contrast (t.colour, behind), 4.5) << what << ": " << t.colour.toDisplayString (false) << " on "
                                                       << behind.toDisplayString (false) << ", " << contrast (t.colour, behind) << " : 1";
     }
+
+    std::cout << "note: the lowest contrast on screen is " << lowest.first << " : 1, " << lowest.second << std::endl;
 }
 
 /** The screen's picture, read back. */
@@ -1799,6 +1804,8 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
     const auto bodyText = colourOf ("body", "color");
     ASSERT_TRUE (bodyText.has_value());
 
+    std::pair<double, juce::String> lowest { 21.0, {} };
+
     for (const auto& [text, background] : textOnBackground)
     {
         ASSERT_NE (rules.count (text), 0u) << text;
@@ -1806,6 +1813,7 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         const auto behind = colourOf (background, "background-color");
         ASSERT_TRUE (behind.has_value()) << background << " has no background colour";
         const auto ratio = contrast (foreground, *behind);
+        lowest = std::min (lowest, std::make_pair (ratio, juce::String (text) + " on " + background));
         EXPECT_GE (ratio, 4.5) << text << " (" << foreground.toDisplayString (false) << ") on " << background << " ("
                                << behind->toDisplayString (false) << "): " << ratio << " : 1";
 
@@ -1815,6 +1823,8 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
             EXPECT_GE (contrast (foreground, *gradient), 4.5) << text << " on the gradient of " << background;
         }
     }
+
+    std::cout << "note: the lowest contrast of the skin's text styles is " << lowest.first << " : 1, " << lowest.second << std::endl;
 
     // Every style that gives a text colour is in the table: a new one needs its background named.
     for (const auto& [name, rule] : rules)
