@@ -205,6 +205,23 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
         previous = box;
     }
 
+    // Every text of every page, its sliders' values ("2 s", "1 %") and its lists' texts
+    // included, stands out from what it is drawn on.
+    for (const auto& name : expected)
+    {
+        const auto colours = [&] { return lastBlockLines ("preferencesColour\t" + name + "\t"); };
+        ASSERT_TRUE (clickAndWaitFor (name, [&] { return ! lastBlockLines ("preferencesPage\t" + name).isEmpty(); })) << name << " does not show";
+        for (const auto& line : colours())
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            ASSERT_EQ (fields.size(), 6) << line;
+            const auto text = juce::Colour::fromString (fields[4].substring (1)), behind = juce::Colour::fromString (fields[5].substring (1));
+            EXPECT_GE (zindo::test::contrastRatio (text, behind), 4.5) << name << ": \"" << fields[3] << "\" of " << fields[2] << ", "
+                                                                      << fields[4] << " on " << fields[5];
+        }
+    }
+    EXPECT_FALSE (lastBlockLines ("preferencesColour\tVideo\t").isEmpty());
+
     // The video page: its row's caption, and the tick box at the right edge of the row.
     ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))
         << "no \"Activate Video\" row";

@@ -61,6 +61,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
+#include "velqa/ui/settings/SettingsPanel.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
@@ -624,7 +625,8 @@ void collectDropRefusalLines (juce::StringArray& lines)
 /** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
     <x> <y> <w> <h>", for a page button its title ("preferencesLabel\t<name>\t<shown>\t<needed
     width>\t<x> <y> <w> <h>\t<tooltip>"), "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
-    "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates. */
+    "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates; then the page shown,
+    "preferencesPage\t<name>", and the colours of its texts. */
 void collectPreferencesLines (juce::StringArray& lines)
 {
     const auto place = [] (juce::Component& component) {
@@ -677,11 +679,74 @@ void collectPreferencesLines (juce::StringArray& lines)
         }
     };
 
+    // Every text of the page shown, the value boxes of its sliders and the texts of its lists
+    // included: "preferencesColour\t<page>\t<name>\t<text>\t#<colour>\t#<drawn on>", the name being
+    // the text's own or, for one without, its nearest named owner's; what it is drawn on is its own
+    // background over its list's or its slider's, its tab's and the window's.
+    std::function<void (juce::Component&, const juce::String&, juce::Colour)> visitTexts;
+    visitTexts = [&] (juce::Component& component, const juce::String& page, juce::Colour window) {
+        for (auto* child : component.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+            {
+                // A tab's page is drawn on the tab's colour.
+                auto behind = window;
+                juce::String name = label->getName();
+
+                for (auto* inner = label->getParentComponent(); inner != nullptr; inner = inner->getParentComponent())
+                    if (auto* tabs = dynamic_cast<juce::TabbedComponent*> (inner->getParentComponent()))
+                    {
+                        if (inner == tabs->getCurrentContentComponent())
+                            behind = behind.overlaidWith (tabs->getTabBackgroundColour (tabs->getCurrentTabIndex()));
+                        break;
+                    }
+
+                for (auto* owner = label->getParentComponent(); owner != nullptr && name.isEmpty(); owner = owner->getParentComponent())
+                    name = owner->getName();
+
+                if (auto* combo = dynamic_cast<juce::ComboBox*> (label->getParentComponent()))
+                    behind = behind.overlaidWith (combo->findColour (juce::ComboBox::backgroundColourId));
+
+                // A bar slider's value stands on its track and, up to the value, on its bar.
+                juce::Array<juce::Colour> grounds;
+
+                if (auto* slider = dynamic_cast<juce::Slider*> (label->getParentComponent());
+                    slider != nullptr
+                    && (slider->getSliderStyle() == juce::Slider::LinearBar || slider->getSliderStyle() == juce::Slider::LinearBarVertical))
+                {
+                    behind = behind.overlaidWith (slider->findColour (juce::Slider::backgroundColourId));
+                    grounds.add (behind.overlaidWith (slider->findColour (juce::Slider::thumbColourId)));
+                }
+
+                grounds.add (behind.overlaidWith (label->findColour (juce::Label::backgroundColourId)));
+                const auto text = label->findColour (label->isBeingEdited() ? juce::Label::textWhenEditingColourId : juce::Label::textColourId);
+
+                for (const auto& ground : grounds)
+                    lines.add ("preferencesColour\t" + page + "\t" + name + "\t" + label->getText() + "\t#" + text.toString() + "\t#"
+                               + ground.toString());
+            }
+
+            visitTexts (*child, page, window);
+        }
+    };
+
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = dynamic_cast<PreferencesWindow*> (desktop.getComponent (i)); window != nullptr && window->isShowing())
+        {
             visit (*window);
+
+            if (auto* panel = dynamic_cast<velqa::SettingsPanel*> (window->getContentComponent()))
+                if (auto* page = panel->getCurrentPageComponent())
+                {
+                    lines.add ("preferencesPage\t" + panel->getCurrentPageName());
+                    visitTexts (*page, panel->getCurrentPageName(), window->getBackgroundColour());
+                }
+        }
 }
 
 /** The width a skin painter's text needs in the box: on one line, its whole width; where the

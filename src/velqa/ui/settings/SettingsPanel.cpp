@@ -293,8 +293,9 @@ void SettingsPanel::languageChanged (babylon::Localisation*)
 
 void SettingsPanel::lookAndFeelChanged()
 {
-    if (currentComponent != nullptr)
-        currentComponent->setLookAndFeel (&getLookAndFeel());
+    // Every page made so far, the ones hidden too: the first is made before the panel has its window.
+    for (auto& [name, component] : pages)
+        component->setLookAndFeel (&getLookAndFeel());
 }
 
 void SettingsPanel::resized()
