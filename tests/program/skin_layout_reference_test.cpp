@@ -452,6 +452,9 @@ struct ShownText
     /** Drawn shortened with an ellipsis, and the tooltip its element then shows. */
     bool shortened = false;
     juce::String tooltip;
+    /** A key's word drawn in one colour unlit and another lit: a blinking key may change
+        between the text dump and the picture. */
+    std::optional<std::pair<juce::Colour, juce::Colour>> phases;
 };
 
 /** The lines "text <owner> <x> <y> <w> <h> <#colour> <height> <width> <text>". */
@@ -472,6 +475,13 @@ std::vector<ShownText> readTexts (const juce::File& file)
             continue;
         }
 
+        // "phases <owner> #<unlit> #<lit>": the text before it is a key's word in two colours.
+        if (words.size() == 4 && words[0] == "phases" && ! texts.empty() && texts.back().owner == words[1])
+        {
+            texts.back().phases = std::make_pair (juce::Colour::fromString (words[2].substring (1)), juce::Colour::fromString (words[3].substring (1)));
+            continue;
+        }
+
         if (words.size() < 10 || words[0] != "text")
             continue;
 
@@ -487,6 +497,20 @@ std::vector<ShownText> readTexts (const juce::File& file)
     }
 
     return texts;
+}
+
+/** The colour most of the box's pixels have. */
+juce::Colour mostCommonColour (const juce::Image& picture, juce::Rectangle<int> box)
+{
+    std::map<juce::uint32, int> counts;
+    const auto area = box.getIntersection (picture.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[picture.getPixelAt (x, y).getARGB()];
+
+    const auto most = std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? juce::Colour() : juce::Colour (most->first);
 }
 
 /** The colour most of the box's pixels have, leaving out those near the text's own colour
@@ -539,8 +563,16 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
 
     std::pair<double, juce::String> lowest { 21.0, {} };
 
-    for (const auto& t : texts)
+    for (auto t : texts)
     {
+        // A key in two colours is held in the phase the picture shows: the lit key's plate is in
+        // the deck's colour, the unlit one dark, and its word is the colour standing out from it.
+        if (t.phases.has_value())
+        {
+            const auto plate = mostCommonColour (picture, t.box);
+            t.colour = contrast (t.phases->first, plate) >= contrast (t.phases->second, plate) ? t.phases->first : t.phases->second;
+        }
+
         const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
 
         // The skin's texts all lie in the window (it fills the screen): one laid out past its

@@ -796,7 +796,8 @@ int widthNeeded (const juce::Font& font, const juce::String& text, juce::Rectang
     nearest element id above it. The skin's text blocks and buttons (a button on a list shows its
     chosen entry, and its width is that of the widest entry it may show), labels, and the words
     drawn on the deck's keys (which the keys name in their properties). A text drawn shortened with
-    an ellipsis is followed by "cut <owner> <tooltip>", the tooltip its element shows. */
+    an ellipsis is followed by "cut <owner> <tooltip>", the tooltip its element shows, and a key's
+    word drawn light when unlit and dark when lit by "phases <owner> <unlit colour> <lit colour>". */
 void collectTextLines (juce::Component& component, const juce::String& owner, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -814,6 +815,9 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
         auto box = child->getScreenBounds();
         // A text drawn shortened with an ellipsis, and the tooltip that then tells it whole.
         std::optional<juce::String> shortenedTooltip;
+        // A key whose word is drawn light when unlit and dark when lit: both, for a key that
+        // blinks changes between them at any moment.
+        std::optional<std::pair<juce::Colour, juce::Colour>> phases;
 
         if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child))
         {
@@ -919,6 +923,10 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             auto* button = dynamic_cast<juce::Button*> (child);
             const bool lit = button != nullptr && (button->getToggleState() || button->isDown());
             colour = juce::Colour::fromString (properties[lit ? "skinTextColour1" : "skinTextColour0"].toString());
+
+            if (properties["skinTextColour0"] != properties["skinTextColour1"])
+                phases = std::make_pair (juce::Colour::fromString (properties["skinTextColour0"].toString()),
+                                         juce::Colour::fromString (properties["skinTextColour1"].toString()));
             height = (float) (double) properties["skinTextHeight"];
             float textWidth = juce::Font ("Arial", height, juce::Font::bold).getStringWidthFloat (text);
             // The key's picture is fitted into the key, the word with it.
@@ -943,6 +951,10 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
         // "cut <owner> <tooltip>" after a text shortened with an ellipsis.
         if (shortenedTooltip.has_value() && text.trim().isNotEmpty() && ! colour.isTransparent())
             lines.add ("cut " + childOwner + " " + shortenedTooltip->replaceCharacters ("\r\n\t", "   "));
+
+        // "phases <owner> #<unlit> #<lit>" after the word of a key drawn in two colours.
+        if (phases.has_value() && text.trim().isNotEmpty() && ! colour.isTransparent())
+            lines.add ("phases " + childOwner + " #" + phases->first.toString() + " #" + phases->second.toString());
 
         collectTextLines (*child, childOwner, lines);
     }
