@@ -14,8 +14,7 @@ Row::Row()
         addAndMakeVisible (*label);
     }
 
-    manufacturer.setColour (juce::Label::textColourId, juce::Colour (85, 85, 85));
-    version.setColour (juce::Label::textColourId, juce::Colour (85, 85, 85));
+    showSelection();
     // Clicks reach the list box, which selects the row.
     setInterceptsMouseClicks (false, false);
 }
@@ -35,7 +34,27 @@ void Row::setSelected (bool flag)
     if (flag == selected)
         return;
     selected = flag;
+    showSelection();
     repaint();
+}
+
+void Row::showSelection()
+{
+    // Dark on the selected row's orange (7 : 1); on the dark window the model in the window's text
+    // colour and the rest quieter, still 7 : 1. The texts fill the row's colour themselves, so
+    // that they tell what they are drawn on.
+    const auto fill = selected ? juce::Colour (selectedColour) : juce::Colours::transparentBlack;
+
+    for (auto* label : { &model, &manufacturer, &version })
+    {
+        label->setColour (juce::Label::backgroundColourId, fill);
+        if (selected)
+            label->setColour (juce::Label::textColourId, juce::Colour (0xff151515));
+        else if (label == &model)
+            label->removeColour (juce::Label::textColourId);
+        else
+            label->setColour (juce::Label::textColourId, juce::Colour (0xffa8acb4));
+    }
 }
 
 juce::Rectangle<int> Row::badgeArea (int width, int height)

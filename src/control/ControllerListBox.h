@@ -37,6 +37,8 @@ public:
     void resized() override;
 
 private:
+    void showSelection();
+
     bool selected = false;
     core::Ref<Controller> controller;
     juce::Label model { "ControllerModel" }, manufacturer { "ControllerManufacturer" }, version { "ControllerVersion" };

@@ -55,6 +55,16 @@ std::pair<juce::String, juce::String> splitMenuItemText (const juce::String& nam
 }
 
 //==================================================================================================
+juce::String StylableImageButtonComponent::getTooltip()
+{
+    const auto own = juce::Button::getTooltip();
+
+    if (! displayCurrentValue || ! textPainter.isShortened())
+        return own;
+
+    return own.isEmpty() || own == textPainter.getText() ? textPainter.getText() : textPainter.getText() + "\n" + own;
+}
+
 StylableImageButtonComponent::StylableImageButtonComponent() : juce::Button ({}), textPainter (this)
 {
     // A click leaves the keyboard where it was: a button that kept it would take Return and

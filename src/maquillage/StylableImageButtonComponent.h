@@ -137,6 +137,9 @@ public:
     bool isMenuShowing() const noexcept { return menuShowing; }
     bool isDisplayingCurrentValue() const noexcept { return displayCurrentValue; }
     const TextPainter& getTextPainter() const noexcept { return textPainter; }
+    /** The button's own tooltip; while its text is shortened, the whole text first, on a line of
+        its own above it. */
+    juce::String getTooltip() override;
     const std::optional<control::ControlValue>& getOwnControlValue() const noexcept { return controlValue; }
     const std::optional<control::ControlValue>& getControlValueDelta() const noexcept { return controlValueDelta; }
     const ElementPopover& getPopover() const noexcept { return popover; }

@@ -169,6 +169,15 @@ bool TextPainter::textFits() const noexcept
     return ! isScrolling();
 }
 
+bool TextPainter::isShortened() const
+{
+    // Wrapped (left-aligned) and fitted texts are never shortened, nor clipped or scrolled ones.
+    if (text.isEmpty() || ellipsisMode != 1 || fontHeight == -1.0f || alignment == 0)
+        return false;
+
+    return makeFont().getStringWidthFloat (text) > (float) (width - paddingLeft - paddingRight);
+}
+
 void TextPainter::rebuildScrollImage()
 {
     if (width <= 0 || height <= 0)

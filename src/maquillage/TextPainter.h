@@ -38,6 +38,9 @@ public:
 
     /** False only while scrolling a text wider than the box. */
     bool textFits() const noexcept;
+    /** True when the text is drawn on one line, shortened with an ellipsis: it is wider than the
+        box inside the padding (the owner then tells the whole text in its tooltip). */
+    bool isShortened() const;
 
     void paint (juce::Graphics& g, bool drawText, bool drawIcon);
 

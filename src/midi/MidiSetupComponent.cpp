@@ -86,7 +86,8 @@ MidiSetupComponent::MidiSetupComponent()
 
     status.setName ("midiStatus");
     status.setJustificationType (juce::Justification::centred);
-    status.setColour (juce::Label::textColourId, juce::Colours::darkred);
+    // A warning red that reads on the dark window (5.9 : 1).
+    status.setColour (juce::Label::textColourId, juce::Colour (0xffff6b6b));
     status.setInterceptsMouseClicks (false, false);
     addChildComponent (status);
 

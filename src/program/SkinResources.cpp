@@ -394,7 +394,8 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <!-- The pitch bend keys show one sign each: their room goes to the video plug-in's mixer
            type selector before the bank selector, whose longest entry needs it at 1280 x 720. -->
       <sm_sign xPositionning="left" width="24px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
-      <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
+      <!-- The tempo's 20 px figures need the strip's whole height. -->
+      <sm_bpm xPositionning="left" width="72px" height="26px" margin="2"/>
       <!-- The pads' line is a row: what goes beside the pads (the video plug-in's sampler window,
            after the first sampler's pads and before the second's) shares its width with them.
            The pads never take less than their eight 58 px zones: what goes beside them gets only

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 
 namespace zindo::test
@@ -32,6 +33,20 @@ inline juce::uint8 channel (unsigned long value, unsigned long mask)
     return (juce::uint8) (raw * 255u / ((1u << bits) - 1u));
 }
 } // namespace screen_grab_detail
+
+/** The WCAG contrast ratio of two opaque colours (1 to 21). */
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour colour) {
+        const auto channel = [] (juce::uint8 value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (colour.getRed()) + 0.7152 * channel (colour.getGreen()) + 0.0722 * channel (colour.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
 
 /** The whole screen of the display ($DISPLAY when null) as an RGB picture; an invalid image when
     the display cannot be opened or read. */

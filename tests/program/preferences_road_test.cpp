@@ -13,8 +13,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -194,6 +196,48 @@ TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtThe
         EXPECT_EQ (place.y, first.y) << expected[i];
         EXPECT_EQ (place.width, 62);
     }
+
+    // Each page's title is read apart from its neighbours': it fits a box inside its button, or
+    // it ends in an ellipsis and the button's tooltip tells it whole.
+    std::optional<Place> previous;
+    for (const auto& name : expected)
+    {
+        const auto lines = lastBlockLines ("preferencesLabel\t" + name + "\t");
+        ASSERT_EQ (lines.size(), 1) << name << " tells no title:\n" << lastBlockLines ("preferencesLabel\t").joinIntoString ("\n");
+        const auto fields = juce::StringArray::fromTokens (lines[0], "\t", {});
+        ASSERT_GE (fields.size(), 5) << lines[0];
+        const auto button = placeOf (lastBlockLines ("preferencesButton\t" + name + "\t")[0]);
+        const auto words = juce::StringArray::fromTokens (fields[4], " ", {});
+        const Place box { words[0].getIntValue(), words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), true };
+        EXPECT_TRUE (box.x > button.x && box.x + box.width < button.x + button.width) << name << ": " << lines[0];
+        if (fields[2] == "ellipsis")
+            EXPECT_EQ (fields.size() > 5 ? fields[5] : juce::String(), name) << name << " is cut without its tooltip";
+        else
+            EXPECT_LE (fields[3].getIntValue(), box.width) << name << " needs more than its box: " << lines[0];
+        if (previous.has_value())
+            EXPECT_GE (box.x - (previous->x + previous->width), 4) << name << " touches the title before it";
+        ASSERT_GE (fields.size(), 8) << lines[0];
+        const auto text = juce::Colour::fromString (fields[6].substring (1)), behind = juce::Colour::fromString (fields[7].substring (1));
+        EXPECT_GE (zindo::test::contrastRatio (text, behind), 4.5) << name << "'s title, " << fields[6] << " on " << fields[7];
+        previous = box;
+    }
+
+    // Every text of every page, its sliders' values ("2 s", "1 %") and its lists' texts
+    // included, stands out from what it is drawn on.
+    for (const auto& name : expected)
+    {
+        const auto colours = [&] { return lastBlockLines ("preferencesColour\t" + name + "\t"); };
+        ASSERT_TRUE (clickAndWaitFor (name, [&] { return ! lastBlockLines ("preferencesPage\t" + name).isEmpty(); })) << name << " does not show";
+        for (const auto& line : colours())
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            ASSERT_EQ (fields.size(), 6) << line;
+            const auto text = juce::Colour::fromString (fields[4].substring (1)), behind = juce::Colour::fromString (fields[5].substring (1));
+            EXPECT_GE (zindo::test::contrastRatio (text, behind), 4.5) << name << ": \"" << fields[3] << "\" of " << fields[2] << ", "
+                                                                      << fields[4] << " on " << fields[5];
+        }
+    }
+    EXPECT_FALSE (lastBlockLines ("preferencesColour\tVideo\t").isEmpty());
 
     // The video page: its row's caption, and the tick box at the right edge of the row.
     ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }))

@@ -411,8 +411,8 @@ private:
     Child server, program;
 };
 
-/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s. */
-juce::File writeTrack (const juce::File& file, double hertz)
+/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s unless told. */
+juce::File writeTrack (const juce::File& file, double hertz, double seconds = 60.0)
 {
     constexpr double rate = 44100.0;
     juce::WavAudioFormat wav;
@@ -421,7 +421,7 @@ juce::File writeTrack (const juce::File& file, double hertz)
     if (writer == nullptr)
         return {};
 
-    const int total = static_cast<int> (60.0 * rate);
+    const int total = static_cast<int> (seconds * rate);
     juce::AudioBuffer<float> buffer (2, total);
 
     for (int i = 0; i < total; ++i)
@@ -438,6 +438,8 @@ juce::File writeTrack (const juce::File& file, double hertz)
 
 double contrast (juce::Colour a, juce::Colour b);
 juce::String describe (const juce::Rectangle<int>& r);
+juce::StringArray latestBlock (const juce::String& dump);
+juce::Rectangle<int> rectangleOf (const juce::String& text);
 
 /** One text on screen, as the program's text dump gives it. */
 struct ShownText
@@ -447,6 +449,12 @@ struct ShownText
     juce::Colour colour;
     float height = 0.0f;
     int width = 0;
+    /** Drawn shortened with an ellipsis, and the tooltip its element then shows. */
+    bool shortened = false;
+    juce::String tooltip;
+    /** A key's word drawn in one colour unlit and another lit: a blinking key may change
+        between the text dump and the picture. */
+    std::optional<std::pair<juce::Colour, juce::Colour>> phases;
 };
 
 /** The lines "text <owner> <x> <y> <w> <h> <#colour> <height> <width> <text>". */
@@ -457,6 +465,22 @@ std::vector<ShownText> readTexts (const juce::File& file)
     for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
     {
         auto words = juce::StringArray::fromTokens (line, " ", {});
+
+        // "cut <owner> <tooltip>": the text before it is shortened with an ellipsis.
+        if (words.size() >= 2 && words[0] == "cut" && ! texts.empty() && texts.back().owner == words[1])
+        {
+            texts.back().shortened = true;
+            words.removeRange (0, 2);
+            texts.back().tooltip = words.joinIntoString (" ");
+            continue;
+        }
+
+        // "phases <owner> #<unlit> #<lit>": the text before it is a key's word in two colours.
+        if (words.size() == 4 && words[0] == "phases" && ! texts.empty() && texts.back().owner == words[1])
+        {
+            texts.back().phases = std::make_pair (juce::Colour::fromString (words[2].substring (1)), juce::Colour::fromString (words[3].substring (1)));
+            continue;
+        }
 
         if (words.size() < 10 || words[0] != "text")
             continue;
@@ -473,6 +497,20 @@ std::vector<ShownText> readTexts (const juce::File& file)
     }
 
     return texts;
+}
+
+/** The colour most of the box's pixels have. */
+juce::Colour mostCommonColour (const juce::Image& picture, juce::Rectangle<int> box)
+{
+    std::map<juce::uint32, int> counts;
+    const auto area = box.getIntersection (picture.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[picture.getPixelAt (x, y).getARGB()];
+
+    const auto most = std::max_element (counts.begin(), counts.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? juce::Colour() : juce::Colour (most->first);
 }
 
 /** The colour most of the box's pixels have, leaving out those near the text's own colour
@@ -502,7 +540,7 @@ juce::Colour colourBehind (const juce::Image& picture, juce::Rectangle<int> box,
 }
 
 /** Every text the program shows, against the picture taken of it: at least 11 px high, its whole
-    width inside its box (a menu's face: its widest entry, and a wrapped text's lines broken at
+    width inside its box or shortened with an ellipsis and told whole by its tooltip (a menu's face: its widest entry, and a wrapped text's lines broken at
     spaces only, as many as its box holds; the dump tells so), 4.5 : 1 against what is behind it,
     and on no other element's text (an element laid over another hides it). */
 void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture, const juce::String& size)
@@ -523,8 +561,18 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             }
         }
 
-    for (const auto& t : texts)
+    std::pair<double, juce::String> lowest { 21.0, {} };
+
+    for (auto t : texts)
     {
+        // A key in two colours is held in the phase the picture shows: the lit key's plate is in
+        // the deck's colour, the unlit one dark, and its word is the colour standing out from it.
+        if (t.phases.has_value())
+        {
+            const auto plate = mostCommonColour (picture, t.box);
+            t.colour = contrast (t.phases->first, plate) >= contrast (t.phases->second, plate) ? t.phases->first : t.phases->second;
+        }
+
         const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
 
         // The skin's texts all lie in the window (it fills the screen): one laid out past its
@@ -535,11 +583,20 @@ void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture
             continue;
 
         EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
-        EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();
+
+        // A text wider than its box is shortened with an ellipsis, and its tooltip tells it whole.
+        if (t.width > t.box.getWidth() + 1)
+        {
+            EXPECT_TRUE (t.shortened) << what << ": the text needs " << t.width << " px of " << t.box.getWidth() << " and is cut without an ellipsis";
+            EXPECT_TRUE (t.tooltip.startsWith (t.text)) << what << ": shortened, its tooltip \"" << t.tooltip << "\" does not tell it whole";
+        }
         const auto behind = colourBehind (picture, t.box, t.colour);
+        lowest = std::min (lowest, std::make_pair (contrast (t.colour, behind), what));
         EXPECT_GE (contrast (t.colour, behind), 4.5) << what << ": " << t.colour.toDisplayString (false) << " on "
                                                       << behind.toDisplayString (false) << ", " << contrast (t.colour, behind) << " : 1";
     }
+
+    std::cout << "note: the lowest contrast on screen is " << lowest.first << " : 1, " << lowest.second << std::endl;
 }
 
 /** The screen's picture, read back. */
@@ -985,6 +1042,55 @@ Layout clickAndWaitFor (const ProgramOnScreen& screen, const Layout& layout, con
     return waitForLayout (screen, condition, 60);
 }
 
+/** Opens the effect unit's selector, picks the entry with the longest name from the menu the
+    dump shows and waits until the selector shows it; the name, or empty when it did not. */
+juce::String chooseTheLongestEffect (const ProgramOnScreen& screen, const Layout& layout, const char* selector)
+{
+    clickOn (screen, layout, selector);
+    juce::String longest;
+    juce::Rectangle<int> place;
+
+    for (int waited = 0; waited < 15000 && longest.isEmpty(); waited += 100)
+    {
+        juce::Thread::sleep (100);
+
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("menuItem\t"))
+            {
+                // The entries of this selector's menu, which opens under or over it (a menu of
+                // the other unit may still be told a moment after it closed).
+                const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+                const auto entry = fields.size() == 3 ? rectangleOf (fields[2]) : juce::Rectangle<int>();
+                if (entry.getHorizontalRange().intersects (layout.at (selector).bounds.getHorizontalRange())
+                    && fields[1].length() > longest.length())
+                    std::tie (longest, place) = std::make_pair (fields[1], entry);
+            }
+    }
+
+    if (longest.isEmpty())
+        return {};
+
+    // A menu takes no release of the pointer in its first moments on screen (the opening
+    // click's own release would choose an entry): the entry is clicked after them.
+    juce::Thread::sleep (800);
+    juce::ChildProcess click;
+    if (! click.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool mousemove " + juce::String (place.getCentreX()) + " "
+                       + juce::String (place.getCentreY()) + " click 1"))
+        return {};
+    click.waitForProcessToFinish (10000);
+
+    for (int waited = 0; waited < 15000; waited += 200)
+    {
+        for (const auto& t : readTexts (screen.getTextsFile()))
+            if (t.owner == selector && t.text == longest)
+                return longest;
+
+        juce::Thread::sleep (200);
+    }
+
+    return {};
+}
+
 /** The effects line as the dump has it: each effect unit's controls whole in their section, at the
     widths their styles give them, on none of one another; the sections, the quantize selector and
     the plug-ins' block side by side inside the line. */
@@ -1113,6 +1219,123 @@ TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_an
         EXPECT_EQ (plain.at (id).bounds, layout.at (id).bounds) << id << " moves when video is switched on, at " << size;
 }
 
+/** The latest block of a layout dump (each pass writes a whole block after an empty line). */
+juce::StringArray latestBlock (const juce::String& dump)
+{
+    return juce::StringArray::fromLines (dump.trimEnd().fromLastOccurrenceOf ("\n\n", false, false));
+}
+
+juce::Rectangle<int> rectangleOf (const juce::String& text)
+{
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    return words.size() == 4 ? juce::Rectangle<int> (words[0].getIntValue(), words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue())
+                             : juce::Rectangle<int>();
+}
+
+// Tracks dropped on the browser's list and one of them chosen: its artwork floats beside its
+// artwork cell on no text of another row, nor on the column titles.
+TEST_P (SkinLayoutAtScreenSize, the_chosen_tracks_artwork_lies_on_no_other_rows_text)
+{
+    const auto [width, height] = GetParam();
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    ProgramOnScreen screen (width, height);
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    juce::Rectangle<int> list;
+    for (int waited = 0; waited < 30000 && list.isEmpty(); waited += 100)
+    {
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("browserTrackList "))
+                list = rectangleOf (line.fromFirstOccurrenceOf (" ", false, false));
+        if (list.isEmpty())
+            juce::Thread::sleep (100);
+    }
+    ASSERT_FALSE (list.isEmpty()) << "the browser shows no track list at " << size;
+
+    const auto folder = screen.getHome().getChildFile ("tracks");
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back (writeTrack (folder.getChildFile ("track" + juce::String (i) + ".wav"), 220.0 + 40.0 * i, 4.0).getFullPathName().toStdString());
+
+    zindo::test::XdndSource fileManager (screen.getDisplay().toRawUTF8());
+    ASSERT_TRUE (fileManager.isOpen());
+    fileManager.drop (paths, list.getCentreX(), list.getCentreY(), std::chrono::seconds (30));
+
+    // The rows the list shows once the tracks are in: "browserTrackRow<TAB>n<TAB>x y w h<TAB>column=text...".
+    const auto shownRows = [&screen] {
+        juce::StringArray rows;
+        for (const auto& line : latestBlock (screen.getDumpText()))
+            if (line.startsWith ("browserTrackRow\t"))
+                rows.add (line);
+        return rows;
+    };
+    auto rows = shownRows();
+    for (int waited = 0; waited < 60000 && rows.size() < 3; waited += 200)
+    {
+        juce::Thread::sleep (200);
+        rows = shownRows();
+    }
+    ASSERT_GE (rows.size(), 3) << "the dropped tracks are not in the list at " << size;
+
+    // The second row chosen, so that rows lie under it.
+    const auto chosen = rectangleOf (juce::StringArray::fromTokens (rows[1], "\t", {})[2]);
+    juce::ChildProcess click;
+    ASSERT_TRUE (click.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool mousemove " + juce::String (chosen.getCentreX())
+                              + " " + juce::String (chosen.getCentreY()) + " click 1"));
+    click.waitForProcessToFinish (10000);
+
+    juce::Rectangle<int> preview;
+    juce::StringArray block;
+    for (int waited = 0; waited < 20000 && preview.isEmpty(); waited += 200)
+    {
+        juce::Thread::sleep (200);
+        block = latestBlock (screen.getDumpText());
+        bool selected = false;
+        for (const auto& line : block)
+            selected = selected || line == "browserTrackSelectedRow\t1";
+        for (const auto& line : block)
+            if (selected && line.startsWith ("browserArtworkPreview\t"))
+                preview = rectangleOf (line.fromFirstOccurrenceOf ("\t", false, false));
+    }
+    ASSERT_FALSE (preview.isEmpty()) << "no artwork shows beside the chosen row at " << size << ":\n" << block.joinIntoString ("\n");
+
+    std::map<juce::String, juce::Rectangle<int>> columns;
+    for (const auto& line : block)
+        if (line.startsWith ("browserTrackColumn\t"))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            columns[fields[1]] = rectangleOf (fields[2]);
+            if (fields[1].trim().isNotEmpty())
+                EXPECT_FALSE (preview.intersects (columns[fields[1]]))
+                    << "the artwork at " << describe (preview) << " lies on the column title " << fields[1] << " at " << size;
+        }
+
+    int others = 0;
+    for (const auto& line : block)
+    {
+        if (! line.startsWith ("browserTrackRow\t"))
+            continue;
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (fields[1] == "1")
+            continue;
+        const auto row = rectangleOf (fields[2]);
+        for (int i = 3; i < fields.size(); ++i)
+        {
+            const auto column = fields[i].upToFirstOccurrenceOf ("=", false, false);
+            const auto text = fields[i].fromFirstOccurrenceOf ("=", false, false).trim();
+            if (text.isEmpty() || column == "Artwork" || columns.count (column) == 0)
+                continue;
+            const auto cell = row.withX (columns[column].getX()).withWidth (columns[column].getWidth());
+            ++others;
+            EXPECT_FALSE (preview.intersects (cell)) << "the artwork at " << describe (preview) << " lies on row " << fields[1] << "'s "
+                                                     << column << " \"" << text << "\" at " << describe (cell) << " (" << size << ")";
+        }
+    }
+    EXPECT_GT (others, 0) << "no other row's text to hold the artwork against at " << size;
+}
+
 // The deck-mode buttons do what their labels say, and a later start shows what the last one
 // chose: "4 DECKS" four decks (C under A, D under B, inside the window with their transport) and
 // four mixer strips, "SAMPLERS" decks A and B with the samplers under them and two strips, "2
@@ -1147,6 +1370,13 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
 
     auto layout = waitForLayout (screen, twoDecks);
     ASSERT_TRUE (twoDecks (layout)) << "a first start shows two decks";
+
+    // Both effect units on their longest effect: every mode's texts below are read with them.
+    // The video plug-in (on by default) fills the selectors again when it comes, a moment after
+    // the window shows, with its titler: they are chosen from once it is there.
+    layout = waitForLayout (screen, [twoDecks] (const Layout& l) { return twoDecks (l) && shows (l, "titlerText"); });
+    for (const auto* selector : { "minifxSelectA", "minifxSelectB" })
+        EXPECT_TRUE (chooseTheLongestEffect (screen, layout, selector).isNotEmpty()) << selector << " took no effect at " << size;
 
     const auto checkFourDecks = [&] (const Layout& l, const char* when) {
         ASSERT_TRUE (fourDecks (l)) << when;
@@ -1254,6 +1484,11 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         EXPECT_GE (l.at ("sampler1").bounds.getY(), l.at ("playerA").bounds.getBottom()) << when;
         EXPECT_GE (l.at ("sampler2").bounds.getY(), l.at ("playerB").bounds.getBottom()) << when;
         EXPECT_TRUE (shows (l, "S1P8-Pad") && shows (l, "S2P8-Pad")) << when;
+
+        // Each sampler's tempo (20 px figures in a box with a pixel of border above and below)
+        // shows its figures whole in height.
+        for (const auto* id : { "bpmEditor1", "bpmEditor2" })
+            EXPECT_GE (l.at (id).bounds.getHeight(), 22) << id << " at " << describe (l.at (id).bounds) << " " << when;
         EXPECT_FALSE (shows (l, "gainKnobC") || shows (l, "gainKnobD")) << when << ": the samplers have no strip";
         EXPECT_FALSE (shows (l, "waveformZoneC") || shows (l, "waveformZoneD")) << when;
 
@@ -1545,21 +1780,9 @@ std::map<juce::String, const juce::XmlElement*> readRules (std::vector<std::uniq
     return rules;
 }
 
-/** WCAG's relative luminance of an sRGB colour. */
-double luminance (juce::Colour colour)
-{
-    const auto channel = [] (juce::uint8 value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
-    };
-
-    return 0.2126 * channel (colour.getRed()) + 0.7152 * channel (colour.getGreen()) + 0.0722 * channel (colour.getBlue());
-}
-
 double contrast (juce::Colour a, juce::Colour b)
 {
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    return zindo::test::contrastRatio (a, b);
 }
 
 TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_background_by_4_5_to_1)
@@ -1611,6 +1834,8 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
     const auto bodyText = colourOf ("body", "color");
     ASSERT_TRUE (bodyText.has_value());
 
+    std::pair<double, juce::String> lowest { 21.0, {} };
+
     for (const auto& [text, background] : textOnBackground)
     {
         ASSERT_NE (rules.count (text), 0u) << text;
@@ -1618,6 +1843,7 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         const auto behind = colourOf (background, "background-color");
         ASSERT_TRUE (behind.has_value()) << background << " has no background colour";
         const auto ratio = contrast (foreground, *behind);
+        lowest = std::min (lowest, std::make_pair (ratio, juce::String (text) + " on " + background));
         EXPECT_GE (ratio, 4.5) << text << " (" << foreground.toDisplayString (false) << ") on " << background << " ("
                                << behind->toDisplayString (false) << "): " << ratio << " : 1";
 
@@ -1627,6 +1853,8 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
             EXPECT_GE (contrast (foreground, *gradient), 4.5) << text << " on the gradient of " << background;
         }
     }
+
+    std::cout << "note: the lowest contrast of the skin's text styles is " << lowest.first << " : 1, " << lowest.second << std::endl;
 
     // Every style that gives a text colour is in the table: a new one needs its background named.
     for (const auto& [name, rule] : rules)

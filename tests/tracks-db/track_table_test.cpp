@@ -131,17 +131,46 @@ TEST_F (TrackTable, ThePreviewTakesTheArtworkSizeAndShowsOnlyForOneRowWithTheCol
     auto& preview = editor->getPreview();
     const auto cellOf = [&] (int id) { return editor->getCellPosition ((int) ids::artwork.getValue(), positionOf (id), true); };
 
+    // Over the artwork column alone, under the header, whatever the picture's size and the
+    // table's: the other columns' texts and the column titles are never under it.
+    const auto expectInsideTheColumn = [&] (int id, const char* what) {
+        const auto cell = cellOf (id);
+        EXPECT_TRUE (preview.getX() >= cell.getX() && preview.getRight() <= cell.getRight())
+            << what << ": " << preview.getBounds().toString() << " over the column " << cell.toString();
+        EXPECT_GE (preview.getY(), editor->getHeaderHeight()) << what;
+        EXPECT_LE (preview.getBottom(), editor->getHeight()) << what;
+    };
+
+    // A 300 x 300 picture in the 120-pixel column: as large as the column holds, square.
     ASSERT_TRUE (previewShowsAfterSelecting ({ 2 }));
-    EXPECT_EQ (preview.getWidth(), 302);
-    EXPECT_EQ (preview.getHeight(), 302);
+    EXPECT_NEAR (preview.getWidth(), 120, 1);
+    EXPECT_NEAR (preview.getHeight(), preview.getWidth(), 1);
     EXPECT_EQ (preview.getParentComponent(), editor.get());
-    EXPECT_EQ (preview.getX(), cellOf (2).getX() + (cellOf (2).getWidth() - 302) / 2 + 6);
-    EXPECT_EQ (preview.getY(), std::min (cellOf (2).getY() + 8, editor->getHeight() - 302));
+    EXPECT_EQ (preview.getY(), cellOf (2).getY() + 8);
+    expectInsideTheColumn (2, "300 x 300");
 
     ASSERT_TRUE (previewShowsAfterSelecting ({ 1 }));
     EXPECT_EQ (preview.getBounds().getWidth(), 102) << "no artwork";
     EXPECT_EQ (preview.getBounds().getHeight(), 102);
+    EXPECT_EQ (preview.getX(), cellOf (1).getX() + (cellOf (1).getWidth() - 102) / 2 + 6);
     EXPECT_EQ (preview.getY(), cellOf (1).getY() + 8);
+
+    // A narrower column, then a table lower than the preview: the preview shrinks to fit.
+    editor->getHeader().setColumnWidth ((int) ids::artwork.getValue(), 60);
+    settle();
+    ASSERT_TRUE (previewShowsAfterSelecting ({ 3 }));
+    EXPECT_NEAR (preview.getWidth(), 42, 1) << "a 40 x 40 picture fits the column";
+    ASSERT_TRUE (previewShowsAfterSelecting ({ 1 }));
+    EXPECT_EQ (preview.getWidth(), 60);
+    expectInsideTheColumn (1, "no artwork in a 60-pixel column");
+    editor->setSize (500, editor->getHeaderHeight() + 50);
+    settle();
+    ASSERT_TRUE (previewShowsAfterSelecting ({ 2 }));
+    EXPECT_LE (preview.getHeight(), 50);
+    expectInsideTheColumn (2, "300 x 300 in a low table");
+    editor->getHeader().setColumnWidth ((int) ids::artwork.getValue(), 120);
+    editor->setSize (500, 400);
+    settle();
 
     // The last row of a low table: the preview keeps inside, at the bottom.
     editor->setSize (500, 260);

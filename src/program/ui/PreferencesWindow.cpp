@@ -43,6 +43,10 @@ void applyColours (velqa::VelqaLookAndFeel& look)
         { 0x1002800, juce::Colour (0xff1a1c20) }, { 0x1002820, text }, { 0x1006501, text },
         { 0x1000281, text },                      { juce::ResizableWindow::backgroundColourId, background },
         { juce::ToggleButton::textColourId, text }, { juce::ToggleButton::tickColourId, text },
+        // The sliders' values: on their boxes, and on the track and the bar of a bar slider.
+        { juce::Slider::textBoxTextColourId, text }, { juce::Slider::textBoxBackgroundColourId, field },
+        { juce::Slider::textBoxOutlineColourId, lit }, { juce::Slider::backgroundColourId, field },
+        { juce::Slider::thumbColourId, lit },
     };
 
     for (const auto& [id, colour] : table)
@@ -65,6 +69,8 @@ PreferencesWindow::PreferencesWindow (settings::SettingsManager* settingsStore)
 
     jassert (store != nullptr);
     panel = new velqa::SettingsPanel (*store);
+    // Its first page is made before it has this window: it takes the window's look now.
+    panel->setLookAndFeel (lookAndFeel.get());
     panel->setSize (getContentSize().getWidth(), getContentSize().getHeight());
     setContentOwned (panel, true);
     panel->setWantsKeyboardFocus (true);

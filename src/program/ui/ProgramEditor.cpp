@@ -12,6 +12,7 @@
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
 #include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/StylableComponents.h"
 #include "maquillage/TextPainter.h"
 #include "program/AboutComponent.h"
 #include "program/Accessors.h"
@@ -37,6 +38,7 @@
 #include "task/TaskManager.h"
 #include "task/TaskTelltale.h"
 #include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TableEditor.h"
 #include "tracks/remote/RemotePanels.h"
 #include "tracks/remote/RemoteTracksEditors.h"
 #include "velqa/core/audio/AudioIO.h"
@@ -59,6 +61,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
+#include "velqa/ui/settings/SettingsPanel.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
@@ -408,6 +411,12 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         }
     }
 
+    // The selected track's floating artwork while it shows: "browserArtworkPreview<TAB>x y w h".
+    if (list != nullptr)
+        for (auto* child : list->getChildren())
+            if (auto* preview = dynamic_cast<tracks::ArtworkPreview*> (child); preview != nullptr && preview->isShowing())
+                lines.add ("browserArtworkPreview\t" + place (preview->getScreenBounds()));
+
     // A text field that has the keyboard, where typed letters go: "focusedTextEditor<TAB>x y w h".
     if (auto* focused = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
         lines.add ("focusedTextEditor\t" + place (focused->getScreenBounds()));
@@ -632,8 +641,10 @@ void collectDropRefusalLines (juce::StringArray& lines)
 }
 
 /** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
-    <x> <y> <w> <h>", "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
-    "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates. */
+    <x> <y> <w> <h>", for a page button its title ("preferencesLabel\t<name>\t<shown>\t<needed
+    width>\t<x> <y> <w> <h>\t<tooltip>"), "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
+    "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates; then the page shown,
+    "preferencesPage\t<name>", and the colours of its texts. */
 void collectPreferencesLines (juce::StringArray& lines)
 {
     const auto place = [] (juce::Component& component) {
@@ -659,9 +670,84 @@ void collectPreferencesLines (juce::StringArray& lines)
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName().isNotEmpty())
                 lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + place (*label));
             else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName().isNotEmpty())
+            {
                 lines.add ("preferencesButton\t" + button->getName() + "\t" + place (*button));
 
+                // A page button's title: the text drawn (or "ellipsis"), the width the whole
+                // title needs, its box on the screen, the button's tooltip, and the title's colour
+                // and what it is drawn on (the window where the button is clear).
+                if (const auto& properties = button->getProperties(); properties.contains ("labelBox"))
+                {
+                    const auto box = juce::Rectangle<int>::fromString (properties["labelBox"].toString()) + button->getScreenPosition();
+                    const bool on = button->getToggleState();
+                    auto behind = button->findColour (on ? juce::DrawableButton::backgroundOnColourId : juce::DrawableButton::backgroundColourId);
+
+                    if (auto* window = dynamic_cast<juce::ResizableWindow*> (button->getTopLevelComponent()); window != nullptr && ! behind.isOpaque())
+                        behind = window->getBackgroundColour().overlaidWith (behind);
+
+                    const auto text = button->findColour (on ? juce::DrawableButton::textColourOnId : juce::DrawableButton::textColourId);
+                    lines.add ("preferencesLabel\t" + button->getName() + "\t" + properties["labelShown"].toString() + "\t"
+                               + properties["labelNeeded"].toString() + "\t" + juce::String (box.getX()) + " " + juce::String (box.getY())
+                               + " " + juce::String (box.getWidth()) + " " + juce::String (box.getHeight()) + "\t" + button->getTooltip()
+                               + "\t#" + text.toString() + "\t#" + behind.toString());
+                }
+            }
+
             visit (*child);
+        }
+    };
+
+    // Every text of the page shown, the value boxes of its sliders and the texts of its lists
+    // included: "preferencesColour\t<page>\t<name>\t<text>\t#<colour>\t#<drawn on>", the name being
+    // the text's own or, for one without, its nearest named owner's; what it is drawn on is its own
+    // background over its list's or its slider's, its tab's and the window's.
+    std::function<void (juce::Component&, const juce::String&, juce::Colour)> visitTexts;
+    visitTexts = [&] (juce::Component& component, const juce::String& page, juce::Colour window) {
+        for (auto* child : component.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+            {
+                // A tab's page is drawn on the tab's colour.
+                auto behind = window;
+                juce::String name = label->getName();
+
+                for (auto* inner = label->getParentComponent(); inner != nullptr; inner = inner->getParentComponent())
+                    if (auto* tabs = dynamic_cast<juce::TabbedComponent*> (inner->getParentComponent()))
+                    {
+                        if (inner == tabs->getCurrentContentComponent())
+                            behind = behind.overlaidWith (tabs->getTabBackgroundColour (tabs->getCurrentTabIndex()));
+                        break;
+                    }
+
+                for (auto* owner = label->getParentComponent(); owner != nullptr && name.isEmpty(); owner = owner->getParentComponent())
+                    name = owner->getName();
+
+                if (auto* combo = dynamic_cast<juce::ComboBox*> (label->getParentComponent()))
+                    behind = behind.overlaidWith (combo->findColour (juce::ComboBox::backgroundColourId));
+
+                // A bar slider's value stands on its track and, up to the value, on its bar.
+                juce::Array<juce::Colour> grounds;
+
+                if (auto* slider = dynamic_cast<juce::Slider*> (label->getParentComponent());
+                    slider != nullptr
+                    && (slider->getSliderStyle() == juce::Slider::LinearBar || slider->getSliderStyle() == juce::Slider::LinearBarVertical))
+                {
+                    behind = behind.overlaidWith (slider->findColour (juce::Slider::backgroundColourId));
+                    grounds.add (behind.overlaidWith (slider->findColour (juce::Slider::thumbColourId)));
+                }
+
+                grounds.add (behind.overlaidWith (label->findColour (juce::Label::backgroundColourId)));
+                const auto text = label->findColour (label->isBeingEdited() ? juce::Label::textWhenEditingColourId : juce::Label::textColourId);
+
+                for (const auto& ground : grounds)
+                    lines.add ("preferencesColour\t" + page + "\t" + name + "\t" + label->getText() + "\t#" + text.toString() + "\t#"
+                               + ground.toString());
+            }
+
+            visitTexts (*child, page, window);
         }
     };
 
@@ -669,7 +755,16 @@ void collectPreferencesLines (juce::StringArray& lines)
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* window = dynamic_cast<PreferencesWindow*> (desktop.getComponent (i)); window != nullptr && window->isShowing())
+        {
             visit (*window);
+
+            if (auto* panel = dynamic_cast<velqa::SettingsPanel*> (window->getContentComponent()))
+                if (auto* page = panel->getCurrentPageComponent())
+                {
+                    lines.add ("preferencesPage\t" + panel->getCurrentPageName());
+                    visitTexts (*page, panel->getCurrentPageName(), window->getBackgroundColour());
+                }
+        }
 }
 
 /** The width a skin painter's text needs in the box: on one line, its whole width; where the
@@ -718,7 +813,9 @@ int widthNeeded (const juce::Font& font, const juce::String& text, juce::Rectang
     set the colour against the pixels behind it and see whether the text fits. The owner is the
     nearest element id above it. The skin's text blocks and buttons (a button on a list shows its
     chosen entry, and its width is that of the widest entry it may show), labels, and the words
-    drawn on the deck's keys (which the keys name in their properties). */
+    drawn on the deck's keys (which the keys name in their properties). A text drawn shortened with
+    an ellipsis is followed by "cut <owner> <tooltip>", the tooltip its element shows, and a key's
+    word drawn light when unlit and dark when lit by "phases <owner> <unlit colour> <lit colour>". */
 void collectTextLines (juce::Component& component, const juce::String& owner, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -734,6 +831,11 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
         float height = 0.0f;
         int width = 0;
         auto box = child->getScreenBounds();
+        // A text drawn shortened with an ellipsis, and the tooltip that then tells it whole.
+        std::optional<juce::String> shortenedTooltip;
+        // A key whose word is drawn light when unlit and dark when lit: both, for a key that
+        // blinks changes between them at any moment.
+        std::optional<std::pair<juce::Colour, juce::Colour>> phases;
 
         if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child))
         {
@@ -776,6 +878,12 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
 
                 for (const auto& choice : choices)
                     width = juce::jmax (width, widthNeeded (font, choice, box, wraps));
+
+                if (menuButton != nullptr && menuButton->isDisplayingCurrentValue() && menuButton->getTextPainter().isShortened())
+                    shortenedTooltip = menuButton->getTooltip();
+                else if (auto* block = dynamic_cast<maquillage::StylableGenericComponent*> (layoutChild->getContentComponent());
+                         block != nullptr && block->getTextPainter().isShortened())
+                    shortenedTooltip = juce::String();
             }
         }
         else if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && ! label->isBeingEdited())
@@ -786,6 +894,26 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             height = font.getHeight();
             width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
             box = label->getBorderSize().subtractedFrom (box);
+
+            // A label squeezes a wider text and then ends it with an ellipsis; the tooltip that
+            // shows over it is that of the nearest element that takes the pointer (a list's
+            // label takes none: its list's).
+            if (width > box.getWidth() + 1)
+            {
+                shortenedTooltip = juce::String();
+
+                for (auto* c = static_cast<juce::Component*> (label); c != nullptr; c = c->getParentComponent())
+                {
+                    bool takesPointer = false, childrenTakePointer = false;
+                    c->getInterceptsMouseClicks (takesPointer, childrenTakePointer);
+
+                    if (auto* client = dynamic_cast<juce::TooltipClient*> (c); client != nullptr && takesPointer)
+                    {
+                        shortenedTooltip = client->getTooltip();
+                        break;
+                    }
+                }
+            }
         }
         else if (auto* textButton = dynamic_cast<juce::TextButton*> (child))
         {
@@ -813,6 +941,10 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             auto* button = dynamic_cast<juce::Button*> (child);
             const bool lit = button != nullptr && (button->getToggleState() || button->isDown());
             colour = juce::Colour::fromString (properties[lit ? "skinTextColour1" : "skinTextColour0"].toString());
+
+            if (properties["skinTextColour0"] != properties["skinTextColour1"])
+                phases = std::make_pair (juce::Colour::fromString (properties["skinTextColour0"].toString()),
+                                         juce::Colour::fromString (properties["skinTextColour1"].toString()));
             height = (float) (double) properties["skinTextHeight"];
             float textWidth = juce::Font ("Arial", height, juce::Font::bold).getStringWidthFloat (text);
             // The key's picture is fitted into the key, the word with it.
@@ -833,6 +965,14 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
             lines.add ("text " + childOwner + " " + juce::String (box.getX()) + " " + juce::String (box.getY()) + " " + juce::String (box.getWidth())
                        + " " + juce::String (box.getHeight()) + " #" + colour.toString() + " " + juce::String (height, 1) + " " + juce::String (width)
                        + " " + text.replaceCharacters ("\r\n\t", "   "));
+
+        // "cut <owner> <tooltip>" after a text shortened with an ellipsis.
+        if (shortenedTooltip.has_value() && text.trim().isNotEmpty() && ! colour.isTransparent())
+            lines.add ("cut " + childOwner + " " + shortenedTooltip->replaceCharacters ("\r\n\t", "   "));
+
+        // "phases <owner> #<unlit> #<lit>" after the word of a key drawn in two colours.
+        if (phases.has_value() && text.trim().isNotEmpty() && ! colour.isTransparent())
+            lines.add ("phases " + childOwner + " #" + phases->first.toString() + " #" + phases->second.toString());
 
         collectTextLines (*child, childOwner, lines);
     }

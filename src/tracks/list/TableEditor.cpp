@@ -10,6 +10,8 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TracksSettingsProvider.h"
 
+#include <cmath>
+
 namespace tracks
 {
 
@@ -174,8 +176,20 @@ void ArtworkPreview::update()
         height = picture.getHeight() + 2;
     }
 
-    const int x = cell.getX() + (cell.getWidth() - width) / 2 + 6;
-    const int y = juce::jmin (cell.getY() + 8, parent->getHeight() - height);
+    // The preview floats over the artwork column alone, under the header: a picture wider than
+    // the column, or higher than the rows' area, is shown smaller rather than over the other
+    // columns' texts or the column titles.
+    const int top = table.getHeaderHeight();
+    const double scale = juce::jmin (1.0, (double) cell.getWidth() / width, (double) juce::jmax (0, parent->getHeight() - top) / height);
+
+    if (scale < 1.0)
+    {
+        width = (int) std::floor (width * scale);
+        height = (int) std::floor (height * scale);
+    }
+
+    const int x = juce::jlimit (cell.getX(), cell.getRight() - width, cell.getX() + (cell.getWidth() - width) / 2 + 6);
+    const int y = juce::jmax (top, juce::jmin (cell.getY() + 8, parent->getHeight() - height));
     setBounds (x, y, width, height);
     setVisible (true);
     toFront (false);
@@ -205,7 +219,8 @@ void ArtworkPreview::paint (juce::Graphics& g)
         const auto cover = look->getMissingCoverImage ({}, {});
 
         if (cover.isValid())
-            g.drawImageAt (cover, (getWidth() - cover.getWidth()) / 2, (getHeight() - cover.getHeight()) / 2);
+            g.drawImageWithin (cover, 0, 0, getWidth(), getHeight(),
+                               juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     }
 }
 

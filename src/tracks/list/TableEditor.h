@@ -24,7 +24,8 @@ namespace tracks
 class TableEditor;
 
 /** The artwork of the one selected track, floating beside its artwork cell with a drop
-    shadow; clicks pass through it. Anything that moves or changes it hides it, and it comes
+    shadow, inside the artwork column and under the header (smaller where they are smaller, so
+    that it lies on no other column's text); clicks pass through it. Anything that moves or changes it hides it, and it comes
     back 450 ms later (the double-click time plus 50 ms), so that quick clicks do not make it
     flicker. It lives as long as its table. Message thread only. */
 class ArtworkPreview : public juce::Component,

@@ -770,9 +770,58 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createFxButton (bool firstPanel)
     return b;
 }
 
+namespace
+{
+/** An effect selector whose tooltip, while the chosen effect's name is wider than the box shows
+    (the box then shortens it with an ellipsis), tells the whole name above its own tooltip. The
+    tooltip is set on the box and its text, which takes the pointer. */
+class FxSelectorBox : public juce::ComboBox
+{
+public:
+    explicit FxSelectorBox (const juce::String& name) : juce::ComboBox (name) { getSelectedIdAsValue().addListener (&follower); }
+    ~FxSelectorBox() override { getSelectedIdAsValue().removeListener (&follower); }
+
+    void setTooltip (const juce::String& newTooltip) override
+    {
+        own = newTooltip;
+        updateTooltip();
+    }
+
+    void resized() override
+    {
+        juce::ComboBox::resized();
+        updateTooltip();
+    }
+
+private:
+    /** Told of every change of the chosen entry. */
+    struct Follower : juce::Value::Listener
+    {
+        explicit Follower (FxSelectorBox& b) : box (b) {}
+        void valueChanged (juce::Value&) override { box.updateTooltip(); }
+        FxSelectorBox& box;
+    };
+
+    void updateTooltip()
+    {
+        const auto text = getText();
+        bool shortened = false;
+
+        for (auto* child : getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                shortened = text.isNotEmpty() && label->getFont().getStringWidthFloat (text) > (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+
+        juce::ComboBox::setTooltip (! shortened ? own : own.isEmpty() ? text : text + "\n" + own);
+    }
+
+    juce::String own;
+    Follower follower { *this };
+};
+} // namespace
+
 std::unique_ptr<juce::ComboBox> DefaultPlayerSkin::createFxSelector (const std::vector<Entry>& entries)
 {
-    auto box = std::make_unique<juce::ComboBox> ("MiniFxSelector");
+    auto box = std::make_unique<FxSelectorBox> ("MiniFxSelector");
     box->setTooltip ("Select FX");
     box->setEditableText (false);
     box->setWantsKeyboardFocus (false);

@@ -53,7 +53,9 @@ void SlotComponent::paint (juce::Graphics& g)
 StereoSlotComponent::StereoSlotComponent (const juce::String& text, bool isLabelAbove)
     : label ("StereoSlotLabel " + text, text), labelAbove (isLabelAbove)
 {
+    // Black on the slot's white, which the label fills itself too.
     label.setColour (juce::Label::textColourId, juce::Colours::black);
+    label.setColour (juce::Label::backgroundColourId, juce::Colours::white);
     label.setJustificationType (juce::Justification::centred);
     label.setInterceptsMouseClicks (false, false);
     label.setBorderSize ({});

@@ -7,6 +7,8 @@
 #include "velqa/engine/main/SessionRouting.h"
 #include "velqa/ui/settings/RecSettingsComponent.h"
 
+#include <cmath>
+
 namespace velqa
 {
 
@@ -14,6 +16,7 @@ namespace
 {
 const juce::Colour buttonOnColour (0xffd3d3d3);
 const juce::Colour lineColour (0xff808080);
+const juce::Colour offTextColour (0xffe6e8eb);
 
 constexpr const char* fullColumn = "50%c 50%c 600 0M";
 constexpr const char* pageArea = "50%c 52%c 540 590";
@@ -40,6 +43,62 @@ std::unique_ptr<juce::Drawable> makeIcon (const juce::String& name, int width, i
     drawable->setImage (image);
     return drawable;
 }
+
+/** A page button that writes its title under its icon in a box of its own: the button's width
+    less a margin either side, so that two neighbours' titles never meet. A title wider than its
+    box ends in an ellipsis, and the button's tooltip then tells the whole title. The box, the
+    width the whole title needs and the text drawn are kept in the button's properties
+    ("labelBox", "labelNeeded", "labelShown") for the layout dump. */
+class PageButton : public juce::DrawableButton
+{
+public:
+    static constexpr float labelHeight = 12.0f;
+    static constexpr int labelMargin = 3;
+
+    explicit PageButton (const juce::String& name) : juce::DrawableButton (name, juce::DrawableButton::ImageAboveTextLabel) {}
+
+    void buttonStateChanged() override
+    {
+        juce::DrawableButton::buttonStateChanged();
+        updateLabel();
+    }
+
+    void resized() override
+    {
+        juce::DrawableButton::resized();
+        updateLabel();
+    }
+
+    void paintButton (juce::Graphics& g, bool, bool) override
+    {
+        const bool on = getToggleState();
+        g.fillAll (findColour (on ? backgroundOnColourId : backgroundColourId));
+        g.setFont (juce::Font (labelHeight));
+        g.setColour (findColour (on ? textColourOnId : textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.4f));
+        g.drawText (getButtonText(), labelBox(), juce::Justification::centred, true);
+    }
+
+    /** Where the title goes: the bottom of the button, inside its margins. */
+    juce::Rectangle<int> labelBox() const
+    {
+        const int textHeight = juce::jmin (16, proportionOfHeight (0.25f));
+        return { labelMargin, getHeight() - textHeight - 1, juce::jmax (0, getWidth() - 2 * labelMargin), textHeight };
+    }
+
+    void updateLabel()
+    {
+        const juce::Font font (labelHeight);
+        const auto text = getButtonText();
+        const int needed = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
+        const auto box = labelBox();
+        const bool fits = needed <= box.getWidth();
+        setTooltip (fits ? juce::String() : text);
+        auto& properties = getProperties();
+        properties.set ("labelBox", box.toString());
+        properties.set ("labelNeeded", needed);
+        properties.set ("labelShown", fits ? text : juce::String ("ellipsis"));
+    }
+};
 
 /** The page inside one named slot of a positioning box, placed by the description. */
 std::unique_ptr<juce::Component> wrap (std::unique_ptr<juce::Component> page, const juce::String& slotName,
@@ -95,7 +154,7 @@ SettingsPanel::~SettingsPanel()
 
 void SettingsPanel::addPage (const juce::String& name, int iconWidth, int iconHeight)
 {
-    auto* button = buttons.add (new juce::DrawableButton (name, juce::DrawableButton::ImageAboveTextLabel));
+    auto* button = buttons.add (new PageButton (name));
     button->setButtonText (TRANS (name));
     const auto normal = makeIcon (name, iconWidth, iconHeight, 0.0f);
     const auto over = makeIcon (name, iconWidth, iconHeight, 0.12f);
@@ -106,7 +165,8 @@ void SettingsPanel::addPage (const juce::String& name, int iconWidth, int iconHe
     button->setWantsKeyboardFocus (false);
     button->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     button->setColour (juce::DrawableButton::backgroundOnColourId, buttonOnColour);
-    button->setColour (juce::DrawableButton::textColourId, juce::Colours::black);
+    // Light on the dark window, dark on the lit button of the page shown.
+    button->setColour (juce::DrawableButton::textColourId, offTextColour);
     button->setColour (juce::DrawableButton::textColourOnId, juce::Colours::black);
     button->addListener (this);
     addAndMakeVisible (button);
@@ -226,14 +286,16 @@ void SettingsPanel::languageChanged (babylon::Localisation*)
         if (const auto title = TRANS (button->getName()); title != button->getButtonText())
         {
             button->setButtonText (title);
+            static_cast<PageButton*> (button)->updateLabel();
             button->repaint();
         }
 }
 
 void SettingsPanel::lookAndFeelChanged()
 {
-    if (currentComponent != nullptr)
-        currentComponent->setLookAndFeel (&getLookAndFeel());
+    // Every page made so far, the ones hidden too: the first is made before the panel has its window.
+    for (auto& [name, component] : pages)
+        component->setLookAndFeel (&getLookAndFeel());
 }
 
 void SettingsPanel::resized()

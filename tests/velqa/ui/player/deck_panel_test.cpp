@@ -142,6 +142,16 @@ TEST_F (DeckSkin, AMiniFxSelectorListsUnavailableEntriesDisabledAmongTheOthers)
     EXPECT_TRUE (effects->isItemEnabled (2));
     EXPECT_EQ (effects->getTooltip(), "Select FX");
 
+    // A name the box has to shorten is told whole above the tooltip, on the box and its text.
+    effects->setSelectedId (2, juce::dontSendNotification);
+    effects->setBounds (0, 0, 50, 16);
+    EXPECT_EQ (effects->getTooltip(), "Flanger\nSelect FX");
+    for (auto* child : effects->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            EXPECT_EQ (label->getTooltip(), "Flanger\nSelect FX");
+    effects->setBounds (0, 0, 300, 16);
+    EXPECT_EQ (effects->getTooltip(), "Select FX");
+
     auto inputs = skin.createFxInputSelector (entries, { 7, 8, 9 });
     EXPECT_EQ (inputs->getItemId (0), 7);
     EXPECT_EQ (inputs->getItemId (1), 4);
