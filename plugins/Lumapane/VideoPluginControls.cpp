@@ -295,6 +295,14 @@ bool VideoPluginInterface::getValue (const control::ControlAddress& address, con
 }
 
 //==============================================================================
+void VideoPluginInterface::watchFullscreen()
+{
+    if (getLogicControl (connectExternalDisplay))
+        startTimer (fullscreenWatchTimer, 250);
+    else
+        stopTimer (fullscreenWatchTimer);
+}
+
 void VideoPluginInterface::publishLogic (int control, bool value)
 {
     if (shell != nullptr)
@@ -411,6 +419,7 @@ void VideoPluginInterface::triggerControl (int id)
         case toggleExternalDisplay:
             runScript ("toggleFullscreenHidden('videoMasterWindow');");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
+            watchFullscreen();
             break;
         case audioAutoFadeLeft:
         case audioAutoFadeRight:
@@ -673,6 +682,7 @@ void VideoPluginInterface::setLogicControl (int id, bool value)
             runScript (juce::String ("setFullscreenOrHidden('videoMasterWindow', ") + (value ? "true" : "false") + ", "
                        + (oneScreenFullscreen ? "4" : "3") + ");");
             publishLogic (connectExternalDisplay, getLogicControl (connectExternalDisplay));
+            watchFullscreen();
             break;
         case dualCrossfader:
             if (shell != nullptr)

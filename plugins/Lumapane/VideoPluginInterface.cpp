@@ -58,6 +58,7 @@ VideoPluginInterface::~VideoPluginInterface()
     deleteAutoFades();
     stopTimer (coreStartTimer);
     stopTimer (recordingNoticeTimer);
+    stopTimer (fullscreenWatchTimer);
     stopLoading();
     shutdownCore (true, true);
     shell = nullptr;
@@ -424,6 +425,17 @@ void VideoPluginInterface::timerCallback (int timerId)
         if (shell != nullptr)
             shell->showMessageBox (3, "Audio recording preferences", "In order to record video, audio recording format has been changed.",
                                    "OK");
+        return;
+    }
+
+    if (timerId == fullscreenWatchTimer)
+    {
+        if (! getLogicControl (connectExternalDisplayControl))
+        {
+            stopTimer (fullscreenWatchTimer);
+            publishLogic (connectExternalDisplayControl, false);
+        }
+
         return;
     }
 

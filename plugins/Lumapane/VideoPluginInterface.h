@@ -511,6 +511,8 @@ private:
     void setStringControl (int id, const juce::String& value);
     juce::String getStringControl (int id) const;
     void publishLogic (int control, bool value);
+    /** Watches the full screen of the master output while it lasts (fullscreenWatchTimer). */
+    void watchFullscreen();
     void publishString (int control, const juce::String& value);
     /** Performs a trigger on another family's control named by its alias. */
     void triggerAlias (const juce::String& alias);
@@ -540,6 +542,9 @@ private:
     void applyRecordingQuality();
     /** The timer of the notice that the audio recording format was changed. */
     static constexpr int recordingNoticeTimer = 1;
+    /** While the master output is full screen: Escape may bring it back without the control
+        hearing of it, so that its state is read again until then. */
+    static constexpr int fullscreenWatchTimer = 2;
     void handleRecorderReport (int code, juce::int64 payload);
     /** Runs a script that needs the GUI, or keeps its state for activate. */
     void runDeferredHook (int& pending, const char* function, bool state);

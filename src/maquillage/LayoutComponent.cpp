@@ -6,6 +6,7 @@
 #include "maquillage/BorderPainter.h"
 #include "maquillage/ComponentAdditionalBehaviour.h"
 #include "maquillage/DataSourceRegistry.h"
+#include "maquillage/GuiActionManager.h"
 #include "maquillage/Displays.h"
 #include "maquillage/ScriptHost.h"
 #include "maquillage/VirtualDataSource.h"
@@ -81,6 +82,8 @@ LayoutComponent::LayoutComponent (juce::Component* contentComponent, const Style
 
 LayoutComponent::~LayoutComponent()
 {
+    listenForEscape (nullptr);
+
     if (listensToFocus)
         juce::Desktop::getInstance().removeFocusChangeListener (this);
 
@@ -756,6 +759,28 @@ void LayoutComponent::modifierKeysChanged (const juce::ModifierKeys& modifiers)
         host->keyPressed (juce::KeyPress (43, modifiers, 0), this);
 }
 
+void LayoutComponent::listenForEscape (juce::Component* window)
+{
+    if (escapeWindow != nullptr)
+        escapeWindow->removeKeyListener (&escapeKey);
+
+    escapeWindow = window != this ? window : nullptr;
+
+    if (escapeWindow != nullptr)
+        escapeWindow->addKeyListener (&escapeKey);
+}
+
+bool LayoutComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey && displayed.desktopMode.value >= 2)
+    {
+        setDesktopMode (0, false);
+        return true;
+    }
+
+    return false;
+}
+
 void LayoutComponent::updateScrollBar()
 {
     if (viewport == nullptr)
@@ -979,10 +1004,33 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
     style.isOnDesktop.set (mode);
     displayed.desktopMode.set (mode);
 
+    // An element of the layout that goes full screen leaves its parent (a window has none);
+    // back in mode 0 it returns to its place there.
+    if (previous == 0 && mode != 0)
+    {
+        if (auto* parent = getParentComponent())
+        {
+            layoutParent = parent;
+            layoutIndex = parent->getIndexOfChildComponent (this);
+            boundsInLayout = getBounds();
+        }
+    }
+
     if (mode == 0)
     {
         if (isOnDesktop())
             removeFromDesktop();
+
+        if (layoutParent != nullptr && getParentComponent() == nullptr)
+        {
+            layoutParent->addChildComponent (this, layoutIndex);
+            setBounds (boundsInLayout);
+
+            if (auto* actions = GuiActionManager::instance)
+                actions->updateComponentLayout (findParentComponentOfClass<LayoutComponent>(), false);
+        }
+
+        layoutParent = nullptr;
     }
     else if (! isOnDesktop())
     {
@@ -1000,6 +1048,7 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
     if (mode <= 1)
     {
         x11::requestFullScreen (*this, false);
+        listenForEscape (nullptr);
 
         if (isOnDesktop())
             setBounds (rectangleFromText (windowRectangle));
@@ -1082,6 +1131,9 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
         // window manager is asked directly, which also hides the desktop's panels.
         x11::requestAlwaysOnTop (*this, true);
         x11::requestFullScreen (*this, true);
+
+        // Escape brings it back, pressed in the window that keeps the keys meanwhile.
+        listenForEscape (Displays::getCurrent().getFocusWindow());
     }
 
     if (watchFocus)

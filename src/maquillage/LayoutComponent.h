@@ -187,6 +187,11 @@ public:
     void enablementChanged() override;
     void paintOverChildren (juce::Graphics&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
+    /** Escape takes a component out of full screen (desktop modes 2 to 4) back into its place,
+        pressed in it or in the window that had the focus when it went full screen. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Whether this element of the layout is full screen in a window of its own for now. */
+    bool isOutOfLayout() const noexcept { return layoutParent != nullptr; }
     void resized() override;
     void moved() override;
     void childBoundsChanged (juce::Component*) override;
@@ -211,6 +216,21 @@ public:
 
     // juce::FocusChangeListener
     void globalFocusChanged (juce::Component*) override;
+
+    /** Hears Escape in the window that had the focus while this one is full screen. */
+    struct EscapeKey : juce::KeyListener
+    {
+        explicit EscapeKey (LayoutComponent& o) : owner (o) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return owner.keyPressed (key); }
+        LayoutComponent& owner;
+    };
+    EscapeKey escapeKey { *this };
+    juce::Component::SafePointer<juce::Component> escapeWindow;
+    // Where an element of the layout was before it went full screen.
+    juce::Component::SafePointer<juce::Component> layoutParent;
+    int layoutIndex = -1;
+    juce::Rectangle<int> boundsInLayout;
+    void listenForEscape (juce::Component* window);
 
     // SizeNode
     const StyleProperties& getResolvedStyle() const override { return style; }

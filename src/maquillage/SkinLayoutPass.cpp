@@ -316,7 +316,8 @@ void LayoutManager::layoutComponent (LayoutComponent* component, bool animate, L
             setBoundsAnimated (*component, { x, y, w, h }, anim);
         }
 
-        if (style.isOnDesktop.isSet && style.isOnDesktop.get() > 0)
+        // An element of the layout taken full screen for a while keeps its own window.
+        if (style.isOnDesktop.isSet && style.isOnDesktop.get() > 0 && ! component->isOutOfLayout())
             placeOnDesktop (*component, parent, anim);
 
         component->notifyContentLaidOut();

@@ -91,7 +91,14 @@ public:
     {
     }
 
-    void componentMovedOrResized (bool, bool) override { owner.updatePosition(); }
+    // A parent's move (a line of the layout moving down) moves the native window too, and the
+    // listeners hear of it as of the component's own moves: a renderer that keeps the window's
+    // place would otherwise hold the place it had before.
+    void componentMovedOrResized (bool, bool) override
+    {
+        owner.updatePosition();
+        owner.placeChangedForListeners();
+    }
 
     void componentPeerChanged() override { owner.repaint(); }
 
@@ -301,9 +308,16 @@ void HeavyWeightWindowComponent::boundsChangedForListeners()
         return;
 
     const auto area = peer->globalToLocal (getScreenBounds());
+    lastToldArea = area;
 
     for (int i = listeners.size(); --i >= 0;)
         listeners.getUnchecked (i)->boundsChanged (context->handle, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+void HeavyWeightWindowComponent::placeChangedForListeners()
+{
+    if (auto* peer = getPeer(); peer != nullptr && peer->globalToLocal (getScreenBounds()) != lastToldArea)
+        boundsChangedForListeners();
 }
 
 void HeavyWeightWindowComponent::visibilityChangedForListeners()

@@ -100,6 +100,9 @@ private:
 
     void timerCallback() override;
     void boundsChangedForListeners();
+    /** Tells the listeners where the component is now in its window, when that is not where
+        they last heard it was (a parent moved it). */
+    void placeChangedForListeners();
     void visibilityChangedForListeners();
 
     /** The ancestor that takes the files when drops are enabled, found again on every enter. */
@@ -111,6 +114,7 @@ private:
     bool fileDropsEnabled = false;
     HeavyWeightWindowComponentResizeLocker* resizeLocker = nullptr;
     juce::Array<HeavyWeightListener*> listeners;
+    juce::Rectangle<int> lastToldArea;
     juce::Component::SafePointer<juce::Component> dropHandler;
 
     JUCE_DECLARE_NON_COPYABLE (HeavyWeightWindowComponent)

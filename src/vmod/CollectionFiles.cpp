@@ -430,22 +430,59 @@ juce::Array<juce::File> chooseFiles (const FileChoice& choice)
 
     juce::Array<juce::File> chosen;
 #if JUCE_MODAL_LOOPS_PERMITTED
-    if (choice.kind == FileChoice::Kind::openSeveral && ! juce::FileChooser::isPlatformDialogAvailable())
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
+        bool ok = false;
+
+        switch (choice.kind)
+        {
+            case FileChoice::Kind::open: ok = dialog.browseForFileToOpen(); break;
+            case FileChoice::Kind::save: ok = dialog.browseForFileToSave (choice.warnAboutOverwriting); break;
+            case FileChoice::Kind::openSeveral: ok = dialog.browseForMultipleFilesToOpen(); break;
+            case FileChoice::Kind::folder: ok = dialog.browseForDirectory(); break;
+        }
+
+        if (ok)
+            chosen = dialog.getResults();
+
+        return chosen;
+    }
+
+    if (choice.kind == FileChoice::Kind::openSeveral)
         return SeveralFilesDialog (choice).run();
 
-    juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
-    bool ok = false;
+    // The framework's own dialog, as its file chooser makes it without a desktop's dialog.
+    using Browser = juce::FileBrowserComponent;
+    int flags = 0;
 
     switch (choice.kind)
     {
-        case FileChoice::Kind::open: ok = dialog.browseForFileToOpen(); break;
-        case FileChoice::Kind::save: ok = dialog.browseForFileToSave (choice.warnAboutOverwriting); break;
-        case FileChoice::Kind::openSeveral: ok = dialog.browseForMultipleFilesToOpen(); break;
-        case FileChoice::Kind::folder: ok = dialog.browseForDirectory(); break;
+        case FileChoice::Kind::open: flags = Browser::openMode | Browser::canSelectFiles; break;
+        case FileChoice::Kind::save:
+            flags = Browser::saveMode | Browser::canSelectFiles | (choice.warnAboutOverwriting ? Browser::warnAboutOverwriting : 0);
+            break;
+        case FileChoice::Kind::openSeveral: flags = Browser::openMode | Browser::canSelectFiles | Browser::canSelectMultipleItems; break;
+        case FileChoice::Kind::folder: flags = Browser::openMode | Browser::canSelectDirectories; break;
     }
 
-    if (ok)
-        chosen = dialog.getResults();
+    const bool files = (flags & Browser::canSelectFiles) != 0;
+    const auto patterns = choice.filter.containsNonWhitespaceChars() ? choice.filter : juce::String ("*");
+    juce::WildcardFileFilter filter (files ? patterns : juce::String(), files ? juce::String() : juce::String ("*"), {});
+    Browser browser (flags, choice.initial, &filter, nullptr);
+    juce::FileChooserDialogBox dialog (choice.title, {}, browser, (flags & Browser::warnAboutOverwriting) != 0,
+                                       browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
+
+    // The dialog's keyboard goes to its action button once it shows: given to the first
+    // component, the folder list above it, Return would open that list and leave the dialog up.
+    for (auto* child : dialog.getChildren())
+        for (auto* inner : child->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (inner); button != nullptr && button->getButtonText() == browser.getActionVerb())
+                button->setExplicitFocusOrder (1);
+
+    if (dialog.show())
+        for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
+            chosen.add (browser.getSelectedFile (i));
 #endif
     return chosen;
 }

@@ -418,4 +418,49 @@ TEST_F (VideoPluginRoad, WithoutGlTheWindowSaysVideoDriverErrorAndTheProgramGoes
     EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
+// EXT on the video bar, with one screen: the master output takes the whole screen; Escape brings
+// it back into the bar, where EXT finds it again.
+TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBringsItBack)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+    for (int attempt = 0; attempt < 3 && ! videoBarShows(); ++attempt)
+        if (clickVideoButton())
+            waitFor ([&] { return videoBarShows(); }, 15);
+    ASSERT_TRUE (videoBarShows());
+
+    // The master shows no source: black. Full screen, the whole screen is that black; back in
+    // the bar, the desk shows around it again.
+    const auto litShare = [] {
+        const auto screen = grabScreen();
+        if (! screen.isValid())
+            return -1.0;
+        int lit = 0, all = 0;
+        for (int y = 0; y < screen.getHeight(); y += 8)
+            for (int x = 0; x < screen.getWidth(); x += 8, ++all)
+                if (screen.getPixelAt (x, y).getBrightness() > 0.08f)
+                    ++lit;
+        return (double) lit / all;
+    };
+    const auto fillsTheScreen = [&] { const auto share = litShare(); return share >= 0.0 && share < 0.002; };
+    ASSERT_TRUE (litShare() > 0.05) << litShare();
+
+    ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "true"; }, 10));
+
+    // Escape leaves full screen: EXT shows it off again.
+    ASSERT_TRUE (pressKeys ({ "Escape" }));
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "false"; }, 10));
+    EXPECT_TRUE (waitFor ([&] { return readPlaces()["videoMaster"].visible; }, 10));
+
+    // EXT again takes it full screen again, and the program ends cleanly so.
+    ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "true"; }, 10));
+
+    ASSERT_TRUE (terminate()) << output();
+}
+
 } // namespace

@@ -293,6 +293,12 @@ TEST_F (NativeChildWindow, ListenersHearFromTheLastAddedToTheFirst)
     component.setBounds (0, 0, 100, 50);
     EXPECT_EQ (log.joinIntoString (", "), "second 20 30 100 50, first 20 30 100 50, second 20 30 100 50, first 20 30 100 50");
 
+    // A parent's move: told once each, where the component is now in the window (a renderer
+    // that keeps the window's place follows it).
+    log.clear();
+    parent->setTopLeftPosition (60, 70);
+    EXPECT_EQ (log.joinIntoString (", "), "second 60 70 100 50, first 60 70 100 50");
+
     log.clear();
     component.setVisible (false);
     EXPECT_EQ (log.joinIntoString (", "), "second hidden, first hidden");

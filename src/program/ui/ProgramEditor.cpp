@@ -1044,7 +1044,23 @@ private:
 
         // The window is asked once a pass whether it shows; below it, visibility tells.
         if (auto* skinBody = editor.layoutManager != nullptr ? editor.layoutManager->getBodyComponent() : nullptr)
+        {
             collectLayoutLines (*skinBody, skinBody->isShowing(), lines);
+
+            // Skin elements in windows of their own (an output taken full screen), with what
+            // they hold.
+            if (! lines.isEmpty())
+                for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                    if (auto* own = dynamic_cast<maquillage::LayoutComponent*> (juce::Desktop::getInstance().getComponent (i));
+                        own != nullptr && own != skinBody && own->getComponentID().isNotEmpty())
+                    {
+                        const auto area = own->getScreenBounds();
+                        lines.add (own->getComponentID() + " " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
+                                   + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " "
+                                   + (own->isShowing() ? "true" : "false"));
+                        collectLayoutLines (*own, own->isShowing(), lines);
+                    }
+        }
 
         if (! lines.isEmpty() && editor.collectionPanel != nullptr)
             collectBrowserLines (*editor.collectionPanel, editor.collectionPanel->isShowing(), lines);

@@ -78,11 +78,27 @@ function showVideoBar(shown) { setShown('videoBar', shown); setShown('videoBarSp
 function showDualCrossfader(shown) { videoDualCrossfader = shown == true; videoMixerCrossfaders(); }
 function showAVCouplingComboboxes(shown) { setShown('audioVideoFx1Switch', shown); setShown('audioVideoFx2Switch', shown); }
 
-function isFullscreen(id) { return videoFullscreenWindows[id] === true; }
+// Full screen as the window is now: Escape may have brought it back.
+function isFullscreen(id)
+{
+    var component = videoComponent(id);
+    if (component && videoFullscreenWindows[id] === true && component.isOnDesktop < 2)
+        videoFullscreenWindows[id] = false;
+    return videoFullscreenWindows[id] === true;
+}
 
+// Mode 3 puts the window full screen on another screen (without one it stays in place); mode 4
+// also takes this screen when there is no other.
 function setFullscreenOrHidden(id, fullscreen, mode)
 {
-    videoFullscreenWindows[id] = fullscreen && (mode == 3 || isOneScreenFullscreenEnabled);
+    var wanted = fullscreen && (mode == 3 || isOneScreenFullscreenEnabled);
+    var component = videoComponent(id);
+    if (component)
+    {
+        component.isOnDesktop = wanted ? mode : 0;
+        wanted = component.isOnDesktop >= 2;
+    }
+    videoFullscreenWindows[id] = wanted;
     setShown(id, true);
 }
 
