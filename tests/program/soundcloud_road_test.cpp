@@ -424,6 +424,10 @@ TEST_F (SoundcloudRoad, AFailedListingAndATrackTheServiceDoesNotHaveAreToldToThe
     EXPECT_NE (latest (deckA ("Loaded")), "true");
     EXPECT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30))
         << "no alert shows the failure";
+    // Return is pressed once, when the dump lists the alert as a modal component: it takes the
+    // keyboard as it enters its modal state.
+    ASSERT_TRUE (waitFor ([this] { return lastBlockLines ("modalComponent\t").contains ("modalComponent\terror"); }, 30))
+        << "the alert is not the modal component\n" << describeScreen();
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$", "windowfocus" }));
     ASSERT_TRUE (pressKeys ({ "Return" }));
     ASSERT_TRUE (waitFor ([] { return ! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30));

@@ -1,7 +1,10 @@
 // The render core's costs against its targets: an idle core at most 2 % of one core; a 1280 x 720
 // master with one source plane, paced at 60 frames a second, at most 2 cores (llvmpipe's threads
 // included); a message half a period after a frame carried out within 8 ms, its frame 12 to 25 ms
-// after the frame before; 100,000 messages from three producers at most 50 ms of the draining
+// after the frame before; continuous frames paced by 1000/60 ms periods (117 to 121 frames in
+// 2 s, the median gap 16 to 17.4 ms, no frame ahead of the periods counted from the first by more
+// than half a period); a frame longer than the period followed by the next 0.8 to 5 ms after it
+// ends; 100,000 messages from three producers at most 50 ms of the draining
 // thread's time.
 // Run on an X server (scripts/own-display.sh); GL is Mesa's llvmpipe there.
 #include "BenchSmoke.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -139,6 +143,12 @@ public:
     {
         started = juce::Time::getMillisecondCounterHiRes();
         lastFrameStart = started;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            starts.push_back (started);
+        }
+        if (const int slow = slowFrameMs.exchange (0); slow > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (slow));
         // A moving edge, so that every upload is a new picture.
         ++frame;
         std::fill (picture.begin(), picture.end(), 0xff000000u | (std::uint32_t) (frame & 0xff));
@@ -148,7 +158,9 @@ public:
     void frameEnded (const Ogre::FrameEvent&) override
     {
         const std::lock_guard<std::mutex> guard (lock);
-        frameTimes.push_back (juce::Time::getMillisecondCounterHiRes() - started);
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        frameTimes.push_back (now - started);
+        ends.push_back (now);
     }
 
     bool update (bool force) override { return video::CoreRenderTree::update (force) || everyFrameDue; }
@@ -178,12 +190,16 @@ public:
 
     std::mutex lock;
     std::vector<double> frameTimes;
+    /** When each frame started and ended. */
+    std::vector<double> starts, ends;
     std::unique_ptr<video::VideoDriverFast> driver;
     std::vector<std::uint32_t> picture;
     double started = 0;
     int frame = 0;
     /** Every period's frame is due, as a playing picture makes it. */
     std::atomic<bool> everyFrameDue { false };
+    /** The next frame lasts this long. */
+    std::atomic<int> slowFrameMs { 0 };
     /** When the last frame started and the last InputAlpha message was carried out. */
     std::atomic<double> lastFrameStart { 0 }, lastApplied { 0 };
 };
@@ -358,6 +374,128 @@ void messageMidPeriod (benchmark::State& state)
     state.counters["frame_gap_max_ms"] = gaps.back();
 }
 
+/** A core on the bench's windows with the source plane tree, started, every frame due. */
+struct PacedCore
+{
+    PacedCore()
+        : core ([this] (video::Core& owner, video::DataSourceRegistrar& registrar)
+          {
+              auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
+              tree = made.get();
+              return made;
+          })
+    {
+        core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+        core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
+        core.start();
+        while (! core.isReady())
+            pump (10);
+        tree->everyFrameDue = true;
+        core.requestRender();
+        pump (300);
+    }
+
+    ~PacedCore() { core.stop(); }
+
+    std::vector<double> starts()
+    {
+        const std::lock_guard<std::mutex> guard (tree->lock);
+        return tree->starts;
+    }
+
+    std::vector<double> ends()
+    {
+        const std::lock_guard<std::mutex> guard (tree->lock);
+        return tree->ends;
+    }
+
+    Windows windows;
+    SourcePlaneTree* tree = nullptr;
+    video::Core core;
+};
+
+/** Continuous rendering: the frames in 2 s (target: 117 to 121), the median gap between them
+    (target: 16 to 17.4 ms) and how far the earliest frame is ahead of the periods counted from the
+    first (target: under half a period; a loop that cut its periods short would soon be more). */
+void continuousPacing (benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    PacedCore paced;
+    const double period = 1000.0 / 60.0;
+    double frames = 0, medianGap = 0, ahead = 0;
+
+    for (auto _ : state)
+    {
+        const double from = juce::Time::getMillisecondCounterHiRes();
+        pump (2300);
+        std::vector<double> inWindow, gaps;
+        for (auto start : paced.starts())
+            if (start >= from && start < from + 2000.0)
+                inWindow.push_back (start);
+        if (inWindow.size() < 3)
+        {
+            state.SkipWithError ("no frames came");
+            return;
+        }
+        frames = (double) inWindow.size();
+        ahead = 0;
+        for (size_t k = 1; k < inWindow.size(); ++k)
+        {
+            ahead = std::max (ahead, (double) k * period - (inWindow[k] - inWindow[0]));
+            gaps.push_back (inWindow[k] - inWindow[k - 1]);
+        }
+        std::sort (gaps.begin(), gaps.end());
+        medianGap = gaps[gaps.size() / 2];
+    }
+
+    state.counters["frames_in_2_s"] = frames;
+    state.counters["frame_gap_median_ms"] = medianGap;
+    state.counters["most_ahead_of_periods_ms"] = ahead;
+}
+
+/** A 30 ms frame while paced at 60 frames a second: how long after its end the next frame starts
+    (target: 0.8 to 5 ms; a loop that waited for a period would start it 10 ms or more after). */
+void longFrame (benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    PacedCore paced;
+    const int rounds = bench_support::isSmokeRun() ? 3 : 30;
+    std::vector<double> gaps;
+
+    for (auto _ : state)
+    {
+        gaps.clear();
+        for (int round = 0; round < rounds; ++round)
+        {
+            const auto before = paced.starts().size();
+            paced.tree->slowFrameMs = 30;
+            const double end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+            double gap = -1;
+            while (gap < 0 && juce::Time::getMillisecondCounterHiRes() < end)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                const auto starts = paced.starts();
+                const auto ends = paced.ends();
+                for (size_t i = before; i < ends.size() && i + 1 < starts.size() && gap < 0; ++i)
+                    if (ends[i] - starts[i] >= 29.0)
+                        gap = starts[i + 1] - ends[i];
+            }
+            if (gap < 0)
+            {
+                state.SkipWithError ("no slow frame was followed");
+                return;
+            }
+            gaps.push_back (gap);
+        }
+    }
+
+    std::sort (gaps.begin(), gaps.end());
+    state.counters["rounds"] = (double) gaps.size();
+    state.counters["next_frame_min_ms"] = gaps.front();
+    state.counters["next_frame_median_ms"] = gaps[gaps.size() / 2];
+    state.counters["next_frame_max_ms"] = gaps.back();
+}
+
 void messagesFromThreeProducers (benchmark::State& state)
 {
     constexpr int total = 100000;
@@ -404,4 +542,6 @@ void messagesFromThreeProducers (benchmark::State& state)
 BENCHMARK (idleCore)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (pacedMaster)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (messageMidPeriod)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (continuousPacing)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (longFrame)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (messagesFromThreeProducers)->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond)->UseRealTime();

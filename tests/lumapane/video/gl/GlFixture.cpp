@@ -74,6 +74,7 @@ bool TestRenderTree::createPlanes()
 
 bool TestRenderTree::updateWindows()
 {
+    ++iterations;
     return video::CoreRenderTree::updateWindows() && onScreen;
 }
 

@@ -60,6 +60,8 @@ public:
     std::atomic<int> layoutChanges { 0 };
     /** The tree's updates so far: one in each iteration of the render loop that may draw. */
     std::atomic<int> updates { 0 };
+    /** The render loop's iterations so far: each asks whether the windows are on screen. */
+    std::atomic<int> iterations { 0 };
     juce::String glRenderer, glVendor;
     juce::String adapterTextOnRenderThread;
 
