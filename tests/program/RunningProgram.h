@@ -59,6 +59,16 @@ inline bool waitFor (const std::function<bool()>& condition, int seconds = 120)
     return condition();
 }
 
+/** Moves the pointer a pixel and back, as a hand on the mouse never stays still after it acts.
+    The program reads its input from the X connection when the connection has news: input that
+    reached the connection's queue during a request the program made meanwhile waits there until
+    the next event, and a synthetic click or key followed by no motion at all could wait for
+    seconds. */
+inline bool nudgePointer()
+{
+    return runTool ({ "xdotool", "mousemove_relative", "--", "1", "0" }) && runTool ({ "xdotool", "mousemove_relative", "--", "-1", "0" });
+}
+
 /** Points at the place, as a hand on the mouse does a moment before it clicks, and clicks. */
 inline bool click (const Place& place)
 {
@@ -68,7 +78,7 @@ inline bool click (const Place& place)
         return false;
 
     juce::Thread::sleep (300);
-    return runTool ({ "xdotool", "click", "1" });
+    return runTool ({ "xdotool", "click", "1" }) && nudgePointer();
 }
 
 /** Presses the left button on the place, moves to the target in steps, as a hand does, and lets
@@ -106,7 +116,7 @@ inline bool pressKeys (const juce::StringArray& keys)
         juce::Thread::sleep (150);
     }
 
-    return true;
+    return nudgePointer();
 }
 
 /** This process's environment as a map, without what would make a run depend on the machine or

@@ -291,8 +291,12 @@ void PluginShellHost::globalFocusChanged (juce::Component* focused)
     if (plugin == nullptr || focused == nullptr)
         return;
 
-    // The window the focus moved into is active when its peer holds the X input focus.
+    // The window the focus moved into is active when its peer holds the X input focus. A skin
+    // element in a window of its own (an output taken full screen) taking the keys is not the
+    // program's window coming back.
     auto* window = focused->getTopLevelComponent();
+    if (dynamic_cast<maquillage::LayoutComponent*> (window) != nullptr)
+        return;
     if (auto* peer = window->getPeer(); peer != nullptr && window->isShowing() && peer->isFocused())
         plugin->mainWindowActivated();
 }
