@@ -19,7 +19,7 @@ TEST_F (RecordButtonRoad, ADoubleClickOnRecMakesOneRecordingThatGoesOn)
     const auto rec = readPlaces()["recordButton"];
 
     ASSERT_TRUE (runTool ({ "xdotool", "mousemove", juce::String (rec.centreX()), juce::String (rec.centreY()) }));
-    ASSERT_TRUE (runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "120", "1" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "120", "1" }) && nudgePointer());
 
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Recorder).Record") == "true"; }, 60)) << "REC started no recording";
     // The second press came while the recording started: it neither stopped it nor began another.

@@ -70,8 +70,10 @@ void RecorderControllable::setRecording (bool shouldRecord)
         const bool idle = recorder == nullptr || ! recorder->isRecording();
         io->startRecording();
 
+        // Counted from the start's end: a press that came while a slow start held the thread is
+        // delivered right after it.
         if (idle)
-            startAskedMs = now;
+            startAskedMs = juce::Time::getMillisecondCounterHiRes();
     }
     else
     {

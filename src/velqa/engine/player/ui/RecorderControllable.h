@@ -31,8 +31,8 @@ public:
     virtual void attach();
     virtual void detach();
 
-    /** The time after a start during which the recording is starting: a change asked for
-        then is ignored. */
+    /** The time after a start has been asked (its call ended) during which the recording is
+        starting: a change asked for then is ignored. */
     static constexpr double startingMs = 500.0;
 
     /** On while the recorder does not wait: start recording; otherwise (off, or on while it
