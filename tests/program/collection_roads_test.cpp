@@ -609,9 +609,12 @@ protected:
         return moved;
     }
 
+    /** Clicks, then moves the pointer a pixel and back, as a hand on the mouse never stays
+        still (input left in the X connection's queue waits for the next event). */
     bool click (juce::Point<int> point, int button = 1) const
     {
-        return move (point) && runTool ({ "xdotool", "click", std::to_string (button) });
+        return move (point) && runTool ({ "xdotool", "click", std::to_string (button) })
+               && runTool ({ "xdotool", "mousemove_relative", "--", "1", "0" }) && runTool ({ "xdotool", "mousemove_relative", "--", "-1", "0" });
     }
 
     /** Clicks the point once and waits until the condition holds. */

@@ -16,6 +16,7 @@ TEST_F (RecordButtonRoad, ADoubleClickOnRecMakesOneRecordingThatGoesOn)
 {
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "recordButton" })) << output();
+    ASSERT_TRUE (waitUntilInitialised()) << output();
     const auto rec = readPlaces()["recordButton"];
 
     ASSERT_TRUE (runTool ({ "xdotool", "mousemove", juce::String (rec.centreX()), juce::String (rec.centreY()) }));
