@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 namespace zindo::test
 {
 namespace
@@ -59,7 +61,10 @@ protected:
         folder.deleteRecursively();
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("capture", "");
+    // A folder of this process's own: the tests run side by side, each in a process of its own,
+    // and a name merely free when asked may be another's the moment after.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("capture-" + juce::String (::getpid()) + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "");
     std::shared_ptr<FakeCaptureBackend> backend = std::make_shared<FakeCaptureBackend>();
     FakeFrame frame;
 };
