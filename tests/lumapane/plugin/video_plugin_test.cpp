@@ -225,7 +225,8 @@ TEST_F (VideoPluginTest, DestroyedRightAfterConstructionItStopsItsLoadThreadAndM
         EXPECT_EQ (plugin.getThreadName(), "VideoPluginLoadThread");
     }
 
-    EXPECT_FALSE (threadNames().contains ("VideoPluginLoad"));
+    // Waited for, the framework's detached thread may still be ending a moment after its work.
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return ! threadNames().contains ("VideoPluginLoad"); }, 3000));
     EXPECT_EQ (coresMade, 0);
     EXPECT_EQ (shell.published.size(), 0);
 }
@@ -306,7 +307,7 @@ TEST_F (VideoPluginTest, DeactivationAndDestructionLeaveTheWindowsAttachedAndPub
 
     EXPECT_TRUE (shell.detached.isEmpty());
     EXPECT_TRUE (shell.published.isEmpty());
-    EXPECT_FALSE (threadNames().contains ("video::Core"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return ! threadNames().contains ("video::Core"); }, 3000));
 }
 
 TEST_F (VideoPluginTest, TimerZeroReportsAFailedFirstFrameOnceAndStops)
