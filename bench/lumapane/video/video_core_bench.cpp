@@ -248,25 +248,50 @@ void idleCore (benchmark::State& state)
     state.counters["core_percent_of_one_core"] = percent - pumpPercent;
 }
 
+struct PacedCore
+{
+    explicit PacedCore (int settleMs = 300)
+        : core ([this] (video::Core& owner, video::DataSourceRegistrar& registrar)
+          {
+              auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
+              tree = made.get();
+              return made;
+          })
+    {
+        core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+        core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
+        core.start();
+        while (! core.isReady())
+            pump (10);
+        tree->everyFrameDue = true;
+        core.requestRender();
+        pump (settleMs);
+    }
+
+    ~PacedCore() { core.stop(); }
+
+    std::vector<double> starts()
+    {
+        const std::lock_guard<std::mutex> guard (tree->lock);
+        return tree->starts;
+    }
+
+    std::vector<double> ends()
+    {
+        const std::lock_guard<std::mutex> guard (tree->lock);
+        return tree->ends;
+    }
+
+    Windows windows;
+    SourcePlaneTree* tree = nullptr;
+    video::Core core;
+};
+
 void pacedMaster (benchmark::State& state)
 {
     juce::MessageManager::getInstance();
-    Windows windows;
-    SourcePlaneTree* tree = nullptr;
-    video::Core core ([&] (video::Core& owner, video::DataSourceRegistrar& registrar)
-    {
-        auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
-        tree = made.get();
-        return made;
-    });
-    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
-    core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
-    core.start();
-    while (! core.isReady())
-        pump (10);
-    tree->everyFrameDue = true;
-    core.requestRender();
-    pump (1000);
+    PacedCore paced (1000);
+    auto* tree = paced.tree;
 
     const int seconds = bench_support::isSmokeRun() ? 1 : 5;
     double cores = 0, fps = 0;
@@ -289,7 +314,7 @@ void pacedMaster (benchmark::State& state)
     state.counters["cores"] = cores;
     state.counters["frames_per_second"] = fps;
     state.counters["median_frame_ms"] = tree->medianFrameMs();
-    core.stop();
+    paced.core.stop();
 }
 
 /** A message posted half a period after a frame while the master is paced: how long it waits to
@@ -298,22 +323,8 @@ void pacedMaster (benchmark::State& state)
 void messageMidPeriod (benchmark::State& state)
 {
     juce::MessageManager::getInstance();
-    Windows windows;
-    SourcePlaneTree* tree = nullptr;
-    video::Core core ([&] (video::Core& owner, video::DataSourceRegistrar& registrar)
-    {
-        auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
-        tree = made.get();
-        return made;
-    });
-    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
-    core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
-    core.start();
-    while (! core.isReady())
-        pump (10);
-    tree->everyFrameDue = true;
-    core.requestRender();
-    pump (300);
+    PacedCore paced (300);
+    auto* tree = paced.tree;
 
     const int rounds = bench_support::isSmokeRun() ? 5 : 100;
     std::vector<double> waits, gaps;
@@ -347,7 +358,7 @@ void messageMidPeriod (benchmark::State& state)
 
             const double appliedBefore = tree->lastApplied;
             const double posted = now();
-            core.postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+            paced.core.postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
             if (! waitUntil ([&] { return tree->lastApplied > appliedBefore; }))
                 break;
             const double applied = tree->lastApplied;
@@ -358,7 +369,6 @@ void messageMidPeriod (benchmark::State& state)
         }
     }
 
-    core.stop();
     if (waits.empty())
     {
         state.SkipWithError ("no message was carried out");
@@ -375,44 +385,6 @@ void messageMidPeriod (benchmark::State& state)
 }
 
 /** A core on the bench's windows with the source plane tree, started, every frame due. */
-struct PacedCore
-{
-    PacedCore()
-        : core ([this] (video::Core& owner, video::DataSourceRegistrar& registrar)
-          {
-              auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
-              tree = made.get();
-              return made;
-          })
-    {
-        core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
-        core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
-        core.start();
-        while (! core.isReady())
-            pump (10);
-        tree->everyFrameDue = true;
-        core.requestRender();
-        pump (300);
-    }
-
-    ~PacedCore() { core.stop(); }
-
-    std::vector<double> starts()
-    {
-        const std::lock_guard<std::mutex> guard (tree->lock);
-        return tree->starts;
-    }
-
-    std::vector<double> ends()
-    {
-        const std::lock_guard<std::mutex> guard (tree->lock);
-        return tree->ends;
-    }
-
-    Windows windows;
-    SourcePlaneTree* tree = nullptr;
-    video::Core core;
-};
 
 /** Continuous rendering: the frames in 2 s (target: 117 to 121), the median gap between them
     (target: 16 to 17.4 ms) and how far the earliest frame is ahead of the periods counted from the
