@@ -2,6 +2,7 @@
 
 #include "core/PolledAsyncUpdater.h"
 #include "core/ProcessSingleton.h"
+#include "vice/ToolkitConnection.h"
 
 #include <cmath>
 
@@ -244,6 +245,9 @@ void RefreshManager::runPass()
     registry.runPass ([this] (double elapsed) { notify (this, Started (elapsed)); },
                       [this] (double elapsed) { notify (this, Finished (elapsed)); },
                       [this] (int id) { juce::MultiTimer::stopTimer (id); });
+
+    // The last thing of the pass: the events may do anything, this object's end included.
+    deliverQueuedToolkitInput();
 }
 
 void RefreshManager::timerCallback (int timerId)

@@ -15,6 +15,17 @@ namespace vice
     lets each frame go out at once. Message thread; does nothing without an X connection. */
 void flushToolkitConnection();
 
+/** Hands the framework's X connection the events that wait in its queue (not on its socket).
+
+    The framework reads the X connection when its socket has bytes. A request with a reply made
+    outside that reading (the pointer's or the focus's state asked by a timer, a frame's images)
+    reads every event that came before the reply into the connection's queue, where they wait,
+    with nothing on the socket, until the next event comes: a button let go while the pointer
+    stands still, or a key, was taken only when the mouse moved next, up to many seconds later.
+    Called once a frame, this delivers them within the frame. Message thread; costs nothing when
+    the queue is empty; does nothing without an X connection. */
+void deliverQueuedToolkitInput();
+
 /** How many of the window's shared-memory pictures the X server has not answered for, after
     taking the answers that have arrived (the framework paints the window again only at 0).
     Message thread; 0 without a window on screen or without shared memory. */

@@ -3,6 +3,7 @@
 // in the connection's buffer until the next frame, every other display frame was lost (the decks'
 // waveforms showed 36 frames a second of 60).
 
+#include "vice/RefreshManager.h"
 #include "vice/ToolkitConnection.h"
 #include "vice/Window.h"
 
@@ -10,6 +11,9 @@
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -63,6 +67,54 @@ TEST_F (WindowFrames, EachFramesPicturesAreAnsweredBeforeTheNextFrameWithoutAnot
         juce::Thread::sleep (150);
         EXPECT_EQ (vice::countUnansweredPictures (window), 0) << "frame " << frame;
     }
+}
+
+/** Counts the presses and releases of the left button on it. */
+struct Pressed : juce::Component
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+    int presses = 0, releases = 0;
+};
+
+// A click read into the framework's X queue by another request's reply (here the pointer's
+// position, as a timer asks it) waits there with nothing on the socket. With the program's frame
+// clock running it is delivered within a frame, no further event needed: a button let go while
+// the hand stays still was taken only when the mouse moved next.
+TEST_F (WindowFrames, AClickReadAlongWithAnotherRequestsReplyIsDeliveredWithoutAFurtherEvent)
+{
+    ASSERT_NE (vice::RefreshManager::getInstance(), nullptr);
+    vice::Window window ("Input", juce::Colours::black, juce::DocumentWindow::allButtons, true);
+    auto* content = new Pressed();
+    window.setContentOwned (content, false);
+    window.setBounds (60, 60, 400, 300);
+    window.setVisible (true);
+    window.toFront (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+
+    Display* hand = XOpenDisplay (nullptr);
+    ASSERT_NE (hand, nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE (XTestQueryExtension (hand, &eventBase, &errorBase, &major, &minor));
+    const auto centre = content->getScreenBounds().getCentre();
+    XTestFakeMotionEvent (hand, -1, centre.x, centre.y, CurrentTime);
+    XSync (hand, False);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return content->isMouseOver(); }, 5000));
+    // Whatever the window still had to take (its exposure, its focus) is taken.
+    zindo::test::runMessageLoopUntil ([] { return false; }, 300);
+
+    // No message loop runs: the click reaches the program's socket, and the pointer's question
+    // reads it into the queue on its way to the reply.
+    XTestFakeButtonEvent (hand, 1, True, CurrentTime);
+    XTestFakeButtonEvent (hand, 1, False, CurrentTime);
+    XSync (hand, False);
+    juce::Thread::sleep (100);
+    ignoreUnused (juce::Desktop::getMousePosition());
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return content->releases == 1; }, 3000))
+        << content->presses << " presses, " << content->releases << " releases";
+    EXPECT_EQ (content->presses, 1);
+    XCloseDisplay (hand);
 }
 
 } // namespace

@@ -537,6 +537,14 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     doomed.reset();
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_LT (took, 500.0) << "the message thread is back at once";
+    // Every thread was joined; a joined thread's entry leaves the process's task list a moment
+    // later (the kernel wakes the joiner before it removes the task), which a busy machine makes
+    // longer. A thread still running would stay.
+    const auto joinedBy = juce::Time::getMillisecondCounterHiRes() + 2000;
+
+    while (threadsStartedSince (threadsBefore) > 0 && juce::Time::getMillisecondCounterHiRes() < joinedBy)
+        juce::Thread::sleep (5);
+
     EXPECT_EQ (threadsStartedSince (threadsBefore), 0) << "no thread of the server is left";
 
     // Both connections were closed, and the port is free again. A connection ends with the end
