@@ -82,7 +82,8 @@ endfunction()
 # NO_PCH: the benchmark does not build on JUCE (the tablet-remote library's), so it takes no
 # share of the precompiled header.
 # DISPLAY: its benchmarks draw; started without an X display it says so and exits with 1
-# (bench/RequireDisplay.cpp).
+# (bench/RequireDisplay.cpp). A program whose benchmarks only partly need a display skips those
+# with bench_support::skipWantingADisplay (bench/NeedsDisplay.h) and ends with 1 after the rest.
 function(zindo_benchmark name)
   cmake_parse_arguments(ARG "NO_PCH;DISPLAY" "" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_bench)
@@ -92,7 +93,7 @@ function(zindo_benchmark name)
     target_link_libraries(${target} PRIVATE PkgConfig::JUCEDEPS)
   endif()
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark zindo_bench_main)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   if(NOT ARG_NO_PCH)
     zindo_reuse_pch(${target} zindo_pch_bench)

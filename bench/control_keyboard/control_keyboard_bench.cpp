@@ -3,6 +3,7 @@
 // A learn window (changing a mapped key: its preset list, the preset's option editors, the name
 // field) should be on the screen within 100 ms of the click.
 
+#include "NeedsDisplay.h"
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
 #include "control/Controller.h"
@@ -112,7 +113,7 @@ void openLearnWindow (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display");
+        bench_support::skipWantingADisplay (state, "no X display");
         return;
     }
 

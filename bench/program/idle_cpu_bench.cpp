@@ -21,6 +21,7 @@
 // empty JUCE window of the screen's size (bare_framework_window), which is what the framework
 // costs alone on that display.
 
+#include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
@@ -196,7 +197,13 @@ void setIdleCounters (benchmark::State& state, double process, const WakeUps& wa
     is there; otherwise the benchmark is skipped, saying what it needs, and the folder is none. */
 juce::File makeIdleRoot (benchmark::State& state, bool built, const char* needs, const char* name)
 {
-    if (! built || std::getenv ("DISPLAY") == nullptr)
+    if (! bench_support::displayNamed())
+    {
+        bench_support::skipWantingADisplay (state, "needs an X display");
+        return {};
+    }
+
+    if (! built)
     {
         state.SkipWithError (needs);
         return {};
@@ -211,7 +218,7 @@ void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
 {
     const auto product = findProduct();
 
-    const auto root = makeIdleRoot (state, product.existsAsFile(), "needs the built Zindo and an X display", "idle-cpu-bench");
+    const auto root = makeIdleRoot (state, product.existsAsFile(), "needs the built Zindo", "idle-cpu-bench");
     if (root == juce::File())
         return;
 
@@ -255,7 +262,7 @@ void BM_IdleCpuOfABareFrameworkWindow (benchmark::State& state)
 {
     const juce::File window (BARE_FRAMEWORK_WINDOW_PATH);
 
-    const auto root = makeIdleRoot (state, window.existsAsFile(), "needs the built bare_framework_window and an X display",
+    const auto root = makeIdleRoot (state, window.existsAsFile(), "needs the built bare_framework_window",
                                     "idle-bare-window-bench");
     if (root == juce::File())
         return;
@@ -291,7 +298,7 @@ void BM_IdleCpuOfTheVideoPlugin (benchmark::State& state)
     const auto product = findProduct();
 
     const auto root = makeIdleRoot (state, product.existsAsFile() && product.getSiblingFile ("LumapaneFull.so").existsAsFile(),
-                                    "needs the built Zindo with LumapaneFull.so beside it and an X display", "idle-video-bench");
+                                    "needs the built Zindo with LumapaneFull.so beside it", "idle-video-bench");
     if (root == juce::File())
         return;
 

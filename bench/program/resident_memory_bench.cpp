@@ -9,6 +9,7 @@
 //
 // The video-on run needs LumapaneFull.so beside the product; without it that run is skipped.
 
+#include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
@@ -91,11 +92,12 @@ void BM_ResidentMemoryAtRest (benchmark::State& state)
 {
     const auto product = bench_support::findProduct();
     const bool video = state.range (0) != 0;
-    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr
-        || (video && ! product.getSiblingFile ("LumapaneFull.so").existsAsFile()))
+    if (! bench_support::displayNamed())
+        return bench_support::skipWantingADisplay (state, "needs an X display");
+
+    if (! product.existsAsFile() || (video && ! product.getSiblingFile ("LumapaneFull.so").existsAsFile()))
     {
-        state.SkipWithError (video ? "needs the built Zindo with LumapaneFull.so beside it and an X display"
-                                   : "needs the built Zindo and an X display");
+        state.SkipWithError (video ? "needs the built Zindo with LumapaneFull.so beside it" : "needs the built Zindo");
         return;
     }
 

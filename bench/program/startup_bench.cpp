@@ -6,6 +6,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=Startup
 
+#include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
@@ -37,9 +38,12 @@ void BM_StartupToInitialisationDone (benchmark::State& state)
 {
     const auto product = findProduct();
 
-    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    if (! bench_support::displayNamed())
+        return bench_support::skipWantingADisplay (state, "needs an X display");
+
+    if (! product.existsAsFile())
     {
-        state.SkipWithError ("needs the built Zindo and an X display");
+        state.SkipWithError ("needs the built Zindo");
         return;
     }
 

@@ -88,6 +88,14 @@ void emptyJobsOnOneThread (benchmark::State& state)
             manager.addJob (job.get());
 
         listener.allLeft.wait (-1);
+
+        // The last job is told it left a moment before the pool lets go of it; added again
+        // before that, it would be taken for one still in the pool and never run.
+        state.PauseTiming();
+        for (const auto& job : set.jobs)
+            while (job->isInPool())
+                juce::Thread::yield();
+        state.ResumeTiming();
     }
 
     state.SetItemsProcessed (state.iterations() * numJobs);

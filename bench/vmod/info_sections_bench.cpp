@@ -6,6 +6,7 @@
 //   with their counts (`select genre, count(*) from Music group by genre`, for each of the seven
 //   summary columns) over the same file: target at most 5 times the peer.
 
+#include "NeedsDisplay.h"
 #include "GeneratedLibrary.h"
 
 #include "core/DisplaySession.h"
@@ -51,10 +52,7 @@ void updateNow (juce::Component& component)
 void BM_BatchSectionsUpdate (benchmark::State& state)
 {
     if (! core::openDisplaySession())
-    {
-        state.SkipWithError ("no X display: run under xvfb-run");
-        return;
-    }
+        return bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
 
     const auto collection = tracks_db::Collection::create (library().file);
     const auto music = collection != nullptr ? collection->getMusicRows() : nullptr;

@@ -130,6 +130,10 @@ struct Fixture
                "<Offset type='tracks'>" + juce::String (offset) + "</Offset></KRELIX_Collection>";
     }
 
+    // The framework stays up until the server and the collection have gone: the fixture lives
+    // to the process's end, past every benchmark's own initialiser, and ending them without it
+    // crashed now and then as the process ended.
+    juce::ScopedJuceInitialiser_GUI gui;
     bench_support::ScratchFolder scratch { "krelix-web-api-bench" };
     juce::File file = scratch.file ("main.zindodb");
     juce::File peerFile = scratch.file ("peer.zindodb");

@@ -2,6 +2,7 @@
 // them takes (the skin's pictures drawn once, on the first), and how often an idle desk of
 // stopped decks repaints.
 
+#include "NeedsDisplay.h"
 #include "core/DisplaySession.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/player/DefaultPlayerSkin.h"
@@ -69,7 +70,7 @@ void BM_IdleDeskRepaintsInFiveSeconds (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 

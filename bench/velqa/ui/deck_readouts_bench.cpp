@@ -1,6 +1,7 @@
 // Four decks' time, pitch and tempo readouts updated at 50 Hz on the message thread, painted on
 // the X display (xvfb-run): the share of one core the message thread spends on them.
 
+#include "NeedsDisplay.h"
 #include "core/DisplaySession.h"
 #include "velqa/engine/player/TempoTapper.h"
 #include "velqa/ui/player/PitchWidgets.h"
@@ -94,7 +95,7 @@ void BM_DeckReadoutsAt50Hz (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 

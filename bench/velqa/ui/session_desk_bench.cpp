@@ -2,6 +2,7 @@
 // and every view), and a switch of lines C and D between the samplers and decks C and D in quad
 // mode with the views' republishes and the mixer's layout output.
 
+#include "NeedsDisplay.h"
 #include "control/ControlCenter.h"
 #include "core/DisplaySession.h"
 #include "settings/SettingsManager.h"
@@ -46,7 +47,7 @@ void BM_BuildSessionDesk (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 
@@ -67,7 +68,7 @@ void BM_SwitchLinesCAndD (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 

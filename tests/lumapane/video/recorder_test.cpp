@@ -330,10 +330,16 @@ TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
     recorder.stop();
     recorder.stop();
     ASSERT_TRUE (log.waitFor ("stopped"));
-    juce::Thread::sleep (50);
+    // The recorder's thread ends the recording after telling it stopped (the encoder, the pool):
+    // a busy machine takes its time over that.
+    const auto ended = juce::Time::getMillisecondCounterHiRes() + 10000;
+
+    while (recorder.isRecording() && juce::Time::getMillisecondCounterHiRes() < ended)
+        juce::Thread::sleep (5);
+
+    EXPECT_FALSE (recorder.isRecording());
     recorder.stop();
     EXPECT_EQ (log.get(), juce::StringArray ({ "started /rec/v.webm", "stopped" })) << "a finish that wrote nothing muxes nothing";
-    EXPECT_FALSE (recorder.isRecording());
     EXPECT_FALSE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360)) << "one recording per recorder";
 }
 

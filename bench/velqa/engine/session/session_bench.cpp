@@ -1,3 +1,4 @@
+#include "NeedsDisplay.h"
 #include "control/ControlCenter.h"
 #include "core/DisplaySession.h"
 #include "settings/SettingsManager.h"
@@ -533,7 +534,7 @@ void sessionCpuWithDesk (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 

@@ -5,6 +5,7 @@
 // refresh passes and the pads' repaints of one second cost the message thread, in percent of
 // one core (at most 5 %).
 
+#include "NeedsDisplay.h"
 #include "BenchSmoke.h"
 
 #include "control/ControlCenter.h"
@@ -221,7 +222,7 @@ void BM_SixteenPads_MessageThread (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 

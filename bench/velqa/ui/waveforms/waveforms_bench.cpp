@@ -2,6 +2,7 @@
 // painting a full view, and four decks' waveforms scrolling at 60 frames per second on the X
 // display (xvfb-run), as the share of one core the message thread spends on them.
 
+#include "NeedsDisplay.h"
 #include "BenchSmoke.h"
 #include "ShareOfCore.h"
 #include "core/DisplaySession.h"
@@ -299,7 +300,7 @@ void BM_FourScrollingWaveformsAt60Hz (benchmark::State& state)
 {
     if (! core::openDisplaySession())
     {
-        state.SkipWithError ("no X display: run under xvfb-run");
+        bench_support::skipWantingADisplay (state, "no X display: run under xvfb-run");
         return;
     }
 
