@@ -43,6 +43,9 @@ public:
     /** Ticks as the clock's timer would (tests tick without waiting); time is the tick's time. */
     void tickAt (juce::Time time);
 
+    /** When the running (or the last) movement began, by the clock read at its start. */
+    juce::Time getStartTime() const noexcept { return startTime; }
+
     // Ports, in declaration order.
     pipes::Input<pipes::TriggerPort> start;
     /** 0 to 1. */

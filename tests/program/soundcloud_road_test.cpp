@@ -428,7 +428,9 @@ TEST_F (SoundcloudRoad, AFailedListingAndATrackTheServiceDoesNotHaveAreToldToThe
     // keyboard as it enters its modal state.
     ASSERT_TRUE (waitFor ([this] { return lastBlockLines ("modalComponent\t").contains ("modalComponent\terror"); }, 30))
         << "the alert is not the modal component\n" << describeScreen();
-    ASSERT_TRUE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$", "windowfocus" }));
+    // Giving a window the focus is no act of the user's: the X server refuses it now and then
+    // while the window is still being mapped, and it is asked again until it is taken.
+    ASSERT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$", "windowfocus" }); }, 30));
     ASSERT_TRUE (pressKeys ({ "Return" }));
     ASSERT_TRUE (waitFor ([] { return ! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^error$" }); }, 30));
 

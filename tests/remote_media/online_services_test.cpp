@@ -169,7 +169,10 @@ TEST_F (Services, TheWindowKeepsAnsweringWhileTheCodeExchangeHangsAndCancelEndsI
     EXPECT_FALSE (service->login (true, false));
     const auto cancelToReturnMs = juce::Time::getMillisecondCounter() - cancelledAt.load();
     EXPECT_EQ (opener.waitForCalls (1).size(), 1u);
-    EXPECT_LT (heardAfterMs.load(), 100u);
+    // Had the form waited for the service, the message would have come only after the exchange
+    // ended (the Cancel it leads to, or the request's own time-out of many seconds); a loaded
+    // machine's scheduling takes a few hundred milliseconds at most.
+    EXPECT_LT (heardAfterMs.load(), 2000u);
     EXPECT_TRUE (stillOpenWhileHanging) << "the form stays while the service is asked";
     EXPECT_LT (cancelToReturnMs, 1000u) << "Cancel stops the hanging request";
     EXPECT_TRUE (service->getOAuthToken().isLoggedOut());

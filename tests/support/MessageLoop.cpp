@@ -1,6 +1,7 @@
 #include "support/MessageLoop.h"
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,18 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
 void runMessageLoopFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void deliverPostedMessages (int rounds)
+{
+    // Messages are delivered in the order they were posted: once a marker posted now has come
+    // back, everything before it has been delivered.
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        runMessageLoopUntil ([delivered] { return *delivered; }, 60000);
+    }
 }
 
 double medianDeliveryDelayMs (int rounds, const std::function<void()>& work, const std::function<int()>& deliveries)

@@ -14,6 +14,11 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs 
 /** Runs the message loop for about the given time, delivering whatever is posted meanwhile. */
 void runMessageLoopFor (int milliseconds);
 
+/** Runs the message loop until every message posted before the call, and what those post in turn
+    for a few rounds, has been delivered, however long a busy machine takes (a minute at most).
+    Timers are not waited for. */
+void deliverPostedMessages (int rounds = 3);
+
 /** How quickly something done on another thread reaches the message thread. Each round runs work
     on a thread of its own (standing in for the audio thread), then the message loop until
     deliveries() has grown, and takes the time from the end of work to that moment. Returns the

@@ -31,7 +31,7 @@ struct AutofaderSweep : ::testing::Test
         fader.direction.setValue (up);
         fader.sweepTime.setValue (sweepMs);
         fader.start.trigger();
-        begun = juce::Time::getCurrentTime();
+        begun = fader.getStartTime();
     }
 
     float at (int ms)

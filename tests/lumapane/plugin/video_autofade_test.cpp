@@ -36,7 +36,34 @@ protected:
         ASSERT_TRUE (zindo::test::runMessageLoopUntil ([delivered] { return *delivered; }));
     }
 
-    void started() { begun = juce::Time::getCurrentTime(); }
+    /** The fade's start: the time its ticks count from. */
+    void started (lumapanecore::GateAutoFade& fade) { begun = fade.getFader().getStartTime(); }
+
+    /** Waits until `ms` have passed since the fade's start and ticks it there. The fade's own
+        clock ticks at the real time as well: one of its ticks coming after a tick made ahead of
+        the real time would move the fade back. Returns how long after the start the step was
+        delivered: from `ms` to then, the fade may have moved on by its own clock. */
+    double tickOnTime (lumapanecore::GateAutoFade& fade, int ms)
+    {
+        const auto due = begun + juce::RelativeTime::milliseconds (ms);
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([due] { return juce::Time::getCurrentTime() >= due; }, ms + 10000));
+        tick (fade, ms);
+        return static_cast<double> ((juce::Time::getCurrentTime() - begun).inMilliseconds());
+    }
+
+    /** Whether the position is where a straight fade from `from` to `end` over `sweepMs` stands
+        somewhere between `atMs` and `untilMs` after its start (within 0.02). */
+    static ::testing::AssertionResult fadedBetween (float position, float from, float end, int sweepMs, double atMs, double untilMs)
+    {
+        const auto at = [&] (double ms) { return from + (end - from) * static_cast<float> (juce::jlimit (0.0, 1.0, ms / sweepMs)); };
+        const auto low = std::min (at (atMs), at (untilMs)) - 0.02f, high = std::max (at (atMs), at (untilMs)) + 0.02f;
+
+        if (position >= low && position <= high)
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the position " << position << " is not between " << low << " and " << high
+                                             << " (" << atMs << " to " << untilMs << " ms of " << sweepMs << ")";
+    }
 
     juce::Time begun;
 };
@@ -65,12 +92,12 @@ TEST_F (VideoAutoFadeTest, AFadeTakesTheStoredTimeScaledByTheWayLeft)
         else
             plugin.triggerMethod<25>();
 
-        started();
+        started (fade);
         EXPECT_EQ (fade.getFader().sweepTime.getValue(), 750);
         EXPECT_TRUE (fade.isRunning());
 
-        tick (fade, 375);
-        EXPECT_NEAR (plugin.getMixerGate()->video.position, (expected.from + expected.end) / 2.0f, 0.02f);
+        const auto delivered = tickOnTime (fade, 375);
+        EXPECT_TRUE (fadedBetween (plugin.getMixerGate()->video.position, expected.from, expected.end, 750, 375, delivered));
         EXPECT_TRUE (fade.isRunning());
 
         tick (fade, 750);
@@ -94,12 +121,12 @@ TEST_F (VideoAutoFadeTest, MovingTheCrossfaderByHandStopsTheFadeButItsOwnStepsDo
     auto& fade = plugin.getAudioAutoFade();
     plugin.getMixerGate()->audio.position = 0.0f;
     plugin.triggerMethod<24>();
-    started();
+    started (fade);
 
     tick (fade, 1000);
-    tick (fade, 1500);
+    const auto delivered = tickOnTime (fade, 1500);
     EXPECT_TRUE (fade.isRunning());
-    EXPECT_NEAR (plugin.getMixerGate()->audio.position, 0.5f, 0.02f);
+    EXPECT_TRUE (fadedBetween (plugin.getMixerGate()->audio.position, 0.0f, 1.0f, fade.getFader().sweepTime.getValue(), 1500, delivered));
     // The step went to the host's crossfader too, moving its slider (at the position of the
     // tick, which a loaded machine may take a little after the fade's own start).
     const auto halfway = std::any_of (shell.calls.begin(), shell.calls.end(), [] (const juce::String& call) {
@@ -137,7 +164,7 @@ TEST_F (VideoAutoFadeTest, VideoFadesWaitForAutomaticPlaybackAndGoWithTheGates)
     plugin.triggerMethod<26>();
     auto& fade = plugin.getVideoAutoFade();
     EXPECT_TRUE (fade.isRunning());
-    started();
+    started (fade);
     // A step waits in the batch when the gates go: it must not reach the deleted instance.
     fade.getFader().tickAt (begun + juce::RelativeTime::milliseconds (1000));
     plugin.destroyGates();
@@ -148,7 +175,7 @@ TEST_F (VideoAutoFadeTest, VideoFadesWaitForAutomaticPlaybackAndGoWithTheGates)
     // A trigger afterwards makes a new fade that finds no gate and moves nothing.
     plugin.triggerMethod<26>();
     plugin.triggerMethod<24>();
-    started();
+    started (plugin.getVideoAutoFade());
     tick (plugin.getVideoAutoFade(), 3000);
     tick (plugin.getAudioAutoFade(), 3000);
     EXPECT_TRUE (core->messages.empty());

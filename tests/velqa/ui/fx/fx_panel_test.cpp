@@ -99,7 +99,11 @@ protected:
         settle();
     }
 
-    static void settle() { zindo::test::runMessageLoopFor (60); }
+    static void settle()
+    {
+        zindo::test::runMessageLoopFor (60);
+        zindo::test::deliverPostedMessages();
+    }
 
     static control::ControlAddress address (int instance, int id)
     {
