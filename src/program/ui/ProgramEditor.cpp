@@ -623,6 +623,52 @@ void collectModalLines (juce::StringArray& lines)
             lines.add ("modalComponent\t" + component->getName().replaceCharacters ("\t\n\r", "   "));
 }
 
+/** The framework's file dialogs on screen (the program's own several-files dialog among them):
+    their file list ("fileDialogList\t<title>\t<x> <y> <w> <h>") and their file name field, the
+    last text field, with whether it has the keyboard ("fileDialogField\t<title>\t<true|false>\t<x>
+    <y> <w> <h>"); screen coordinates. */
+void collectFileDialogLines (juce::StringArray& lines)
+{
+    const auto place = [] (juce::Component& component) {
+        const auto area = component.getScreenBounds();
+        return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
+             + juce::String (area.getHeight());
+    };
+
+    std::function<void (juce::Component&, juce::Component*&, juce::Component*&)> find =
+        [&] (juce::Component& parent, juce::Component*& list, juce::Component*& field) {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                if (list == nullptr && dynamic_cast<juce::FileListComponent*> (child) != nullptr)
+                    list = child;
+                else if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+                    field = child;
+
+                find (*child, list, field);
+            }
+        };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); dialog != nullptr && dialog->isVisible())
+        {
+            juce::Component* list = nullptr;
+            juce::Component* field = nullptr;
+            find (*dialog, list, field);
+            const auto title = dialog->getName().replaceCharacters ("\t\n\r", "   ");
+
+            if (list != nullptr)
+                lines.add ("fileDialogList\t" + title + "\t" + place (*list));
+
+            if (field != nullptr)
+                lines.add ("fileDialogField\t" + title + "\t" + (field->hasKeyboardFocus (false) ? "true" : "false") + "\t" + place (*field));
+        }
+}
+
 /** The reasons on screen why a drop was not taken: "dropRefusal\t<text>\t<x> <y> <w> <h>",
     screen coordinates. */
 void collectDropRefusalLines (juce::StringArray& lines)
@@ -1071,6 +1117,7 @@ private:
             collectPreferencesLines (lines);
             collectUploadLines (editor, lines);
             collectDropRefusalLines (lines);
+            collectFileDialogLines (lines);
             collectModalLines (lines);
         }
 
