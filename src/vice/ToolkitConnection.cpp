@@ -56,7 +56,7 @@ int getWindowPropertyKept (::Display* display, ::Window window, Atom property, l
 {
     // The framework's atom even when it is None (no window manager made it): its question is
     // then refused by the server, each time the same way.
-    if (property != wmState || shouldDelete || askServer == nullptr)
+    if (property != wmState || shouldDelete)
         return askServer (display, window, property, offset, length, shouldDelete, requested, actualType, actualFormat, items,
                           bytesAfter, data);
 
