@@ -100,9 +100,11 @@ void SettingsFile::timerCallback()
     stopTimer();
 
     // A crash or a kill must not lose what the user chose: the entries go to disk at once
-    // (atomically: the store writes beside the file, syncs and renames). A failed write leaves
-    // the entries marked, and the next change or the shutdown tries again.
-    propertiesFile->saveIfNeeded();
+    // (atomically: the store writes beside the file, syncs and renames), on the store's own
+    // thread: the sync can hold a busy disk's caller for a long while, and this is the message
+    // thread. A failed write leaves the entries marked, and the next change or the shutdown
+    // tries again.
+    propertiesFile->saveInBackgroundIfNeeded();
 }
 
 } // namespace settings

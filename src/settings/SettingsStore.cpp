@@ -3,9 +3,13 @@
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace settings
@@ -212,11 +216,86 @@ bool SettingsStore::reload()
     return true;
 }
 
-bool SettingsStore::save()
+/** The thread that writes the texts handed to it to the file, in their order (a text handed over
+    while another is pending replaces it: only the latest entries matter). */
+class SettingsStore::Writer
 {
-    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
-        return false;
+public:
+    explicit Writer (const juce::File& target) : file (target), thread ([this] { run(); }) {}
 
+    ~Writer()
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void write (juce::String text)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            pending = std::move (text);
+            hasPending = true;
+        }
+        changed.notify_all();
+    }
+
+    bool wait()
+    {
+        std::unique_lock<std::mutex> hold (lock);
+        changed.wait (hold, [this] { return ! hasPending && ! writing; });
+        return ! failedLast;
+    }
+
+    bool failed() const noexcept { return failedLast.load(); }
+    void forgetFailure() noexcept { failedLast = false; }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> hold (lock);
+
+        for (;;)
+        {
+            changed.wait (hold, [this] { return stopping || hasPending; });
+
+            // What was handed over is written before the thread ends.
+            if (! hasPending)
+                return;
+
+            const auto text = std::move (pending);
+            hasPending = false;
+            writing = true;
+            hold.unlock();
+            const bool written = writeText (file, text);
+            hold.lock();
+            writing = false;
+            failedLast = ! written;
+            changed.notify_all();
+        }
+    }
+
+    const juce::File file;
+    std::mutex lock;
+    std::condition_variable changed;
+    juce::String pending;
+    bool hasPending = false, writing = false, stopping = false;
+    std::atomic<bool> failedLast { false };
+    std::thread thread;
+};
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::needsToBeSaved() const noexcept
+{
+    return needsWriting || (writer != nullptr && writer->failed());
+}
+
+juce::String SettingsStore::getText()
+{
     juce::XmlElement root ("PROPERTIES");
 
     {
@@ -231,20 +310,70 @@ bool SettingsStore::save()
         }
     }
 
-    // writeTo builds a temporary file beside the target, syncs it and renames it over it.
-    if (! root.writeTo (file, {}))
+    return root.toString();
+}
+
+bool SettingsStore::writeText (const juce::File& target, const juce::String& text)
+{
+    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    // A temporary file beside the target, synced (the stream's flush) and renamed over it.
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (out.failedToOpen() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
         return false;
 
     // The rename itself reaches the disk with the folder's own sync.
-    if (const int folder = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+    if (const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
     {
         ::fsync (folder);
         ::close (folder);
     }
 
+    return true;
+}
+
+bool SettingsStore::save()
+{
+    // A write still on the store's thread would otherwise land over this one.
+    waitForWrites();
+
+    if (! writeText (file, getText()))
+        return false;
+
+    if (writer != nullptr)
+        writer->forgetFailure();
+
     needsWriting = false;
     unreadable = false;
     return true;
+}
+
+void SettingsStore::saveInBackground()
+{
+    if (writer == nullptr)
+        writer = std::make_unique<Writer> (file);
+
+    writer->write (getText());
+    needsWriting = false;
+    unreadable = false;
+}
+
+bool SettingsStore::waitForWrites() const
+{
+    return writer == nullptr || writer->wait();
 }
 
 } // namespace settings

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace settings
 {
 
@@ -15,7 +17,8 @@ namespace settings
 
     A file that is missing leaves the entries empty; one that cannot be read leaves them empty
     too, and wasUnreadable() says so, so that the caller can keep it aside before writing
-    (setDamagedFileAside). Message thread only (or one thread at a time). */
+    (setDamagedFileAside). Message thread only (or one thread at a time); saveInBackground's
+    thread of its own only writes the file. */
 class SettingsStore : public juce::PropertySet
 {
 public:
@@ -27,13 +30,34 @@ public:
         missing file counts as read (no entries). */
     bool reload();
 
-    /** Writes every entry. Answers whether the file was written. */
+    ~SettingsStore() override;
+
+    /** Writes every entry, after the writes handed to the store's thread. Answers whether the
+        file was written. */
     bool save();
 
-    /** Writes when an entry changed since the last read or write. */
-    bool saveIfNeeded() { return ! needsWriting || save(); }
+    /** Writes when an entry changed since the last read or write (or the last write failed). */
+    bool saveIfNeeded() { return ! needsToBeSaved() || save(); }
 
-    bool needsToBeSaved() const noexcept { return needsWriting; }
+    /** Writes every entry as save() does, but the file's writing on a thread of the store's: its
+        sync to the disk, which a busy disk can make last a long while, does not hold the caller.
+        The entries as they are now are written; they count as written unless that write fails,
+        and then needsToBeSaved() says so again. Writes go to the file in the order handed over. */
+    void saveInBackground();
+
+    /** saveInBackground when an entry changed since the last read or write (or the last write
+        failed). */
+    void saveInBackgroundIfNeeded()
+    {
+        if (needsToBeSaved())
+            saveInBackground();
+    }
+
+    /** Waits until the writes handed to the store's thread are done. Answers whether the last of
+        them wrote the file (true when none was handed over). */
+    bool waitForWrites() const;
+
+    bool needsToBeSaved() const noexcept;
     bool wasUnreadable() const noexcept { return unreadable; }
     const juce::String& getReadError() const noexcept { return readError; }
 
@@ -64,7 +88,16 @@ protected:
     void propertyChanged() override { needsWriting = true; }
 
 private:
+    class Writer;
+
+    /** The file's text for the entries as they are now. */
+    juce::String getText();
+
+    /** Writes the text beside the file, syncs it, renames it over the file and syncs the folder. */
+    static bool writeText (const juce::File& file, const juce::String& text);
+
     juce::File file;
+    std::unique_ptr<Writer> writer;
     bool needsWriting = false;
     bool unreadable = false;
     juce::String readError;

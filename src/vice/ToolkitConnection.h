@@ -31,4 +31,16 @@ void deliverQueuedToolkitInput();
     Message thread; 0 without a window on screen or without shared memory. */
 int countUnansweredPictures (juce::Component& window);
 
+/** Makes the framework ask the X server a window's minimised state (its WM_STATE property) once
+    until that state changes, not at every question.
+
+    The framework asks it for each Component::isShowing, and setBounds asks isShowing of every
+    showing component it moves or resizes: a deck-mode switch, moving a few hundred components,
+    waited for as many round trips to the X server, each one a wait for the server's process on a
+    busy machine. The answer is kept until an event says the property changed or the window was
+    mapped or unmapped (the framework reads it again as it takes that event), and for a quarter
+    of a second at most. Message thread; each connection's functions are taken over once (later
+    calls do nothing); does nothing without an X connection. */
+void keepWindowStatesUntilTheyChange();
+
 } // namespace vice

@@ -47,6 +47,7 @@ Window::Window (const juce::String& name, juce::Colour background, int requiredB
     : juce::DocumentWindow (name, background, requiredButtons, addToDesktop),
       kiosk (kioskController != nullptr ? std::move (kioskController) : std::make_unique<KioskController>())
 {
+    keepWindowStatesUntilTheyChange();
     kiosk->setWindow (this);
 }
 

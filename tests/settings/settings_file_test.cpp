@@ -187,9 +187,11 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     EXPECT_GE (settings->transfers[0] - lastChange, 990.0);
     EXPECT_FALSE (settings->isTimerRunning());
 
-    // The transfer fills the entries and writes them: a kill a moment later loses nothing.
+    // The transfer fills the entries and writes them, off the message thread: a kill a moment
+    // later loses nothing.
     EXPECT_EQ (settings->getEntries().getValue ("count"), "10");
     EXPECT_FALSE (settings->getEntries().needsToBeSaved());
+    EXPECT_TRUE (settings->getEntries().waitForWrites());
     EXPECT_EQ (onDisk ("count"), "10");
 
     // A transfer that changes no entry leaves the file as it is.
@@ -239,6 +241,54 @@ TEST_F (SettingsFileTest, AWriteKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
         const auto& entries = reread.getAllProperties();
         EXPECT_TRUE (entries == versionOf (0) || entries == versionOf (1)) << "round " << round;
     }
+}
+
+TEST_F (SettingsFileTest, WritesOnTheStoresThreadLandInTheirOrderAndAWriteFailedThereIsTriedAgain)
+{
+    {
+        SettingsStore store (file);
+
+        for (int n = 0; n < 30; ++n)
+        {
+            store.setValue ("n", n);
+            store.saveInBackground();
+            EXPECT_FALSE (store.needsToBeSaved());
+        }
+
+        EXPECT_TRUE (store.waitForWrites());
+        EXPECT_EQ (onDisk ("n"), "29");
+
+        // A write on the caller's thread waits for those handed over: it stays the last.
+        for (int n = 30; n < 40; ++n)
+        {
+            store.setValue ("n", n);
+            store.saveInBackground();
+        }
+        store.setValue ("n", "last");
+        ASSERT_TRUE (store.save());
+        EXPECT_TRUE (store.waitForWrites());
+        EXPECT_EQ (onDisk ("n"), "last");
+
+        // Handed over just before the store goes: written all the same.
+        store.setValue ("n", "at the end");
+        store.saveInBackground();
+    }
+    EXPECT_EQ (onDisk ("n"), "at the end");
+
+    // A folder where the file goes: the write fails on the store's thread, and the entries are
+    // to be written again until a write succeeds.
+    ASSERT_TRUE (file.deleteFile());
+    SettingsStore store (file);
+    ASSERT_TRUE (file.createDirectory());
+    store.setValue ("n", "after the failure");
+    store.saveInBackground();
+    EXPECT_FALSE (store.waitForWrites());
+    EXPECT_TRUE (store.needsToBeSaved());
+
+    ASSERT_TRUE (file.deleteRecursively());
+    EXPECT_TRUE (store.saveIfNeeded());
+    EXPECT_FALSE (store.needsToBeSaved());
+    EXPECT_EQ (onDisk ("n"), "after the failure");
 }
 
 TEST_F (SettingsFileTest, SaveNowWritesAValueChangedMomentsBefore)

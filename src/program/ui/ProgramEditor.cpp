@@ -517,6 +517,14 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
     visitFooters (panel);
 }
 
+/** The component's place on screen as the dump writes it: "<x> <y> <w> <h>". */
+juce::String screenPlace (juce::Component& component)
+{
+    const auto area = component.getScreenBounds();
+    return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
+         + juce::String (area.getHeight());
+}
+
 /** The items of the pop-up menus on screen: "menuItem<TAB>text<TAB>x y w h". */
 void collectMenuLines (juce::StringArray& lines)
 {
@@ -555,12 +563,6 @@ void collectMenuLines (juce::StringArray& lines)
     coordinates. */
 void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
 {
-    const auto place = [] (juce::Component& component) {
-        const auto area = component.getScreenBounds();
-        return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
-             + juce::String (area.getHeight());
-    };
-
     std::function<void (juce::Component&, const std::function<void (juce::Component&)>&)> visit =
         [&] (juce::Component& component, const std::function<void (juce::Component&)>& each) {
             for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -574,7 +576,7 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
     const auto uploadsTip = juce::translate ("Uploads");
     visit (editor, [&] (juce::Component& c) {
         if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getTooltip() == uploadsTip)
-            lines.add ("uploadsButton\t" + button->getButtonText() + "\t" + place (*button));
+            lines.add ("uploadsButton\t" + button->getButtonText() + "\t" + screenPlace (*button));
     });
 
     auto& desktop = juce::Desktop::getInstance();
@@ -592,21 +594,21 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
                 if (auto* value = bar->getAccessibilityHandler()->getValueInterface())
                     if (auto* button = progress->getButton (0))
                         lines.add ("progressWindow\t" + progress->getName() + "\t" + juce::String (value->getCurrentValue(), 3) + "\t"
-                                   + button->getName() + "\t" + place (*button));
+                                   + button->getName() + "\t" + screenPlace (*button));
         }
         else if (dynamic_cast<juce::CallOutBox*> (window) != nullptr)
             visit (*window, [&] (juce::Component& c) {
                 if (auto* link = dynamic_cast<juce::HyperlinkButton*> (&c))
-                    lines.add ("uploadLink\t" + link->getButtonText() + "\t" + place (*link));
+                    lines.add ("uploadLink\t" + link->getButtonText() + "\t" + screenPlace (*link));
                 else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
-                    lines.add ("uploadText\t" + label->getText() + "\t" + place (*label));
+                    lines.add ("uploadText\t" + label->getText() + "\t" + screenPlace (*label));
             });
         else if (auto* dialog = dynamic_cast<juce::TopLevelWindow*> (window);
                  dialog != nullptr && (dynamic_cast<juce::DialogWindow*> (window) != nullptr || dynamic_cast<juce::AlertWindow*> (window) != nullptr)
                  && dynamic_cast<PreferencesWindow*> (window) == nullptr)
             visit (*dialog, [&] (juce::Component& c) {
                 if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getName().isNotEmpty())
-                    lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + place (*button));
+                    lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + screenPlace (*button));
             });
     }
 }
@@ -621,6 +623,46 @@ void collectModalLines (juce::StringArray& lines)
     for (int i = modal.getNumModalComponents(); --i >= 0;)
         if (auto* component = modal.getModalComponent (i))
             lines.add ("modalComponent\t" + component->getName().replaceCharacters ("\t\n\r", "   "));
+}
+
+/** The framework's file dialogs on screen (the program's own several-files dialog among them):
+    their file list ("fileDialogList\t<title>\t<x> <y> <w> <h>") and their file name field, the
+    last text field, with whether it has the keyboard ("fileDialogField\t<title>\t<true|false>\t<x>
+    <y> <w> <h>"); screen coordinates. */
+void collectFileDialogLines (juce::StringArray& lines)
+{
+    std::function<void (juce::Component&, juce::Component*&, juce::Component*&)> find =
+        [&] (juce::Component& parent, juce::Component*& list, juce::Component*& field) {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                if (list == nullptr && dynamic_cast<juce::FileListComponent*> (child) != nullptr)
+                    list = child;
+                else if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+                    field = child;
+
+                find (*child, list, field);
+            }
+        };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); dialog != nullptr && dialog->isVisible())
+        {
+            juce::Component* list = nullptr;
+            juce::Component* field = nullptr;
+            find (*dialog, list, field);
+            const auto title = dialog->getName().replaceCharacters ("\t\n\r", "   ");
+
+            if (list != nullptr)
+                lines.add ("fileDialogList\t" + title + "\t" + screenPlace (*list));
+
+            if (field != nullptr)
+                lines.add ("fileDialogField\t" + title + "\t" + (field->hasKeyboardFocus (false) ? "true" : "false") + "\t" + screenPlace (*field));
+        }
 }
 
 /** The reasons on screen why a drop was not taken: "dropRefusal\t<text>\t<x> <y> <w> <h>",
@@ -647,12 +689,6 @@ void collectDropRefusalLines (juce::StringArray& lines)
     "preferencesPage\t<name>", and the colours of its texts. */
 void collectPreferencesLines (juce::StringArray& lines)
 {
-    const auto place = [] (juce::Component& component) {
-        const auto area = component.getScreenBounds();
-        return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
-             + juce::String (area.getHeight());
-    };
-
     std::function<void (juce::Component&)> visit = [&] (juce::Component& component) {
         for (int i = 0; i < component.getNumChildComponents(); ++i)
         {
@@ -663,15 +699,15 @@ void collectPreferencesLines (juce::StringArray& lines)
 
             if (auto* combo = dynamic_cast<juce::ComboBox*> (child); combo != nullptr && combo->getName().isNotEmpty())
             {
-                lines.add ("preferencesCombo\t" + combo->getName() + "\t" + combo->getText() + "\t" + place (*combo));
+                lines.add ("preferencesCombo\t" + combo->getName() + "\t" + combo->getText() + "\t" + screenPlace (*combo));
                 continue;
             }
 
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName().isNotEmpty())
-                lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + place (*label));
+                lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + screenPlace (*label));
             else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName().isNotEmpty())
             {
-                lines.add ("preferencesButton\t" + button->getName() + "\t" + place (*button));
+                lines.add ("preferencesButton\t" + button->getName() + "\t" + screenPlace (*button));
 
                 // A page button's title: the text drawn (or "ellipsis"), the width the whole
                 // title needs, its box on the screen, the button's tooltip, and the title's colour
@@ -1071,6 +1107,7 @@ private:
             collectPreferencesLines (lines);
             collectUploadLines (editor, lines);
             collectDropRefusalLines (lines);
+            collectFileDialogLines (lines);
             collectModalLines (lines);
         }
 
