@@ -937,6 +937,10 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         expectTrackColumnsInsideTheList (columns, "in the window resized from " + size + " to " + minimum.trim());
     }
 
+    // The decks' parts follow their narrower panels back.
+    expectDeckAcrossItsPanel (atSmallest, "A", "in the smallest window, " + minimum.trim());
+    expectDeckAcrossItsPanel (atSmallest, "B", "in the smallest window, " + minimum.trim());
+
     for (const auto* id : mainElements)
     {
         EXPECT_TRUE (atSmallest.at (id).visible) << id << " is hidden in the smallest window, " << minimum.trim();
