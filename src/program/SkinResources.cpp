@@ -588,15 +588,65 @@ function deskFitSession () {
         session.height = shown ? (compact ? 200 : 266) + height : 308;
     }
     var fourDecks = shown && decks;
-    // The waveforms' lanes are the decks' too: in the compact desk they give up some height.
+    // The waveforms' lanes are the decks' too: in the compact desk they give up some height,
+    // each of the two keeping 8 px of waveform between the waveform's 12 px margins above and
+    // below it, and the browser the room for its tree's first rows. Three or four lanes there
+    // would each be lower than those margins and show no waveform: the band then gives its
+    // room to the browser's rows.
     var band = getComponent ('waveBand');
-    if (band) band.height = ! compact ? '13%' : fourDecks ? '56px' : '70px';
+    if (band) {
+        band.visible = ! (compact && decks);
+        band.height = compact ? '64px' : '13%';
+    }
     deskShow ('beatMatcher', ! fourDecks);
     var hud = getComponent ('hud');
     if (hud) hud.height = fourDecks ? (deskVisible ('extControl1') || deskVisible ('extControl2') ? 24 : 0) : 48;
     deskFitWaveforms ();
     deskFitVideoBar ();
     mixerFollowDecks ();
+    deskFitDecks ();
+}
+
+// A deck's parts are placed on its 468 px panel (their classes); a wider panel spreads them
+// over its width: the title, the overview and the hot cues grow by what the panel has more, the
+// key, the times, the tempo, the pitch fader and SYNC keep to its right edge, and the loop,
+// seek and time groups between them spread evenly. Each part: its x on the 468 px panel, the
+// share of the extra width it moves by, and for a part that grows its width there.
+var deskDeckWidth = 468;
+var deskDeckColumns = {
+    infoSlot: [ 8, 0, 236 ], peakview: [ 50, 0, 360 ], locators: [ 8, 0, 404 ],
+    key: [ 250, 1 ], time: [ 316, 1 ], bpmDisplay: [ 316, 1 ], pitchDisplay: [ 408, 1 ], pitchSlider: [ 420, 1 ], Sync: [ 418, 1 ],
+    scrollMode: [ 188, 1 ], zoomReset: [ 210, 1 ], zoomIn: [ 232, 1 ], zoomOut: [ 254, 1 ], scratchMode: [ 280, 1 ],
+    pitchMode: [ 304, 1 ], bendDown: [ 364, 1 ], bendUp: [ 390, 1 ], pitchRangeSelector: [ 364, 1 ],
+    autoLoopDecrementButton: [ 132, 1 / 3 ], infoAutoLoop: [ 153, 1 / 3 ], autoLoopIncrementButton: [ 209, 1 / 3 ],
+    seekBackward: [ 236, 2 / 3 ], seekLength: [ 257, 2 / 3 ], seekForward: [ 313, 2 / 3 ],
+    elapsed: [ 176, 1 / 3 ], remaining: [ 296, 2 / 3 ]
+};
+var deskDeckLocatorWidth = 76;
+var deskDeckExtra = 0;
+
+function deskFitDecks () {
+    var deck = getComponent ('playerA');
+    if (! deck || ! (deck.width > 0)) return;
+    var extra = Math.max (0, deck.width - deskDeckWidth);
+    if (extra == deskDeckExtra) return;
+    deskDeckExtra = extra;
+    var letters = [ 'A', 'B', 'C', 'D' ];
+    for (var i = 0; i < letters.length; ++i) {
+        var letter = letters[i];
+        for (var part in deskDeckColumns) {
+            var c = getComponent (part + letter);
+            if (! c) continue;
+            var column = deskDeckColumns[part];
+            c.x = column[0] + Math.floor (extra * column[1]);
+            if (column.length > 2) c.width = column[2] + extra;
+        }
+        // The hot cues share the row: each of the four in a row grows by a quarter.
+        for (var n = 1; n <= 8; ++n) {
+            var locator = getComponent ('locator' + n + '-' + letter);
+            if (locator) locator.width = deskDeckLocatorWidth + Math.floor (extra / 4);
+        }
+    }
 }
 
 // The video plug-in's bar (above the decks while it shows) keeps its full height where the

@@ -798,7 +798,11 @@ void ViceTreeView::recalculateLayout()
         const auto rootHeight = rootItem->getItemHeight();
         rootItem->updatePositions (rootItemVisible ? 0 : -rootHeight);
         const auto height = rootItem->totalHeight - (rootItemVisible ? 0 : rootHeight);
-        content->setSize (std::max (rootItem->totalWidth + 50, viewport->getMaximumVisibleWidth()), std::max (height, 0));
+        // The content's height may show or hide the vertical scroll bar, which changes the
+        // width the rows have: sized again with it, rows that fit beside the bar get no
+        // horizontal bar over the last row shown.
+        for (int pass = 0; pass < 2; ++pass)
+            content->setSize (std::max (rootItem->totalWidth + 50, viewport->getMaximumVisibleWidth()), std::max (height, 0));
     }
 
     static_cast<ViceTreeViewContentComponent*> (content)->updateItemComponents();

@@ -15,6 +15,7 @@
 
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "program/SkinResources.h"
+#include "velqa/ui/player/MediaWaveform.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "ScreenGrab.h"
 #include "XdndSource.h"
@@ -254,6 +255,25 @@ const std::pair<const char*, const char*> apart[] = {
     { "SyncA", "waveformZoneA" }, { "SyncB", "waveformZoneB" },
     { "faderA", "faderB" }, { "crossfader", "faderA" }, { "crossfader", "faderB" },
 };
+
+/** A deck's parts spread over its whole panel, however wide: the time, the pitch, the pitch
+    fader and SYNC keep to its right edge, and the overview runs across most of it. */
+void expectDeckAcrossItsPanel (const Layout& l, const juce::String& letter, const juce::String& when)
+{
+    const auto deck = l.at ("player" + letter).bounds;
+
+    for (const juce::String part : { "time", "pitchDisplay", "pitchSlider", "Sync" })
+    {
+        const auto place = l.at (part + letter).bounds;
+        EXPECT_TRUE (deck.contains (place)) << part << letter << " at " << place.toString() << " leaves its deck " << when;
+        EXPECT_LE (deck.getRight() - place.getRight(), 12)
+            << part << letter << " at " << place.toString() << " is far from its deck's right edge at " << deck.getRight() << " " << when;
+    }
+
+    const auto overview = l.at ("peakview" + letter).bounds;
+    EXPECT_GE (overview.getWidth(), deck.getWidth() * 3 / 4) << "peakview" << letter << " at " << overview.toString() << " in its deck at "
+                                                             << deck.toString() << " " << when;
+}
 
 /** The program on an X server of its own at one screen size, its window filling the screen. */
 class ProgramOnScreen
@@ -655,6 +675,8 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     // A and B mirrored, the mixer between them.
     EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
     EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
+    expectDeckAcrossItsPanel (layout, "A", "at " + size);
+    expectDeckAcrossItsPanel (layout, "B", "at " + size);
 
     // The smallest window the program lets a window manager make: the main window is the one
     // of the program's windows (splash, tooltips, the main window) that tells the window manager
@@ -915,6 +937,10 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         expectTrackColumnsInsideTheList (columns, "in the window resized from " + size + " to " + minimum.trim());
     }
 
+    // The decks' parts follow their narrower panels back.
+    expectDeckAcrossItsPanel (atSmallest, "A", "in the smallest window, " + minimum.trim());
+    expectDeckAcrossItsPanel (atSmallest, "B", "in the smallest window, " + minimum.trim());
+
     for (const auto* id : mainElements)
     {
         EXPECT_TRUE (atSmallest.at (id).visible) << id << " is hidden in the smallest window, " << minimum.trim();
@@ -986,6 +1012,42 @@ int visibleTrackRows (const juce::String& dump)
             rows = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
 
     return rows;
+}
+
+/** For each tree the browser shows, in the latest block of the dump: its rows that lie whole in
+    height inside the part its rows show in ("browserTreeShown<TAB>x y w h", then its rows'
+    "browserTreeItem<TAB>name<TAB>x y w h"), and those it cuts. */
+struct TreeRows
+{
+    juce::Rectangle<int> shown;
+    juce::StringArray whole, cut;
+};
+
+std::vector<TreeRows> readTreeRows (const juce::String& dump)
+{
+    std::vector<TreeRows> trees;
+    juce::Rectangle<int> shown;
+
+    for (const auto& line : latestBlock (dump))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+
+        if (fields.size() == 2 && fields[0] == "browserTreeShown")
+        {
+            shown = rectangleOf (fields[1]);
+            trees.push_back ({ shown, {}, {} });
+        }
+        else if (fields.size() == 3 && fields[0] == "browserTreeItem" && ! trees.empty())
+        {
+            // Its text starts at the row's left and may reach under a vertical scroll bar: the
+            // row is read when it is whole in height.
+            const auto row = rectangleOf (fields[2]);
+            const bool whole = shown.getVerticalRange().contains (row.getVerticalRange()) && shown.getHorizontalRange().contains (row.getX());
+            (whole ? trees.back().whole : trees.back().cut).add (fields[1] + " at " + fields[2]);
+        }
+    }
+
+    return trees;
 }
 
 Layout waitForLayout (const ProgramOnScreen& screen, const std::function<bool (const Layout&)>& condition, int seconds = 60)
@@ -1219,10 +1281,11 @@ TEST_P (SkinLayoutAtScreenSize, the_effects_line_keeps_the_effect_units_whole_an
         EXPECT_EQ (plain.at (id).bounds, layout.at (id).bounds) << id << " moves when video is switched on, at " << size;
 }
 
-/** The latest block of a layout dump (each pass writes a whole block after an empty line). */
+/** The latest block of a layout dump (each pass writes a whole block after an empty line; the
+    file's lines end in CR LF). */
 juce::StringArray latestBlock (const juce::String& dump)
 {
-    return juce::StringArray::fromLines (dump.trimEnd().fromLastOccurrenceOf ("\n\n", false, false));
+    return juce::StringArray::fromLines (dump.replace ("\r\n", "\n").trimEnd().fromLastOccurrenceOf ("\n\n", false, false));
 }
 
 juce::Rectangle<int> rectangleOf (const juce::String& text)
@@ -1389,10 +1452,27 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         EXPECT_EQ (d.getX(), b.getX()) << when;
         EXPECT_GE (d.getY(), b.getBottom()) << when << ": D lies under B";
 
-        for (const auto* id : { "playPauseSlotC", "playPauseSlotD", "cuePauseSlotC", "cuePauseSlotD", "waveformZoneC", "waveformZoneD" })
+        for (const auto* id : { "playPauseSlotC", "playPauseSlotD", "cuePauseSlotC", "cuePauseSlotD" })
         {
             EXPECT_TRUE (shows (l, id)) << id << " " << when;
             EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " leaves the window " << when;
+        }
+
+        // A scrolling waveform is drawn between margins above and below it: each deck's lane
+        // keeps room for it, or (a window too low for four such lanes) the band gives its room
+        // to the browser and shows no empty lanes.
+        const bool lanesShown = height >= 1000;
+
+        for (const auto* id : { "waveformZoneA", "waveformZoneB", "waveformZoneC", "waveformZoneD" })
+        {
+            EXPECT_EQ (shows (l, id), lanesShown) << id << " at " << describe (l.at (id).bounds) << " " << when;
+
+            if (shows (l, id))
+            {
+                EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " leaves the window " << when;
+                EXPECT_GE (l.at (id).bounds.getHeight(), 2 * velqa::MediaWaveform::margin + 8)
+                    << id << " at " << describe (l.at (id).bounds) << " has no room for its waveform " << when;
+            }
         }
 
         // Four mixer strips at once, in the mixer, the input selectors on none of their faders.
@@ -1465,6 +1545,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
         {
             const juce::String deck ("player" + juce::String (letter));
             EXPECT_EQ (shows (l, ("locators" + juce::String (letter)).toRawUTF8()), roomy) << letter << " " << when;
+            expectDeckAcrossItsPanel (l, letter, when);
             juce::RectangleList<int> taken;
 
             for (const auto* part : { "transport", "elapsed", "remaining", "Sync", "pitchSlider", "seekLength", "peakview" })
@@ -1491,6 +1572,14 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
             EXPECT_GE (l.at (id).bounds.getHeight(), 22) << id << " at " << describe (l.at (id).bounds) << " " << when;
         EXPECT_FALSE (shows (l, "gainKnobC") || shows (l, "gainKnobD")) << when << ": the samplers have no strip";
         EXPECT_FALSE (shows (l, "waveformZoneC") || shows (l, "waveformZoneD")) << when;
+
+        // Decks A and B keep their scrolling waveforms, each with room between its margins.
+        for (const auto* id : { "waveformZoneA", "waveformZoneB" })
+        {
+            ASSERT_TRUE (shows (l, id)) << id << " " << when;
+            EXPECT_GE (l.at (id).bounds.getHeight(), 2 * velqa::MediaWaveform::margin + 8)
+                << id << " at " << describe (l.at (id).bounds) << " has no room for its waveform " << when;
+        }
 
         // The video plug-in is on (its default): each sampler's video window (a native window
         // above the skin, which hides what lies under it and takes its drops) sits in its
@@ -1545,11 +1634,25 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     // The texts of the mode on screen, read against a picture of it once the text dump caught up.
     // At both sizes and in every mode the browser shows six rows of tracks at least: the decks
     // give way first.
+    // The collection's tree beside the list shows its first rows whole too (its five roots:
+    // tracks, playlists, smartlists, sample banks, history): a row its own tree cuts at the
+    // bottom (or a scroll bar covers) is not read. The tree lays its rows out a moment after
+    // the browser took its new size.
+    constexpr int treeRowsWhole = 5;
+    const auto treeRowsShown = [&screen] {
+        const auto trees = readTreeRows (screen.getDumpText());
+        return trees.empty() ? 0 : trees[0].whole.size();
+    };
     const auto checkBrowserRows = [&] (const char* when) {
-        for (int waited = 0; waited < 10000 && visibleTrackRows (screen.getDumpText()) < 6; waited += 100)
+        for (int waited = 0; waited < 10000 && (visibleTrackRows (screen.getDumpText()) < 6 || treeRowsShown() < treeRowsWhole); waited += 100)
             juce::Thread::sleep (100);
 
         EXPECT_GE (visibleTrackRows (screen.getDumpText()), 6) << "the browser's rows " << when;
+        const auto trees = readTreeRows (screen.getDumpText());
+        ASSERT_FALSE (trees.empty()) << "the browser shows no tree " << when;
+        EXPECT_GE (trees[0].whole.size(), treeRowsWhole) << "the tree's rows " << when << " in " << describe (trees[0].shown) << ": "
+                                                          << trees[0].whole.joinIntoString (", ")
+                                                          << "; cut: " << trees[0].cut.joinIntoString (", ");
     };
 
     const auto checkTextsNow = [&] (const char* when) {
@@ -1588,6 +1691,7 @@ TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAga
     ASSERT_TRUE (problem.isEmpty()) << problem;
     layout = waitForLayout (screen, samplersWithVideo);
     checkSamplers (layout, "on the start after SAMPLERS");
+    checkBrowserRows ("with the samplers on a later start");
 
     layout = clickAndWaitFor (screen, layout, "dualDecksButton", twoDecks);
     EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS";

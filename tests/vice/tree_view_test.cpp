@@ -232,6 +232,28 @@ TEST_F (TreeViewTest, VisibleRowsGetTheirItemsComponents)
     EXPECT_NE (labelFor ("d"), nullptr);
 }
 
+// A tree lower than its rows shows a vertical scroll bar; rows that fit beside it get no
+// horizontal one, which would cover the last row the tree shows, from the first layout on.
+TEST_F (TreeViewTest, RowsThatFitBesideTheVerticalScrollBarGetNoHorizontalOne)
+{
+    for (int i = 0; i < 10; ++i)
+        root->add (new NamedItem ("more" + juce::String (i)));
+
+    view->setBounds (0, 0, 200, 100);
+    view->updateLayoutIfNeeded();
+    auto* viewport = view->getViewport();
+    EXPECT_TRUE (viewport->getVerticalScrollBar().isVisible());
+    EXPECT_FALSE (viewport->getHorizontalScrollBar().isVisible());
+    EXPECT_EQ (viewport->getMaximumVisibleHeight(), 100);
+    EXPECT_EQ (viewport->getViewedComponent()->getWidth(), viewport->getMaximumVisibleWidth());
+
+    // Taller again, the rows take the width the scroll bar leaves.
+    view->setBounds (0, 0, 200, 400);
+    view->updateLayoutIfNeeded();
+    EXPECT_FALSE (viewport->getVerticalScrollBar().isVisible());
+    EXPECT_EQ (viewport->getViewedComponent()->getWidth(), 200);
+}
+
 TEST_F (TreeViewTest, LinesAndBoxesAreDrawnAtEachDepth)
 {
     view->setColour (juce::TreeView::backgroundColourId, juce::Colours::black);

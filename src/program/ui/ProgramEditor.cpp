@@ -435,6 +435,13 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
             {
                 const auto shownArea = tree->getScreenBounds();
 
+                // "browserTreeShown<TAB>x y w h": the part of the tree its rows show in, inside
+                // its scroll bars; a row reaching past it is cut by the tree.
+                if (auto* viewport = tree->getViewport())
+                    lines.add ("browserTreeShown\t"
+                               + place (juce::Rectangle<int> (viewport->getMaximumVisibleWidth(), viewport->getMaximumVisibleHeight())
+                                        + viewport->getScreenPosition()));
+
                 for (int row = 0; row < tree->getNumRowsInTree(); ++row)
                     if (auto* item = tree->getItemOnRow (row))
                     {
