@@ -5,7 +5,7 @@
 // with the toolbar's VIDEO button, Return plays the deck, and the picture in deck A's video
 // window is read from the screen: it shows the frame of the deck's elapsed time while the deck
 // plays, and after CUE sends the playing deck back to its cue point (the start) it shows the
-// first frames.
+// first frames. The same clip played on a sampler pad shows in the sampler's video window.
 
 #include "RunningProgram.h"
 #include "ScreenGrab.h"
@@ -253,6 +253,60 @@ TEST_F (VideoFollowRoad, AnEffectUnitSwitchedOnChangesTheMastersPicture)
     ASSERT_TRUE (click (readPlaces()["minifxOnOffA"]));
     EXPECT_TRUE (waitFor ([&] { return distance (masterMean(), plain) <= 6; }, 20))
         << "switched off the master shows " << masterMean().toDisplayString (false) << ", not " << plain.toDisplayString (false);
+
+    ASSERT_TRUE (terminate());
+}
+
+// A clip on a sampler pad shows in its sampler's video window while it plays: the samplers are
+// shown with SAMPLERS (sampler C's video window beside its pads), the clip is dropped on the first
+// pad from a file manager and a click on the pad plays it; the top left quarter of sampler C's
+// video window (the first pad's place in the "Split" mixer type, the default) shows the clip's
+// frames, moving on.
+TEST_F (VideoFollowRoad, AClipPlayedOnASamplerPadShowsInTheSamplersVideoWindow)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "samplersButton", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "video is not active";
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 30)) << "no video engine";
+
+    ASSERT_TRUE (click (readPlaces()["samplersButton"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["S1P1-Pad"].visible; }, 60)) << "the pads do not show";
+    {
+        XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto pad = readPlaces()["S1P1-Pad"];
+        ASSERT_TRUE (fileManager.drop ({ clips().getChildFile ("colours.mp4").getFullPathName().toStdString() }, pad.centreX(),
+                                       pad.centreY()))
+            << "the pad took no drop";
+    }
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Sampler)[0x1].Pad1Loaded") == "true"; }, 60)) << "the pad is not loaded";
+
+    ASSERT_TRUE (readPlaces()["videoSamplerC"].visible) << "sampler C's video window does not show";
+
+    // The frame the first pad's quarter shows at its centre, -1 when it shows no frame of the clip.
+    const auto padFrame = [&] {
+        const auto window = readPlaces()["videoSamplerC"];
+        const auto screen = grabScreen();
+        if (! window.visible || window.width < 16 || window.height < 16 || ! screen.isValid())
+            return -1;
+        const auto colour = screen.getPixelAt (window.x + window.width / 4, window.y + window.height / 4);
+        const std::uint8_t bgra[] { colour.getBlue(), colour.getGreen(), colour.getRed(), 255 };
+        if (std::abs ((int) colour.getBlue() - 128) > 24)
+            return -1;
+        return video::test::frameNumberOf (bgra, frameCount);
+    };
+
+    ASSERT_TRUE (click (readPlaces()["S1P1-Pad"]));
+    int first = -1, last = -1;
+    EXPECT_TRUE (waitFor ([&] {
+        last = padFrame();
+        // The pad loops the clip: a look after the loop starts the count again.
+        first = first < 0 || (last >= 0 && last < first) ? last : first;
+        return first >= 0 && last >= first + 10;
+    }, 30)) << "sampler C's window showed frame " << first << " then " << last << ", pad 1 at "
+             << latest ("fam(Sampler)[0x1].Pad1NeedleSearch");
+    if (HasFailure())
+        grabScreenInto (home.getChildFile ("playing.png"));
 
     ASSERT_TRUE (terminate());
 }

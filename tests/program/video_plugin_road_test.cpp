@@ -166,6 +166,52 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     EXPECT_EQ (storedValue ("Activate Video"), "1");
 }
 
+// Switching the video off and on 20 times gives its memory back: the program's resident size
+// after the 20th switch on stands within 10 MB of its size at start. Each size is read once the
+// plug-in is connected again, its engine started and the program idle for 3 s; the sizes are
+// printed. Off while the cycles keep more: about 400 MB through eight cycles, 500 to 540 from
+// the ninth, 427 after the twentieth.
+TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemoryWithinTenMegabytes)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+
+    const auto residentKb = [&] {
+        const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+        return status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue();
+    };
+    const auto engineStarts = [&] {
+        const auto values = valuesOf ("fam(Video)[0x1].VideoEngineStarted");
+        return (int) std::count (values.begin(), values.end(), juce::String ("true"));
+    };
+    const auto settledKb = [&] (int starts) {
+        waitFor ([&] { return engineStarts() >= starts; }, 30);
+        juce::Thread::sleep (3000);
+        return residentKb();
+    };
+
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+                 && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30));
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
+    const auto startKb = settledKb (1);
+    juce::String figures;
+
+    for (int cycle = 1; cycle <= 20; ++cycle)
+    {
+        ASSERT_TRUE (clickActivateVideo());
+        ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == cycle; }, 30)) << "not unloaded, cycle " << cycle;
+        ASSERT_TRUE (clickActivateVideo());
+        ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == cycle + 1; }, 30)) << "not loaded, cycle " << cycle;
+        figures << cycle << ": " << settledKb (cycle + 1) / 1024.0 << " MB\n";
+    }
+
+    const auto endKb = residentKb();
+    std::cout << "resident at start " << startKb / 1024.0 << " MB, after each cycle:\n" << figures;
+    EXPECT_LT (endKb - startKb, 10 * 1024) << figures;
+    ASSERT_TRUE (terminate());
+}
+
 TEST_F (VideoPluginRoad, ThePluginsSettingsShowInTheVideoPagesTabsAndAChosenBlendModeStaysAfterARestart)
 {
     startProgram (ZINDO_EXECUTABLE);

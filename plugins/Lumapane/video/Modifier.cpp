@@ -399,16 +399,17 @@ float Modifier::engineTime()
     return Ogre::ControllerManager::getSingleton().getElapsedTime();
 }
 
-void Modifier::ensureVertexProgram()
+std::string Modifier::ensureVertexProgram (const juce::String& materialName)
 {
     auto& programs = Ogre::HighLevelGpuProgramManager::getSingleton();
+    const auto name = (juce::String (vertexProgram) + "/" + materialName).toStdString();
 
-    if (programs.getByName (vertexProgram, group) != nullptr)
-        return;
+    if (programs.getByName (name, group) != nullptr)
+        return name;
 
     // Fragment programs alone get texture coordinates from GL only while the pass has a texture
     // unit; this one hands them on whatever the units.
-    auto program = programs.createProgram (vertexProgram, group, "glsl", Ogre::GPT_VERTEX_PROGRAM);
+    auto program = programs.createProgram (name, group, "glsl", Ogre::GPT_VERTEX_PROGRAM);
     program->setSource ("#version 120\n"
                         "void main()\n"
                         "{\n"
@@ -417,6 +418,7 @@ void Modifier::ensureVertexProgram()
                         "    gl_FrontColor = gl_Color;\n"
                         "}\n");
     program->load();
+    return name;
 }
 
 template <typename Value>
@@ -449,8 +451,7 @@ bool Modifier::setShader (const juce::String& programName)
     if (! isProgramServed (program))
         return false;
 
-    ensureVertexProgram();
-    pass->setVertexProgram (vertexProgram);
+    pass->setVertexProgram (ensureVertexProgram (name));
     pass->setFragmentProgram (program.toStdString(), true);
     setAddressingMode (borderMode);
 

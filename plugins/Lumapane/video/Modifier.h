@@ -94,7 +94,8 @@ class Modifier : public FxTarget
 public:
     static constexpr int routeCount = 4;
     static constexpr const char* group = "General";
-    /** The vertex program that hands the texture coordinates on to every fragment program. */
+    /** The base name of the vertex programs that hand the texture coordinates on to the fragment
+        programs: each material gets one of its own (see `ensureVertexProgram`). */
     static constexpr const char* vertexProgram = "brelvox_vertex_passthrough";
 
     explicit Modifier (const juce::String& name);
@@ -151,8 +152,14 @@ public:
     static bool isProgramServed (const juce::String& programName);
     /** The engine's running time in seconds, the clock of the "time" constant. */
     static float engineTime();
-    /** Makes the shared vertex program once per engine. */
-    static void ensureVertexProgram();
+    /** The vertex program of the material (or stage) of that name, made the first time it is
+        asked for: `vertexProgram` "/" the name. The GL renderer keeps one linked program active
+        across all windows and makes it current again only when another linked program takes its
+        place; two windows whose planes draw with the same linked program (the two samplers'
+        planes, both "Split") would leave the second window's context on another program, and its
+        constants (a pad's alpha) would never reach its shader. A vertex program of its own gives
+        every material a linked program of its own. Render thread. */
+    static std::string ensureVertexProgram (const juce::String& materialName);
     static Ogre::TextureAddressingMode addressingModeOf (int mode);
     /** Every unit of the pass gets the mode; border sampling gives transparent black. */
     static void setAddressingModeOnPass (Ogre::Pass* pass, int mode);

@@ -495,8 +495,7 @@ void SourcePlane::setStageShader (int stage, const juce::String& programName)
     if (! isProgramServed (program))
         return;
 
-    ensureVertexProgram();
-    stagePass->setVertexProgram (vertexProgram);
+    stagePass->setVertexProgram (ensureVertexProgram (getStageName (stage)));
     stagePass->setFragmentProgram (program.toStdString(), true);
     borderOnStage (stage);
     writeConstant (stagePass, "fxStartTime", engineTime());
@@ -769,7 +768,7 @@ bool MixerPlane::prepareNextVariant()
             Ogre::MaterialManager::getSingleton().remove (existing);
         prepareMaterial = material->clone ((nodeName + "/prepare").toStdString());
         auto* preparePass = prepareMaterial->getTechnique (0)->getPass (0);
-        preparePass->setVertexProgram (vertexProgram);
+        preparePass->setVertexProgram (ensureVertexProgram (nodeName + "/prepare"));
         preparePass->setFragmentProgram (variant.toStdString(), true);
 
         const auto shown = rectangle->getMaterial();

@@ -269,6 +269,7 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
     }
 
     missedFrames = 0;
+    framesOffered = 0;
 
     {
         const std::lock_guard<std::mutex> guard (pathLock);
@@ -312,8 +313,13 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
 
     const auto time = now();
     // Slots the render thread did not reach (its frames took longer than one slot) are frames
-    // the recording lacks as much as those a full pool drops: they are counted and told alike.
-    const auto skipped = framesAccepted > 0 ? (int) juce::jmin<std::int64_t> ((time - lastFrameTime) / frameInterval - 1, 1 << 20) : 0;
+    // the recording lacks as much as those a full pool drops: they are counted and told alike,
+    // as the slots since the first one less the frames taken. A render thread 60 ms a frame
+    // misses one slot in three, though no two of its frames stand two slots apart.
+    if (framesOffered++ == 0)
+        firstSlotTime = time;
+
+    const auto slots = juce::jmin<std::int64_t> ((time - firstSlotTime) / frameInterval + 1, 1 << 30);
     lastFrameTime = time;
     void* block = nullptr;
 
@@ -327,11 +333,10 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
             block = cache->allocate (frameBytes);
     }
 
-    if (skipped > 0 || block == nullptr)
+    if (const auto missed = (int) (slots - framesAccepted - (block != nullptr ? 1 : 0)); missed > missedFrames)
     {
-        missedFrames += juce::jmax (0, skipped) + (block == nullptr ? 1 : 0);
-        const auto count = missedFrames;
-        notify ([count] (RecorderListener& l) { l.framesMissed (count); });
+        missedFrames = missed;
+        notify ([missed] (RecorderListener& l) { l.framesMissed (missed); });
     }
 
     if (block == nullptr)

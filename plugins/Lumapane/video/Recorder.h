@@ -247,6 +247,9 @@ private:
     juce::String audioPath, infoText;
     std::int64_t lastFrameTime;
     int framesAccepted = 0;
+    /** Frames the render thread offered, and the time of the first: the recording's slots. */
+    int framesOffered = 0;
+    std::int64_t firstSlotTime = 0;
     int width = -1, height = -1, frameBytes = -1;
     int missedFrames = 0;
     std::atomic<bool> keepAudio { false };

@@ -294,6 +294,17 @@ TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
     ASSERT_TRUE (recorder.captureFrameWith (fill));
     EXPECT_EQ (recorder.getMissedFrames(), 4);
     EXPECT_EQ (second.get(), juce::StringArray ({ "started /rec/w.webm", "missed 4" }));
+
+    // A render thread 60 ms a frame never leaves a whole slot between two of its frames, yet the
+    // recording lacks a frame in every three slots: the ten frames that follow fill 10 of the 15
+    // slots they reach.
+    for (int i = 0; i < 10; ++i)
+    {
+        now += 60;
+        ASSERT_TRUE (recorder.captureFrameWith (fill)) << i;
+    }
+    EXPECT_EQ (recorder.getMissedFrames(), 9);
+    EXPECT_EQ (second.get().joinIntoString (", "), "started /rec/w.webm, missed 4, missed 5, missed 6, missed 7, missed 8, missed 9");
     recorder.stop();
 }
 

@@ -43,7 +43,7 @@ TEST_F (ModifierTest, ANewModifierOwnsAPlainMaterialWithTheIdentityProgram)
         EXPECT_FALSE (pass->getDepthWriteEnabled());
         EXPECT_FALSE (pass->getLightingEnabled());
         EXPECT_EQ (pass->getFragmentProgramName(), "brelvox_fx_identity");
-        EXPECT_EQ (pass->getVertexProgramName(), video::Modifier::vertexProgram);
+        EXPECT_EQ (pass->getVertexProgramName(), std::string (video::Modifier::vertexProgram) + "/X");
     });
 
     onRenderThread ([&]
