@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Peer of the rekordbox benchmarks.
 
-    rekordbox_peer.py generate FILE TRACKS PLAYLISTS [COMMENT_BYTES]
-        writes a rekordbox library of TRACKS tracks (each with one TEMPO and two marks) and
-        PLAYLISTS playlists of 50 entries in ten folders
+    rekordbox_peer.py generate FILE TRACKS PLAYLISTS [COMMENT_BYTES [MARKS]]
+        writes a rekordbox library of TRACKS tracks (each with one TEMPO and two marks, or
+        MARKS marks: eight hot cues, then memory cues and every fourth a loop) and PLAYLISTS
+        playlists of 50 entries in ten folders
     rekordbox_peer.py parse FILE
         prints the milliseconds of xml.etree.ElementTree.parse and a walk of every track,
         mark and playlist entry
@@ -20,8 +21,25 @@ import time
 import xml.etree.ElementTree as ET
 
 
-def generate(path, tracks, playlists, comment_bytes=0):
+def marks_of(count):
+    if count == 2:
+        return ('      <POSITION_MARK Name="" Type="0" Start="16.025" Num="-1"/>\n'
+                '      <POSITION_MARK Name="" Type="4" Start="32.025" End="40.025" Num="-1"/>\n')
+    lines = []
+    for m in range(count):
+        start = 16.025 + 8 * m
+        if m < 8:
+            lines.append('      <POSITION_MARK Name="Hot %d" Type="0" Start="%.3f" Num="%d"/>\n' % (m, start, m))
+        elif m % 4 == 3:
+            lines.append('      <POSITION_MARK Name="" Type="4" Start="%.3f" End="%.3f" Num="-1"/>\n' % (start, start + 4))
+        else:
+            lines.append('      <POSITION_MARK Name="" Type="0" Start="%.3f" Num="-1"/>\n' % start)
+    return "".join(lines)
+
+
+def generate(path, tracks, playlists, comment_bytes=0, marks=2):
     comment = "x" * comment_bytes
+    mark_lines = marks_of(marks)
     with open(path, "w", encoding="utf-8") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n<DJ_PLAYLISTS Version="1.0.0">\n')
         out.write('  <PRODUCT Name="rekordbox" Version="6.6.2" Company="AlphaTheta"/>\n')
@@ -33,8 +51,7 @@ def generate(path, tracks, playlists, comment_bytes=0):
                       'Rating="0" Location="file://localhost/C:/Music/Artist%%20%d/Track%%20%d.mp3" Remixer="" Tonality="Am" '
                       'Label="" Mix="">\n' % (i, i, i % 500, i % 2000, 8000000 + i, 200 + i % 100, i % 20, comment, i % 500, i))
             out.write('      <TEMPO Inizio="0.025" Bpm="124.00" Metro="4/4" Battito="1"/>\n')
-            out.write('      <POSITION_MARK Name="" Type="0" Start="16.025" Num="-1"/>\n')
-            out.write('      <POSITION_MARK Name="" Type="4" Start="32.025" End="40.025" Num="-1"/>\n')
+            out.write(mark_lines)
             out.write('    </TRACK>\n')
         out.write('  </COLLECTION>\n  <PLAYLISTS>\n    <NODE Type="0" Name="ROOT" Count="10">\n')
         per_folder = max(1, playlists // 10)
@@ -100,7 +117,8 @@ def probe(files):
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "generate":
-        generate(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 0)
+        generate(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 0,
+                 int(sys.argv[6]) if len(sys.argv) > 6 else 2)
     elif command == "parse":
         parse(sys.argv[2])
     elif command == "write":

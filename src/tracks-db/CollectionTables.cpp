@@ -96,7 +96,7 @@ DatabaseInfoTable::DatabaseInfoTable (sqlite_wrapper::Database& database) : Tabl
 
 //==============================================================================
 TracksTable::TracksTable (sqlite_wrapper::Database& database)
-    : Table (database, "Music"), pathStatement (database, {})
+    : Table (database, "Music"), pathStatement (database, {}), rowStatement (database, {})
 {
     for (const auto& column : getMusicColumns())
     {
@@ -117,6 +117,18 @@ bool TracksTable::findIdByPath (const juce::String& path, int& id)
     return true;
 }
 
+bool TracksTable::readRow (int id, sqlite_wrapper::Record& record)
+{
+    rowStatement.reset();
+    rowStatement.bindInt (id);
+    if (! rowStatement.step() || ! rowStatement.hasRow())
+        return false;
+    record.read (rowStatement);
+    // Run to its end: the statement holds no read on the table.
+    rowStatement.step();
+    return true;
+}
+
 bool TracksTable::hasColumn (lube::Id property) const
 {
     return columnProperties.count (property) != 0;
@@ -124,13 +136,15 @@ bool TracksTable::hasColumn (lube::Id property) const
 
 bool TracksTable::finalizeExtraStatements()
 {
-    return pathStatement.finalize();
+    const bool path = pathStatement.finalize();
+    return rowStatement.finalize() && path;
 }
 
 bool TracksTable::prepareExtraStatements()
 {
     pathStatement.setSql ("SELECT id FROM " + getName() + " WHERE fullpath = ?LIMIT 1;");
-    return getDatabase().prepare (pathStatement);
+    rowStatement.setSql ("SELECT * FROM " + getName() + " WHERE id = ?;");
+    return getDatabase().prepare (pathStatement) && getDatabase().prepare (rowStatement);
 }
 
 //==============================================================================

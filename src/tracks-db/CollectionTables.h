@@ -42,6 +42,10 @@ public:
         none. */
     bool findIdByPath (const juce::String& path, int& id);
 
+    /** Reads the columns of the row of the id into the record, as a selection's rows are read
+        (the record keeps its id); false when there is none. */
+    bool readRow (int id, sqlite_wrapper::Record& record);
+
     /** Whether the track property is stored in a column of this table. */
     bool hasColumn (lube::Id property) const;
 
@@ -51,7 +55,7 @@ protected:
 
 private:
     std::set<lube::Id> columnProperties;
-    sqlite_wrapper::Statement pathStatement;
+    sqlite_wrapper::Statement pathStatement, rowStatement;
 };
 
 /** "Albums". */

@@ -670,6 +670,10 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
     if (table->insert (record))
     {
         highestId = std::max (highestId, (juce::int64) track->getId().getValue());
+        // Read back from the row just written, the new track keeps its values as a track the
+        // collection opened with does: compactly, shared with the other tracks where they
+        // repeat, instead of a value of its own on the heap for every property.
+        table->readRow ((int) track->getId().getValue(), record);
         if (bracket.depth > 0)
             bracket.added.push_back (track);
         if (track->getValue (ids::key).toString().isEmpty())

@@ -28,6 +28,11 @@ public:
     void addReadingNote (const juce::String& note) { readingNotes.add (note); }
     void clearReadingNotes() { readingNotes.clear(); }
 
+    /** For an import that owns the library alone: the library lets go of its list of tracks
+        and their look-ups, so that each track goes with the last row that shows it; the
+        playlists keep what they list. Message thread, once the reading has ended. */
+    virtual void releaseTracks() {}
+
 private:
     juce::StringArray readingNotes;
 

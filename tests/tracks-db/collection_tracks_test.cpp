@@ -397,6 +397,54 @@ TEST_F (CollectionTracks, OnlyRealChangesAreQueuedThoughListenersHearEveryAccept
     track->removeRowListener (&listener);
 }
 
+TEST_F (CollectionTracks, AnAddedTrackKeepsItsValuesAsItsRowHoldsThemUntilTheyAreAskedFor)
+{
+    // Two tracks from sources outside any set: the first one's numbers are the ones the columns
+    // share, the second one's stay compact; cue points are never shared.
+    std::vector<TrackRef> added;
+    for (const int n : { 1, 2 })
+    {
+        TrackRef source (new CollectionTrack (lube::Id(), "Song " + juce::String (n)));
+        source->setValue (ids::fullpath, path ("/m/" + juce::String (n) + ".mp3"));
+        source->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 120.0 + n));
+        source->setValue (ids::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (200.0 + n)));
+        tracks::CueLoops cues;
+        cues.setCue (9, 1000.0 * n);
+        cues.setCue (10, 2000.0 * n);
+        source->setCueLoops (cues);
+        const auto result = music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true);
+        ASSERT_TRUE (result.created);
+        added.emplace_back (dynamic_cast<CollectionTrack*> (music->findRow (result.id)));
+        ASSERT_NE (added.back(), nullptr);
+    }
+
+    const auto& second = added[1];
+    EXPECT_EQ (second->findReadyValue (ids::duration), nullptr) << "no value of its own before it is asked for";
+    EXPECT_EQ (second->findReadyValue (ids::bpm), nullptr);
+    EXPECT_EQ (second->findReadyValue (ids::cueLoops), nullptr);
+    for (int n = 1; n <= 2; ++n)
+    {
+        const auto& track = added[(std::size_t) n - 1];
+        EXPECT_EQ (track->getValue (ids::name).toString(), "Song " + juce::String (n));
+        EXPECT_EQ (track->getValue (ids::fullpath).toString(), "/m/" + juce::String (n) + ".mp3");
+        EXPECT_DOUBLE_EQ (track->getValue (ids::bpm).toDouble(), 120.0 + n);
+        EXPECT_DOUBLE_EQ (track->getValue (ids::duration).get<lube::RelativeTimeType>().inSeconds(), 200.0 + n);
+        const auto cues = track->getCueLoops();
+        ASSERT_NE (cues, nullptr);
+        tracks::CueLoops::Entry cue;
+        ASSERT_TRUE (cues->get (10, cue));
+        EXPECT_DOUBLE_EQ (cue.inMs, 2000.0 * n);
+        EXPECT_EQ (cues.get(), track->getCueLoops().get()) << "the cue points made once are the track's from then on";
+    }
+    EXPECT_DOUBLE_EQ (music->getTotalDuration().inSeconds(), 403.0);
+
+    // A change of a compact value is stored and written as any other.
+    second->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 128.0));
+    EXPECT_DOUBLE_EQ (second->getValue (ids::bpm).toDouble(), 128.0);
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT bpm FROM Music ORDER BY id"), "121.0|128.0");
+}
+
 TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
 {
     const auto track = add ("Gamma", "/m/gamma.mp3");

@@ -8,6 +8,7 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSourceNodes.h"
 #include "tracks/commands/PlaylistFileCommands.h"
+#include "tracks/list/Tracks.h"
 
 #include "lube/objects/ColourLabelObject.h"
 #include "lube/types/IdSelection.h"
@@ -304,6 +305,11 @@ void XmlImportProgressWindow::importTracks()
             const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
             libraryRows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
             librarySize = libraryRows != nullptr ? libraryRows->getSize() : 0;
+            // A library of the import's alone goes as its tracks are copied: its rows hold the
+            // last references to their models, and each run lets go of the rows it copied.
+            if (auto* libraryRoot = dynamic_cast<LibraryRootNode*> (imported.get());
+                libraryOwned && libraryRoot != nullptr && libraryRoot->getModel() != nullptr)
+                libraryRoot->getModel()->releaseTracks();
         }))
     {
         stopped = failure == nullptr;
@@ -319,6 +325,8 @@ void XmlImportProgressWindow::importTracks()
     const bool windowed = manager != nullptr && ! manager->isThisTheMessageThread();
     const int perRun = windowed ? tracksPerRun : tracksPerRunWithoutWindow;
     const double runLimitMs = windowed ? runMs : runMsWithoutWindow;
+    // The library's rows let go so far: the next one to copy is at i - released.
+    int released = 0;
     for (int i = 0; i < count && ! cutShort && ! threadShouldExit();)
     {
         setProgress (count > 0 ? static_cast<double> (i) / count : 1.0);
@@ -346,7 +354,7 @@ void XmlImportProgressWindow::importTracks()
                 } runEnd { *this, newBefore };
                 for (int inRun = 0; i < count && inRun < perRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
-                    if (auto* row = libraryRows->getRow (i))
+                    if (auto* row = libraryRows->getRow (i - released))
                     {
                         importTrack (*collectionRows, *row);
                         if (auto* xml = dynamic_cast<XmlCollectionTrack*> (row); xml != nullptr && libraryOwned)
@@ -362,6 +370,8 @@ void XmlImportProgressWindow::importTracks()
                         break;
                     }
                 }
+                if (libraryOwned)
+                    released += releaseLibraryRows (i - released);
             });
         if (holding)
         {
@@ -375,6 +385,20 @@ void XmlImportProgressWindow::importTracks()
     if (threadShouldExit() && failure == nullptr)
         stopped = true;
     setProgress (1.0);
+}
+
+int XmlImportProgressWindow::releaseLibraryRows (int copied)
+{
+    auto* list = dynamic_cast<Tracks*> (libraryRows.get());
+    if (list == nullptr)
+        return 0;
+    const auto before = list->getSize();
+    // From the last down: each leaves its slot without a search, and the rows after them stay
+    // where they are until the next run reads them.
+    for (int position = juce::jmin (copied, before); --position >= 0;)
+        if (auto* row = list->getRow (position))
+            list->dropTrack (core::Ref<stuff::Row> (row));
+    return before - list->getSize();
 }
 
 bool XmlImportProgressWindow::holdCommits (stuff::NodeRows& rows)
@@ -579,7 +603,8 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
                                        lube::ColourLabelObject (juce::Colour ((juce::uint32) rkb->getModel().colour.getHexValue64()))));
     if (isLibraryRow (row))
     {
-        if (auto* track = dynamic_cast<Track*> (target))
+        // A new track took the cue points with the row's other values when it was made.
+        if (auto* track = dynamic_cast<Track*> (target); track != nullptr && ! result.created)
             if (const auto cues = dynamic_cast<const Track&> (row).getCueLoops(); cues != nullptr)
                 track->setCueLoops (*cues);
         if (const auto* grid = gridOf (row); grid != nullptr && ! grid->isEmpty() && gridWriter())

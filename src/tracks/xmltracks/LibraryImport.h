@@ -61,7 +61,8 @@ public:
                              bool replace);
 
     /** The library was opened for this import alone and is closed after it: what a copied track
-        no longer needs is let go at once, so that a large library is not held twice. */
+        no longer needs is let go at once, and each run lets go of the rows it copied with their
+        models, so that a large library is not held beside the tracks made of it. */
     void setLibraryOwned (bool owned) noexcept { libraryOwned = owned; }
     ~XmlImportProgressWindow() override;
 
@@ -118,6 +119,9 @@ private:
     bool onMessageThread (const std::function<void()>& work);
     void closeOpenQuestion();
     void forgetTracksNotKept (std::size_t firstOfRun);
+    /** For a library of the import's alone, on the message thread: lets go of its first rows,
+        the copied ones; how many left. */
+    int releaseLibraryRows (int copied);
     /** On the window's thread, once the tracks and playlists are in: the new tracks told as
         added, a slice per call onto the message thread. */
     void announceAddedInSlices();

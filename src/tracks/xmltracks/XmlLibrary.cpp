@@ -86,6 +86,12 @@ void XmlLibrary::clear()
     rootPlaylists.clear();
 }
 
+void XmlLibrary::releaseTracks()
+{
+    std::vector<core::Ref<XmlTrackModel>>().swap (tracks);
+    std::unordered_map<juce::String, XmlTrackModel*>().swap (byLocation);
+}
+
 void XmlLibrary::addTrack (const core::Ref<XmlTrackModel>& track)
 {
     if (track == nullptr)

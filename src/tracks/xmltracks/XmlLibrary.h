@@ -93,6 +93,7 @@ public:
     XmlLibrary() = default;
 
     void clear();
+    void releaseTracks() override;
 
     void addTrack (const core::Ref<XmlTrackModel>& track);
     XmlTrackModel* findTrackByLocation (const juce::String& fullPath) const;

@@ -127,6 +127,14 @@ void RkbLibrary::clear()
     rootPlaylists.clear();
 }
 
+void RkbLibrary::releaseTracks()
+{
+    std::vector<core::Ref<RkbTrackModel>>().swap (tracks);
+    std::unordered_map<std::int64_t, RkbTrackModel*>().swap (trackById);
+    std::unordered_map<juce::String, RkbTrackModel*>().swap (trackByLocation);
+    locationsIndexed = 0;
+}
+
 void RkbLibrary::addTrack (const core::Ref<RkbTrackModel>& track)
 {
     if (track == nullptr)

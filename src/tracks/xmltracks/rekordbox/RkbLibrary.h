@@ -105,6 +105,7 @@ public:
 
     /** Forgets everything; models still referenced elsewhere stay alive. */
     void clear();
+    void releaseTracks() override;
 
     juce::String productName, version, company;
 
