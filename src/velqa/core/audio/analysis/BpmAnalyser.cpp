@@ -242,29 +242,30 @@ double IPelvorImpl::getBpm()
                 followed.push_back (t);
         if (! followed.empty() && placed.beatsPerBar == 4)
         {
-            // The track's tempo where its beats drift: the middle of the tempi over eight beats
-            // at a time (a drift swings either side of its mean tempo alike). Where a quarter of
-            // the track or more keeps to the tempo of the straight fit (one side of a tempo
-            // change), that tempo stays. Eight beats' tempi scatter with the square of the tempo
-            // (the attacks' few milliseconds over a shorter span, in more BPM), and so does what
-            // keeps to it.
-            const double keeps = 0.1 * (bpm / 120.0) * (bpm / 120.0);
+            // The track's tempo where its beats drift: its mean, from the first beat followed to
+            // the last, where that agrees with the middle of the tempi over eight beats at a time
+            // (a drift swings either side of its mean alike; a follower that slipped a beat, or
+            // ran on at the straight tempo past the last attacks it found, parts the two by a
+            // good share of a beat over the track, and the two sides of a tempo change by far
+            // more). Otherwise, where a quarter of the track or more keeps to the tempo of the
+            // straight fit (one side of a tempo change), that tempo stays; and where the fit
+            // lies between the sides, the longest run of eight-beat tempi at their middle, a
+            // quarter of the track or more, gives its side's tempo from its first beat to its
+            // last. Else the middle of the eight-beat tempi.
             std::vector<double> spans;
             int atFit = 0;
             for (std::size_t i = 0; i + 8 < followed.size(); ++i)
             {
                 spans.push_back (480.0 / (followed[i + 8] - followed[i]));
-                atFit += std::abs (spans.back() - bpm) < keeps ? 1 : 0;
+                atFit += std::abs (spans.back() - bpm) < 0.1 ? 1 : 0;
             }
-            if (! spans.empty() && atFit < (int) spans.size() / 4)
+            if (! spans.empty())
             {
                 auto sorted = spans;
                 std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
                 double typical = sorted[sorted.size() / 2];
-                // The longest run of spans at that tempo: a quarter of the track or more is one
-                // side of a tempo change the straight fit missed (it lies between the two), and
-                // the run's first and last beats give that side's tempo. A drift passes the
-                // middle tempo in far shorter runs.
+                const double beatsAcross = (double) (followed.size() - 1);
+                const double across = 60.0 * beatsAcross / (followed.back() - followed.front());
                 std::size_t runStart = 0, runLength = 0;
                 for (std::size_t i = 0, length = 0; i < spans.size(); ++i)
                 {
@@ -275,20 +276,12 @@ double IPelvorImpl::getBpm()
                         runStart = i + 1 - length;
                     }
                 }
-                if (runLength >= spans.size() / 4 && runLength > 0)
+                if (std::abs (across - typical) < std::min (2.0e-3, 0.4 / beatsAcross) * typical)
+                    typical = across;
+                else if (atFit >= (int) spans.size() / 4)
+                    typical = bpm;
+                else if (runLength > 0 && runLength >= spans.size() / 4)
                     typical = 60.0 * (double) (runLength + 7) / (followed[runStart + runLength + 7] - followed[runStart]);
-                else
-                {
-                    // The beats from the first followed to the last hold the mean tempo more
-                    // closely than any middle of short spans, unless the follower slipped a beat
-                    // somewhere or ran on at the straight tempo past the last attacks it found
-                    // (a long track's ends): then the two part by a good share of a beat over
-                    // the track.
-                    const double beatsAcross = (double) (followed.size() - 1);
-                    const double across = 60.0 * beatsAcross / (followed.back() - followed.front());
-                    if (std::abs (across - typical) < std::min (2.0e-3, 0.4 / beatsAcross) * typical)
-                        typical = across;
-                }
                 // In steps of a ten-thousandth of a BPM, as the straight fit.
                 if (std::abs (typical - bpm) < 0.05 * bpm)
                     bpm = std::round (typical * 1.0e4) / 1.0e4;
