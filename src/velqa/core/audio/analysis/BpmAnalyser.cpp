@@ -236,11 +236,12 @@ double IPelvorImpl::getBpm()
         bpm = placed.bpm;
         const double lengthMs = (double) length * 1000.0 / rate;
         auto followed = engine->followBeats (placed);
+        const bool drifts = ! followed.empty();
         // A waltz's bars are marked on a grid of its beats, every third.
         if (followed.empty() && placed.beatsPerBar != 4)
             for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
                 followed.push_back (t);
-        if (! followed.empty() && placed.beatsPerBar == 4)
+        if (drifts)
         {
             // The track's tempo where its beats drift: its mean, from the first beat followed to
             // the last, where that agrees with the middle of the tempi over eight beats at a time

@@ -645,6 +645,36 @@ TEST (BpmAnalyser, DriftingTracksGetTheirMeanTempoAndChangingOnesATempoOfTheirs)
     }
 }
 
+// Waltzes from the realistic sets that drift or change tempo, once read in fours at 2/3 or 4/3
+// of their tempo (the lines of a straight grid slide off a drifting band's beats within the
+// stretch over which the metre's onsets are counted): bars of three at the waltz's tempo.
+TEST (BpmAnalyser, WaltzesThatDriftOrChangeTempoKeepTheirTempoAndBarsOfThree)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 3, 29 }, { 7, 23 }, { 6, 25 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        const auto& shape = named.shape;
+        ASSERT_EQ (shape.beatsPerBar, 3);
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const double bpm = analyser.getBpm();
+        const double after = shape.changeAt >= 0 ? shape.tempoAfter : shape.bpm;
+        EXPECT_LT (std::min (std::abs (bpm - shape.bpm), std::abs (bpm - after)), 0.05) << "tempo " << bpm;
+        const auto& grid = analyser.getBeatGrid();
+        const double master = grid.getMasterDownBeatPosition (0.0);
+        const double nextBar = grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0);
+        EXPECT_NEAR ((nextBar - master) / (60000.0 / bpm), 3.0, 0.2);
+    }
+}
+
 namespace
 {
 /** `samples` at `from` Hz as they sound at `to` Hz, one a whole multiple of the other:
