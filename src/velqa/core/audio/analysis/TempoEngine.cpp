@@ -506,10 +506,10 @@ double TempoEngine::onsetShare (double bpm) const
         if (onsets < (int) (window / period))
             continue;
         // A live band's drift, or a tempo change, moves the lines off the beats within a window:
-        // each is also tried at tempi up to 2.4 % either side of this one, in steps that keep its
-        // ends within the reach.
+        // each is also tried at tempi up to 6.4 % either side of this one (a change of a few BPM),
+        // in steps that keep its ends within the reach.
         double bestShare = 0.0;
-        for (int local = -6; local <= 6; ++local)
+        for (int local = -16; local <= 16; ++local)
         {
             const double localPeriod = period * (1.0 + 0.004 * local);
             for (int phase = 0; phase < (int) std::ceil (localPeriod); ++phase)

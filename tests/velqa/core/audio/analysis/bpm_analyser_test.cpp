@@ -650,7 +650,7 @@ TEST (BpmAnalyser, DriftingTracksGetTheirMeanTempoAndChangingOnesATempoOfTheirs)
 // stretch over which the metre's onsets are counted): bars of three at the waltz's tempo.
 TEST (BpmAnalyser, WaltzesThatDriftOrChangeTempoKeepTheirTempoAndBarsOfThree)
 {
-    const std::pair<std::uint32_t, int> picks[] = { { 3, 29 }, { 7, 23 }, { 6, 25 } };
+    const std::pair<std::uint32_t, int> picks[] = { { 3, 29 }, { 7, 23 }, { 6, 25 }, { 12, 10 } };
     Range range (75, 150);
     for (const auto& [seed, index] : picks)
     {
