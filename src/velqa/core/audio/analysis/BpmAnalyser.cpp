@@ -236,27 +236,53 @@ double IPelvorImpl::getBpm()
         bpm = placed.bpm;
         const double lengthMs = (double) length * 1000.0 / rate;
         auto followed = engine->followBeats (placed);
+        const bool drifts = ! followed.empty();
         // A waltz's bars are marked on a grid of its beats, every third.
         if (followed.empty() && placed.beatsPerBar != 4)
             for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
                 followed.push_back (t);
-        if (! followed.empty() && placed.beatsPerBar == 4)
+        if (drifts)
         {
-            // The track's tempo where its beats drift: the middle of the tempi over eight beats
-            // at a time (a drift swings either side of its mean tempo alike). Where a quarter of
-            // the track or more keeps to the tempo of the straight fit (one side of a tempo
-            // change), that tempo stays.
+            // The track's tempo where its beats drift: its mean, from the first beat followed to
+            // the last, where that agrees with the middle of the tempi over eight beats at a time
+            // (a drift swings either side of its mean alike; a follower that slipped a beat, or
+            // ran on at the straight tempo past the last attacks it found, parts the two by a
+            // good share of a beat over the track, and the two sides of a tempo change by far
+            // more). Otherwise, where a quarter of the track or more keeps to the tempo of the
+            // straight fit (one side of a tempo change), that tempo stays; and where the fit
+            // lies between the sides, the longest run of eight-beat tempi at their middle, a
+            // quarter of the track or more, gives its side's tempo from its first beat to its
+            // last. Else the middle of the eight-beat tempi.
             std::vector<double> spans;
             int atFit = 0;
             for (std::size_t i = 0; i + 8 < followed.size(); ++i)
             {
-                spans.push_back ((followed[i + 8] - followed[i]) / 8.0);
-                atFit += std::abs (480.0 / (followed[i + 8] - followed[i]) - bpm) < 0.1 ? 1 : 0;
+                spans.push_back (480.0 / (followed[i + 8] - followed[i]));
+                atFit += std::abs (spans.back() - bpm) < 0.1 ? 1 : 0;
             }
-            if (! spans.empty() && atFit < (int) spans.size() / 4)
+            if (! spans.empty())
             {
-                std::nth_element (spans.begin(), spans.begin() + (long) spans.size() / 2, spans.end());
-                const double typical = 60.0 / spans[spans.size() / 2];
+                auto sorted = spans;
+                std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+                double typical = sorted[sorted.size() / 2];
+                const double beatsAcross = (double) (followed.size() - 1);
+                const double across = 60.0 * beatsAcross / (followed.back() - followed.front());
+                std::size_t runStart = 0, runLength = 0;
+                for (std::size_t i = 0, length = 0; i < spans.size(); ++i)
+                {
+                    length = std::abs (spans[i] - typical) < 1.5e-3 * typical ? length + 1 : 0;
+                    if (length > runLength)
+                    {
+                        runLength = length;
+                        runStart = i + 1 - length;
+                    }
+                }
+                if (std::abs (across - typical) < std::min (2.0e-3, 0.4 / beatsAcross) * typical)
+                    typical = across;
+                else if (atFit >= (int) spans.size() / 4)
+                    typical = bpm;
+                else if (runLength > 0 && runLength >= spans.size() / 4)
+                    typical = 60.0 * (double) (runLength + 7) / (followed[runStart + runLength + 7] - followed[runStart]);
                 // In steps of a ten-thousandth of a BPM, as the straight fit.
                 if (std::abs (typical - bpm) < 0.05 * bpm)
                     bpm = std::round (typical * 1.0e4) / 1.0e4;

@@ -476,7 +476,7 @@ double TempoEngine::onsetShare (double bpm) const
     const int hops = onsetsFine->hopCount();
     const double period = 60.0 / bpm * hopRate;
     const int reach = (int) std::ceil (0.012 * hopRate);
-    const int window = (int) (20.0 * hopRate);
+    const int window = (int) (10.0 * hopRate);
     if (! (period > 2.0 * reach) || hops < window)
         return 0.0;
     // Whether an onset lies within the reach of each hop: onsets of at least half the typical
@@ -505,14 +505,21 @@ double TempoEngine::onsetShare (double bpm) const
         // Too few onsets to tell (a window outside those analysed, a break without drums).
         if (onsets < (int) (window / period))
             continue;
+        // A live band's drift, or a tempo change, moves the lines off the beats within a window:
+        // each is also tried at tempi up to 6.4 % either side of this one (a change of a few BPM),
+        // in steps that keep its ends within the reach.
         double bestShare = 0.0;
-        for (int phase = 0; phase < (int) std::ceil (period); ++phase)
+        for (int local = -16; local <= 16; ++local)
         {
-            int lines = 0, hit = 0;
-            for (double x = start + phase; x < start + window; x += period, ++lines)
-                hit += near[(size_t) std::floor (x)];
-            if (lines > 0)
-                bestShare = std::max (bestShare, (double) hit / lines);
+            const double localPeriod = period * (1.0 + 0.004 * local);
+            for (int phase = 0; phase < (int) std::ceil (localPeriod); ++phase)
+            {
+                int lines = 0, hit = 0;
+                for (double x = start + phase; x < start + window; x += localPeriod, ++lines)
+                    hit += near[(size_t) std::floor (x)];
+                if (lines > 0)
+                    bestShare = std::max (bestShare, (double) hit / lines);
+            }
         }
         total += bestShare;
         ++windows;

@@ -191,9 +191,10 @@ public:
 
 private:
     double scan (double from, double to, double step, bool fine) const;
-    /** The share of a straight grid's lines at this tempo with an onset within 12 ms, at the
-        best phase of each 20 s (drift moves it): near 1 for the beats and the eighths of
-        most music, lower for a tempo whose lines fall between them. */
+    /** The share of a straight grid's lines at about this tempo with an onset within 12 ms, at
+        the best phase and local tempo (within 6.4 %) of each 10 s (drift and tempo changes move
+        them): near 1 for the beats and the eighths of most music, lower for a tempo whose lines
+        fall between them. */
     double onsetShare (double bpm) const;
     void estimatePhase (double bpm, TempoCandidate& record) const;
     void placeBeats (TempoCandidate& record) const;

@@ -614,6 +614,67 @@ TEST (BpmAnalyser, BreaksWithKicksOnTheAndsKeepTheirBeatsAndOne)
     }
 }
 
+// Drifting bands from the realistic sets (one read at half its tempo, one of three minutes)
+// and a tempo change the straight fit lies between: a drifting track's tempo is its mean, from
+// its first beat to its last (the straight fit and the tempo the drift lingers at near its
+// turns are off by up to 0.4 BPM), and a changing track's is that of one of its sides.
+TEST (BpmAnalyser, DriftingTracksGetTheirMeanTempoAndChangingOnesATempoOfTheirs)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 2, 19 }, { 4, 3 }, { 6, 27 }, { 7, 7 }, { 5, 7 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        const auto& shape = named.shape;
+        ASSERT_TRUE (shape.drift > 0.0 || shape.changeAt >= 0);
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const double bpm = analyser.getBpm();
+        const double before = zindo::test::foldedIntoDefaultRange (shape.bpm);
+        if (shape.changeAt < 0)
+            EXPECT_NEAR (bpm, before, 0.05);
+        else
+            EXPECT_LT (std::min (std::abs (bpm - before), std::abs (bpm - zindo::test::foldedIntoDefaultRange (shape.tempoAfter))), 0.05)
+                << "tempo " << bpm;
+    }
+}
+
+// Waltzes from the realistic sets that drift or change tempo, once read in fours at 2/3 or 4/3
+// of their tempo (the lines of a straight grid slide off a drifting band's beats within the
+// stretch over which the metre's onsets are counted): bars of three at the waltz's tempo.
+TEST (BpmAnalyser, WaltzesThatDriftOrChangeTempoKeepTheirTempoAndBarsOfThree)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 3, 29 }, { 7, 23 }, { 6, 25 }, { 12, 10 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        const auto& shape = named.shape;
+        ASSERT_EQ (shape.beatsPerBar, 3);
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const double bpm = analyser.getBpm();
+        const double after = shape.changeAt >= 0 ? shape.tempoAfter : shape.bpm;
+        EXPECT_LT (std::min (std::abs (bpm - shape.bpm), std::abs (bpm - after)), 0.05) << "tempo " << bpm;
+        const auto& grid = analyser.getBeatGrid();
+        const double master = grid.getMasterDownBeatPosition (0.0);
+        const double nextBar = grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0);
+        EXPECT_NEAR ((nextBar - master) / (60000.0 / bpm), 3.0, 0.2);
+    }
+}
+
 namespace
 {
 /** `samples` at `from` Hz as they sound at `to` Hz, one a whole multiple of the other:
