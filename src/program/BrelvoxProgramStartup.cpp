@@ -37,6 +37,7 @@
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/ui/settings/InputChannelPairs.h"
 #include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/engine/player/Player.h"
 #include "tracks-db/HotSampleTracks.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "program/ui/UriCommandHandler.h"
@@ -447,6 +448,13 @@ juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController& kio
     partialHotSamples = std::make_unique<tracks_db::PartialHotSamples>();
     memoryHotSamples = std::make_unique<tracks_db::MemoryHotSamples>();
     velqa::installHotSampleRowFactories (*partialHotSamples, *memoryHotSamples);
+
+    // A track's separate video is the row its link names in the collection open at the load.
+    velqa::Player::setRowFinder ([] (lube::Id id) {
+        auto* input = getCollectionInput();
+        auto collection = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+        return collection != nullptr ? collection->findTrack (id) : core::Ref<tracks::Track>();
+    });
 
     mainEditor = std::make_unique<ProgramEditor> (*this, &window, &kioskController);
 

@@ -11,6 +11,7 @@
 #include "ScreenGrab.h"
 #include "XdndSource.h"
 #include "lumapane/video/VideoFixtures.h"
+#include "tracks/VideoTrackLink.h"
 
 #include <optional>
 
@@ -308,6 +309,73 @@ TEST_F (VideoFollowRoad, AClipPlayedOnASamplerPadShowsInTheSamplersVideoWindow)
     if (HasFailure())
         grabScreenInto (home.getChildFile ("playing.png"));
 
+    ASSERT_TRUE (terminate());
+}
+
+// Deck A's video title: a track whose stored video link names another row of the collection (as
+// LOCK leaves it) plays that row's video on deck A, and the title of that video shows under deck
+// A's video window, nothing under deck B's (the plug-in asks the program for the row's title and
+// the program answers with deck A's number).
+TEST_F (VideoFollowRoad, ALinkedVideoOnDeckAShowsItsTitleUnderDeckAsVideoWindow)
+{
+    const auto tone = clips().getChildFile ("tone.wav");
+    ASSERT_TRUE (video::test::run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=10",
+                                     tone.getFullPathName() }));
+
+    // Both files in the collection, the program ended so that its file can be changed.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
+    {
+        XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto list = readPlaces()["centerCollectionZone"];
+        ASSERT_TRUE (fileManager.drop ({ clips().getFullPathName().toStdString() }, list.centreX(), list.centreY()))
+            << "the browser took no drop";
+    }
+    ASSERT_TRUE (waitFor ([&] { const auto rows = browserRows(); return rows.count ("colours") > 0 && rows.count ("tone") > 0; }, 120))
+        << "the files are not listed";
+    juce::Thread::sleep (1500);
+    ASSERT_TRUE (terminate());
+
+    // The tone's row links the clip's row, as the program writes a link.
+    const auto collections = home.findChildFiles (juce::File::findFiles, true, "*.zindodb");
+    ASSERT_EQ (collections.size(), 1);
+    const auto collection = collections[0].getFullPathName();
+    juce::ChildProcess query;
+    ASSERT_TRUE (query.start (juce::StringArray { "sqlite3", collection, "SELECT id FROM Music WHERE name = 'colours';" }));
+    const auto clipId = query.readAllProcessOutput().trim().getLargeIntValue();
+    ASSERT_GT (clipId, 0);
+    const auto link = tracks::writeVideoTrackMeta ("colours", "", clips().getChildFile ("colours.mp4").getFullPathName(), 0, 0.0, 1.0);
+    ASSERT_TRUE (runTool ({ "sqlite3", collection,
+                            "UPDATE Music SET videoTrackMeta = '" + link.replace ("'", "''") + "', videoTrackId = " + juce::String (clipId)
+                                + " WHERE name = 'tone';" }));
+
+    ASSERT_TRUE (layoutDump().deleteFile() && layoutDump().getSiblingFile ("layout.txt.texts").deleteFile());
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 2; }, 60)) << "video is not active";
+    ASSERT_TRUE (waitFor ([&] { return browserRows().count ("tone") > 0; }, 60)) << "the tone is not listed";
+    ASSERT_TRUE (drag (browserRows()["tone"], readPlaces()["playerDropZoneA"]));
+    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("tone"); }, 60)) << "deck A: " << latest ("fam(Player)[0x1].TrackTitle");
+    ASSERT_TRUE (click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
+
+    // The title as the screen shows it under each deck's video window.
+    const auto shownTitle = [&] (const juce::String& owner) {
+        for (const auto& line : juce::StringArray::fromLines (layoutDump().getSiblingFile ("layout.txt.texts").loadFileAsString()))
+            if (line.startsWith ("text " + owner + " "))
+                return juce::StringArray::fromTokens (line, " ", {}).joinIntoString (" ", 9);
+        return juce::String();
+    };
+    EXPECT_TRUE (waitFor ([&] { return shownTitle ("videoTrackTitleA") == "colours"; }, 60))
+        << "deck A's video title: \"" << shownTitle ("videoTrackTitleA") << "\", its control: \""
+        << latest ("fam(Video)[0x1].VideoTrackTitleA") << "\"";
+    EXPECT_EQ (shownTitle ("videoTrackTitleB"), "");
+    EXPECT_EQ (latest ("fam(Video)[0x1].VideoTrackTitleB"), "");
+    // The clip's picture is the one deck A shows.
+    EXPECT_TRUE (waitFor ([&] { return shownFrame() >= 0; }, 30)) << "deck A's window shows no frame of the clip";
+
+    juce::Thread::sleep (1000);
     ASSERT_TRUE (terminate());
 }
 

@@ -464,20 +464,17 @@ TEST_F (VideoPluginRoad, WithoutGlTheWindowSaysVideoDriverErrorAndTheProgramGoes
     EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
-// EXT on the video bar, with one screen: the master output takes the whole screen; Escape brings
-// it back into the bar, where EXT finds it again.
-// Off for now: in about one run in four the output leaves full screen 0.2-0.6 s after the first
-// EXT (the mixer script's full-screen setter is called with "off" from the message loop, caller
-// not yet found); --gtest_also_run_disabled_tests runs it.
-TEST_F (VideoPluginRoad, DISABLED_ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBringsItBack)
+// EXT on the video bar, with one screen: the master output takes the whole screen and keeps it
+// (the keys go back to the program's window meanwhile, which is not the DJ coming back to it);
+// Escape brings it back into the bar, where EXT finds it again.
+TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBringsItBack)
 {
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
-    for (int attempt = 0; attempt < 3 && ! videoBarShows(); ++attempt)
-        if (clickVideoButton())
-            waitFor ([&] { return videoBarShows(); }, 15);
-    ASSERT_TRUE (videoBarShows());
+    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
 
     // The master shows no source: black. Full screen, the whole screen is that black; back in
     // the bar, the desk shows around it again.
@@ -493,21 +490,36 @@ TEST_F (VideoPluginRoad, DISABLED_ExtTakesTheMasterFullScreenOnTheOneScreenAndEs
         return (double) lit / all;
     };
     const auto fillsTheScreen = [&] { const auto share = litShare(); return share >= 0.0 && share < 0.002; };
+    const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
+    // The master's window in its place in the bar (full screen it is listed in a window of its own).
+    const auto masterInTheBar = [&] {
+        const auto places = readPlaces();
+        const auto bar = places.find ("videoBar");
+        const auto master = places.find ("videoMasterWindow");
+        return bar != places.end() && master != places.end() && master->second.visible && master->second.width > 0
+               && master->second.x >= bar->second.x && master->second.y >= bar->second.y
+               && master->second.x + master->second.width <= bar->second.x + bar->second.width
+               && master->second.y + master->second.height <= bar->second.y + bar->second.height;
+    };
+    ASSERT_TRUE (masterInTheBar());
     ASSERT_TRUE (litShare() > 0.05) << litShare();
 
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
-    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "true"; }, 10));
+    EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
+    // It stays so: the plug-in looks at its window every quarter of a second and would say so.
+    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! fillsTheScreen(); }, 2))
+        << "full screen left by itself; lit: " << litShare() << ", EXT " << externalDisplay();
 
     // Escape leaves full screen: EXT shows it off again.
     ASSERT_TRUE (pressKeys ({ "Escape" }));
-    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "false"; }, 10));
-    EXPECT_TRUE (waitFor ([&] { return readPlaces()["videoMaster"].visible; }, 10));
+    EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
+    ASSERT_TRUE (waitFor (masterInTheBar, 10)) << "the master is not back in the bar";
 
     // EXT again takes it full screen again, and the program ends cleanly so.
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
-    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay") == "true"; }, 10));
+    EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
 
     ASSERT_TRUE (terminate()) << output();
 }

@@ -905,6 +905,11 @@ void collectTextLines (juce::Component& component, const juce::String& owner, ju
                 }
             }
 
+            // A plain element bound to a control paints the control's text (a title, a time).
+            if (auto* plain = dynamic_cast<maquillage::StylableGenericComponent*> (layoutChild->getContentComponent());
+                plain != nullptr && text.isEmpty())
+                text = plain->getTextPainter().getText();
+
             if (text.isNotEmpty())
             {
                 auto* button = dynamic_cast<juce::Button*> (layoutChild->getContentComponent());

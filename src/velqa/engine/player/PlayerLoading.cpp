@@ -83,7 +83,8 @@ double numberOf (const lube::Value& value)
 
 bool isVideoTrack (const tracks::Track& track)
 {
-    return track.getValue (Ids::mediaType).toString().getIntValue() == 1;
+    // The media type's text is its name ("Video"), not its number.
+    return track.getValue (Ids::mediaType).getInt32() == 1;
 }
 
 std::uint64_t idOf (const tracks::Track* track)

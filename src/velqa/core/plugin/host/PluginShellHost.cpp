@@ -41,6 +41,7 @@
 #include "vmod/CollectionInputPort.h"
 
 #include <optional>
+#include <utility>
 
 namespace velqa
 {
@@ -286,18 +287,42 @@ void PluginShellHost::tweaksChanged (fx::Tweakable* tweakable)
         }
 }
 
+namespace
+{
+/** Whether the X input focus is in one of the program's windows. */
+bool programHoldsInputFocus()
+{
+    for (int index = juce::ComponentPeer::getNumPeers(); --index >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (index); peer != nullptr && peer->isFocused())
+            return true;
+
+    return false;
+}
+
+bool isSkinElementWindow (juce::Component* window)
+{
+    return dynamic_cast<maquillage::LayoutComponent*> (window) != nullptr;
+}
+} // namespace
+
 void PluginShellHost::globalFocusChanged (juce::Component* focused)
 {
-    if (plugin == nullptr || focused == nullptr)
+    // The desktop's focus callback comes later than the change and only with where the keys are
+    // then, so the window is compared with the last one seen. The keys coming back from a skin
+    // element in a window of its own (an output full screen on the one screen hands them back to
+    // the window that keeps them) or from nowhere while the program kept the X focus (the X focus
+    // moved between its own windows, and JUCE saw the loss first) are not the window coming back.
+    const auto heldFocus = std::exchange (programHeldFocus, focused != nullptr || programHoldsInputFocus());
+    if (focused == nullptr)
         return;
 
-    // The window the focus moved into is active when its peer holds the X input focus. A skin
-    // element in a window of its own (an output taken full screen) taking the keys is not the
-    // program's window coming back.
     auto* window = focused->getTopLevelComponent();
-    if (dynamic_cast<maquillage::LayoutComponent*> (window) != nullptr)
+    const auto cameFrom = std::exchange (lastFocusWindow, juce::Component::SafePointer<juce::Component> (window));
+    if (plugin == nullptr || isSkinElementWindow (window))
         return;
-    if (auto* peer = window->getPeer(); peer != nullptr && window->isShowing() && peer->isFocused())
+
+    const auto cameBack = ! heldFocus || (cameFrom != nullptr && cameFrom.getComponent() != window && ! isSkinElementWindow (cameFrom));
+    if (auto* peer = window->getPeer(); cameBack && peer != nullptr && window->isShowing() && peer->isFocused())
         plugin->mainWindowActivated();
 }
 

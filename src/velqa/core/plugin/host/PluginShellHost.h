@@ -357,6 +357,10 @@ private:
     juce::StringArray selectableEffects;
     std::string lastScriptAnswer;
     juce::Component::SafePointer<juce::TabbedComponent> settingsPage;
+    /** The window the keys were last seen in, and whether one of the program's windows held the
+        X input focus then: what a focus change is measured against. */
+    juce::Component::SafePointer<juce::Component> lastFocusWindow;
+    bool programHeldFocus = false;
 
     /** Takes the media times on every frame of the program's frame clock while the plug-in is
         connected: once per display frame, on the frames the views move on, with no timer of

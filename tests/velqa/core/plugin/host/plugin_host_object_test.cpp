@@ -2,6 +2,7 @@
 
 #include "control/Control.h"
 #include "control/Modifiers.h"
+#include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
 #include "support/QuietPlugin.h"
 #include "velqa/core/audio/DeviceMapper.h"
@@ -305,6 +306,49 @@ TEST_F (HostObjectTest, AWindowTakingTheFocusTellsThePlugin)
         },
         10000);
     EXPECT_TRUE (told);
+}
+
+// The keys moving into another of the program's windows tell the plug-in; a skin element in a
+// window of its own (an output full screen on the one screen) taking them and handing them back to
+// the window that keeps them is not that window coming back, and tells it nothing.
+TEST_F (HostObjectTest, TheKeysHandedBackFromASkinElementsOwnWindowTellThePluginNothing)
+{
+    velqa::PluginShellHost host (plugin, nullptr);
+    juce::Component mainWindow, otherWindow, outputContent;
+    maquillage::LayoutComponent output (&outputContent, {}, nullptr, false);
+    int x = 0;
+    for (auto* window : { &mainWindow, &otherWindow, static_cast<juce::Component*> (&output) })
+    {
+        window->setWantsKeyboardFocus (true);
+        window->setBounds (x += 100, 100, 300, 200);
+        window->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        window->setVisible (true);
+    }
+    const auto activations = [&] {
+        int count = 0;
+        for (const auto& line : plugin->told)
+            count += line == "activated" ? 1 : 0;
+        return count;
+    };
+    // The window holds the keys, for the toolkit and for the X server, and the focus callback has run.
+    const auto focus = [&] (juce::Component& window) {
+        return zindo::test::runMessageLoopUntil ([&] {
+            if (! window.hasKeyboardFocus (true))
+                window.grabKeyboardFocus();
+            return window.hasKeyboardFocus (true) && window.getPeer()->isFocused();
+        }, 10000);
+    };
+
+    ASSERT_TRUE (focus (mainWindow));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return activations() == 1; }, 10000)) << activations();
+
+    ASSERT_TRUE (focus (output));
+    ASSERT_TRUE (focus (mainWindow));
+    zindo::test::runMessageLoopFor (300);
+    EXPECT_EQ (activations(), 1) << "the keys handed back were taken for the window coming back";
+
+    ASSERT_TRUE (focus (otherWindow));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return activations() == 2; }, 10000)) << activations();
 }
 
 TEST_F (HostObjectTest, ThePluginObjectAnswersInTheDeviceTableUnderItsInstanceWhileRegistered)

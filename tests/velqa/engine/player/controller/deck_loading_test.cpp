@@ -4,6 +4,7 @@
 #include "control/ControlCenter.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/krelix/Module.h"
+#include "tracks/TrackPropertyTypes.h"
 #include "tracks/VideoTrackLink.h"
 #include "support/FakeKrelix.h"
 #include "velqa/core/audio/OutputCeiling.h"
@@ -207,7 +208,10 @@ TEST_F (DeckLoading, AVideoLinkWhoseFileIsGoneAlertsAndOneWhoseFileIsThereBecome
     ASSERT_TRUE (there.replaceWithText ("stand-in"));
     auto linkedTo = [&] (const juce::String& name, const juce::File& video) {
         auto t = track (name);
-        t->setValue (Ids::mediaType, lube::Value (1));
+        // Video, as the file's reader gives it (its text is the type's name).
+        lube::Value mediaType;
+        mediaType.set<tracks::MediaTypeType> (std::int32_t (1));
+        t->setValue (Ids::mediaType, mediaType);
         t->setValue (Ids::videoTrackMeta, lube::Value (tracks::writeVideoTrackMeta ("Clip", "Band", video.getFullPathName(), 1, 0.25, 1.0)));
         return t;
     };
