@@ -68,6 +68,7 @@ def main() -> int:
     parser.add_argument("--preview", action="store_true")
     parser.add_argument("--itunes")
     parser.add_argument("--hang-up-when")
+    parser.add_argument("--play-when")
     args = parser.parse_args()
 
     tcp = connect(args.address, 10.0)
@@ -92,7 +93,8 @@ def main() -> int:
 
     if args.items > 0:
         if args.itunes:
-            return take_items(tcp, args.items, args.address, lambda: load_from_itunes(args.address, args.itunes))
+            return take_items(tcp, args.items, args.address, lambda: load_from_itunes(args.address, args.itunes),
+                              args.play_when)
         if args.browse:
             return take_items(tcp, args.items, args.address,
                               lambda: browse(args.address, tcp if args.preview else None))
@@ -219,10 +221,12 @@ def load_first(address: str, tab: str, search: str, said: str):
     return ids[0]
 
 
-def take_items(tcp: socket.socket, count: int, browse_address=None, browsing=None) -> int:
+def take_items(tcp: socket.socket, count: int, browse_address=None, browsing=None, play_when=None) -> int:
     """Reads count items (a three-byte message, or a frame from F0 to 7F whose second byte is
     its length less 2), presses play on deck A and stops the link; with a browse address, first
-    runs the browsing (the web server's requests, ending with a load on deck A)."""
+    runs the browsing (the web server's requests, ending with a load on deck A). With play_when,
+    play is pressed once that file exists (the user sees the deck loaded), else 3 s after the
+    browsing."""
     for index in range(count):
         first = read_exactly(tcp, 1)
         if not first:
@@ -241,8 +245,16 @@ def take_items(tcp: socket.socket, count: int, browse_address=None, browsing=Non
     if browse_address is not None:
         if not browsing():
             return 1
-        # The action performer's next turn (500 ms), and the deck's load after it.
-        time.sleep(3.0)
+        if play_when:
+            end = time.monotonic() + 120.0
+            while not os.path.exists(play_when):
+                if time.monotonic() > end:
+                    print("tablet: never told the deck was loaded")
+                    return 1
+                time.sleep(0.02)
+        else:
+            # The action performer's next turn (500 ms), and the deck's load after it.
+            time.sleep(3.0)
     tcp.sendall(bytes([0x90, 0x10, 0x7F]))
     time.sleep(0.5)
     tcp.sendall(b"\xff\xff\xff")

@@ -426,7 +426,10 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibra
     ASSERT_TRUE (hover.isOpen());
 
     juce::ChildProcess tablet;
-    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--itunes", "tone440" })) << output();
+    // The tablet presses play once the user would see deck A loaded: when the test says so.
+    const auto loadedMark = home.getChildFile ("deck-a-loaded");
+    ASSERT_TRUE (connectTablet (tablet, { "--items", "52", "--itunes", "tone440", "--play-when", loadedMark.getFullPathName() }))
+        << output();
 
     // The library's window, looked for on the screen as often as the tool can: the program
     // answers an X event (a hovering drag over deck A) while it shows.
@@ -443,13 +446,14 @@ TEST_F (PreferencesRoad, TheRemotePageLetsATabletLoadAnITunesTrackBehindTheLibra
               << (stillShown ? "" : " (the window had gone when it was answered)") << "\n";
     ASSERT_TRUE (waitFor ([&] { return ! windowShows(); }, 120)) << "the progress window stays";
 
+    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 120)) << "deck A did not take the iTunes track";
+    EXPECT_EQ (latest ("fam(Player)[0x1].TrackTitle"), "tone440");
+    ASSERT_TRUE (loadedMark.create());
     ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 120));
     const auto said = tablet.readAllProcessOutput();
     EXPECT_TRUE (said.contains ("tablet: itunes ready")) << said;
     EXPECT_TRUE (said.contains ("tablet: itunes total 1")) << said;
     EXPECT_TRUE (said.contains ("tablet: itunes page tone440")) << said;
-    EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60)) << "deck A did not take the iTunes track";
-    EXPECT_EQ (latest ("fam(Player)[0x1].TrackTitle"), "tone440");
     EXPECT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A did not start";
     EXPECT_FALSE (output().contains ("could not be read")) << output();
     ASSERT_TRUE (terminate());

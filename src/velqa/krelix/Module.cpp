@@ -681,6 +681,12 @@ juce::String Module::getTabletAddress() const
     return impl->tabletAddress;
 }
 
+bool Module::isTabletWaitingForAnswer() const
+{
+    const juce::ScopedLock sl (impl->decisionLock);
+    return impl->pendingDecision != nullptr && ! impl->pendingDecision->finished;
+}
+
 void Module::addListener (ModuleListener* listener)
 {
     const juce::ScopedLock sl (impl->listenerLock);

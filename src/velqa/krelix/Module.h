@@ -69,6 +69,8 @@ public:
     bool isTabletConnected() const noexcept { return tabletConnected.load(); }
     /** The accepted tablet's IPv4 address as the library reported it; empty when it did not. */
     juce::String getTabletAddress() const;
+    /** Whether a tablet that introduced itself waits for the user's answer. Any thread. */
+    bool isTabletWaitingForAnswer() const;
     /** The number of peaks the tablet takes per deck. */
     int getPeakCount() const noexcept { return peakCount.load(); }
 

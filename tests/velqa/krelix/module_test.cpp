@@ -216,6 +216,14 @@ TEST_F (ModuleTest, ATabletThatLeavesBeforeTheUserAllowsItConnectsNobodyAndTheMo
     // The question is not answered yet (the message loop has not turned) when the tablet leaves:
     // the library's wait ends at once with a refusal.
     fake.connect ("Pad", "id", "127.0.0.1", 0, false);
+    // The tablet leaves while the user is asked about it: once the module's question is out
+    // (the fake's connecting thread may come later than the test's next line on a busy machine).
+    const auto introduced = juce::Time::getMillisecondCounterHiRes();
+
+    while (! module->isTabletWaitingForAnswer() && juce::Time::getMillisecondCounterHiRes() - introduced < 30000)
+        juce::Thread::sleep (1);
+
+    ASSERT_TRUE (module->isTabletWaitingForAnswer());
     fake.closeByRemote();
     const auto start = juce::Time::getMillisecondCounterHiRes();
 

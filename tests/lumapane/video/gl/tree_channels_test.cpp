@@ -449,7 +449,7 @@ TEST_F (RenderTreeMessages, ARecordingCapturesTheMasterAndMuxesItWithTheHostsAud
 {
     start (false);
     const auto audio = folder.getChildFile ("mix.ogg");
-    ASSERT_TRUE (video::test::run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:d=2", "-c:a", "libvorbis",
+    ASSERT_TRUE (video::test::run ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:d=10", "-c:a", "libvorbis",
                                      audio.getFullPathName() }));
 
     core->settingChanged ("VideoRecordingMode", "1");
@@ -462,8 +462,18 @@ TEST_F (RenderTreeMessages, ARecordingCapturesTheMasterAndMuxesItWithTheHostsAud
     onRenderThread ([&] { videoPath = tree().getRecorder()->getVideoPath(); });
     ASSERT_TRUE (videoPath.isNotEmpty());
 
-    // The core renders continuously while recording: two seconds give about 50 frames.
-    juce::Thread::sleep (2000);
+    // The core renders continuously while recording (25 frames a second at most): the
+    // recording stops once it took 25 frames, a second on a quiet machine, longer on a busy one
+    // (the mix lasts 10 s).
+    int accepted = 0;
+
+    for (int i = 0; i < 800 && accepted < 25; ++i)
+    {
+        juce::Thread::sleep (10);
+        onRenderThread ([&] { accepted = tree().getRecorder()->getFramesAccepted(); });
+    }
+
+    ASSERT_GE (accepted, 25) << "frames taken in 8 s";
     send ({ -1, ControlMessage::StopRecording });
 
     video::Recorder* recorder = nullptr;
