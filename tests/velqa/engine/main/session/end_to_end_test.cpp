@@ -395,3 +395,97 @@ TEST (EndToEnd, TheIdleEngineOnItsRestPathsPlaysWhatTheFullProcessingPlaysBitFor
             EXPECT_EQ (firstDifference (resting->recorded[c], full->recorded[c]), -1) << "recorder channel " << c;
     }
 }
+
+namespace
+{
+/** The card outputs of a run without a recording (a recording keeps the engine from resting),
+    with what was seen while it rested. */
+struct RestRun
+{
+    std::unique_ptr<WholeRun> run;
+    std::int64_t restedAtFirst = 0, restedAfterMusic = 0, restedAtEnd = 0;
+    int rendersWhileResting = -1;
+    float loudestMeterWhileResting = -1.0f;
+};
+
+/** Idle 1.5 s; channel B's filter turned at rest; decks A and B playing 0.3 s and ejected;
+    idle 8 s while the filters, limiters and meters ring out (the meters fall for about 7 s);
+    the filter back to the middle and deck A playing again 0.3 s, ejected, idle 8 s. */
+RestRun idleMusicAtRest (int block)
+{
+    RestRun result;
+    result.run = std::make_unique<WholeRun> (static_cast<std::size_t> (19.0 * rate));
+    Engine engine (block);
+    engine.device.setCaptureSink (result.run.get());
+    const auto seconds = [block] (double s) { return static_cast<int> (s * rate / block); };
+    auto& mixer = engine.session->getMixer();
+
+    engine.device.renderBlocks (seconds (1.5));
+    result.restedAtFirst = engine.virtualIO->getRestedBlocks();
+    {
+        const int renders = engine.decks[0]->renders.load();
+        engine.device.renderBlocks (4);
+        result.rendersWhileResting = engine.decks[0]->renders.load() - renders;
+        float loudest = 0.0f;
+        for (int ch : { velqa::DJMixerAudioProcessor::masterChannel, 1, 2, 3, 4 })
+            for (int side = 0; side < 2; ++side)
+                loudest = std::max (loudest, mixer.getMeterLevel (ch, side));
+        result.loudestMeterWhileResting = loudest;
+    }
+
+    mixer.setFilter (0.8, 2);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->play (440.0, 0.5f);
+    engine.decks[1]->play (97.0, 0.9f);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->eject();
+    engine.decks[1]->eject();
+    engine.device.renderBlocks (seconds (8.0));
+    result.restedAfterMusic = engine.virtualIO->getRestedBlocks();
+    mixer.setFilter (0.5, 2);
+    engine.decks[0]->play (1000.0, 0.7f);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->eject();
+    engine.device.renderBlocks (seconds (8.0));
+    result.restedAtEnd = engine.virtualIO->getRestedBlocks();
+
+    engine.device.setCaptureSink (nullptr);
+    return result;
+}
+} // namespace
+
+// With nothing playing and nothing audible the engine skips its blocks whole, and what leaves
+// it is still the full processing's to the bit: idle, a control turned at rest, music, the
+// stages ringing out, music again. While it rests no deck renders and every meter reads nothing.
+TEST (EndToEnd, TheEngineRestsWhileNothingPlaysAndPlaysWhatTheFullProcessingPlaysBitForBit)
+{
+    for (int block : { 512, 256 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (block));
+        const auto resting = idleMusicAtRest (block);
+        RestRun full;
+        {
+            vsp::ScopedFullProcessing noRestPaths;
+            full = idleMusicAtRest (block);
+        }
+
+        const auto settleBlocks = static_cast<std::int64_t> (velqa::VirtualAudioIO::settleSeconds * rate / block);
+        const auto idleBlocks = static_cast<std::int64_t> (1.5 * rate / block);
+        const auto tenthOfASecond = static_cast<std::int64_t> (0.1 * rate / block);
+        EXPECT_GE (resting.restedAtFirst, idleBlocks - settleBlocks - tenthOfASecond) << "rested from about a second on";
+        EXPECT_LE (resting.restedAtFirst, idleBlocks - settleBlocks + 1) << "not before the engine settled";
+        EXPECT_EQ (resting.rendersWhileResting, 0);
+        EXPECT_EQ (resting.loudestMeterWhileResting, 0.0f);
+        EXPECT_GT (resting.restedAfterMusic, resting.restedAtFirst + 4) << "rested again once the music had rung out";
+        EXPECT_GT (resting.restedAtEnd, resting.restedAfterMusic + 4) << "and after the music that followed";
+        EXPECT_EQ (full.restedAtEnd, 0);
+        EXPECT_GT (full.rendersWhileResting, 0);
+
+        float loudest = 0.0f;
+        for (float v : resting.run->played[0])
+            loudest = std::max (loudest, std::abs (v));
+        EXPECT_GT (loudest, 0.1f) << "the music reached the master";
+        for (std::size_t c = 0; c < resting.run->played.size(); ++c)
+            EXPECT_EQ (firstDifference (resting.run->played[c], full.run->played[c]), -1) << "card output " << c;
+    }
+}
