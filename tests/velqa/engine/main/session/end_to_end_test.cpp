@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -78,11 +80,13 @@ juce::BigInteger channels (int count)
     return set;
 }
 
-/** The whole engine on a Silent device in manual mode (512-sample blocks unless given): front
-    end, virtual input/output, session over test decks, in the order the program builds them. */
+/** The whole engine on a Silent device, in manual mode unless given (512-sample blocks unless
+    given): front end, virtual input/output, session over test decks, in the order the program
+    builds them. */
 struct Engine
 {
-    explicit Engine (int block = deviceBlock)
+    explicit Engine (int block = deviceBlock, SilentAudioIODevice::Mode mode = SilentAudioIODevice::Mode::manual)
+        : device (6, 8, mode)
     {
         settings.set (velqa::SessionRoutingAudioProcessor::routingModeSetting, 1); // "Dual Stereo"
 
@@ -121,7 +125,7 @@ struct Engine
     std::array<zindo::test::TestPlayerDeck*, 4> decks {};
     std::unique_ptr<velqa::SessionAudioProcessor> session;
     std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
-    SilentAudioIODevice device { 6, 8, SilentAudioIODevice::Mode::manual };
+    SilentAudioIODevice device;
     PlayedOutputs played;
 };
 } // namespace
@@ -488,4 +492,75 @@ TEST (EndToEnd, TheEngineRestsWhileNothingPlaysAndPlaysWhatTheFullProcessingPlay
         for (std::size_t c = 0; c < resting.run->played.size(); ++c)
             EXPECT_EQ (firstDifference (resting.run->played[c], full.run->played[c]), -1) << "card output " << c;
     }
+}
+
+namespace
+{
+/** The loudest sample the device played since the last reset. */
+struct LoudestOutput : SilentAudioIODevice::CaptureSink
+{
+    void captureOutputs (const float* const* channels, int numChannels, int numSamples) override
+    {
+        float p = loudest.load (std::memory_order_relaxed);
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                p = std::max (p, std::abs (channels[c][i]));
+        loudest.store (p, std::memory_order_relaxed);
+    }
+
+    std::atomic<float> loudest { 0.0f };
+};
+
+/** The times the process's thread of that name went to sleep so far; -1 without one. */
+long sleepsOfThread (const juce::String& name)
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                if (line.startsWith ("voluntary_ctxt_switches:"))
+                    return static_cast<long> (line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue());
+    return -1;
+}
+
+bool waitUntil (const std::function<bool()>& condition, double seconds)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
+} // namespace
+
+// On its own paced thread the Silent device sleeps while the engine rests: it wakes a few times
+// for every 50 ms instead of once a block, its blocks still keep to the time, and a deck started
+// at rest is heard.
+TEST (EndToEnd, TheSilentDeviceSleepsWhileTheEngineRestsAndWakesForADeck)
+{
+    Engine engine (deviceBlock, SilentAudioIODevice::Mode::paced);
+    LoudestOutput output;
+    engine.device.setCaptureSink (&output);
+
+    ASSERT_TRUE (waitUntil ([&] { return engine.virtualIO->getRestedBlocks() > 0; }, 20.0)) << "the engine came to rest";
+    const long sleepsBefore = sleepsOfThread ("Silent Device");
+    const auto blocksBefore = engine.device.getBlocksRendered();
+    const auto from = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep (1000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - from) / 1000.0;
+    const long sleeps = sleepsOfThread ("Silent Device") - sleepsBefore;
+    const auto blocks = engine.device.getBlocksRendered() - blocksBefore;
+
+    ASSERT_GE (sleepsBefore, 0);
+    const double blocksPerSecond = rate / deviceBlock;
+    // Asleep once for each batch of four blocks (the thread's own start and stop aside).
+    EXPECT_LT (sleeps / seconds, blocksPerSecond / 2.0) << sleeps << " sleeps in " << seconds << " s";
+    EXPECT_GT (static_cast<double> (blocks), (seconds - 0.1) * blocksPerSecond) << "the blocks kept to the time";
+    EXPECT_LT (output.loudest.load(), 1.0e-20f) << "silence, the stages' anti-denormal floor at most";
+
+    engine.decks[0]->play (440.0, 0.5f);
+    EXPECT_TRUE (waitUntil ([&] { return output.loudest.load() > 0.1f; }, 20.0)) << "deck A played";
+    engine.device.setCaptureSink (nullptr);
 }
