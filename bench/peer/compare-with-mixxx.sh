@@ -103,6 +103,13 @@
 #   0, 32 busy loops 69 then 1 (18 then 0 blamed on Zindo), server alone 27 then 4; the blamed
 #   ones follow a late wake-up of the server by 30-50 us, and peer-watch, a client that does
 #   nothing, is blamed beside Zindo in the same cycles.
+#   With the engine resting while nothing plays (RUNS=1, load 69 then 29, other engineers
+#   building): start 1.94 s vs 7.14 s; idle 4.4 % vs 16.4 %; two decks playing 24.2 % vs
+#   180.5 %, message thread 11.5 % vs 19.7 %, beside 32 busy loops 10.8 % vs 12.1 %; resident
+#   once both decks loaded 637 MB (anonymous 377, shared 111) with the video at its default, 413
+#   MB (221, 111) with VIDEO=0 (load 40); xruns idle 7, playing 21, beside the busy loops 0,
+#   server alone 0 (blamed on Zindo 1 / 10 / 1). The VIDEO=0 run's idle window had 159 (55
+#   blamed on Zindo, 44 of them not yet woken, the server's timer 30 times late; load 40).
 #   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
 #   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
 #   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the
