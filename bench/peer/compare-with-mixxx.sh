@@ -21,7 +21,8 @@
 # (the script does not install it); otherwise its column says n/a.
 #
 #   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), HOG (twice the
+# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), VIDEO (0: Zindo's
+# "Activate Video" off; its default otherwise), HOG (twice the
 # cores; 0 leaves that measurement out), KEEP=1 keeps the work folder, PERF=1 records a perf
 # profile of Zindo while its two decks play (zindo-playing-perf.txt in the work folder: by
 # thread name, library and function).
@@ -102,6 +103,13 @@
 #   0, 32 busy loops 69 then 1 (18 then 0 blamed on Zindo), server alone 27 then 4; the blamed
 #   ones follow a late wake-up of the server by 30-50 us, and peer-watch, a client that does
 #   nothing, is blamed beside Zindo in the same cycles.
+#   With the engine resting while nothing plays (RUNS=1, load 69 then 29, other engineers
+#   building): start 1.94 s vs 7.14 s; idle 4.4 % vs 16.4 %; two decks playing 24.2 % vs
+#   180.5 %, message thread 11.5 % vs 19.7 %, beside 32 busy loops 10.8 % vs 12.1 %; resident
+#   once both decks loaded 637 MB (anonymous 377, shared 111) with the video at its default, 413
+#   MB (221, 111) with VIDEO=0 (load 40); xruns idle 7, playing 21, beside the busy loops 0,
+#   server alone 0 (blamed on Zindo 1 / 10 / 1). The VIDEO=0 run's idle window had 159 (55
+#   blamed on Zindo, 44 of them not yet woken, the server's timer 30 times late; load 40).
 #   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
 #   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
 #   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the
@@ -207,6 +215,13 @@ c++ -O2 -std=c++17 -I "$here/.." -o "$work/make-music" "$here/make-music.cpp" ||
 zindo_home="$work/home-zindo"
 mkdir -p "$zindo_home/Music/Brelvox"
 "$build/bin/zindo-make-collection" "$zindo_home/Music/Brelvox/collection.zindodb" "$tracks" >&2 || exit 1
+# VIDEO=0 switches Zindo's "Activate Video" off in its settings; otherwise it is at its default (on).
+zindo_video="${VIDEO:-default}"
+if [ "$zindo_video" = 0 ]; then
+  mkdir -p "$zindo_home/.config/Brelvox"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="Activate Video" val="0"/></PROPERTIES>\n' \
+    >"$zindo_home/.config/Brelvox/Brelvox.settings"
+fi
 
 mixxx_home="$work/home-mixxx"
 mixxx_settings="$mixxx_home/.mixxx"
@@ -519,6 +534,9 @@ for drop in "A 0x1 $work/play.wav" "B 0x2 $work/play-b.wav"; do
   zindo_wait_logged "fam(Player)\\[$deck\\].Loaded" true 60 || { say "deck $letter did not load"; zindo_loaded=no; }
 done
 wait_threads_quiet "$program_pid" nalys
+# PID: "total anonymous shared" resident MB of the process
+resident_of() { awk '/^VmRSS:/ { t = $2 } /^RssAnon:/ { a = $2 } /^RssShmem:/ { s = $2 } END { printf "%.0f %.0f %.0f", t / 1024, a / 1024, s / 1024 }' "/proc/$1/status" 2>/dev/null; }
+zindo_resident_loaded="$(resident_of "$program_pid")"
 for letter in A B; do
   read -r zx zy <<<"$(zindo_centre_of "playPauseSlot$letter")"
   [ -n "${zx:-}" ] && xdotool mousemove "$zx" "$zy" click 1
@@ -648,11 +666,13 @@ printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, idle" "$(f
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "$zp3" "$(field "$mixxx_play" 3)" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "  audio thread, playing, % of one core" "$(field "$zindo_play" 5)" "$(field "$mixxx_play" 5)" "" "<= 15 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, $hog busy loops" "$(field "$zindo_hog" 3)" "$(field "$mixxx_hog" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread beside them, %" "$(field "$zindo_hog" 2)" "$(field "$mixxx_hog" 2)" "" "<= 10 %"
 printf '%-44s %12s %12s %8s %8s\n' "  audio thread beside them, % of one core" "$(field "$zindo_hog" 5)" "$(field "$mixxx_hog" 5)" "" "<= 15 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
 printf '%-44s %12s %12s %8s %8s\n' "  blamed on Zindo (all:not woken:running)" "${zindo_blamed_idle:-n/a}/${zindo_blamed_play:-n/a}/${zindo_blamed_hog:-n/a}" "" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "  server's timer woke late: idle/play/hog/alone" "${zindo_late_idle:-n/a}/${zindo_late_play:-n/a}/${zindo_late_hog:-n/a}/${baseline_late:-n/a}" "" "" ""
 printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
+printf '%-44s %12s %12s %8s %8s\n' "resident MB, two decks loaded (anon, shmem)" "$(echo "${zindo_resident_loaded:-n/a}" | awk 'NF == 3 { printf "%s (%s, %s)", $1, $2, $3; next } { print }')" "" "" "<= 400"
 printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "$zp4" "$(field "$mixxx_play" 4)" "" "> 0"
 echo
 echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f6-)"
@@ -660,6 +680,7 @@ echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f6-)"
 echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f6-)"
 echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f6-)"
 echo "Zindo two decks playing: $zindo_play_note"
+echo "Zindo's \"Activate Video\": $( [ "$zindo_video" = 0 ] && echo off || echo "at its default (on)")"
 echo "Zindo's decks: generated music (house 124 BPM on A, pop 126 BPM on B), key lock A/B: ${zindo_keylock:-n/a}, deck B's pitch ${zindo_pitch_b:-n/a} (164 taps of F); Mixxx's decks play the same tracks at their own tempo"
 echo "Zindo's audio thread: ${zindo_rt_note:-the trace names none}"
 echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each of the ${zindo_views:-n/a} scrolling waveforms on screen, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"

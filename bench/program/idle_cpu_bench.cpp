@@ -20,6 +20,13 @@
 // IdleCpuOfABareFrameworkWindow gives the floor that figure is read against: the same run of an
 // empty JUCE window of the screen's size (bare_framework_window), which is what the framework
 // costs alone on that display.
+//
+// Measured with the engine at rest (it skips its blocks once nothing plays and nothing is
+// audible, and the device's thread then sleeps 50 ms at a time), video off: 2.4 % of a core at
+// load 13, the device's thread 0.2 % (21.5 wake-ups a second), beside 2.3 % for the bare
+// framework window in the same run; 2.1 % at load 27 (the device's thread 0.2 %). Before it, at
+// load 56-62: 3.3 %, the device's thread 1.6 % (86 wake-ups a second, the whole engine on every
+// block), the bare window 1.2 %. Video on, at rest: 7.9 % (load 14).
 
 #include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>

@@ -220,6 +220,9 @@ public:
 
     juce::int64 getRecordedSamples() const noexcept { return recordedSamples.load (std::memory_order_relaxed); }
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
+    /** Whether the blocks handed over are kept: while the recording thread runs (a recording,
+        or one waiting for its start). Any thread. */
+    bool isTaking() const noexcept ZINDO_REALTIME { return thread.isThreadRunning(); }
 
 private:
     RecorderThread& thread;

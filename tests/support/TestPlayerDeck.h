@@ -56,6 +56,14 @@ public:
         VelqaAudioProcessor::setParameter (playbackStateParam, 0.0f);
     }
 
+    /** Stops and takes the track out, as an eject does. */
+    void eject()
+    {
+        clock.running.store (false);
+        trackLoaded.store (false);
+        VelqaAudioProcessor::setParameter (playbackStateParam, 0.5f);
+    }
+
     velqa::BeatClock* getBeatClock() ZINDO_REALTIME override { return &clock; }
 
     void copyStateFrom (velqa::PlayerAudioProcessor& source) ZINDO_REALTIME override

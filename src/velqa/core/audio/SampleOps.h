@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 
 namespace velqa::samples
@@ -64,6 +66,15 @@ inline void clear (float* destination, int count) ZINDO_REALTIME
 {
     if (count > 0)
         vsp::zero_32f (destination, count);
+}
+
+/** True when every sample is +0.0 to the bit (a -0.0 or a denormal is not nothing). */
+inline bool isAllZero (const float* data, int count) ZINDO_REALTIME
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= std::bit_cast<std::uint32_t> (data[i]);
+    return bits == 0;
 }
 
 /** A buffer that refers to some channels of another, from an offset, without copying or

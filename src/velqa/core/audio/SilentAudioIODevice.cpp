@@ -1,6 +1,7 @@
 #include "velqa/core/audio/SilentAudioIODevice.h"
 
 #include "velqa/core/audio/AudioThreadPriority.h"
+#include "velqa/core/audio/EngineRest.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,10 @@ namespace
     late even on an idle machine: 50 us a block costs half a percent of a core at 512 samples,
     and the blocks then start within about 0.1 ms of their deadlines. */
 constexpr auto finalStretch = std::chrono::microseconds (50);
+
+/** How long the thread sleeps at a time while the engine rests: a control that wakes the engine
+    is heard at most this much later. */
+constexpr auto restingSleep = std::chrono::duration<double> (0.05);
 
 /** Sleeps until the time of the steady clock (CLOCK_MONOTONIC on Linux) on the system's
     high-resolution timer, an absolute deadline, so that a wake-up by a signal sleeps on to it. */
@@ -60,20 +65,38 @@ public:
         if (device.mode == Mode::paced)
             AudioThreadPriority::askForCallingThread();
 
+        // While the engine rests its blocks are silence that nobody times: the thread sleeps
+        // through a few deadlines and runs their blocks at once, which the resting engine
+        // answers at once; the block count keeps to the time all the same.
+        const int restBatch = juce::jmax (1, static_cast<int> (restingSleep / blockDuration));
+        int batchLeft = 0;
+
         while (! threadShouldExit())
         {
             if (device.mode == Mode::paced)
             {
-                // Asleep until just before the deadline, the rest in short turns: the device
-                // takes no more of a core than its blocks need.
-                sleepUntil (deadline - finalStretch);
+                if (batchLeft > 0)
+                {
+                    --batchLeft;
+                }
+                else if (EngineRest::isResting() && restBatch > 1)
+                {
+                    sleepUntil (deadline + std::chrono::duration_cast<Clock::duration> (blockDuration * (restBatch - 1)));
+                    batchLeft = restBatch - 1;
+                }
+                else
+                {
+                    // Asleep until just before the deadline, the rest in short turns: the device
+                    // takes no more of a core than its blocks need.
+                    sleepUntil (deadline - finalStretch);
 
-                while (Clock::now() < deadline && ! threadShouldExit())
-                    std::this_thread::yield();
+                    while (Clock::now() < deadline && ! threadShouldExit())
+                        std::this_thread::yield();
 
-                const auto late = std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - deadline).count();
-                const int index = device.latenessCount.fetch_add (1) % jitterHistory;
-                device.lateness[static_cast<size_t> (index)] = late;
+                    const auto late = std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - deadline).count();
+                    const int index = device.latenessCount.fetch_add (1) % jitterHistory;
+                    device.lateness[static_cast<size_t> (index)] = late;
+                }
             }
 
             device.renderBlock();
@@ -83,15 +106,19 @@ public:
                 deadline += std::chrono::duration_cast<Clock::duration> (blockDuration);
                 const auto behind = Clock::now() - deadline;
 
-                // A block that ends past the next one's deadline is an overrun. The clock keeps
-                // its schedule, as a card's does, and the late blocks follow at once, so that
-                // the block count keeps to the time; only after a long stall (the system slept)
-                // does it start again from now.
-                if (behind > std::chrono::duration_cast<Clock::duration> (blockDuration))
+                // A block that ends past the next one's deadline is an overrun (not one of a
+                // resting batch, which runs late on purpose). The clock keeps its schedule, as a
+                // card's does, and the late blocks follow at once, so that the block count keeps
+                // to the time; only after a long stall (the system slept) does it start again
+                // from now.
+                if (behind > std::chrono::duration_cast<Clock::duration> (blockDuration) && batchLeft == 0)
                     ++device.xruns;
 
                 if (behind > std::chrono::seconds (1))
+                {
                     deadline = Clock::now();
+                    batchLeft = 0;
+                }
             }
             else if ((device.blocksRendered.load() & 63) == 0)
             {

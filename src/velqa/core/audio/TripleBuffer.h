@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Realtime.h"
+#include "velqa/core/audio/EngineRest.h"
 
 #include <atomic>
 #include <type_traits>
@@ -28,11 +29,13 @@ public:
     TripleBuffer (const TripleBuffer&) = delete;
     TripleBuffer& operator= (const TripleBuffer&) = delete;
 
-    /** Writer: publishes a value. */
+    /** Writer: publishes a value. Every writer hands a request or a table to the audio
+        thread, which must run (not rest) to take it. */
     void write (const T& value) ZINDO_REALTIME
     {
         slots[back] = value;
         back = middle.exchange (back | freshBit, std::memory_order_acq_rel) & indexMask;
+        EngineRest::noteControlChange();
     }
 
     /** Reader: takes the newest published value when there is one. True when it changed. */

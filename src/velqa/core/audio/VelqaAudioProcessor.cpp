@@ -1,5 +1,7 @@
 #include "velqa/core/audio/VelqaAudioProcessor.h"
 
+#include "velqa/core/audio/EngineRest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -89,7 +91,10 @@ void VelqaAudioProcessor::setParameter (int index, float value)
 
     auto& cell = parameters[static_cast<std::size_t> (index)].current;
     if (cell.exchange (value, std::memory_order_relaxed) != value)
+    {
+        EngineRest::noteControlChange();
         broadcastChange();
+    }
 }
 
 int VelqaAudioProcessor::getParameterIndex (const juce::String& name) const

@@ -1,5 +1,6 @@
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
 
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/core/audio/SampleOps.h"
 #include "velqa/core/plugin/PluginManager.h"
 
@@ -110,6 +111,7 @@ DJMixerAudioProcessor::FxSlot* DJMixerAudioProcessor::slot (int slotNumber) noex
 //==============================================================================
 void DJMixerAudioProcessor::setMasterVolume (float gain)
 {
+    EngineRest::noteControlChange();
     if (masterVolume.getGain() == gain)
         return;
     masterVolume.setGain (gain);
@@ -118,6 +120,7 @@ void DJMixerAudioProcessor::setMasterVolume (float gain)
 
 void DJMixerAudioProcessor::setMonitorVolume (float gain)
 {
+    EngineRest::noteControlChange();
     if (monitorVolume.getGain() == gain)
         return;
     monitorVolume.setGain (gain);
@@ -126,12 +129,14 @@ void DJMixerAudioProcessor::setMonitorVolume (float gain)
 
 void DJMixerAudioProcessor::setCueMix (float cueGain, float masterGain)
 {
+    EngineRest::noteControlChange();
     if (cueMix.setGains (cueGain, masterGain, masterGain))
         broadcastChange();
 }
 
 void DJMixerAudioProcessor::setCrossfader (float leftGain, float rightGain, float position, bool flag)
 {
+    EngineRest::noteControlChange();
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
         if (plugins->setMixerGateCrossfader (leftGain, rightGain, position, flag))
             return;
@@ -150,6 +155,7 @@ void DJMixerAudioProcessor::getCrossfaderGains (float& leftGain, float& rightGai
 
 void DJMixerAudioProcessor::setCrossfaderAssign (int value, int ch)
 {
+    EngineRest::noteControlChange();
     auto* c = channel (ch);
     if (c == nullptr || c->crossfaderAssign.load() == value)
         return;
@@ -177,48 +183,56 @@ int DJMixerAudioProcessor::getCrossfaderAssign (int ch) const noexcept
 
 void DJMixerAudioProcessor::setChannelGain (float normalised, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->trim.setNormalisedGain (normalised);
 }
 
 void DJMixerAudioProcessor::setChannelVolume (float value, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->fader.setLevel (value, false);
 }
 
 void DJMixerAudioProcessor::setBassGain (float position, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setLowValue (position);
 }
 
 void DJMixerAudioProcessor::setMidGain (float position, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setMidValue (position);
 }
 
 void DJMixerAudioProcessor::setTrebleGain (float position, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setHighValue (position);
 }
 
 void DJMixerAudioProcessor::setBassKill (bool on, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setLowKill (on);
 }
 
 void DJMixerAudioProcessor::setMidKill (bool on, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setMidKill (on);
 }
 
 void DJMixerAudioProcessor::setTrebleKill (bool on, int ch)
 {
+    EngineRest::noteControlChange();
     if (auto* c = channel (ch))
         c->eq.setHighKill (on);
 }
@@ -226,6 +240,7 @@ void DJMixerAudioProcessor::setTrebleKill (bool on, int ch)
 //==============================================================================
 void DJMixerAudioProcessor::setFilter (double value, int ch)
 {
+    EngineRest::noteControlChange();
     auto* c = channel (ch);
     if (c == nullptr)
         return;
@@ -243,6 +258,7 @@ double DJMixerAudioProcessor::getFilter (int ch) const noexcept
 
 void DJMixerAudioProcessor::setFilterOn (bool on, int ch)
 {
+    EngineRest::noteControlChange();
     auto* c = channel (ch);
     if (c == nullptr)
         return;
@@ -291,6 +307,7 @@ DJMixerAudioProcessor::FilterFx* DJMixerAudioProcessor::getFilterFx (int ch) con
 //==============================================================================
 void DJMixerAudioProcessor::setInputMode (int mode, int ch)
 {
+    EngineRest::noteControlChange();
     auto* c = channel (ch);
     if (c == nullptr)
         return;
@@ -307,6 +324,7 @@ int DJMixerAudioProcessor::getInputMode (int ch) const noexcept
 
 void DJMixerAudioProcessor::setInputMap (int mode, std::array<int, 2> map, int ch)
 {
+    EngineRest::noteControlChange();
     auto* c = channel (ch);
     if (c == nullptr || (mode != 0 && mode != 1))
         return;
@@ -317,6 +335,7 @@ void DJMixerAudioProcessor::setInputMap (int mode, std::array<int, 2> map, int c
 //==============================================================================
 void DJMixerAudioProcessor::setFxChannel (int channelIndex, int slotNumber)
 {
+    EngineRest::noteControlChange();
     auto* s = slot (slotNumber);
     if (s == nullptr || channelIndex < masterChannel || channelIndex >= channelCount)
         return;
@@ -353,6 +372,7 @@ void DJMixerAudioProcessor::tellFxChannels (FxChannelListener* listener)
 
 void DJMixerAudioProcessor::installFx (audio::Unit* unit, int slotNumber)
 {
+    EngineRest::noteControlChange();
     auto* s = slot (slotNumber);
     if (s == nullptr)
         return;
@@ -369,6 +389,7 @@ float DJMixerAudioProcessor::getFxInputLevel (int slotNumber) const noexcept
 
 void DJMixerAudioProcessor::setEqPreset (int index)
 {
+    EngineRest::noteControlChange();
     for (auto& c : channels)
         c->eq.setPreset (index);
 }

@@ -253,6 +253,8 @@ public:
         callback.audioDeviceIOCallbackWithContext (channels, channelCount, nullptr, 0, numSamples, {});
     }
 
+    bool isTaking() const noexcept ZINDO_REALTIME override { return callback.isTaking(); }
+
 private:
     rec::RecorderCallback& callback;
 };

@@ -1,5 +1,6 @@
 #include "velqa/engine/main/SamplerAudioProcessor.h"
 
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/core/audio/MasterDeviceManager.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ bool SamplerAudioProcessor::anyPadPlaying() const noexcept
 
 void SamplerAudioProcessor::setLeadingPad (const SamplePlayerAudioProcessor* pad)
 {
+    EngineRest::noteControlChange();
     int index = -1;
     for (int i = 0; i < padCount; ++i)
         if (pads[static_cast<std::size_t> (i)].get() == pad && pad != nullptr)
@@ -49,6 +51,7 @@ void SamplerAudioProcessor::setLeadingPad (const SamplePlayerAudioProcessor* pad
 
 void SamplerAudioProcessor::resetClock()
 {
+    EngineRest::noteControlChange();
     phaseRequest.store (false, std::memory_order_relaxed);
     leaderChanged.store (false, std::memory_order_relaxed);
     leadingPad.store (-1, std::memory_order_relaxed);
@@ -58,6 +61,7 @@ void SamplerAudioProcessor::resetClock()
 
 void SamplerAudioProcessor::setSyncEnabled (bool on)
 {
+    EngineRest::noteControlChange();
     releaseRequest.store (!on && getSyncState() != notSynced, std::memory_order_relaxed);
     syncState.store (on ? inPhase : notSynced, std::memory_order_relaxed);
     phaseRequest.store (on, std::memory_order_release);

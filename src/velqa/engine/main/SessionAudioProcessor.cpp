@@ -238,6 +238,7 @@ BeatDeviceAudioProcessor* SessionAudioProcessor::getActiveDevice (int slot) cons
 //==============================================================================
 bool SessionAudioProcessor::postSyncRequest (const SyncRequest& request)
 {
+    EngineRest::noteControlChange();
     const juce::SpinLock::ScopedLockType lock (queueLock);
     auto* queue = producer.load();
     const int before = queue->count;
@@ -256,6 +257,7 @@ bool SessionAudioProcessor::postSyncRequest (BeatClock* target, BeatClock* refer
 
 void SessionAudioProcessor::requestDeckCopy (bool doCopy, int source, int target)
 {
+    EngineRest::noteControlChange();
     if (! doCopy)
     {
         copyState.store (0);
@@ -270,6 +272,7 @@ void SessionAudioProcessor::requestDeckCopy (bool doCopy, int source, int target
 
 void SessionAudioProcessor::setMiniFxSource (int index, int source)
 {
+    EngineRest::noteControlChange();
     if (index < 0 || index >= miniFxCount || source < -1 || source > 3)
         return;
     if (miniFxSources[static_cast<std::size_t> (index)].exchange (source) != source)
@@ -517,6 +520,40 @@ void SessionAudioProcessor::processChunk (juce::AudioBuffer<float>& whole, int o
     sessionRouting.processBlock (virtualBuffer, noMidi);
 }
 
+bool SessionAudioProcessor::isQuiet() noexcept ZINDO_REALTIME
+{
+    if (copyState.load (std::memory_order_relaxed) != 0 || preview.isPlaying())
+        return false;
+    if (auto* tap = recorderTap.load (std::memory_order_acquire); tap != nullptr && tap->isTaking())
+        return false;
+    if (auto* media = controlMedia.load (std::memory_order_acquire))
+    {
+        static constexpr int withoutDecoder = 4;
+        if (media->getMediaKindNow (0) != withoutDecoder || media->getMediaKindNow (1) != withoutDecoder)
+            return false;
+    }
+
+    for (const auto& deck : decks)
+        if (deck != nullptr && (deck->hasTrack() || deck->isPlaying() || deck->isActive()))
+            return false;
+    for (const auto& sampler : samplers)
+        if (sampler != nullptr && (sampler->anyPadPlaying() || sampler->isActive()))
+            return false;
+    for (const auto& fx : miniFx)
+        if (fx != nullptr && fx->isActive())
+            return false;
+
+    for (const auto& meter : inputMeters)
+        for (int side = 0; side < 2; ++side)
+            if (meter->getLevel (side) != 0.0f || meter->getPeak (side) != 0.0f || meter->isClipping (side))
+                return false;
+    for (int ch = DJMixerAudioProcessor::masterChannel; ch <= DJMixerAudioProcessor::channelCount; ++ch)
+        for (int side = 0; side < 2; ++side)
+            if (ch != 0 && (mixer.getMeterLevel (ch, side) != 0.0f || mixer.getMeterClip (ch, side)))
+                return false;
+    return true;
+}
+
 void SessionAudioProcessor::arrangeSlots() ZINDO_REALTIME
 {
     const bool skip = slotSkip.load (std::memory_order_relaxed);
@@ -751,6 +788,7 @@ BeatClock* SessionAudioProcessor::loudestChannelClock() ZINDO_REALTIME
 //==============================================================================
 void SessionAudioProcessor::settingChanged (settings::SettingsManager* store, int key)
 {
+    EngineRest::noteControlChange();
     if (store != nullptr)
         readSetting (*store, key);
 }

@@ -2,6 +2,7 @@
 
 #include "fx/W1LimiterFx.h"
 #include "settings/SettingsListener.h"
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/engine/main/ControlMediaManager.h"
@@ -38,6 +39,9 @@ public:
 
     /** Audio thread. */
     virtual void recordBlock (const float* const* channels, int numSamples) ZINDO_REALTIME = 0;
+    /** Whether what it is handed now is kept (a recording runs or waits to start); while it
+        is not, the engine may rest without handing it its silence. Audio thread. */
+    virtual bool isTaking() const noexcept ZINDO_REALTIME { return true; }
 };
 
 /** The top of the engine ("Session"): the one processor the virtual input/output runs for every
@@ -57,7 +61,10 @@ public:
     and the settings on the message thread. Nothing here takes a lock the audio thread waits on:
     the sync queues are swapped under a spin lock the audio thread only tries (it drains at a
     later block when the message thread holds it). Not copyable. */
-class SessionAudioProcessor : public VelqaAudioProcessor, public settings::SettingsListener, public SyncRequestSink
+class SessionAudioProcessor : public VelqaAudioProcessor,
+                              public settings::SettingsListener,
+                              public SyncRequestSink,
+                              public EngineRest::Quiet
 {
 public:
     static constexpr int deckModeSetting = static_cast<int> (0xff010004);
@@ -151,6 +158,11 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
 
     void settingChanged (settings::SettingsManager* store, int key) override;
+
+    /** Nothing plays or can start to sound without a control change: no deck holds a track or
+        plays, no sampler pad, pre-listen, recording, deck copy or timecode decoder runs, and
+        every meter of the inputs, channels and master reads nothing. Audio thread. */
+    bool isQuiet() noexcept ZINDO_REALTIME override;
 
 private:
     struct SyncQueue

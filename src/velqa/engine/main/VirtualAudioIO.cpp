@@ -3,7 +3,9 @@
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/SampleOps.h"
 #include "velqa/engine/main/OutputOrder.h"
+#include "vsp/RestPaths.h"
 
+#include <bit>
 #include <cmath>
 
 namespace velqa
@@ -53,7 +55,11 @@ void VirtualAudioIO::setProcessor (juce::AudioProcessor* processor)
 {
     if (processor != nullptr && prepared.load())
         processor->prepareToPlay (sampleRate, juce::jmin (2 * subBlockSize, deviceBlockSize));
+    // The processor and its quiet query go over together: a block that takes the new one
+    // takes its query too (both are read once per block, the query after the processor).
+    pendingQuiet.store (dynamic_cast<EngineRest::Quiet*> (processor), std::memory_order_release);
     pending.store (processor, std::memory_order_release);
+    EngineRest::noteControlChange();
 }
 
 bool VirtualAudioIO::isLimiterEnabled (int pair) const noexcept
@@ -63,12 +69,14 @@ bool VirtualAudioIO::isLimiterEnabled (int pair) const noexcept
 
 void VirtualAudioIO::setLimiterEnabled (bool enabled) noexcept
 {
+    EngineRest::noteControlChange();
     for (auto& flag : limiterEnabled)
         flag.store (enabled, std::memory_order_relaxed);
 }
 
 void VirtualAudioIO::setOutputOrder (int order)
 {
+    EngineRest::noteControlChange();
     outputOrder.store (clampOutputOrder (order));
     rebuildOutputMapping();
 }
@@ -95,6 +103,7 @@ void VirtualAudioIO::rebuildOutputMapping()
 //==============================================================================
 void VirtualAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* newDevice)
 {
+    EngineRest::noteControlChange();
     device.store (newDevice);
     if (newDevice == nullptr)
         return;
@@ -124,6 +133,7 @@ void VirtualAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* newDevice)
 
 void VirtualAudioIO::audioDeviceStopped()
 {
+    EngineRest::setResting (false);
     auto* next = pending.load();
     if (current != nullptr)
         current->releaseResources();
@@ -140,20 +150,94 @@ void VirtualAudioIO::audioDeviceIOCallbackWithContext (const float* const* input
                                                        int numOutputs, int numSamples,
                                                        const juce::AudioIODeviceCallbackContext&) ZINDO_REALTIME
 {
-    current = pending.load (std::memory_order_acquire);
+    auto* next = pending.load (std::memory_order_acquire);
+    if (next != current)
+        settledSamples = 0;
+    current = next;
+    quiet = pendingQuiet.load (std::memory_order_acquire);
 
-    if (current == nullptr || ! prepared.load (std::memory_order_relaxed) || workCapacity <= 0)
+    const auto clearOutputs = [&]() noexcept
     {
         for (int c = 0; c < numOutputs; ++c)
             if (outputs[c] != nullptr)
                 samples::clear (outputs[c], numSamples);
+    };
+
+    if (current == nullptr || ! prepared.load (std::memory_order_relaxed) || workCapacity <= 0)
+    {
+        EngineRest::setResting (false);
+        clearOutputs();
         return;
     }
+
+    if (mayRest (inputs, numInputs, numSamples))
+    {
+        // The steady value each output settled on (silence, or the stages' anti-denormal
+        // floor), as the full processing would give it; the stages keep their settled state.
+        EngineRest::setResting (true);
+        restedBlocks.fetch_add (1, std::memory_order_relaxed);
+        for (int c = 0; c < numOutputs; ++c)
+            if (outputs[c] != nullptr)
+                juce::FloatVectorOperations::fill (outputs[c], std::bit_cast<float> (steadyOutputs[static_cast<std::size_t> (c)]),
+                                                   numSamples);
+        return;
+    }
+    EngineRest::setResting (false);
+
+    const bool silentIn = inputsSilent (inputs, numInputs, numSamples);
 
     // A card may deliver more than it announced (JACK can change its period): never past the
     // buffers sized at start, never an allocation here.
     for (int offset = 0; offset < numSamples; offset += workCapacity)
         processChunk (inputs, numInputs, outputs, numOutputs, offset, juce::jmin (workCapacity, numSamples - offset));
+
+    noteFullBlock (silentIn, outputs, numOutputs, numSamples);
+}
+
+bool VirtualAudioIO::inputsSilent (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME
+{
+    for (int c = 0; c < numInputs; ++c)
+        if (inputs[c] != nullptr && ! samples::isAllZero (inputs[c], numSamples))
+            return false;
+    return true;
+}
+
+bool VirtualAudioIO::mayRest (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME
+{
+    if (quiet == nullptr || ! vsp::restPathsEnabled())
+        return false;
+    if (settledSamples < static_cast<std::int64_t> (settleSeconds * sampleRate))
+        return false;
+    if (EngineRest::getControlChanges() != changesSeen || ! inputsSilent (inputs, numInputs, numSamples) || ! quiet->isQuiet())
+    {
+        settledSamples = 0;
+        return false;
+    }
+    return true;
+}
+
+void VirtualAudioIO::noteFullBlock (bool silentIn, float* const* outputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME
+{
+    // Steady: every output holds one value all through the block, the value it held through
+    // the block before.
+    bool steady = numOutputs <= maxRestingOutputs && numOutputs == steadyOutputCount;
+    for (int c = 0; c < numOutputs && c < maxRestingOutputs; ++c)
+    {
+        auto& held = steadyOutputs[static_cast<std::size_t> (c)];
+        const std::uint32_t first = outputs[c] != nullptr && numSamples > 0 ? std::bit_cast<std::uint32_t> (outputs[c][0]) : 0u;
+        if (outputs[c] != nullptr)
+            for (int i = 1; i < numSamples && steady; ++i)
+                steady = std::bit_cast<std::uint32_t> (outputs[c][i]) == first;
+        steady = steady && first == held;
+        held = first;
+    }
+    steadyOutputCount = numOutputs;
+
+    // A change noted while the block ran counts against the next one.
+    const auto changes = EngineRest::getControlChanges();
+    const bool settling = silentIn && steady && changes == changesSeen && quiet != nullptr && quiet->isQuiet();
+    changesSeen = changes;
+    settledSamples = settling ? settledSamples + numSamples : 0;
 }
 
 void VirtualAudioIO::processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -212,6 +296,7 @@ void VirtualAudioIO::processChunk (const float* const* inputs, int numInputs, fl
 //==============================================================================
 void VirtualAudioIO::settingChanged (settings::SettingsManager* store, int key)
 {
+    EngineRest::noteControlChange();
     if (store != nullptr)
         readSetting (*store, key);
 }

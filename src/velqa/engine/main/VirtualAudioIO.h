@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "fx/W1LimiterFx.h"
 #include "settings/SettingsListener.h"
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/core/audio/OutputCeiling.h"
 #include "velqa/engine/main/RoutingAudioProcessor.h"
 
@@ -77,7 +78,22 @@ public:
 
     void settingChanged (settings::SettingsManager* store, int key) override;
 
+    /** How long the engine runs in full with nothing in, a steady output and no control
+        changed, before it rests: long enough for every stage to have reached the state that
+        silence keeps (filters, limiters and meters have settled). */
+    static constexpr double settleSeconds = 1.0;
+    /** Device blocks the engine rested on since the device started. Any thread. */
+    std::int64_t getRestedBlocks() const noexcept { return restedBlocks.load (std::memory_order_relaxed); }
+
 private:
+    /** Whether this block can be skipped: the engine has settled, its inputs are silence, no
+        control changed and its processor is quiet. Audio thread. */
+    bool mayRest (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME;
+    /** After a block in full: counts it towards the settling when it took nothing and gave
+        the steady output of the block before. */
+    void noteFullBlock (bool silentIn, float* const* outputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME;
+    static bool inputsSilent (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME;
+
     void rebuildOutputMapping();
     void processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
                        int numSamples) ZINDO_REALTIME;
@@ -88,6 +104,14 @@ private:
     juce::AudioBuffer<float> work;
     int workCapacity = 0;
     std::atomic<juce::AudioProcessor*> pending { nullptr };
+    std::atomic<EngineRest::Quiet*> pendingQuiet { nullptr };
+    EngineRest::Quiet* quiet = nullptr;            // audio thread, the current processor's
+    std::int64_t settledSamples = 0;               // audio thread
+    std::uint32_t changesSeen = 0;                 // audio thread
+    static constexpr int maxRestingOutputs = 64;   // a card with more outputs never rests
+    std::array<std::uint32_t, maxRestingOutputs> steadyOutputs {}; // audio thread: each output's last value
+    int steadyOutputCount = -1;                    // audio thread
+    std::atomic<std::int64_t> restedBlocks { 0 };
     juce::AudioProcessor* current = nullptr;       // audio thread
     RoutingAudioProcessor routing { 8, 8 };
     std::array<core::Ref<fx::W1LimiterFx>, 4> limiters;

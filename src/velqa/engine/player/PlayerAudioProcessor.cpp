@@ -1,5 +1,6 @@
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/core/audio/MasterDeviceManager.h"
 #include "velqa/engine/media/MediaSource.h"
 #include "tracks/EmptyBeatGrid.h"
@@ -853,6 +854,8 @@ void PlayerAudioProcessor::releaseResources()
 //==============================================================================
 void PlayerAudioProcessor::setMedia (std::unique_ptr<MediaSource> media)
 {
+    // The audio thread takes it over at its next block: the engine must not rest through it.
+    EngineRest::noteControlChange();
     collectRetiredMedia();
     MediaSource* next = media.release();
     if (next != nullptr)
@@ -932,6 +935,8 @@ void PlayerAudioProcessor::takeOverPendingMedia() noexcept ZINDO_REALTIME
 
 void PlayerAudioProcessor::setBeatGrid (std::unique_ptr<tracks::BeatGridBase> grid)
 {
+    // The audio thread takes it over at its next block: the engine must not rest through it.
+    EngineRest::noteControlChange();
     if (grid == nullptr)
         return;
     auto* raw = grid.release();

@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionTrack.h"
 #include "tracks/EmptyBeatGrid.h"
+#include "velqa/core/audio/EngineRest.h"
 #include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/SilentAudioSources.h"
 
@@ -284,6 +285,8 @@ void SamplePlayerAudioProcessor::collectRetired()
 
 void SamplePlayerAudioProcessor::setMediaSource (std::unique_ptr<MediaSource> source)
 {
+    // The audio thread takes it over at its next block: the engine must not rest through it.
+    EngineRest::noteControlChange();
     collectRetired();
     if (source != nullptr)
     {
@@ -319,6 +322,8 @@ void SamplePlayerAudioProcessor::setBeatGridFromTrack (tracks::Track& track)
 
 void SamplePlayerAudioProcessor::setBeatGrid (std::unique_ptr<tracks::BeatGridBase> newGrid)
 {
+    // The audio thread takes it over at its next block: the engine must not rest through it.
+    EngineRest::noteControlChange();
     if (auto* stillPending = pendingBeatGrid.exchange (nullptr, std::memory_order_acq_rel))
         stillPending->release();
     tracks::BeatGridBase* g = newGrid != nullptr ? newGrid.release() : new tracks::EmptyBeatGrid();

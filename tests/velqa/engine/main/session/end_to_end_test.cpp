@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -78,11 +80,13 @@ juce::BigInteger channels (int count)
     return set;
 }
 
-/** The whole engine on a Silent device in manual mode (512-sample blocks unless given): front
-    end, virtual input/output, session over test decks, in the order the program builds them. */
+/** The whole engine on a Silent device, in manual mode unless given (512-sample blocks unless
+    given): front end, virtual input/output, session over test decks, in the order the program
+    builds them. */
 struct Engine
 {
-    explicit Engine (int block = deviceBlock)
+    explicit Engine (int block = deviceBlock, SilentAudioIODevice::Mode mode = SilentAudioIODevice::Mode::manual)
+        : device (6, 8, mode)
     {
         settings.set (velqa::SessionRoutingAudioProcessor::routingModeSetting, 1); // "Dual Stereo"
 
@@ -121,7 +125,7 @@ struct Engine
     std::array<zindo::test::TestPlayerDeck*, 4> decks {};
     std::unique_ptr<velqa::SessionAudioProcessor> session;
     std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
-    SilentAudioIODevice device { 6, 8, SilentAudioIODevice::Mode::manual };
+    SilentAudioIODevice device;
     PlayedOutputs played;
 };
 } // namespace
@@ -394,4 +398,169 @@ TEST (EndToEnd, TheIdleEngineOnItsRestPathsPlaysWhatTheFullProcessingPlaysBitFor
         for (std::size_t c = 0; c < resting->recorded.size(); ++c)
             EXPECT_EQ (firstDifference (resting->recorded[c], full->recorded[c]), -1) << "recorder channel " << c;
     }
+}
+
+namespace
+{
+/** The card outputs of a run without a recording (a recording keeps the engine from resting),
+    with what was seen while it rested. */
+struct RestRun
+{
+    std::unique_ptr<WholeRun> run;
+    std::int64_t restedAtFirst = 0, restedAfterMusic = 0, restedAtEnd = 0;
+    int rendersWhileResting = -1;
+    float loudestMeterWhileResting = -1.0f;
+};
+
+/** Idle 1.5 s; channel B's filter turned at rest; decks A and B playing 0.3 s and ejected;
+    idle 8 s while the filters, limiters and meters ring out (the meters fall for about 7 s);
+    the filter back to the middle and deck A playing again 0.3 s, ejected, idle 8 s. */
+RestRun idleMusicAtRest (int block)
+{
+    RestRun result;
+    result.run = std::make_unique<WholeRun> (static_cast<std::size_t> (19.0 * rate));
+    Engine engine (block);
+    engine.device.setCaptureSink (result.run.get());
+    const auto seconds = [block] (double s) { return static_cast<int> (s * rate / block); };
+    auto& mixer = engine.session->getMixer();
+
+    engine.device.renderBlocks (seconds (1.5));
+    result.restedAtFirst = engine.virtualIO->getRestedBlocks();
+    {
+        const int renders = engine.decks[0]->renders.load();
+        engine.device.renderBlocks (4);
+        result.rendersWhileResting = engine.decks[0]->renders.load() - renders;
+        float loudest = 0.0f;
+        for (int ch : { velqa::DJMixerAudioProcessor::masterChannel, 1, 2, 3, 4 })
+            for (int side = 0; side < 2; ++side)
+                loudest = std::max (loudest, mixer.getMeterLevel (ch, side));
+        result.loudestMeterWhileResting = loudest;
+    }
+
+    mixer.setFilter (0.8, 2);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->play (440.0, 0.5f);
+    engine.decks[1]->play (97.0, 0.9f);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->eject();
+    engine.decks[1]->eject();
+    engine.device.renderBlocks (seconds (8.0));
+    result.restedAfterMusic = engine.virtualIO->getRestedBlocks();
+    mixer.setFilter (0.5, 2);
+    engine.decks[0]->play (1000.0, 0.7f);
+    engine.device.renderBlocks (seconds (0.3));
+    engine.decks[0]->eject();
+    engine.device.renderBlocks (seconds (8.0));
+    result.restedAtEnd = engine.virtualIO->getRestedBlocks();
+
+    engine.device.setCaptureSink (nullptr);
+    return result;
+}
+} // namespace
+
+// With nothing playing and nothing audible the engine skips its blocks whole, and what leaves
+// it is still the full processing's to the bit: idle, a control turned at rest, music, the
+// stages ringing out, music again. While it rests no deck renders and every meter reads nothing.
+TEST (EndToEnd, TheEngineRestsWhileNothingPlaysAndPlaysWhatTheFullProcessingPlaysBitForBit)
+{
+    for (int block : { 512, 256 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (block));
+        const auto resting = idleMusicAtRest (block);
+        RestRun full;
+        {
+            vsp::ScopedFullProcessing noRestPaths;
+            full = idleMusicAtRest (block);
+        }
+
+        const auto settleBlocks = static_cast<std::int64_t> (velqa::VirtualAudioIO::settleSeconds * rate / block);
+        const auto idleBlocks = static_cast<std::int64_t> (1.5 * rate / block);
+        const auto tenthOfASecond = static_cast<std::int64_t> (0.1 * rate / block);
+        EXPECT_GE (resting.restedAtFirst, idleBlocks - settleBlocks - tenthOfASecond) << "rested from about a second on";
+        EXPECT_LE (resting.restedAtFirst, idleBlocks - settleBlocks + 1) << "not before the engine settled";
+        EXPECT_EQ (resting.rendersWhileResting, 0);
+        EXPECT_EQ (resting.loudestMeterWhileResting, 0.0f);
+        EXPECT_GT (resting.restedAfterMusic, resting.restedAtFirst + 4) << "rested again once the music had rung out";
+        EXPECT_GT (resting.restedAtEnd, resting.restedAfterMusic + 4) << "and after the music that followed";
+        EXPECT_EQ (full.restedAtEnd, 0);
+        EXPECT_GT (full.rendersWhileResting, 0);
+
+        float loudest = 0.0f;
+        for (float v : resting.run->played[0])
+            loudest = std::max (loudest, std::abs (v));
+        EXPECT_GT (loudest, 0.1f) << "the music reached the master";
+        for (std::size_t c = 0; c < resting.run->played.size(); ++c)
+            EXPECT_EQ (firstDifference (resting.run->played[c], full.run->played[c]), -1) << "card output " << c;
+    }
+}
+
+namespace
+{
+/** The loudest sample the device played since the last reset. */
+struct LoudestOutput : SilentAudioIODevice::CaptureSink
+{
+    void captureOutputs (const float* const* channels, int numChannels, int numSamples) override
+    {
+        float p = loudest.load (std::memory_order_relaxed);
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                p = std::max (p, std::abs (channels[c][i]));
+        loudest.store (p, std::memory_order_relaxed);
+    }
+
+    std::atomic<float> loudest { 0.0f };
+};
+
+/** The times the process's thread of that name went to sleep so far; -1 without one. */
+long sleepsOfThread (const juce::String& name)
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+                if (line.startsWith ("voluntary_ctxt_switches:"))
+                    return static_cast<long> (line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue());
+    return -1;
+}
+
+bool waitUntil (const std::function<bool()>& condition, double seconds)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
+} // namespace
+
+// On its own paced thread the Silent device sleeps while the engine rests: it wakes a few times
+// for every 50 ms instead of once a block, its blocks still keep to the time, and a deck started
+// at rest is heard.
+TEST (EndToEnd, TheSilentDeviceSleepsWhileTheEngineRestsAndWakesForADeck)
+{
+    Engine engine (deviceBlock, SilentAudioIODevice::Mode::paced);
+    LoudestOutput output;
+    engine.device.setCaptureSink (&output);
+
+    ASSERT_TRUE (waitUntil ([&] { return engine.virtualIO->getRestedBlocks() > 0; }, 20.0)) << "the engine came to rest";
+    const long sleepsBefore = sleepsOfThread ("Silent Device");
+    const auto blocksBefore = engine.device.getBlocksRendered();
+    const auto from = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep (1000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - from) / 1000.0;
+    const long sleeps = sleepsOfThread ("Silent Device") - sleepsBefore;
+    const auto blocks = engine.device.getBlocksRendered() - blocksBefore;
+
+    ASSERT_GE (sleepsBefore, 0);
+    const double blocksPerSecond = rate / deviceBlock;
+    // Asleep once for each batch of four blocks (the thread's own start and stop aside).
+    EXPECT_LT (sleeps / seconds, blocksPerSecond / 2.0) << sleeps << " sleeps in " << seconds << " s";
+    EXPECT_GT (static_cast<double> (blocks), (seconds - 0.1) * blocksPerSecond) << "the blocks kept to the time";
+    EXPECT_LT (output.loudest.load(), 1.0e-20f) << "silence, the stages' anti-denormal floor at most";
+
+    engine.decks[0]->play (440.0, 0.5f);
+    EXPECT_TRUE (waitUntil ([&] { return output.loudest.load() > 0.1f; }, 20.0)) << "deck A played";
+    engine.device.setCaptureSink (nullptr);
 }
