@@ -61,6 +61,21 @@ void CollectionListener::portsChanged()
         musicRows->removeListener (this);
 
     collection = opened;
+    musicRows = nullptr;
+
+    // A large collection's tracks are read away from the window first: the work on them follows
+    // once they can be taken without holding the input.
+    if (collection != nullptr && collection->startLoadingMusicRows ([alive = std::weak_ptr<bool> (alive), this, opened] {
+            if (! alive.expired() && collection == opened && musicRows == nullptr)
+                followMusicRows();
+        }))
+        return;
+
+    followMusicRows();
+}
+
+void CollectionListener::followMusicRows()
+{
     musicRows = collection != nullptr ? collection->getMusicRows() : core::Ref<stuff::NodeRows>();
 
     if (musicRows == nullptr)

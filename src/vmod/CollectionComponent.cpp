@@ -543,8 +543,20 @@ void CollectionComponent::portsChanged()
 
             if (currentCollection != nullptr)
             {
-                connect (*currentCollection);
-                currentCollection->addListener (this);
+                // A large collection's tracks are read away from the window first: its lists
+                // follow once they can be taken without holding the input.
+                const auto opened = currentCollection;
+                juce::Component::SafePointer<CollectionComponent> self (this);
+                const auto connectOpened = [self, opened]
+                {
+                    if (self != nullptr && self->currentCollection == opened)
+                    {
+                        self->connect (*opened);
+                        opened->addListener (self.getComponent());
+                    }
+                };
+                if (! currentCollection->startLoadingMusicRows (connectOpened))
+                    connectOpened();
             }
         }
     }

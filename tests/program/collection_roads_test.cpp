@@ -1494,11 +1494,7 @@ TEST_F (CollectionRoads, DISABLED_TwoThousandFilesImportedLeaveTheWindowAnswerin
 // A hundred thousand tracks: the collection's list is filled at the start, from the moment the
 // window shows, and again after another list, while the window answers an X event (a hovering
 // drag) all the while.
-// Off in the suite until the message thread no longer blocks during this job (the collection's
-// tracks are still read from the file on the message thread when the window first asks for
-// them, so it fails by the fault it measures): run with --gtest_also_run_disabled_tests to
-// measure it.
-TEST_F (CollectionRoads, DISABLED_AHundredThousandRowsShownLeaveTheWindowAnswering)
+TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
 {
     constexpr int tracks = 100000;
     const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
