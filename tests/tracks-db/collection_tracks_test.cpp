@@ -441,7 +441,9 @@ TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
         const auto later = add ("Delta", "/m/delta.mp3");
         ASSERT_NE (later, nullptr);
         EXPECT_GT (later->getId().getValue(), id.getValue());
-        music->removeAndTell ({ core::Ref<stuff::Row> (later.get()) });
+        music->beginRemove();
+        EXPECT_TRUE (music->removeRow ({ core::Ref<stuff::Row> (later.get()), {} }));
+        music->endRemove();
         music->finishUpdates();
     }
 
