@@ -65,8 +65,9 @@ void CollectionListener::portsChanged()
 
     // A large collection's tracks are read away from the window first: the work on them follows
     // once they can be taken without holding the input.
-    if (collection != nullptr && collection->startLoadingMusicRows ([alive = std::weak_ptr<bool> (alive), this, opened] {
-            if (! alive.expired() && collection == opened && musicRows == nullptr)
+    // Not held by the call: the collection's own rows keep it until the read is over.
+    if (collection != nullptr && collection->startLoadingMusicRows ([alive = std::weak_ptr<bool> (alive), this, opened = opened.get()] {
+            if (! alive.expired() && collection.get() == opened && musicRows == nullptr)
                 followMusicRows();
         }))
         return;

@@ -545,14 +545,15 @@ void CollectionComponent::portsChanged()
             {
                 // A large collection's tracks are read away from the window first: its lists
                 // follow once they can be taken without holding the input.
-                const auto opened = currentCollection;
+                // Not held by the call: the collection's own rows keep it until the read is over.
+                const auto* opened = currentCollection.get();
                 juce::Component::SafePointer<CollectionComponent> self (this);
                 const auto connectOpened = [self, opened]
                 {
-                    if (self != nullptr && self->currentCollection == opened)
+                    if (self != nullptr && self->currentCollection.get() == opened)
                     {
-                        self->connect (*opened);
-                        opened->addListener (self.getComponent());
+                        self->connect (*self->currentCollection);
+                        self->currentCollection->addListener (self.getComponent());
                     }
                 };
                 if (! currentCollection->startLoadingMusicRows (connectOpened))
