@@ -1456,10 +1456,7 @@ TEST_F (CollectionRoads, ASmartListOfAThousandRulesShownTheFirstTimeLeavesTheWin
 
 // Two thousand files dropped on the collection, as Import Directory hands them over: the files
 // are read and added while the window answers an X event (a hovering drag) all the while.
-// Off in the suite until the message thread no longer blocks during this job (the window still
-// stops answering for up to seconds on a loaded machine, so it fails there by the fault it
-// measures): run with --gtest_also_run_disabled_tests to measure it.
-TEST_F (CollectionRoads, DISABLED_TwoThousandFilesImportedLeaveTheWindowAnswering)
+TEST_F (CollectionRoads, TwoThousandFilesImportedLeaveTheWindowAnswering)
 {
     const auto folder = home.getChildFile ("thousands");
     ASSERT_TRUE (folder.createDirectory());
