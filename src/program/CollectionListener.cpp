@@ -61,6 +61,22 @@ void CollectionListener::portsChanged()
         musicRows->removeListener (this);
 
     collection = opened;
+    musicRows = nullptr;
+
+    // A large collection's tracks are read away from the window first: the work on them follows
+    // once they can be taken without holding the input.
+    // Not held by the call: the collection's own rows keep it until the read is over.
+    if (collection != nullptr && collection->startLoadingMusicRows ([alive = std::weak_ptr<bool> (alive), this, opened = opened.get()] {
+            if (! alive.expired() && collection.get() == opened && musicRows == nullptr)
+                followMusicRows();
+        }))
+        return;
+
+    followMusicRows();
+}
+
+void CollectionListener::followMusicRows()
+{
     musicRows = collection != nullptr ? collection->getMusicRows() : core::Ref<stuff::NodeRows>();
 
     if (musicRows == nullptr)

@@ -9,6 +9,8 @@
 #include "stuff/Uri.h"
 #include "tracks-db/Collection.h"
 
+#include <memory>
+
 namespace brelvox
 {
 
@@ -77,6 +79,10 @@ private:
     CollectionPort collectionPort;
     core::Ref<tracks_db::Collection> collection;
     core::Ref<stuff::NodeRows> musicRows;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);   // for calls posted to this listener
+
+    /** Follows the collection's Music rows (made now if they are not) and the work on them. */
+    void followMusicRows();
 
     JUCE_DECLARE_NON_COPYABLE (CollectionListener)
 };

@@ -1,6 +1,7 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/missing/MissingTrackSteps.h"
 
+#include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/OptimizationProgressWindow.h"
@@ -163,6 +164,14 @@ core::Ref<stuff::NodeRows> Collection::getLoadedMusicRows() const
     const auto root = getRootNode();
     const auto music = root != nullptr ? root->getChild ("Music") : core::Ref<stuff::Node>();
     return music != nullptr ? music->getMadeRows() : core::Ref<stuff::NodeRows>();
+}
+
+bool Collection::startLoadingMusicRows (std::function<void()> whenRead) const
+{
+    const auto root = getRootNode();
+    const auto music = root != nullptr ? root->getChild ("Music") : core::Ref<stuff::Node>();
+    auto* node = dynamic_cast<MusicNode*> (music.get());
+    return node != nullptr && node->startLoadingRows (std::move (whenRead));
 }
 
 core::Ref<stuff::NodeRows> Collection::getAlbumsRows() const

@@ -16,6 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,10 @@ public:
     /** The Music rows if they were read already, else null: reading every track of a large
         collection only to learn that none has a change waiting would take seconds. */
     core::Ref<stuff::NodeRows> getLoadedMusicRows() const;
+    /** Starts reading the Music rows away from the message thread, for their first use to take;
+        whenRead is called on the message thread once they can be taken without a wait. False
+        (and nothing called) when they are made already or cannot be. */
+    bool startLoadingMusicRows (std::function<void()> whenRead) const;
     core::Ref<stuff::NodeRows> getAlbumsRows() const;
     core::Ref<stuff::Node> getPrepareNode() const;
     core::Ref<stuff::NodeRows> getAutoPlayRows() const;

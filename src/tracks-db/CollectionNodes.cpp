@@ -95,13 +95,43 @@ void CollectionNode::populate()
 
 //==============================================================================
 MusicNode::MusicNode (stuff::Repository* repository, CollectionDatabase& database)
-    : tracks::DefaultTracksNode (repository, "Music", lube::Id (2), [&database] (stuff::Node& node) -> stuff::NodeRows* {
-          auto* tracks = new CollectionTracks (&node);
-          tracks->bind (database.getTracksTable());
+    : tracks::DefaultTracksNode (repository, "Music", lube::Id (2), [this] (stuff::Node& node) -> stuff::NodeRows* {
+          // Rows being read are taken once read (handed over unreferenced, as new ones are);
+          // otherwise they are read now.
+          auto* tracks = loading != nullptr ? loading.get() : new CollectionTracks (&node);
+          if (loading != nullptr)
+          {
+              tracks->addReference();
+              loading = nullptr;
+              tracks->dropReference();
+          }
+          tracks->bind (this->database.getTracksTable());
           return tracks;
-      })
+      }),
+      database (database)
 {
     setCanHaveChildren (true);
+}
+
+MusicNode::~MusicNode() = default;
+
+bool MusicNode::startLoadingRows (std::function<void()> whenRead)
+{
+    if (getMadeRows() != nullptr)
+        return false;
+    if (loading != nullptr)
+    {
+        waiting->push_back (std::move (whenRead));
+        return true;
+    }
+    waiting = std::make_shared<std::vector<std::function<void()>>>();
+    waiting->push_back (std::move (whenRead));
+    loading = new CollectionTracks (this);
+    loading->startLoading (database.getTracksTable(), [called = waiting] {
+        for (const auto& call : std::exchange (*called, {}))
+            call();
+    });
+    return true;
 }
 
 bool MusicNode::appendToPath (stuff::Path& path) const

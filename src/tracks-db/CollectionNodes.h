@@ -5,6 +5,10 @@
 #include "stuff/Node.h"
 #include "tracks-db/Albums.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace tracks_db
 {
 
@@ -53,6 +57,7 @@ class MusicNode : public tracks::DefaultTracksNode
 {
 public:
     MusicNode (stuff::Repository* repository, CollectionDatabase& database);
+    ~MusicNode() override;
 
     juce::String getDisplayName() const override { return juce::translate ("Tracks"); }
     int getKindCode() const override { return 512; }
@@ -61,8 +66,19 @@ public:
     /** The Music rows, made and loaded on the first call. */
     CollectionTracks* getCollectionTracks();
 
+    /** Reads the Music rows on a thread of their own (started by the first call), so that their
+        first use takes them without reading the file; whenRead is called on the message thread
+        once they can be taken. False (and nothing called) when the rows are made already. */
+    bool startLoadingRows (std::function<void()> whenRead);
+
 protected:
     void populate() override;
+
+private:
+    CollectionDatabase& database;
+    core::Ref<CollectionTracks> loading;   // being read, until getRows takes it
+    // Called once the rows being read can be taken.
+    std::shared_ptr<std::vector<std::function<void()>>> waiting;
 };
 
 /** A view of the Music node's rows narrowed, by its selection address, to the rows whose

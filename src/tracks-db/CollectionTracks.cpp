@@ -10,6 +10,7 @@
 #include "lube/types/StringTypes.h"
 #include "lube/types/TimeTypes.h"
 #include "settings/SettingsManager.h"
+#include "sqlite_wrapper/ColumnType.h"
 #include "sqlite_wrapper/Database.h"
 #include "sqlite_wrapper/Statement.h"
 #include "stuff/FilteredRows.h"
@@ -319,6 +320,10 @@ CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), 
 
 CollectionTracks::~CollectionTracks()
 {
+    alive->store (false);
+    stopLoading.store (true);
+    if (loader.joinable())
+        loader.join();
     updateThread.flush();
     // A track can outlive this set (a queued update holds it): its video observer leaves this
     // set's listeners and the waiting table now, while the set is whole.
@@ -368,13 +373,67 @@ void CollectionTracks::fillColumns (lube::Columns& columns)
         column->setFlag (true);
 }
 
+void CollectionTracks::startLoading (TracksTable& musicTable, std::function<void()> whenRead)
+{
+    jassert (table == nullptr && ! loader.joinable());
+    loading.store (true);
+    loader = std::thread ([this, &musicTable, whenRead = std::move (whenRead), alive = alive]
+    {
+        readTracks (musicTable);
+        loading.store (false);
+        if (whenRead != nullptr)
+            juce::MessageManager::callAsync ([whenRead, alive] {
+                if (alive->load())
+                    whenRead();
+            });
+    });
+}
+
+void CollectionTracks::readTracks (TracksTable& musicTable)
+{
+    // A statement of its own: the table's select may be used by the message thread meanwhile.
+    sqlite_wrapper::Statement select (musicTable.getDatabase(), "SELECT * FROM " + sqlite_wrapper::quoteIdentifier (musicTable.getName()));
+    if (! musicTable.getDatabase().prepare (select) || ! select.step())
+    {
+        readFailed = true;
+        return;
+    }
+
+    while (select.hasRow() && ! stopLoading.load())
+    {
+        core::Ref<CollectionTrack> track (new CollectionTrack (*this, true));
+        TracksRecord record (*track, &musicTable);
+        record.setId (select.getInt());
+        record.read (select);
+        select.step();
+        read.push_back (track);
+    }
+}
+
 void CollectionTracks::bind (TracksTable& musicTable)
 {
     jassert (table == nullptr);
     const Suspension suspension (*this);
+
+    const bool started = loader.joinable();
+    if (started)
+        loader.join();
+
     table = &musicTable;
     updateThread.setTable (table);
     updateThread.startThread (juce::Thread::Priority::background);
+
+    if (started && ! readFailed)
+    {
+        for (auto& track : read)
+        {
+            highestId = std::max (highestId, (juce::int64) track->getId().getValue());
+            addTrack (track);
+        }
+        read.clear();
+        read.shrink_to_fit();
+        return;
+    }
 
     if (! table->select ({}))
         return;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sqlite_wrapper
@@ -142,8 +143,16 @@ public:
     /** Stops the update thread after writing what it still holds. */
     ~CollectionTracks() override;
 
-    /** Loads every track of the table and starts the update thread. Called once. */
+    /** Loads every track of the table and starts the update thread. Called once. What a
+        startLoading before it read is taken (once that read is over) instead of reading again. */
     void bind (TracksTable& musicTable);
+    /** Starts reading every track of the table on a thread of its own, for a bind to the same
+        table to take: a large collection is read without holding the message thread. The
+        function, when given, is called on the message thread once the read is over (not when
+        the set went first). Called at most once, before bind. */
+    void startLoading (TracksTable& musicTable, std::function<void()> whenRead = {});
+    /** True while a read started by startLoading goes on. */
+    bool isLoading() const noexcept { return loading.load(); }
     bool isBound() const noexcept { return table != nullptr; }
     TracksTable* getTable() const noexcept { return table; }
 
@@ -250,6 +259,16 @@ private:
     Bracket held;
     BurstEnd burstEnd { *this };
     juce::int64 highestId = 0;     // the highest id a track of this set was ever given
+
+    // The read started by startLoading: the loader thread alone touches read and readFailed
+    // until it is joined.
+    std::thread loader;
+    std::atomic<bool> loading { false }, stopLoading { false };
+    std::vector<core::Ref<CollectionTrack>> read;
+    bool readFailed = false;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    /** Reads the table's tracks into read (the loader thread's work). */
+    void readTracks (TracksTable& musicTable);
     bool idCounterBehind = false;
     juce::File peakFilesDirectory;
     std::mutex layoutLock;

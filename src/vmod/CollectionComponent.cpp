@@ -543,8 +543,21 @@ void CollectionComponent::portsChanged()
 
             if (currentCollection != nullptr)
             {
-                connect (*currentCollection);
-                currentCollection->addListener (this);
+                // A large collection's tracks are read away from the window first: its lists
+                // follow once they can be taken without holding the input.
+                // Not held by the call: the collection's own rows keep it until the read is over.
+                const auto* opened = currentCollection.get();
+                juce::Component::SafePointer<CollectionComponent> self (this);
+                const auto connectOpened = [self, opened]
+                {
+                    if (self != nullptr && self->currentCollection.get() == opened)
+                    {
+                        self->connect (*self->currentCollection);
+                        self->currentCollection->addListener (self.getComponent());
+                    }
+                };
+                if (! currentCollection->startLoadingMusicRows (connectOpened))
+                    connectOpened();
             }
         }
     }

@@ -2,10 +2,10 @@
 """zindo-library's migration killed with SIGKILL at several moments, then run again.
 
 An older collection of tracks with ratings and playlists is merged into a collection that
-already holds tracks of its own. Each migration is killed at a fraction of the time a whole one
-takes: the target then holds what it held (or, killed after the swap, what the migration
-gives; the opening's access time aside), and the migration run again gives what one run gives: every playlist with its entries
-and every rating.
+already holds tracks of its own, or overwrites it (the user's other answer). Each migration is
+killed at a fraction of the time a whole one takes: the target then holds what it held (or,
+killed after the swap, what the migration gives; the opening's access time aside), and the
+migration run again gives what one run gives: every playlist with its entries and every rating.
 
 usage: migration_kill_test.py ZINDO_LIBRARY ZINDO_MAKE_COLLECTION
 """
@@ -32,6 +32,65 @@ def contents(path):
                        "FROM Playlists p ORDER BY p.id").fetchall()
     db.close()
     return tracks, lists
+
+
+def run_answer(tool, older, original, target, answer, env, folder):
+    """Kills the migration with this answer at several moments; what went wrong, or None."""
+    def migrate(path):
+        return subprocess.Popen([tool, "migrate", older, "--collection", path, answer], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    # One whole run: what a migration gives, and how long it takes.
+    reference = os.path.join(folder, "reference.zindodb")
+    shutil.copy(original, reference)
+    started = time.monotonic()
+    process = migrate(reference)
+    _, error = process.communicate()
+    whole = time.monotonic() - started
+    if process.returncode != 0:
+        return "the whole migration failed: " + error
+    expected = contents(reference)
+    os.remove(reference)
+    # Merged, the target's own tracks stay; overwritten, only the older collection's are there.
+    tracks = TRACKS + (len(contents(original)[0]) if answer == "--merge" else 0)
+    if len(expected[0]) != tracks:
+        return "the reference has %d tracks, not %d" % (len(expected[0]), tracks)
+    if len(expected[1]) != PLAYLISTS + 1 or any(entries is None for name, entries in expected[1][1:]):
+        return "the reference has %d lists" % len(expected[1])
+
+    for fraction in (0.1, 0.3, 0.5, 0.7, 0.9):
+        shutil.copy(original, target)
+        before = contents(target)
+        process = migrate(target)
+        time.sleep(whole * fraction)
+        process.send_signal(signal.SIGKILL)
+        process.communicate()
+        if process.returncode == 0:
+            print("%s killed at %.0f%%: the migration had ended" % (answer, fraction * 100))
+            if contents(target) != expected:
+                return "the ended migration differs from the reference"
+        elif contents(target) != before:
+            if contents(target) == expected:
+                print("%s killed at %.0f%%: after the swap" % (answer, fraction * 100))
+            else:
+                return "killed at %.0f%%: the target was changed" % (fraction * 100)
+        else:
+            print("%s killed at %.0f%%: the target is as it was" % (answer, fraction * 100))
+            # Run again: the whole migration, once.
+            process = migrate(target)
+            _, error = process.communicate()
+            if process.returncode != 0:
+                return "the migration after the kill failed: " + error
+            if contents(target) != expected:
+                got = contents(target)
+                return ("after the kill and a second run: %d tracks, %d lists (%d empty); expected %d and %d"
+                        % (len(got[0]), len(got[1]), sum(1 for n, e in got[1] if e is None), len(expected[0]), len(expected[1])))
+        left = [n for n in os.listdir(os.path.dirname(target)) if n != "main.zindodb"]
+        if left and process.returncode == 0:
+            return "left beside the target: %s" % left
+        for name in os.listdir(os.path.dirname(target)):
+            os.remove(os.path.join(os.path.dirname(target), name))
+    return None
 
 
 def main():
@@ -65,64 +124,13 @@ def main():
         original = os.path.join(folder, "original.zindodb")
         subprocess.run([make_collection, original, "50"], check=True, stdout=subprocess.DEVNULL)
 
-        def migrate(target):
-            return subprocess.Popen([tool, "migrate", older, "--collection", target, "--merge"], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-
-        # One whole run: what a migration gives, and how long it takes.
-        reference = os.path.join(folder, "reference.zindodb")
-        shutil.copy(original, reference)
-        started = time.monotonic()
-        process = migrate(reference)
-        _, error = process.communicate()
-        whole = time.monotonic() - started
-        if process.returncode != 0:
-            print("the whole migration failed:", error)
-            return 1
-        expected = contents(reference)
-        if len(expected[1]) != PLAYLISTS + 1 or any(entries is None for name, entries in expected[1][1:]):
-            print("the reference has %d lists" % len(expected[1]))
-            return 1
-
         target = os.path.join(folder, "target", "main.zindodb")
         os.makedirs(os.path.dirname(target))
-        for fraction in (0.1, 0.3, 0.5, 0.7, 0.9):
-            shutil.copy(original, target)
-            before = contents(target)
-            process = migrate(target)
-            time.sleep(whole * fraction)
-            process.send_signal(signal.SIGKILL)
-            process.communicate()
-            if process.returncode == 0:
-                print("killed at %.0f%%: the migration had ended" % (fraction * 100))
-                if contents(target) != expected:
-                    print("the ended migration differs from the reference")
-                    return 1
-            elif contents(target) != before:
-                if contents(target) == expected:
-                    print("killed at %.0f%%: after the swap" % (fraction * 100))
-                else:
-                    print("killed at %.0f%%: the target was changed" % (fraction * 100))
-                    return 1
-            else:
-                print("killed at %.0f%%: the target is as it was" % (fraction * 100))
-                # Run again: the whole migration, once.
-                process = migrate(target)
-                _, error = process.communicate()
-                if process.returncode != 0:
-                    print("the migration after the kill failed:", error)
-                    return 1
-                if contents(target) != expected:
-                    got = contents(target)
-                    print("after the kill and a second run: %d tracks, %d lists (%d empty); expected %d and %d"
-                          % (len(got[0]), len(got[1]), sum(1 for n, e in got[1] if e is None), len(expected[0]), len(expected[1])))
-                    return 1
-            left = [n for n in os.listdir(os.path.dirname(target)) if n != "main.zindodb"]
-            if left and process.returncode == 0:
-                print("left beside the target:", left)
+        for answer in ("--merge", "--overwrite"):
+            failed = run_answer(tool, older, original, target, answer, env, folder)
+            if failed:
+                print(answer + ":", failed)
                 return 1
-            for name in os.listdir(os.path.dirname(target)):
-                os.remove(os.path.join(os.path.dirname(target), name))
 
     print("migration kill: ok")
     return 0

@@ -911,8 +911,8 @@ protected:
         return capture (name, 3);
     }
 
-    /** The answer times of hovering drags at the point, one after the other, until done says
-        so or the time runs out; printed (count, longest, p95) under the job's name before any
+    /** The answer times of hovering drags at the point, one after the other (at least one),
+        until done says so or the time runs out; printed (count, longest, p95) under the job's name before any
         check. Unanswered ones (none within 5 s) are counted apart. */
     struct Answers
     {
@@ -926,14 +926,15 @@ protected:
         std::vector<double> answers;
         Answers result;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u;
-        while (juce::Time::getMillisecondCounter() < end && ! done())
+        // At least one answer, even when the job was over by the first look.
+        do
         {
             const auto took = hover.answerTime (probe.x, probe.y, std::chrono::seconds (5));
             if (took < 0.0)
                 ++result.unanswered;
             else
                 answers.push_back (took);
-        }
+        } while (juce::Time::getMillisecondCounter() < end && ! done());
         std::sort (answers.begin(), answers.end());
         result.count = (int) answers.size();
         result.longest = answers.empty() ? -1.0 : answers.back();
@@ -1455,10 +1456,7 @@ TEST_F (CollectionRoads, ASmartListOfAThousandRulesShownTheFirstTimeLeavesTheWin
 
 // Two thousand files dropped on the collection, as Import Directory hands them over: the files
 // are read and added while the window answers an X event (a hovering drag) all the while.
-// Off in the suite until the message thread no longer blocks during this job (the window still
-// stops answering for up to seconds on a loaded machine, so it fails there by the fault it
-// measures): run with --gtest_also_run_disabled_tests to measure it.
-TEST_F (CollectionRoads, DISABLED_TwoThousandFilesImportedLeaveTheWindowAnswering)
+TEST_F (CollectionRoads, TwoThousandFilesImportedLeaveTheWindowAnswering)
 {
     const auto folder = home.getChildFile ("thousands");
     ASSERT_TRUE (folder.createDirectory());
@@ -1490,12 +1488,10 @@ TEST_F (CollectionRoads, DISABLED_TwoThousandFilesImportedLeaveTheWindowAnswerin
     EXPECT_LT (answers.longest, 500.0);
 }
 
-// A hundred thousand tracks shown again after another list: the collection's list is filled
-// while the window answers an X event (a hovering drag) all the while.
-// Off in the suite until the message thread no longer blocks during this job (the window still
-// stops answering for up to seconds on a loaded machine, so it fails there by the fault it
-// measures): run with --gtest_also_run_disabled_tests to measure it.
-TEST_F (CollectionRoads, DISABLED_AHundredThousandRowsShownLeaveTheWindowAnswering)
+// A hundred thousand tracks: the collection's list is filled at the start, from the moment the
+// window shows, and again after another list, while the window answers an X event (a hovering
+// drag) all the while.
+TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
 {
     constexpr int tracks = 100000;
     const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
@@ -1503,9 +1499,24 @@ TEST_F (CollectionRoads, DISABLED_AHundredThousandRowsShownLeaveTheWindowAnsweri
     toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), std::to_string (tracks) });
     ASSERT_TRUE (collectionFile.existsAsFile());
 
-    ASSERT_NO_FATAL_FAILURE (startProgram());
-    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == tracks && dump().treeItems.count ("History") > 0; }, 180))
-        << "the list holds " << dump().rowCount << " rows";
+    // From the moment the window shows (the layout of its places may come later): a point inside it.
+    startServer();
+    ASSERT_TRUE (program.start ({ ZINDO_EXECUTABLE }, programEnvironment(), home.getChildFile ("run.out")));
+    const juce::String title ("^Zindo [0-9]");
+    ASSERT_TRUE (waitFor ([&] { return ! windowPlace (title).isEmpty(); }, 60)) << home.getChildFile ("run.out").loadFileAsString();
+    const auto shown = [&] { return dump().rowCount == tracks; };
+    {
+        zindo::test::XdndSource hover;
+        ASSERT_TRUE (hover.isOpen());
+        const auto answers = measureAnswers ("the start", hover, windowPlace (title).getCentre(), shown, 180);
+        ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
+        EXPECT_GT (answers.count, 0);
+        EXPECT_EQ (answers.unanswered, 0);
+        // Generous for a busy machine.
+        EXPECT_LT (answers.longest, 500.0);
+    }
+
+    ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("History") > 0; }, 60));
     ASSERT_TRUE (clickTreeItem ("History"));
     ASSERT_TRUE (waitFor ([this] { return dump().rowCount != tracks; }, 60)) << "the History list is not shown";
 
@@ -1515,12 +1526,10 @@ TEST_F (CollectionRoads, DISABLED_AHundredThousandRowsShownLeaveTheWindowAnsweri
     ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
 
     ASSERT_TRUE (clickTreeItem ("Music"));
-    const auto shown = [&] { return dump().rowCount == tracks; };
     const auto answers = measureAnswers ("the list's display", hover, probe, shown, 120);
 
     ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
     EXPECT_EQ (answers.unanswered, 0);
-    // Generous for a busy machine.
     EXPECT_LT (answers.longest, 500.0);
 }
 

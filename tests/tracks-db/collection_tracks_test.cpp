@@ -136,10 +136,18 @@ protected:
         database.close();
     }
 
-    void open()
+    /** The set loaded from the file; read first on its own thread when asked (as the program
+        does for the collection it opens), bound once that read is over. */
+    void open (bool readAway = false)
     {
         music = new tracks_db::CollectionTracks();
         music->setPeakFilesDirectory (folder.file ("Analyses"));
+        if (readAway)
+        {
+            music->startLoading (database.getTracksTable());
+            while (music->isLoading())
+                juce::Thread::sleep (1);
+        }
         music->bind (database.getTracksTable());
     }
 
@@ -457,22 +465,45 @@ TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
     // A key written in another notation (by an older program, say) loads in the table's.
     ASSERT_EQ (answer ("UPDATE Music SET key = 'G#m'"), "");
 
+    for (const bool readAway : { false, true })
+    {
+        SCOPED_TRACE (readAway ? "read on its own thread first" : "read by the bind");
+        music = nullptr;
+        open (readAway);
+        ASSERT_EQ (music->getSize(), 1);
+        auto* loaded = dynamic_cast<CollectionTrack*> (music->findRow (id));
+        ASSERT_NE (loaded, nullptr);
+        EXPECT_EQ (loaded->getValue (ids::name).toString(), "Gamma");
+        EXPECT_DOUBLE_EQ (loaded->getValue (ids::bpm).toDouble(), 126.0);
+        EXPECT_EQ (loaded->getValue (ids::key).toString(), "Abm");
+        tracks::CueLoops::Entry cue;
+        ASSERT_NE (loaded->getCueLoops(), nullptr);
+        ASSERT_TRUE (loaded->getCueLoops()->get (8, cue));
+        EXPECT_DOUBLE_EQ (cue.inMs, 1500.0);
+        EXPECT_DOUBLE_EQ (music->getTotalDuration().inSeconds(), 200.0);
+        EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "loading queues nothing";
+        EXPECT_TRUE (music->containsLocation ("/m/gamma.mp3"));
+        EXPECT_FALSE (music->containsLocation ("/m/GAMMA.mp3"));
+
+        // A new track after the load takes an id no loaded one has.
+        const auto later = add ("Delta", "/m/delta.mp3");
+        ASSERT_NE (later, nullptr);
+        EXPECT_GT (later->getId().getValue(), id.getValue());
+        music->beginRemove();
+        EXPECT_TRUE (music->removeRow ({ core::Ref<stuff::Row> (later.get()), {} }));
+        music->endRemove();
+        music->finishUpdates();
+    }
+
+    // A set that goes while its read goes on stops the read first.
+    ASSERT_EQ (answer ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                       "INSERT INTO Music (fullpath) SELECT '/m/many' || i || '.mp3' FROM n"), "");
     music = nullptr;
-    open();
-    ASSERT_EQ (music->getSize(), 1);
-    auto* loaded = dynamic_cast<CollectionTrack*> (music->findRow (id));
-    ASSERT_NE (loaded, nullptr);
-    EXPECT_EQ (loaded->getValue (ids::name).toString(), "Gamma");
-    EXPECT_DOUBLE_EQ (loaded->getValue (ids::bpm).toDouble(), 126.0);
-    EXPECT_EQ (loaded->getValue (ids::key).toString(), "Abm");
-    tracks::CueLoops::Entry cue;
-    ASSERT_NE (loaded->getCueLoops(), nullptr);
-    ASSERT_TRUE (loaded->getCueLoops()->get (8, cue));
-    EXPECT_DOUBLE_EQ (cue.inMs, 1500.0);
-    EXPECT_DOUBLE_EQ (music->getTotalDuration().inSeconds(), 200.0);
-    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "loading queues nothing";
-    EXPECT_TRUE (music->containsLocation ("/m/gamma.mp3"));
-    EXPECT_FALSE (music->containsLocation ("/m/GAMMA.mp3"));
+    music = new tracks_db::CollectionTracks();
+    music->startLoading (database.getTracksTable());
+    music = nullptr;
+    open (true);
+    EXPECT_EQ (music->getSize(), 5001);
 }
 
 TEST_F (CollectionTracks, LoadedValuesStayWhereTheyWereHandedOutAndOneTracksChangeLeavesTheOthersAlone)
