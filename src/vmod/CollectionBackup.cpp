@@ -183,6 +183,11 @@ bool copyDatabaseFile (const juce::File& source, const juce::File& target)
     if (sqlite3_open_v2 (source.getFullPathName().toRawUTF8(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
         && sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
     {
+        // A collection just let go may still be finishing a write on a thread of its own (or the
+        // program writing to it): the copy waits for its lock rather than fail at once.
+        sqlite3_busy_timeout (from, copyLockWaitMs);
+        sqlite3_busy_timeout (to, copyLockWaitMs);
+
         if (auto* backup = sqlite3_backup_init (to, "main", from, "main"))
         {
             const int result = sqlite3_backup_step (backup, -1);

@@ -149,8 +149,12 @@ private:
     int pathsChanged = 0;
 };
 
+/** How long copyDatabaseFile waits for a lock another connection holds on either file. */
+constexpr int copyLockWaitMs = 10000;
+
 /** SQLite's online backup of a database file that is not open here, read in one transaction
-    from a read-only connection (what its log holds included) into target. */
+    from a read-only connection (what its log holds included) into target; a lock held on
+    either file by another connection is waited for (copyLockWaitMs at most). */
 bool copyDatabaseFile (const juce::File& source, const juce::File& target);
 
 /** What a restore killed part-way left beside the analysis folder, made whole: the user's

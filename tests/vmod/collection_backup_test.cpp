@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 namespace
@@ -42,6 +44,40 @@ struct GroupCase
     std::vector<std::pair<juce::String, juce::String>> groups; // archive folder, common folder
     std::vector<juce::String> places;                          // of the files, in group order
 };
+
+// A database another connection is still writing (a collection just let go finishing its last
+// write, the program beside the tool) is copied once that write ends, not refused at once: the
+// migration that copies its target took a busy file for no collection at all.
+TEST (DatabaseCopy, AWriteInProgressOnTheSourceIsWaitedForAndItsResultCopied)
+{
+    const auto folder = juce::File::createTempFile ("database-copy");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto source = folder.getChildFile ("source.db"), target = folder.getChildFile ("target.db");
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ (sqlite3_open (source.getFullPathName().toRawUTF8(), &writer), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (writer, "CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (writer, "BEGIN EXCLUSIVE; INSERT INTO t VALUES (2);", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    std::thread ending ([writer] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        sqlite3_exec (writer, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    const bool copied = vmod::copyDatabaseFile (source, target);
+    ending.join();
+    sqlite3_close (writer);
+
+    EXPECT_TRUE (copied);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ (sqlite3_open_v2 (target.getFullPathName().toRawUTF8(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ (sqlite3_prepare_v2 (reader, "SELECT COUNT(*) FROM t", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ (sqlite3_step (count), SQLITE_ROW);
+    EXPECT_EQ (sqlite3_column_int (count, 0), 2) << "the copy holds the ended write";
+    sqlite3_finalize (count);
+    sqlite3_close (reader);
+    folder.deleteRecursively();
+}
 
 TEST (MediaGroups, FilesAreGroupedByDriveOrRootUnderTheirLongestCommonFolder)
 {
