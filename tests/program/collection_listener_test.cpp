@@ -144,6 +144,16 @@ protected:
     {
         editorPort->setValue (collection);
         runMessageLoopUntil ([&] { return listener->getCollection() == collection; });
+
+        // The listener binds a collection once its tracks are read, on a thread of their own: a
+        // slow machine (or a sanitizer's build) takes its time over that. A collection without
+        // Music rows is never bound.
+        if (collection != nullptr)
+            runMessageLoopUntil ([&]
+            {
+                const auto rows = collection->getMusicRows();
+                return rows == nullptr || (rows->hasListener (listener) && analysis().isDatabaseOpen());
+            }, 60000);
     }
 
     /** Starts gated work for the object in the owner, on the thread given, and waits until it
