@@ -170,7 +170,7 @@ void VirtualAudioIO::audioDeviceIOCallbackWithContext (const float* const* input
         return;
     }
 
-    if (mayRest (inputs, numInputs, numSamples))
+    if (mayRest (inputs, numInputs, numOutputs, numSamples))
     {
         // The steady value each output settled on (silence, or the stages' anti-denormal
         // floor), as the full processing would give it; the stages keep their settled state.
@@ -202,9 +202,10 @@ bool VirtualAudioIO::inputsSilent (const float* const* inputs, int numInputs, in
     return true;
 }
 
-bool VirtualAudioIO::mayRest (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME
+bool VirtualAudioIO::mayRest (const float* const* inputs, int numInputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME
 {
-    if (quiet == nullptr || ! vsp::restPathsEnabled())
+    // The steady values held are those of the outputs the full blocks had.
+    if (quiet == nullptr || ! vsp::restPathsEnabled() || numOutputs != steadyOutputCount)
         return false;
     if (settledSamples < static_cast<std::int64_t> (settleSeconds * sampleRate))
         return false;

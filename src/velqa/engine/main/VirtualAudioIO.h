@@ -88,7 +88,7 @@ public:
 private:
     /** Whether this block can be skipped: the engine has settled, its inputs are silence, no
         control changed and its processor is quiet. Audio thread. */
-    bool mayRest (const float* const* inputs, int numInputs, int numSamples) noexcept ZINDO_REALTIME;
+    bool mayRest (const float* const* inputs, int numInputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME;
     /** After a block in full: counts it towards the settling when it took nothing and gave
         the steady output of the block before. */
     void noteFullBlock (bool silentIn, float* const* outputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME;
