@@ -1,5 +1,7 @@
 #include "FrameConverter.h"
 
+#include <cstring>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -58,13 +60,21 @@ bool FrameConverter::convert (const RawFrame& frame)
     if (frame.format == FrameFormat::mjpeg)
         return decodeMjpeg (frame);
 
-    const std::uint8_t* planes[4] = { frame.data, nullptr, nullptr, nullptr };
+    // libswscale's vector code reads whole blocks of pixels, past the end of a row that does not
+    // fill one: past the frame's last byte, which a driver's buffer may end a page exactly
+    // with. It reads from a copy with room after it, never from the driver's buffer itself.
+    if (source.size() < needed + padding)
+        source.assign (needed + padding, 0);
+
+    std::memcpy (source.data(), frame.data, needed);
+
+    const std::uint8_t* planes[4] = { source.data(), nullptr, nullptr, nullptr };
     int strides[4] = { frame.bytesPerLine, 0, 0, 0 };
     int pixelFormat = AV_PIX_FMT_YUYV422;
 
     if (frame.format == FrameFormat::nv12)
     {
-        planes[1] = frame.data + (std::size_t) frame.bytesPerLine * (std::size_t) frame.height;
+        planes[1] = source.data() + (std::size_t) frame.bytesPerLine * (std::size_t) frame.height;
         strides[1] = frame.bytesPerLine;
         pixelFormat = AV_PIX_FMT_NV12;
     }
@@ -153,16 +163,29 @@ bool FrameConverter::scale (const std::uint8_t* const planes[4], const int strid
     const int* coefficients = sws_getCoefficients (SWS_CS_ITU601);
     sws_setColorspaceDetails (scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
 
+    // It writes whole blocks too: each row is given a stride of whole blocks, and the picture
+    // room after its last row; the rows are then closed up to width x 4 bytes.
+    const auto rowBytes = (std::size_t) frameWidth * 4;
+    const auto scaledStride = (rowBytes + padding - 1) / padding * padding;
+
     if (width != frameWidth || height != frameHeight)
     {
         width = frameWidth;
         height = frameHeight;
-        pixels.assign ((std::size_t) width * (std::size_t) height * 4, 0);
+        pixels.assign (scaledStride * (std::size_t) height + padding, 0);
     }
 
     std::uint8_t* destination[4] = { pixels.data(), nullptr, nullptr, nullptr };
-    const int destinationStrides[4] = { width * 4, 0, 0, 0 };
-    return sws_scale (scaler, planes, strides, 0, frameHeight, destination, destinationStrides) == frameHeight;
+    const int destinationStrides[4] = { (int) scaledStride, 0, 0, 0 };
+
+    if (sws_scale (scaler, planes, strides, 0, frameHeight, destination, destinationStrides) != frameHeight)
+        return false;
+
+    if (scaledStride != rowBytes)
+        for (std::size_t row = 1; row < (std::size_t) height; ++row)
+            std::memmove (pixels.data() + row * rowBytes, pixels.data() + row * scaledStride, rowBytes);
+
+    return true;
 }
 
 } // namespace video_capture

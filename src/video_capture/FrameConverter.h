@@ -41,7 +41,11 @@ private:
     bool scale (const std::uint8_t* const planes[4], const int strides[4], int pixelFormat, int frameWidth, int frameHeight);
     bool decodeMjpeg (const RawFrame& frame);
 
-    std::vector<std::uint8_t> pixels;
+    // Room kept after the bytes libswscale is given and asked to fill: it reads and writes in
+    // blocks of up to this many bytes.
+    static constexpr std::size_t padding = 64;
+
+    std::vector<std::uint8_t> source, pixels;
     int width = 0, height = 0;
     SwsContext* scaler = nullptr;
     AVCodecContext* decoder = nullptr;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace zindo::test
 {
 namespace
@@ -122,6 +125,62 @@ TEST_F (FrameConversion, ShortUndecodableOrMisstatedFramesAreDropped)
     // The converter stays usable after what it dropped.
     EXPECT_TRUE (converter.convert (rawOf (mjpeg)));
     EXPECT_TRUE (converter.convert (rawOf (yuyv)));
+}
+
+TEST_F (FrameConversion, SmallFramesEndingAtTheLastByteOfTheirMappingConvertWhole)
+{
+    // A driver's buffer is a mapping of whole pages, and a frame may end on the last byte of
+    // its last page: nothing may be read after it, and every row of a width no vector block
+    // divides comes out whole. Each frame is one grey (Y 180, no colour) that ends right
+    // before a page that cannot be read.
+    const auto page = (std::size_t) sysconf (_SC_PAGESIZE);
+    auto* mapping = (std::uint8_t*) mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE (mapping, MAP_FAILED);
+    ASSERT_EQ (mprotect (mapping + page, page, PROT_NONE), 0);
+
+    FrameConverter converter;
+
+    for (const auto format : { FrameFormat::yuyv, FrameFormat::nv12 })
+    {
+        for (const int w : { 1, 2, 3, 5, 7, 13, 31 })
+        {
+            for (const int h : { 1, 3, 4 })
+            {
+                const int stride = format == FrameFormat::yuyv ? (w + 1) / 2 * 4 + 1 : w + (w & 1);
+                const auto size = FrameConverter::requiredBytes (format, w, h, stride);
+                ASSERT_GT (size, 0u);
+                std::uint8_t* bytes = mapping + page - size;
+
+                if (format == FrameFormat::yuyv)
+                    for (std::size_t i = 0; i < size; ++i)
+                        bytes[i] = i % (std::size_t) stride % 2 == 0 ? 180 : 128;
+                else
+                {
+                    std::memset (bytes, 180, (std::size_t) stride * (std::size_t) h);
+                    std::memset (bytes + (std::size_t) stride * (std::size_t) h, 128, size - (std::size_t) stride * (std::size_t) h);
+                }
+
+                const RawFrame frame { format, w, h, stride, bytes, size };
+                ASSERT_TRUE (converter.convert (frame)) << w << " x " << h;
+                ASSERT_EQ (converter.getStride(), w * 4);
+
+                // The limited range's 180 is 190 in full range; the scaler's dither moves a
+                // channel by one.
+                const auto* pixels = converter.getPixels();
+
+                for (int i = 0; i < w * h; ++i)
+                {
+                    const auto* pixel = pixels + i * 4;
+                    ASSERT_TRUE (std::abs (pixel[0] - 190) <= 2 && std::abs (pixel[1] - 190) <= 2 && std::abs (pixel[2] - 190) <= 2
+                                 && pixel[3] == 255)
+                        << (format == FrameFormat::yuyv ? "YUYV " : "NV12 ") << w << " x " << h << ", pixel " << i << ": "
+                        << (int) pixel[0] << " " << (int) pixel[1] << " " << (int) pixel[2] << " " << (int) pixel[3];
+                }
+            }
+        }
+    }
+
+    munmap (mapping, 2 * page);
 }
 
 } // namespace
