@@ -126,6 +126,11 @@ juce::int64 parseDate (const juce::String& field)
     const int minutes = leadingNumber (upToFirst (fromFirst (time, ':'), ':'));
     const int seconds = leadingNumber (fromLast (time, ':'));
 
+    // A year no calendar date has (milliseconds since 1970 would not hold it) reads as a
+    // missing date, built from zeros.
+    if (year > 9999)
+        return localMilliseconds (0, 1, 0, 0, 0, 0);
+
     // A missing month stays at the first.
     return localMilliseconds (year, juce::jmax (1, month), day, hours, minutes, seconds);
 }

@@ -23,7 +23,7 @@ struct Window
 Window clampWindow (int offset, int limit);
 
 /** "created_at" ("2013/05/07 21:14:03 +0000") as milliseconds since 1970 of that local time;
-    the zone is ignored, a missing field reads as 0. */
+    the zone is ignored, a missing field reads as 0, and a year past 9999 as a missing date. */
 juce::int64 parseDate (const juce::String& text);
 
 /** Milliseconds since 1970 of a local date and time (month 1 to 12; fields out of their range

@@ -501,6 +501,7 @@ TEST (SoundcloudDates, CreatedAtIsReadFieldByFieldAsLocalTime)
     EXPECT_EQ (parseDate ("2020/12/31 00:00:59"), juce::Time (2020, 11, 31, 0, 0, 59, 0, true).toMilliseconds());
     EXPECT_EQ (parseDate ("2013/05x/07y 1a:2b:3c"), juce::Time (2013, 4, 7, 1, 2, 3, 0, true).toMilliseconds());
     EXPECT_EQ (parseDate (""), juce::Time (0, 0, 0, 0, 0, 0, 0, true).toMilliseconds()) << "a missing date is built from zeros";
+    EXPECT_EQ (parseDate ("539147706/05/07 21:14:03 +0000"), parseDate ("")) << "a year no date has reads as a missing date";
 }
 
 // The conversion is made without mktime; in zones with clock changes it still gives mktime's
