@@ -95,7 +95,10 @@ TEST_F (Jog, AWheelStillTurningIsReleasedAtOnceAndStopsFiveTicksAfterResting)
     // The wheel keeps turning at its last speed...
     ASSERT_TRUE (host.waitFor ([&] (auto& m) { return m.size() >= releasedAfter + 5; }));
     ASSERT_TRUE (tablet.sendUdp (restA));
-    ASSERT_TRUE (host.waitFor ([] (auto& m) { return std::count_if (m.begin(), m.end(), [] (auto& x) { return x.bytes[2] == 0x40; }) >= 5; }));
+    ASSERT_TRUE (host.waitFor ([] (auto& m) {
+        const auto released = std::find_if (m.begin(), m.end(), [] (auto& x) { return Bytes (x.bytes.begin(), x.bytes.end()) == releaseA; });
+        return std::count_if (released, m.end(), [] (auto& x) { return Bytes (x.bytes.begin(), x.bytes.end()) == restA; }) >= 5;
+    }));
     std::this_thread::sleep_for (150ms);
 
     const auto bytes = bytesOf (host.received());
@@ -103,7 +106,9 @@ TEST_F (Jog, AWheelStillTurningIsReleasedAtOnceAndStopsFiveTicksAfterResting)
     ASSERT_NE (release, bytes.end());
     EXPECT_EQ (*(release - 1), turning) << "the release follows the next tick's move";
     EXPECT_EQ (countOf (bytes, releaseA), 1u) << "no second release when the timer stops";
-    EXPECT_EQ (countOf (bytes, restA), 5u);
+    // Rests before the turning speed came are the touch starting from rest (a loaded machine
+    // may tick more than once before the speed is read); after the release, five.
+    EXPECT_EQ (std::count (release, bytes.end(), restA), 5);
     EXPECT_EQ (bytes.back(), restA);
     EXPECT_TRUE (std::all_of (release + 1, bytes.end() - 5, [&] (auto& b) { return b == turning; }));
 }
