@@ -114,6 +114,16 @@ protected:
 
     void sendText (std::uint8_t id, const juce::String& text) { vmod_test::sendPanelText (centre, id, text); }
 
+    /** Waits until the panel shows the collection: it takes the collection at once and connects
+        its lists once the collection's tracks are read, on a thread of their own (a loaded
+        machine takes its time over that). */
+    bool waitUntilShown (const core::Ref<tracks_db::Collection>& shown)
+    {
+        return zindo::test::runMessageLoopUntil ([&] {
+            return panel->getCurrentCollection() == shown && panel->getHistoryListener().historyRoot.getValue() == shown->getHistoryNode();
+        }, 30000);
+    }
+
     juce::StringArray taken()
     {
         auto all = log;
@@ -299,7 +309,7 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
         return uris;
     };
 
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    ASSERT_TRUE (waitUntilShown (collection));
     EXPECT_EQ (dockShows(), entriesOf (*collection));
     EXPECT_FALSE (dockShows().isEmpty());
     EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), collection->getHistoryNode());
@@ -345,7 +355,7 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
     ASSERT_NE (other, nullptr);
     panel->getCollectionPort().setValue (other);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    ASSERT_TRUE (waitUntilShown (other));
     EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), other->getHistoryNode()) << "the history follows";
     EXPECT_EQ (dockShows(), entriesOf (*other));
     EXPECT_EQ (dockShows().size(), before) << "the other collection's defaults";
@@ -457,7 +467,7 @@ struct FollowerSpy : pipes::ConnectionPortBaseListener
 TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArrive)
 {
     ASSERT_NE (collection, nullptr);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    ASSERT_TRUE (waitUntilShown (collection));
     const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
     ASSERT_NE (other, nullptr);
 
@@ -493,7 +503,7 @@ TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArr
     EXPECT_EQ (spy.states[0], "XXXXX") << "each follower holds the open collection's list";
 
     panel->getCollectionPort().setValue (other);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    ASSERT_TRUE (waitUntilShown (other));
     spy.portChanged (nullptr);
     EXPECT_EQ (spy.states.strings.getLast(), "YYYYY");
     for (const auto& state : spy.states)
