@@ -202,6 +202,24 @@ double toneLevelDb (const float* samples, int count, double tone)
     return windows == 0 ? -200.0 : zindo::test::gainToDb (std::sqrt (power / windows));
 }
 
+/** The level (dB) of a steady tone where nothing else plays over it: the median of its 100 ms
+    windows. The windows that hold a beat's kick and click read several dB off, by how the beat
+    falls in them, so two stretches of the same mix compare by their other windows. */
+double steadyToneLevelDb (const float* samples, int count, double tone)
+{
+    const auto length = (int) (0.1 * rate);
+    std::vector<double> levels;
+
+    for (int first = 0; first + length <= count; first += length)
+        levels.push_back (zindo::test::gainToDb (zindo::test::goertzelAmplitude (samples + first, length, tone, rate)));
+
+    if (levels.empty())
+        return -200.0;
+
+    std::nth_element (levels.begin(), levels.begin() + (std::ptrdiff_t) (levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
+
 /** The level (dB) of the tone between the beats: over the parts from 150 ms to 450 ms after each
     click of the click frequency, away from the kicks, whose low end reaches the bass tone. */
 double levelBetweenBeatsDb (const float* samples, int count, double tone, double click)
@@ -713,10 +731,12 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     EXPECT_LT (levelBetweenBeatsDb (tail, span, toneA, clickB), bassBefore - 20.0);
 
     // It is what the master output played, limiter and all: B's tone at the level the JACK
-    // capture of the same stretch of the mix holds, and next to no sample at full scale. The two
-    // spans are a few seconds apart, over which the key-locked tone's level wanders by up to
-    // 0.35 dB; the recording taken before the limiter was a whole dB louder.
-    EXPECT_NEAR (toneLevelDb (tail, span, toneB), level (killed, toneB), 0.5);
+    // capture of the same mix holds, and next to no sample at full scale. The two spans are a few
+    // seconds apart, and the beats fall in their windows each their own way: they compare by the
+    // windows without a beat (which agree within 0.1 dB); the recording taken before the limiter
+    // was a whole dB louder.
+    EXPECT_NEAR (steadyToneLevelDb (tail, span, toneB),
+                 steadyToneLevelDb (killed.buffer.getReadPointer (0), killed.buffer.getNumSamples(), toneB), 0.5);
     const auto total = recorded.buffer.getNumSamples();
     const auto atFullScale = std::count_if (recordedLeft, recordedLeft + total, [] (float v) { return std::abs (v) >= 32767.0f / 32768.0f; });
     EXPECT_LE ((double) atFullScale / (double) total, 0.0001) << atFullScale << " of " << total << " samples at full scale";
