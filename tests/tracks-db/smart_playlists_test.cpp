@@ -473,6 +473,11 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
     database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
     root = new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000));
     tree = new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get()));
+    // The program shows a collection's lists once its tracks are read on their own thread; the
+    // list is timed from there, not the read.
+    bool read = false;
+    if (collection->startLoadingMusicRows ([&read] { read = true; }))
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&read] { return read; }, 60000));
 
     std::vector<Rule> rules;
     for (int i = 0; i < 250; ++i)
