@@ -108,7 +108,11 @@ run_target() {
   # may be a test's own X server that ends while a target runs (and Xlib then ends the target):
   # a display that never exists keeps them off every server.
   export DISPLAY=unix:65535
-  local options=(-timeout=5 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$work/")
+  # An input still running after 25 s is taken for a hang: the slowest kept input (a hostile
+  # skin's includes, refused at their size bound) takes about 2 s alone under AddressSanitizer,
+  # and the machine's load stretches that several times while eight targets and a sanitizer
+  # build run beside it.
+  local options=(-timeout=25 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$work/")
   mkdir -p "$work/found"
   # Every kept input once, whatever the budget (-runs=0 stops right after the seed corpus),
   # with the functions it covered listed...

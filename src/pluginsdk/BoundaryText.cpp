@@ -35,7 +35,10 @@ juce::String boundaryText (const char* bytes, std::size_t size)
     std::string repaired;
     repaired.reserve (size + 8);
 
-    for (std::size_t i = 0; i < size;)
+    // A leading byte order mark is no text, as it is not in a valid one.
+    const bool byteOrderMark = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
+
+    for (std::size_t i = byteOrderMark ? 3 : 0; i < size;)
     {
         const auto length = (std::size_t) sequenceLength ((unsigned char) bytes[i]);
 

@@ -186,6 +186,8 @@ TEST (BoundaryText, RepairsEachInvalidByteAndKeepsValidSequences)
         { "\xf0\x9f\x8e\xb5\xff", "\xf0\x9f\x8e\xb5\xef\xbf\xbd" },   // four bytes kept beside a bad one
         { "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd" },       // an overlong slash
         { "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },  // a surrogate
+        { "\xef\xbb\xbf" "a", "a" },                   // a byte order mark is no text...
+        { "\xef\xbb\xbf\xf6" "a", "\xef\xbf\xbd" "a" },     // ...in a text repaired too
         { "", "" },
     };
 
