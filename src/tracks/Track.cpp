@@ -28,6 +28,11 @@ std::uint32_t Track::getRowFlags() const
     return flags;
 }
 
+bool isVideoMedia (const Track& track)
+{
+    return track.getValue (TrackPropertyIds::mediaType).getInt32() == 1;
+}
+
 core::Ref<tracks_db::AnalysisResult> Track::getAnalysisResult (bool)
 {
     return {};

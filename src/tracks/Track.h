@@ -138,4 +138,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Track)
 };
 
+/** Whether the track's media type is video (1). The type's text is its name ("Video"), so the
+    value is read as the number it holds, never through its text. */
+bool isVideoMedia (const Track& track);
+
 } // namespace tracks

@@ -477,6 +477,53 @@ TEST_F (DefaultSkinPatches, TheSplitAndTheExternalMixersCrossfadersStandInThePan
     EXPECT_EQ (state(), "panel");
 }
 
+// The plug-in's attributes on the decks' waveforms are the skin's own drop bindings: the zone of
+// each deck asks the plug-in's script whether it takes a drop (only while video loads on its
+// own) and hands an item's drag key or a dropped file to that deck's video loading.
+TEST_F (DefaultSkinPatches, ADropOnADecksWaveformReachesThatDecksVideoLoadingWhileVideoLoadsOnItsOwn)
+{
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+    auto* scripts = manager->getGuiActionManager();
+    ASSERT_NE (scripts, nullptr);
+    const auto evaluate = [scripts] (const juce::String& code) {
+        juce::String result;
+        scripts->executeSnippet (code, result, 0);
+        return result;
+    };
+    // What the deck's scripts send, noted in place of sending it.
+    evaluate ("var sent = []; dispatchStringControl = function (address, text) { sent.push (address + ' ' + text); };");
+
+    struct Case
+    {
+        const char *zone, *letter;
+    };
+    for (const auto& c : { Case { "waveformZoneA", "A" }, Case { "waveformZoneB", "B" } })
+    {
+        SCOPED_TRACE (c.zone);
+        auto* zone = manager->getComponentById (c.zone);
+        ASSERT_NE (zone, nullptr);
+        const juce::DragAndDropTarget::SourceDetails item (juce::var ("dragKey7"), nullptr, {});
+        const juce::StringArray files { "/videos/it's a clip.mp4" };
+
+        evaluate ("setVideoOnlyLoading('false');");
+        EXPECT_FALSE (zone->isInterestedInDragSource (item));
+        EXPECT_FALSE (zone->isInterestedInFileDrag (files));
+
+        evaluate ("setVideoOnlyLoading('true'); sent = [];");
+        EXPECT_TRUE (zone->isInterestedInDragSource (item));
+        EXPECT_TRUE (zone->isInterestedInFileDrag (files));
+        zone->itemDropped (item);
+        zone->filesDropped (files, 10, 10);
+        const juce::String prefix = juce::String ("fam(Video)[0x1].LoadVideoInPlayer") + c.letter;
+        EXPECT_EQ (evaluate ("sent.join ('|')"),
+                   prefix + "ByDragHash dragKey7|" + prefix + "ByPath /videos/it's a clip.mp4");
+    }
+
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+}
+
 TEST_F (ProgramSkinPatching, PatchesGoInWhenTheWindowShowsOnceOutWhenSwitchedOffAndStayWhileQuitting)
 {
     window->setVisible (false);

@@ -286,7 +286,10 @@ bool Recorder::start (const juce::String& videoFile, const juce::String& audioFi
 
 bool Recorder::shouldCaptureFrame() const
 {
-    return isRecording() && ! stopRequested && now() - lastFrameTime >= frameInterval;
+    // A frame is due once the render thread reaches the next 40 ms slot, counted from the
+    // recording's first frame, not 40 ms after the last frame taken: a render thread 30 ms a
+    // frame would otherwise give every second frame, about 16 a second.
+    return isRecording() && ! stopRequested && (framesOffered == 0 || now() >= nextSlotTime);
 }
 
 bool Recorder::captureFrame (Ogre::Texture& texture)
@@ -321,6 +324,7 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
 
     const auto slots = juce::jmin<std::int64_t> ((time - firstSlotTime) / frameInterval + 1, 1 << 30);
     lastFrameTime = time;
+    nextSlotTime = firstSlotTime + slots * frameInterval;
     void* block = nullptr;
 
     {

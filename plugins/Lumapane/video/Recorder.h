@@ -250,6 +250,8 @@ private:
     /** Frames the render thread offered, and the time of the first: the recording's slots. */
     int framesOffered = 0;
     std::int64_t firstSlotTime = 0;
+    /** Where the slot after the last frame's begins. */
+    std::int64_t nextSlotTime = 0;
     int width = -1, height = -1, frameBytes = -1;
     int missedFrames = 0;
     std::atomic<bool> keepAudio { false };

@@ -228,7 +228,7 @@ namespace
 /** A video row whose video properties were not read yet. */
 bool needsProbing (const Track* track)
 {
-    return track != nullptr && track->getValue (TrackPropertyIds::mediaType).getInt32() == 1
+    return track != nullptr && isVideoMedia (*track)
            && track->getValue (TrackPropertyIds::videoResolution).toString().isEmpty();
 }
 } // namespace

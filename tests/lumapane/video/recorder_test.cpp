@@ -308,6 +308,40 @@ TEST (RecorderFrames, SlotsAre40msApartAndFullPoolsDropAndCountFrames)
     recorder.stop();
 }
 
+// A render thread at least as quick as the slots gives a frame in every slot, whatever its own
+// period: 25 frames in a second and none missed; one slower than the slots gives one frame a
+// slot it reaches, and the rest are told missed.
+TEST (RecorderFrames, EverySlotTheRenderThreadReachesGetsAFrame)
+{
+    struct Case
+    {
+        int renderPeriodMs, accepted, missed;
+    };
+    for (const auto& c : { Case { 10, 25, 0 }, Case { 30, 25, 0 }, Case { 35, 25, 0 }, Case { 40, 25, 0 }, Case { 50, 20, 4 } })
+    {
+        std::int64_t now = 5000;
+        auto encoder = std::make_unique<HeldEncoder>();
+        encoder->release();
+        Recorder recorder (1, std::move (encoder));
+        recorder.setClock ([&now] { return now; });
+        ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+        const auto fill = [] (const Ogre::PixelBox& box)
+        {
+            std::memset (box.data, 0x40, box.getConsecutiveSize());
+            return true;
+        };
+
+        // One second of the recording's slots (5000 to 5999 ms), a frame rendered every period.
+        for (; now < 6000; now += c.renderPeriodMs)
+            if (recorder.shouldCaptureFrame())
+                ASSERT_TRUE (recorder.captureFrameWith (fill)) << c.renderPeriodMs << " ms at " << now;
+
+        EXPECT_EQ (recorder.getFramesAccepted(), c.accepted) << c.renderPeriodMs << " ms";
+        EXPECT_EQ (recorder.getMissedFrames(), c.missed) << c.renderPeriodMs << " ms";
+        recorder.stop();
+    }
+}
+
 TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
 {
     TempFolder folder;

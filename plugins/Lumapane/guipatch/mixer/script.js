@@ -67,6 +67,8 @@ function videoMixerCrossfaders()
 function correctPluginMixerLayout() { videoMixerCrossfaders(); }
 
 function setVideoOnlyLoading(enabled) { videoOnlyLoading = (enabled == 'true'); }
+// The decks' waveforms take drops of video (an item or files) only while video loads on its own.
+function videoWaveformTakesDrops(dragged) { return videoOnlyLoading ? 'true' : 'false'; }
 // The desk fits the bar in (a skin without the function keeps its layout).
 function fitDeskToVideoBar()
 {

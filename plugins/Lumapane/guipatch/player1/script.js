@@ -38,7 +38,9 @@ function videoDropOnPreviewA(dragHash, dragPath, audioToo)
     }
 }
 
-function videoDropOnWaveformA(dragHash, dragPath) { videoDropOnPreviewA(dragHash, dragPath, false); }
+// The deck's waveform: a dragged item's drag key or the first of the files dropped, video only.
+function videoDropOnWaveformA(dragHash) { videoDropOnPreviewA(dragHash, '', false); }
+function videoFilesDropOnWaveformA(paths) { if (paths.length > 0) videoDropOnPreviewA('', paths[0], false); }
 function videoLockTrackA(locked) { dispatchLogicControl('fam(Video)[0x1].LockVideoTrackA', locked); }
 function videoReloadTrackA() { dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackA'); }
 function videoCloneAudioOnlyA() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerA'); }

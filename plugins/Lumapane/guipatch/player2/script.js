@@ -38,7 +38,9 @@ function videoDropOnPreviewB(dragHash, dragPath, audioToo)
     }
 }
 
-function videoDropOnWaveformB(dragHash, dragPath) { videoDropOnPreviewB(dragHash, dragPath, false); }
+// The deck's waveform: a dragged item's drag key or the first of the files dropped, video only.
+function videoDropOnWaveformB(dragHash) { videoDropOnPreviewB(dragHash, '', false); }
+function videoFilesDropOnWaveformB(paths) { if (paths.length > 0) videoDropOnPreviewB('', paths[0], false); }
 function videoLockTrackB(locked) { dispatchLogicControl('fam(Video)[0x1].LockVideoTrackB', locked); }
 function videoReloadTrackB() { dispatchTriggerControl('fam(Video)[0x1].ReloadVideoTrackB'); }
 function videoCloneAudioOnlyB() { dispatchTriggerControl('fam(Video)[0x1].VideoCloneAudioOnlyToPlayerB'); }

@@ -151,7 +151,7 @@ bool AnalysisContext::openTrack (AnalysisTask& owner)
         return false;
 
     const auto& track = *owner.track;
-    const bool isVideo = track.getValue (tracks::TrackPropertyIds::mediaType).toString().getIntValue() == 1;
+    const bool isVideo = tracks::isVideoMedia (track);
     bool opened = false;
 
     if (owner.location.startsWith (remotePrefix))

@@ -81,12 +81,6 @@ double numberOf (const lube::Value& value)
     return value.toString().getDoubleValue();
 }
 
-bool isVideoTrack (const tracks::Track& track)
-{
-    // The media type's text is its name ("Video"), not its number.
-    return track.getValue (Ids::mediaType).getInt32() == 1;
-}
-
 std::uint64_t idOf (const tracks::Track* track)
 {
     return track != nullptr ? track->getId().getValue() : 0;
@@ -359,7 +353,7 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
     int status = 0;
     bool silentOut = false, subsectionOut = false;
     std::int64_t handle = 0;
-    auto* reader = manager->createReaderAsync (location, status, isVideoTrack (*track), silentOut, subsectionOut,
+    auto* reader = manager->createReaderAsync (location, status, tracks::isVideoMedia (*track), silentOut, subsectionOut,
                                                loadRecord.segmentStart, loadRecord.segmentLength,
                                                isVirtualTrack ? (segmentFlags & 1) != 0 : true, &Player::readerReadyCallback,
                                                this, handle);
@@ -676,7 +670,7 @@ void Player::setVideoTrack (const core::Ref<tracks::Track>& track)
         videoTrack->clearStatusFlag (loadedOnDeckKind + deckIndex);
     }
 
-    videoTrack = track != nullptr && isVideoTrack (*track) ? track : nullptr;
+    videoTrack = track != nullptr && tracks::isVideoMedia (*track) ? track : nullptr;
     syncMode = -1;
 
     if (videoTrack != nullptr)

@@ -75,7 +75,7 @@ int SamplePlayer::captureFromDeck (int step, int mode)
     const double deckRate = deckEngine != nullptr ? deckEngine->getSampleRate() : 44100.0;
     core::Ref<tracks::Track> hotSample;
 
-    const bool isVideo = static_cast<int> (deckTrack->getValue (Ids::mediaType).toString().getIntValue()) == 1;
+    const bool isVideo = tracks::isVideoMedia (*deckTrack);
 
     if ((isVideo || video != nullptr) && (pluginFlags & 2) != 0 && mode != 5)
     {

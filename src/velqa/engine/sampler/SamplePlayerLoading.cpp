@@ -207,7 +207,7 @@ bool SamplePlayer::loadSample (core::Ref<tracks::Track> track, bool force, bool 
         if (const auto download = getRemoteDownloadId (*track); download.isNotEmpty())
             location = download;
 
-    const bool video = static_cast<int> (numberOf (track->getValue (Ids::mediaType))) == 1;
+    const bool video = tracks::isVideoMedia (*track);
     loadRecord.location = location;
     pendingTrack = track;
 

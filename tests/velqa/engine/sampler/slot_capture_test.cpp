@@ -12,6 +12,7 @@
 #include "velqa/engine/player/HotSampleTracks.h"
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
+#include "tracks/TrackPropertyTypes.h"
 #include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
 #include "velqa/core/plugin/host/PluginEventRelay.h"
 
@@ -192,6 +193,38 @@ TEST_F (CaptureFixture, AHybridDecksHotSampleKeepsTheSlotsWarpSettingsAndModeFiv
     EXPECT_TRUE (slot->getLoadedTrack()->getValue (lube::Id (12288)).isUndefined());
     EXPECT_FALSE (slot->isSynced());
     velqa::SamplePlayer::setVideoPluginFlagsQuery ({});
+}
+
+// A deck whose own track is a video (its media type as the collection gives it: a number whose
+// text is "Video") captures a segment of that video for the host, but for mode 5; a music track
+// captures memory.
+TEST_F (CaptureFixture, ADeckPlayingAVideoCapturesASegmentButInModeFiveAndAMusicTrackCapturesMemory)
+{
+    struct ResetQuery
+    {
+        ~ResetQuery() { velqa::SamplePlayer::setVideoPluginFlagsQuery ({}); }
+    } resetQuery;
+    velqa::SamplePlayer::setVideoPluginFlagsQuery ([] { return 2; });
+
+    struct Case
+    {
+        int mediaType, mode;
+        bool segment;
+    };
+    for (const auto& c : { Case { 1, 0, true }, Case { 1, 5, false }, Case { 0, 0, false } })
+    {
+        auto track = loadDeck (true);
+        lube::Value mediaType;
+        mediaType.set<tracks::MediaTypeType> (std::int32_t (c.mediaType));
+        track->setValue (Ids::mediaType, mediaType);
+        ASSERT_EQ (track->getValue (Ids::mediaType).toString(), c.mediaType == 1 ? "Video" : "Music");
+
+        const auto before = slot->getLoadedTrack();
+        ASSERT_EQ (slot->captureFromDeck (0, c.mode), 1) << c.mediaType << " mode " << c.mode;
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil (
+            [&] { return slot->getLoadedTrack() != nullptr && slot->getLoadedTrack() != before && ! slot->isLoading(); }, 5000));
+        EXPECT_EQ (slot->isSegment(), c.segment) << c.mediaType << " mode " << c.mode;
+    }
 }
 
 // The video host plays a segment slot's own media: the deck's separate video, kept by a segment

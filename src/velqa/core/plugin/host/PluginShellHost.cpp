@@ -689,12 +689,13 @@ void PluginShellHost::refreshMediaTimes()
 {
     const int syncMode = plugin != nullptr ? plugin->getDefaultVideoSyncMode() : 0;
 
-    for (int deck = 0; deck < 2; ++deck)
+    for (int deck = pluginsdk::deckindex::deckA; deck < pluginsdk::deckindex::videoDeckCount; ++deck)
     {
+        const int channel = pluginsdk::videoChannelOfDeckBit (pluginsdk::deckBitOfIndex (deck));
         auto* player = deck < getPlayerCount() ? getPlayer (deck) : nullptr;
         if (player == nullptr || player->getMediaSource() == nullptr)
         {
-            mediaTimes.clear (deck);
+            mediaTimes.clear (channel);
             continue;
         }
 
@@ -705,19 +706,22 @@ void PluginShellHost::refreshMediaTimes()
             scale = player->getVideoBpmRatio();
             offset = std::max (0.0, player->getVideoOffset (syncMode, scale));
         }
-        mediaTimes.set (deck, true, player->getPosition(), player->getLength(), mapped, scale, offset);
+        mediaTimes.set (channel, true, player->getPosition(), player->getLength(), mapped, scale, offset);
     }
 
-    for (int sampler = 0; sampler < 2; ++sampler)
-        for (int slot = 0; slot < 4; ++slot)
+    for (const int sampler : { pluginsdk::sampler::first, pluginsdk::sampler::second })
+        for (int slot = pluginsdk::sampler::firstVideoSlot;
+             slot < pluginsdk::sampler::firstVideoSlot + pluginsdk::sampler::videoSlotCount; ++slot)
         {
-            const int channel = 2 + 4 * sampler + slot;
-            auto* pad = sampler < getSamplerCount() && slot < getSamplerSlotCount (sampler) ? getSamplePlayer (sampler, slot)
+            // The pads count from 0 here, the slot numbers from 1.
+            const int channel = pluginsdk::videoChannelOfPad (sampler, slot);
+            const int pad = slot - 1;
+            auto* player = sampler < getSamplerCount() && pad < getSamplerSlotCount (sampler) ? getSamplePlayer (sampler, pad)
                                                                                                : nullptr;
-            if (pad == nullptr || pad->getMediaSource() == nullptr)
+            if (player == nullptr || player->getMediaSource() == nullptr)
                 mediaTimes.clear (channel);
             else
-                mediaTimes.set (channel, true, pad->getPosition(), pad->getLength(), false, 1.0, 0.0);
+                mediaTimes.set (channel, true, player->getPosition(), player->getLength(), false, 1.0, 0.0);
         }
 }
 
