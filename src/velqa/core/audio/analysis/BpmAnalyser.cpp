@@ -237,6 +237,9 @@ double IPelvorImpl::getBpm()
         const double lengthMs = (double) length * 1000.0 / rate;
         auto followed = engine->followBeats (placed);
         const bool drifts = ! followed.empty();
+        // Read at half its tempo, a drifting track's beats may be followed along its snares:
+        // then they move onto its kicks, and the bars start where its kicks stand out.
+        const int oneFollowed = drifts && ! fullTempo && placed.beatsPerBar == 4 ? engine->moveOntoTheKicks (followed) : -1;
         // A waltz's bars are marked on a grid of its beats, every third.
         if (followed.empty() && placed.beatsPerBar != 4)
             for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
@@ -306,7 +309,9 @@ double IPelvorImpl::getBpm()
             const auto nearest = std::min_element (beats.begin(), beats.end(), [one] (const auto& a, const auto& b) {
                 return std::abs (a.position - one) < std::abs (b.position - one);
             });
-            if (nearest != beats.end())
+            if (oneFollowed >= 0 && oneFollowed < (int) beats.size())
+                perBeat->setMasterDownBeat (beats[(std::size_t) oneFollowed].position);
+            else if (nearest != beats.end())
                 perBeat->setMasterDownBeat (nearest->position);
             grid = std::move (perBeat);
             if (placed.beatsPerBar != 4 && nearest != beats.end())
