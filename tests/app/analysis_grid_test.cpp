@@ -102,6 +102,12 @@ std::vector<Case> cases()
     const auto walking = [] (TrackShape& s) { s.walkingBass = true; };
     const auto crackle = [] (TrackShape& s) { s.crackle = true; };
     const auto boom = [] (TrackShape& s) { s.boomKick = true; };
+    // A loop opening on vi (or VI in minor) in a song that closes on its tonic.
+    const auto closesFromSix = [] (TrackShape& s) {
+        s.progression = Progression::sixFourOneFive;
+        s.endsOnTonic = true;
+    };
+    const auto closes = [] (TrackShape& s) { s.endsOnTonic = true; };
 
     return {
         { "house 124 Am", shape (Style::house, 124, 9, true) },
@@ -136,6 +142,11 @@ std::vector<Case> cases()
         { "house 120 cadence Eb sevenths", with (with (shape (Style::house, 120, 3, false), cadence), sevenths) },
         { "pop 110 walking bass Gm", with (shape (Style::pop, 110, 7, true), walking) },
         { "house 120.9 walking bass Cm", with (shape (Style::house, 120.9, 0, true), walking) },
+        { "pop 100 vi-IV-I-V closes on C", with (shape (Style::pop, 100, 0, false), closesFromSix) },
+        { "house 124 vi-IV-I-V walking bass closes on G", with (with (shape (Style::house, 124, 7, false), closesFromSix), walking) },
+        { "hip-hop 92 vi-IV-I-V sevenths closes on Bb", with (with (shape (Style::hipHop, 92, 10, false), closesFromSix), sevenths) },
+        { "reggaeton 96 VI-iv-i-V closes on Fm", with (shape (Style::reggaeton, 96, 5, true), closesFromSix) },
+        { "house 126 i-VI-III-VII closes on Em", with (shape (Style::house, 126, 4, true), closes) },
     };
 }
 

@@ -572,9 +572,11 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
             // A bar of the grid's own length (a waltz's holds three beats), as its mean over the
             // track: the bars of a grid that follows a drifting band differ a little, and the
             // first one alone would lead the bar lines counted from it off the band's by the end.
+            // A straight grid goes on past the track's end.
+            const double endMs = w.reader->sampleRate > 0.0 ? static_cast<double> (w.length) * 1000.0 / w.reader->sampleRate : 0.0;
             int bars = 0;
             double lastBar = downbeat;
-            for (double next = grid.getNextBeat (lastBar + 1.0, tracks::BeatResolution::bar, 0.0); next > lastBar + 1.0;
+            for (double next = grid.getNextBeat (lastBar + 1.0, tracks::BeatResolution::bar, 0.0); next > lastBar + 1.0 && next <= endMs;
                  next = grid.getNextBeat (lastBar + 1.0, tracks::BeatResolution::bar, 0.0))
             {
                 lastBar = next;
