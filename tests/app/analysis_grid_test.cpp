@@ -142,11 +142,11 @@ std::vector<Case> cases()
         { "house 120 cadence Eb sevenths", with (with (shape (Style::house, 120, 3, false), cadence), sevenths) },
         { "pop 110 walking bass Gm", with (shape (Style::pop, 110, 7, true), walking) },
         { "house 120.9 walking bass Cm", with (shape (Style::house, 120.9, 0, true), walking) },
-        { "pop 100 vi-IV-I-V closes on C", with (shape (Style::pop, 100, 0, false), closesFromSix) },
-        { "house 124 vi-IV-I-V walking bass closes on G", with (with (shape (Style::house, 124, 7, false), closesFromSix), walking) },
-        { "hip-hop 92 vi-IV-I-V sevenths closes on Bb", with (with (shape (Style::hipHop, 92, 10, false), closesFromSix), sevenths) },
-        { "reggaeton 96 VI-iv-i-V closes on Fm", with (shape (Style::reggaeton, 96, 5, true), closesFromSix) },
-        { "house 126 i-VI-III-VII closes on Em", with (shape (Style::house, 126, 4, true), closes) },
+        { "pop 100 vi-IV-I-V, ends on C", with (shape (Style::pop, 100, 0, false), closesFromSix) },
+        { "house 124 vi-IV-I-V walking, ends G", with (with (shape (Style::house, 124, 7, false), closesFromSix), walking) },
+        { "hip-hop 92 vi-IV-I-V 7ths, ends Bb", with (with (shape (Style::hipHop, 92, 10, false), closesFromSix), sevenths) },
+        { "reggaeton 96 VI-iv-i-V, ends Fm", with (shape (Style::reggaeton, 96, 5, true), closesFromSix) },
+        { "house 126 i-VI-III-VII, ends Em", with (shape (Style::house, 126, 4, true), closes) },
     };
 }
 
