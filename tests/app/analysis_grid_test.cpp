@@ -334,11 +334,12 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 
     const double n = all.tracks;
     ASSERT_GT (n, 0.0);
-    // Measured on seeds 101 and 102: tempo 92 %, phase 97 %, bars 93 %, metre 98 %, key exact
-    // 83 % and the relative key 15 % (a loop of vi-IV-I-V is, chord for chord, one of
-    // i-VI-III-VII opening on its tonic: which key it was written in is not in the sound), one
-    // key a fifth off, 95 % of the tracks within 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to run (the last
-    // digits of the spectra): the rates are held with a margin.
+    // Measured on seeds 101 to 104 (120 tracks): tempo 96 %, phase 99 %, bars 98 %, metre 100 %,
+    // key exact 95 % and the relative key 4 % (a loop of vi-IV-I-V is, chord for chord, one of
+    // i-VI-III-VII opening on its tonic: where the song does not close on its tonic, which key
+    // it was written in is not in the sound), one key a fifth off, 96 % of the tracks within
+    // 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to
+    // run (the last digits of the spectra): the rates are held with a margin.
     EXPECT_GE (all.tempo / n, 0.85) << "see the table above";
     EXPECT_GE (all.beat / n, 0.88) << "see the table above";
     EXPECT_GE (all.bar / n, 0.85) << "see the table above";
