@@ -218,6 +218,40 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
     EXPECT_GE (keyRight / n, 0.90) << "see the table above";
 }
 
+// Drifting bands whose first beats are a pickup: the grid of their beats starts on the pickup,
+// a beat or three before the first bar, and the phrases that tell a loop's key from its
+// relative's are counted from the grid's first bar line (the pickup's first beat was taken for
+// it, and the key of the chord before each phrase's was heard).
+TEST (AnalysisGrid, DriftingLoopsAfterAPickupAreHeardInTheKeyTheirPhrasesOpenOn)
+{
+    struct Loop
+    {
+        Style style;
+        double bpm;
+        int pickupBeats, tonic;
+        bool minor;
+    };
+    const Loop loops[] = { { Style::house, 124, 3, 7, false }, { Style::pop, 112, 2, 2, false }, { Style::house, 128, 1, 9, true },
+                           { Style::hipHop, 92, 3, 5, false }, { Style::house, 122, 2, 0, false }, { Style::pop, 118, 3, 10, true } };
+    Folder temp;
+    juce::StringArray files, keys;
+    for (const auto& loop : loops)
+    {
+        auto s = shape (loop.style, loop.bpm, loop.tonic, loop.minor);
+        s.pickupBeats = loop.pickupBeats;
+        s.seconds = 60.0;
+        s.drift = 1.0 / loop.bpm;
+        const auto track = zindo::test::makeTrack (s);
+        files.add (temp.folder.getChildFile ("loop-" + juce::String (files.size()) + ".wav").getFullPathName());
+        ASSERT_TRUE (zindo::test::writeTrack (track, juce::File (files[files.size() - 1])));
+        keys.add (track.key);
+    }
+    const auto lines = analyse (files);
+    ASSERT_EQ (lines.size(), (std::size_t) files.size());
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ (lines[(std::size_t) i].getProperty ("keyName", "").toString(), keys[i]) << loops[i].bpm << " BPM, pickup " << loops[i].pickupBeats;
+}
+
 // Sets of tracks shaped like real music, drawn from seeds the analysis was not tuned on (the
 // tuning sets were seeds 1 to 3; ZINDO_ANALYSIS_SEEDS="1 2 3" runs those instead): breakbeats,
 // pre-rolls, phrases that open on ii, IV or vi, cadences with the bass on the root, waltzes,
