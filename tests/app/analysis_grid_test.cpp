@@ -102,6 +102,12 @@ std::vector<Case> cases()
     const auto walking = [] (TrackShape& s) { s.walkingBass = true; };
     const auto crackle = [] (TrackShape& s) { s.crackle = true; };
     const auto boom = [] (TrackShape& s) { s.boomKick = true; };
+    // A loop opening on vi (or VI in minor) in a song that closes on its tonic.
+    const auto closesFromSix = [] (TrackShape& s) {
+        s.progression = Progression::sixFourOneFive;
+        s.endsOnTonic = true;
+    };
+    const auto closes = [] (TrackShape& s) { s.endsOnTonic = true; };
 
     return {
         { "house 124 Am", shape (Style::house, 124, 9, true) },
@@ -136,6 +142,11 @@ std::vector<Case> cases()
         { "house 120 cadence Eb sevenths", with (with (shape (Style::house, 120, 3, false), cadence), sevenths) },
         { "pop 110 walking bass Gm", with (shape (Style::pop, 110, 7, true), walking) },
         { "house 120.9 walking bass Cm", with (shape (Style::house, 120.9, 0, true), walking) },
+        { "pop 100 vi-IV-I-V, ends on C", with (shape (Style::pop, 100, 0, false), closesFromSix) },
+        { "house 124 vi-IV-I-V walking, ends G", with (with (shape (Style::house, 124, 7, false), closesFromSix), walking) },
+        { "hip-hop 92 vi-IV-I-V 7ths, ends Bb", with (with (shape (Style::hipHop, 92, 10, false), closesFromSix), sevenths) },
+        { "reggaeton 96 VI-iv-i-V, ends Fm", with (shape (Style::reggaeton, 96, 5, true), closesFromSix) },
+        { "house 126 i-VI-III-VII, ends Em", with (shape (Style::house, 126, 4, true), closes) },
     };
 }
 
@@ -205,6 +216,40 @@ TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
     EXPECT_GE (beatRight / n, 0.95) << "see the table above";
     EXPECT_GE (downbeatRight / n, 0.90) << "see the table above";
     EXPECT_GE (keyRight / n, 0.90) << "see the table above";
+}
+
+// Drifting bands whose first beats are a pickup: the grid of their beats starts on the pickup,
+// a beat or three before the first bar, and the phrases that tell a loop's key from its
+// relative's are counted from the grid's first bar line (the pickup's first beat was taken for
+// it, and the key of the chord before each phrase's was heard).
+TEST (AnalysisGrid, DriftingLoopsAfterAPickupAreHeardInTheKeyTheirPhrasesOpenOn)
+{
+    struct Loop
+    {
+        Style style;
+        double bpm;
+        int pickupBeats, tonic;
+        bool minor;
+    };
+    const Loop loops[] = { { Style::house, 124, 3, 7, false }, { Style::pop, 112, 2, 2, false }, { Style::house, 128, 1, 9, true },
+                           { Style::hipHop, 92, 3, 5, false }, { Style::house, 122, 2, 0, false }, { Style::pop, 118, 3, 10, true } };
+    Folder temp;
+    juce::StringArray files, keys;
+    for (const auto& loop : loops)
+    {
+        auto s = shape (loop.style, loop.bpm, loop.tonic, loop.minor);
+        s.pickupBeats = loop.pickupBeats;
+        s.seconds = 60.0;
+        s.drift = 1.0 / loop.bpm;
+        const auto track = zindo::test::makeTrack (s);
+        files.add (temp.folder.getChildFile ("loop-" + juce::String (files.size()) + ".wav").getFullPathName());
+        ASSERT_TRUE (zindo::test::writeTrack (track, juce::File (files[files.size() - 1])));
+        keys.add (track.key);
+    }
+    const auto lines = analyse (files);
+    ASSERT_EQ (lines.size(), (std::size_t) files.size());
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ (lines[(std::size_t) i].getProperty ("keyName", "").toString(), keys[i]) << loops[i].bpm << " BPM, pickup " << loops[i].pickupBeats;
 }
 
 // Sets of tracks shaped like real music, drawn from seeds the analysis was not tuned on (the
@@ -323,11 +368,12 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 
     const double n = all.tracks;
     ASSERT_GT (n, 0.0);
-    // Measured on seeds 101 and 102: tempo 92 %, phase 97 %, bars 93 %, metre 98 %, key exact
-    // 83 % and the relative key 15 % (a loop of vi-IV-I-V is, chord for chord, one of
-    // i-VI-III-VII opening on its tonic: which key it was written in is not in the sound), one
-    // key a fifth off, 95 % of the tracks within 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to run (the last
-    // digits of the spectra): the rates are held with a margin.
+    // Measured on seeds 101 to 104 (120 tracks): tempo 96 %, phase 99 %, bars 98 %, metre 100 %,
+    // key exact 95 % and the relative key 4 % (a loop of vi-IV-I-V is, chord for chord, one of
+    // i-VI-III-VII opening on its tonic: where the song does not close on its tonic, which key
+    // it was written in is not in the sound), one key a fifth off, 96 % of the tracks within
+    // 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to
+    // run (the last digits of the spectra): the rates are held with a margin.
     EXPECT_GE (all.tempo / n, 0.85) << "see the table above";
     EXPECT_GE (all.beat / n, 0.88) << "see the table above";
     EXPECT_GE (all.bar / n, 0.85) << "see the table above";

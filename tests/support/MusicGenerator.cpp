@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace zindo::test
 {
@@ -158,6 +159,21 @@ Chord chordOf (const TrackShape& shape, int bar)
     return pick (Four { i, VI, III, VII }, Four { I, V, vi, IV });
 }
 
+/** The chord of a bar, where the track's last whole bar (of harmony) is lastBar: a song that
+    ends on its tonic closes with the dominant and the tonic held two bars; none after it. */
+std::optional<Chord> chordAt (const TrackShape& shape, int bar, int lastBar)
+{
+    if (! shape.endsOnTonic)
+        return chordOf (shape, bar);
+    if (bar > lastBar)
+        return std::nullopt;
+    if (bar >= lastBar - 1)
+        return Chord { 0, shape.minor ? 3 : 4, shape.minor ? 10 : 11 };
+    if (bar == lastBar - 2)
+        return Chord { 7, 4, 10 };
+    return chordOf (shape, bar);
+}
+
 /** Where a moment u of the steady-tempo track lands once the tempo drifts: the tempo starts
     and ends at the steady one and wanders slowly by the drift either side in between, so the
     track's mean tempo, and that of the straight grid nearest its beats, stays the steady one. */
@@ -214,19 +230,25 @@ GeneratedTrack makeTrack (const TrackShape& shape)
     }
 
     const int stepsPerBar = 4 * beatsPerBar;
+    const auto beatAt = [&] (int bar) { return 60.0 / (shape.changeAt >= 0 && bar >= shape.changeAt ? shape.tempoAfter : shape.bpm); };
+    // The last bar that ends before the track does.
+    int lastWholeBar = -1;
+    for (double end = track.downbeat + beatsPerBar * beatAt (0); end <= shape.seconds; end += beatsPerBar * beatAt (lastWholeBar + 1))
+        ++lastWholeBar;
     double barStart = track.downbeat;
     for (int bar = 0;; ++bar)
     {
         if (barStart >= shape.seconds)
             break;
-        const double beat = 60.0 / (shape.changeAt >= 0 && bar >= shape.changeAt ? shape.tempoAfter : shape.bpm);
+        const double beat = beatAt (bar);
         const double sixteenth = beat / 4.0;
         track.downbeats.push_back (barStart);
         for (int b = 0; b < beatsPerBar && barStart + b * beat < shape.seconds; ++b)
             track.beats.push_back (barStart + b * beat);
 
         const bool breakdown = shape.breakdownAt >= 0 && bar >= shape.breakdownAt && bar < shape.breakdownAt + shape.breakdownBars;
-        const bool harmony = bar >= shape.introBars;
+        const auto chordHere = chordAt (shape, bar, lastWholeBar);
+        const bool harmony = bar >= shape.introBars && chordHere.has_value();
 
         if (! breakdown)
             for (int step = 0; step < stepsPerBar; ++step)
@@ -253,14 +275,14 @@ GeneratedTrack makeTrack (const TrackShape& shape)
         {
             // The bar's chord held over the whole bar; in the bass its root on 1 and 3 (on 1 in
             // a waltz), or a walk through its notes with a step to the next chord's root on 4.
-            const auto chord = chordOf (shape, bar);
+            const auto chord = *chordHere;
             const int root = 48 + shape.tonic + chord.root;
             // A seed voices the chord's fifth below its root half of the time.
             const bool fifthBelow = shape.seed != 0 && (shape.seed + static_cast<std::uint32_t> (bar / 4)) % 2 == 1;
             std::vector<int> notes { root + 12, root + 12 + chord.third, root + (fifthBelow ? chord.fifth : 12 + chord.fifth) };
             if (shape.sevenths)
                 notes.push_back (root + 12 + chord.seventh);
-            const int nextRoot = 48 + shape.tonic + chordOf (shape, bar + 1).root;
+            const int nextRoot = 48 + shape.tonic + chordAt (shape, bar + 1, lastWholeBar).value_or (chord).root;
             const int walk[4] = { root - 12, root - 12 + chord.third, root - 12 + chord.fifth, nextRoot - 12 + (nextRoot > root ? -1 : 1) };
             const double bassEvery = beatsPerBar == 3 ? barLength : 2 * beat;
             std::vector<double> frequencies;
@@ -537,6 +559,12 @@ std::vector<NamedShape> realisticSet (std::uint32_t seed, int count)
         {
             s.sampleRate = rates[next (s.seconds > 60.0 ? 5 : 6)];
             features.add (juce::String (s.sampleRate / 1000.0, 2) + " kHz");
+        }
+        // Drawn apart from the rest, so that a seed's other features stay what they were.
+        if ((s.seed * 2654435761u >> 16) % 100 < 35)
+        {
+            s.endsOnTonic = true;
+            features.add ("ends on the tonic");
         }
         set.push_back ({ juce::String (kind.name) + " " + features.joinIntoString (", "), kind.name, s });
     }

@@ -47,6 +47,10 @@ struct TrackShape
     int tonic = 9;
     bool minor = true;
     Progression progression = Progression::loop;
+    /** The song closes on its tonic: the harmony's last three whole bars are the dominant (a
+        major chord in either mode) and the tonic chord held over two bars; after them the
+        drums play alone. */
+    bool endsOnTonic = false;
     /** Four-note chords: the seventh of each chord's scale above its triad. */
     bool sevenths = false;
     /** A bass that walks the chord's notes on every beat rather than its root on 1 and 3. */

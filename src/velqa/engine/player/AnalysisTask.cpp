@@ -560,10 +560,29 @@ void AnalysisTask::finishAnalysers (AnalysisContext& w)
         {
             const auto& grid = w.bpmAnalyser->getBeatGrid();
             const double first = grid.getFirstBeat (0.0);
-            const double downbeat = grid.getNextBeat (first - 1.0, tracks::BeatResolution::bar, 0.0);
-            // A bar of the grid's own length: a waltz's holds three beats.
-            const double nextBar = grid.getNextBeat (downbeat + 1.0, tracks::BeatResolution::bar, 0.0);
-            const double bar = nextBar > downbeat ? (nextBar - downbeat) / 1000.0 : 4.0 * 60.0 / w.bpmAnalyser->getBpm();
+            // The first bar line: back from the master downbeat bar by bar (a grid of the beats
+            // themselves gives its first beat as the bar line before or after any position before
+            // its first bar, whichever beat of a bar that is: a step much shorter than a bar).
+            double downbeat = grid.getMasterDownBeatPosition (0.0);
+            const double barAtMaster = grid.getNextBeat (downbeat + 1.0, tracks::BeatResolution::bar, 0.0) - downbeat;
+            for (double earlier = grid.getPreviousBeat (downbeat - 1.0, tracks::BeatResolution::bar, 0.0);
+                 barAtMaster > 0.0 && earlier >= first - 1.0 && downbeat - earlier > 0.75 * barAtMaster;
+                 earlier = grid.getPreviousBeat (downbeat - 1.0, tracks::BeatResolution::bar, 0.0))
+                downbeat = earlier;
+            // A bar of the grid's own length (a waltz's holds three beats), as its mean over the
+            // track: the bars of a grid that follows a drifting band differ a little, and the
+            // first one alone would lead the bar lines counted from it off the band's by the end.
+            // A straight grid goes on past the track's end.
+            const double endMs = w.reader->sampleRate > 0.0 ? static_cast<double> (w.length) * 1000.0 / w.reader->sampleRate : 0.0;
+            int bars = 0;
+            double lastBar = downbeat;
+            for (double next = grid.getNextBeat (lastBar + 1.0, tracks::BeatResolution::bar, 0.0); next > lastBar + 1.0 && next <= endMs;
+                 next = grid.getNextBeat (lastBar + 1.0, tracks::BeatResolution::bar, 0.0))
+            {
+                lastBar = next;
+                ++bars;
+            }
+            const double bar = bars > 0 ? (lastBar - downbeat) / bars / 1000.0 : 4.0 * 60.0 / w.bpmAnalyser->getBpm();
             if (downbeat >= first - 1.0)
                 w.keyAnalyser->setBars (downbeat / 1000.0, bar);
         }

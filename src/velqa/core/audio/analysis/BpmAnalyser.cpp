@@ -202,8 +202,9 @@ double IPelvorImpl::getBpm()
     // Without onsets standing out on the beats of either tempo (silence, a pad) there is no
     // beat: no tempo and no grid rather than made-up ones.
     const auto beats = [] (const TempoCandidate& r) { return r.beatContrast >= minimumBeatContrast || r.gridContrast >= minimumGridContrast; };
-    if (! beats (records[0]) && ! beats (records[1]))
-        return bpm = 0.0;
+    // A band that drifts smears its beats over any one tempo's lines, so that they stand out
+    // of them little: its beats count where they can be followed through the track.
+    const bool standOut = beats (records[0]) || beats (records[1]);
     const bool fullTempo = records[1].bpm >= minBpm && records[1].bpm < maxBpm;
     const auto& record = fullTempo ? records[1] : records[0];
     bpm = record.bpm;
@@ -230,6 +231,8 @@ double IPelvorImpl::getBpm()
     }
     else if (! record.beats.empty() && bpm > 0.0)
         phase = record.beats[0].time;
+    if (! standOut && phase < 0.0)
+        return bpm = 0.0;
     if (phase >= 0.0)
     {
         const auto placed = engine->alignGrid (bpm, phase);
@@ -237,6 +240,11 @@ double IPelvorImpl::getBpm()
         const double lengthMs = (double) length * 1000.0 / rate;
         auto followed = engine->followBeats (placed);
         const bool drifts = ! followed.empty();
+        if (! standOut && ! drifts)
+            return bpm = 0.0;
+        // Read at half its tempo, a drifting track's beats may be followed along its snares:
+        // then they move onto its kicks, and the bars start where its kicks stand out.
+        const int oneFollowed = drifts && ! fullTempo && placed.beatsPerBar == 4 ? engine->moveOntoTheKicks (followed) : -1;
         // A waltz's bars are marked on a grid of its beats, every third.
         if (followed.empty() && placed.beatsPerBar != 4)
             for (double t = placed.firstBeat; t * 1000.0 < lengthMs; t += 60.0 / bpm)
@@ -306,7 +314,9 @@ double IPelvorImpl::getBpm()
             const auto nearest = std::min_element (beats.begin(), beats.end(), [one] (const auto& a, const auto& b) {
                 return std::abs (a.position - one) < std::abs (b.position - one);
             });
-            if (nearest != beats.end())
+            if (oneFollowed >= 0 && oneFollowed < (int) beats.size())
+                perBeat->setMasterDownBeat (beats[(std::size_t) oneFollowed].position);
+            else if (nearest != beats.end())
                 perBeat->setMasterDownBeat (nearest->position);
             grid = std::move (perBeat);
             if (placed.beatsPerBar != 4 && nearest != beats.end())

@@ -43,6 +43,12 @@ constexpr double relativeMargin = 0.4;
 // its relative major, from which the minor key is heard (harmonics and leakage hold it near 0;
 // a dominant chord in one bar of four, near 0.5).
 constexpr double leadingToneShare = 0.3;
+// The share of the bass over the last two bars it plays that one note must hold for the track
+// to count as coming to rest on that chord (a loop cut off at the end changes chord each bar).
+constexpr double endingShare = 0.75;
+// The level of a frame's bass note, against the median of the track's, from which it counts
+// as the bass playing (a snare's ring or a note's tail after the harmony stops does not).
+constexpr float playingBass = 0.25f;
 // The energy of a frame, against the track's median frame, from which the music has started.
 constexpr float musicStartEnergy = 0.3f;
 
@@ -283,8 +289,7 @@ void KeyFinderImpl::compute()
     if (firstDownbeat >= 0.0 && bar > 0.0)
         for (std::size_t f = 0; f < bassNotes.size(); ++f)
         {
-            const double bars = (static_cast<double> ((f + 1) * (std::size_t) hop) / sampleRate - firstDownbeat) / bar;
-            if (bassNotes[f].pitchClass >= 0 && bars >= 0.0 && bars - std::floor (bars) < 0.25)
+            if (bassNotes[f].pitchClass >= 0 && onABarsFirstBeat (f))
             {
                 rootOnes[bassNotes[f].pitchClass] += bassNotes[f].level;
                 rootOnesTotal += bassNotes[f].level;
@@ -327,6 +332,14 @@ void KeyFinderImpl::compute()
     const double leadingTone = above[(majorTonic + 8) % 12];
     if (diatonic > 0.0 && leadingTone >= leadingToneShare * diatonic / 7.0)
         bestKey = bestKey < 12 ? relative : bestKey;
+    else if (const int ending = endingNote(); ending >= 0 && (ending == bestKey % 12 || ending == relative % 12)
+             && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
+    {
+        // A song that closes on a cadence holds its tonic chord at the end: where the bass
+        // rests on one of the two tonics there, that key is the song's.
+        if (ending == relative % 12)
+            bestKey = relative;
+    }
     else if (firstDownbeat >= 0.0 && bar > 0.0
         && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
     {
@@ -344,6 +357,45 @@ void KeyFinderImpl::compute()
             bestKey = relative;
     }
     key = bestKey;
+}
+
+bool KeyFinderImpl::onABarsFirstBeat (std::size_t frame) const
+{
+    const double bars = (static_cast<double> ((frame + 1) * (std::size_t) hop) / sampleRate - firstDownbeat) / bar;
+    return bars >= 0.0 && bars - std::floor (bars) < 0.25;
+}
+
+int KeyFinderImpl::endingNote() const
+{
+    std::vector<float> levels;
+    for (const auto& note : bassNotes)
+        if (note.pitchClass >= 0)
+            levels.push_back (note.level);
+    if (levels.empty())
+        return -1;
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    const float playing = playingBass * levels[levels.size() / 2];
+
+    auto last = bassNotes.size();
+    while (last > 0 && (bassNotes[last - 1].pitchClass < 0 || bassNotes[last - 1].level < playing))
+        --last;
+    // The last two bars the bass plays (eight seconds where the bars are unknown).
+    const double seconds = bar > 0.0 ? 2.0 * bar : 8.0;
+    const auto span = static_cast<std::size_t> (std::max (1.0, std::round (seconds * sampleRate / hop)));
+    if (last < span)
+        return -1;
+    // Where the bars are known, the bass on their first beats: a walking bass plays the
+    // chord's root there.
+    const bool barsKnown = firstDownbeat >= 0.0 && bar > 0.0;
+    double held[12] {}, total = 0.0;
+    for (std::size_t f = last - span; f < last; ++f)
+        if (bassNotes[f].pitchClass >= 0 && bassNotes[f].level >= playing && (! barsKnown || onABarsFirstBeat (f)))
+        {
+            held[bassNotes[f].pitchClass] += bassNotes[f].level;
+            total += bassNotes[f].level;
+        }
+    const auto most = static_cast<int> (std::max_element (held, held + 12) - held);
+    return total > 0.0 && held[most] >= endingShare * total ? most : -1;
 }
 
 void KeyFinderImpl::setBars (double firstDownbeatSeconds, double barSeconds)

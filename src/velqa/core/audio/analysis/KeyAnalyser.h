@@ -89,6 +89,11 @@ public:
 
 private:
     void analyseFrame();
+    /** The pitch class the bass holds over the last two bars it plays, where it holds one (a
+        song that comes to rest on a chord); -1 where it moves. */
+    int endingNote() const;
+    /** Whether a frame's centre lies in the first quarter of a bar (the bars known). */
+    bool onABarsFirstBeat (std::size_t frame) const;
 
     std::int64_t length;
     int channels;

@@ -1232,6 +1232,71 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
     return kept;
 }
 
+int TempoEngine::moveOntoTheKicks (std::vector<double>& beats) const
+{
+    if (! valid || beats.size() < 32)
+        return -1;
+    const double lowHopRate = sampleRate / 256.0;
+    const int lowHops = onsetsLow->hopCount();
+    const auto riseNear = [&] (double seconds, bool ofKick) {
+        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+        float strongest = 0.0f;
+        for (int h = std::max (0, centre - 3); h <= std::min (lowHops - 1, centre + 3); ++h)
+            strongest = std::max (strongest, ofKick ? onsetsLow->kickRise (h) : onsetsLow->snareRise (h));
+        return (double) strongest;
+    };
+    // The kick and the snare on each line of four, as a mean over the track. Read at half its
+    // tempo, drum and bass has its kick on every other line (each "one" of its bars) and none
+    // on the lines between, and its snare on the beats between the lines.
+    struct Lanes
+    {
+        double kick[4] {}, snare = 0.0;
+        double kicks() const { return kick[0] + kick[1] + kick[2] + kick[3]; }
+        /** How much the kick keeps to every other line: 1 with none on the others (a snare's
+            body and the hats reach the kick's band on every line: about 0.5 for drum and bass). */
+        double alternation() const { return kicks() > 0.0 ? std::abs (kick[0] + kick[2] - kick[1] - kick[3]) / kicks() : 0.0; }
+        int one() const { return (int) (std::max_element (kick, kick + 4) - kick); }
+    };
+    const auto lanes = [&] (const auto& lineAt, std::size_t lines) {
+        Lanes l;
+        int counts[4] {};
+        for (std::size_t i = 0; i < lines; ++i)
+        {
+            l.kick[i % 4] += riseNear (lineAt (i), true);
+            l.snare += riseNear (lineAt (i), false) / (double) lines;
+            ++counts[i % 4];
+        }
+        for (int p = 0; p < 4; ++p)
+            l.kick[p] /= std::max (1, counts[p]);
+        return l;
+    };
+    const std::size_t n = beats.size();
+    const auto between = [&] (std::size_t i) { return 0.5 * (beats[i] + beats[i + 1]); };
+    const auto onLines = lanes ([&] (std::size_t i) { return beats[i]; }, n);
+    const auto onHalves = lanes (between, n - 1);
+    // The kicks on the lines, the snares between them: the lines lie on the bars' "ones" and
+    // the beats between; the bars start on the line of the two whose kick is stronger.
+    constexpr double alternating = 0.3;
+    if (onLines.alternation() >= alternating && onHalves.snare > onLines.snare)
+        return onLines.one();
+    // The snares on the lines and the kicks alternating between them: the beats move there.
+    if (! (onHalves.alternation() >= alternating && onHalves.kicks() > onLines.kicks()))
+        return -1;
+
+    std::vector<double> moved;
+    const double duration = (double) totalFrames / sampleRate;
+    const double before = beats[0] - 0.5 * (beats[1] - beats[0]);
+    if (before >= 0.0)
+        moved.push_back (before);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        moved.push_back (between (i));
+    const double after = beats[n - 1] + 0.5 * (beats[n - 1] - beats[n - 2]);
+    if (after < duration)
+        moved.push_back (after);
+    beats = std::move (moved);
+    return (onHalves.one() + (before >= 0.0 ? 1 : 0)) % 4;
+}
+
 bool TempoEngine::computeResults (TempoCandidate* records)
 {
     if (! valid)

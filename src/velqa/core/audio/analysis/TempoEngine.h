@@ -185,6 +185,12 @@ public:
     // seconds. Empty where the straight grid keeps within 15 ms of the attacks throughout.
     std::vector<double> followBeats (const GridPlacement& placed) const;
 
+    // The bars of beats followed on a track read at half its tempo (drum and bass): beats that
+    // lie on its snares (a snare on every line of the half tempo, the kick on every other "one"
+    // between them) move half a beat onto the kicks. Gives the index of the beat that starts a
+    // bar, where the kick on one line of four stands out, or -1 where no kick does.
+    int moveOntoTheKicks (std::vector<double>& beats) const;
+
     // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
     bool onsetAtHop (int hopIndex) const;
     double hopSeconds() const { return hopSecs; }

@@ -645,6 +645,88 @@ TEST (BpmAnalyser, DriftingTracksGetTheirMeanTempoAndChangingOnesATempoOfTheirs)
     }
 }
 
+// Drum and bass from the realistic sets that drifts, read at half its tempo: its beats were
+// followed along the snares (a snare on every line of the half tempo) or its bars started a
+// line after the "one", so that its bar lines lay a beat or two off the kicks of its bars.
+TEST (BpmAnalyser, DriftingDrumAndBassHasItsBarLinesOnTheOne)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 102, 28 }, { 10, 3 }, { 12, 9 }, { 2, 19 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        ASSERT_EQ (named.style, "drum and bass");
+        ASSERT_GT (named.shape.drift, 0.0);
+        const auto track = zindo::test::makeTrack (named.shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        EXPECT_NEAR (analyser.getBpm(), zindo::test::foldedIntoDefaultRange (track.bpm), 0.05);
+        // Every bar line from the first, against the nearest "one" of the track's bars.
+        int bars = 0, onOnes = 0;
+        const double end = track.downbeats.back() * 1000.0;
+        for (double line = grid.getNextBeat (0.0, tracks::BeatResolution::bar, 0.0); line < end; ++bars)
+        {
+            double miss = 1.0e9;
+            for (const double one : track.downbeats)
+                miss = std::min (miss, std::abs (one * 1000.0 - line));
+            onOnes += miss < 20.0 ? 1 : 0;
+            const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::bar, 0.0);
+            if (! (after > line + 1.0))
+                break;
+            line = after;
+        }
+        EXPECT_GT (bars, 10);
+        EXPECT_GE (onOnes, bars * 9 / 10) << "of " << bars << " bar lines";
+    }
+}
+
+// A break and drum and bass from the realistic sets that drift: their beats, smeared over the
+// lines of any one tempo, stand out of them less than a pad's noise does (the two got no tempo
+// and no grid); followed from one to the next through the track they hold a grid on them.
+TEST (BpmAnalyser, DriftingBreaksAndDrumAndBassGetAGridOnTheirBeats)
+{
+    const std::pair<std::uint32_t, int> picks[] = { { 101, 25 }, { 103, 14 } };
+    Range range (75, 150);
+    for (const auto& [seed, index] : picks)
+    {
+        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        SCOPED_TRACE (named.name);
+        ASSERT_GT (named.shape.drift, 0.0);
+        const auto track = zindo::test::makeTrack (named.shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, (int) track.sampleRate);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        EXPECT_NEAR (analyser.getBpm(), zindo::test::foldedIntoDefaultRange (track.bpm), 0.5);
+        int lines = 0, onBeats = 0;
+        for (double line = grid.getFirstBeat (0.0); line < track.beats.back() * 1000.0; ++lines)
+        {
+            const auto next = std::lower_bound (track.beats.begin(), track.beats.end(), line / 1000.0);
+            double miss = 1.0e9;
+            if (next != track.beats.end())
+                miss = *next - line / 1000.0;
+            if (next != track.beats.begin())
+                miss = std::min (miss, line / 1000.0 - *(next - 1));
+            onBeats += miss < 0.020 ? 1 : 0;
+            const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::beat, 0.0);
+            if (! (after > line + 1.0))
+                break;
+            line = after;
+        }
+        EXPECT_GT (lines, 40);
+        EXPECT_GE (onBeats, lines * 85 / 100) << "of " << lines << " lines";
+    }
+}
+
 // Waltzes from the realistic sets that drift or change tempo, once read in fours at 2/3 or 4/3
 // of their tempo (the lines of a straight grid slide off a drifting band's beats within the
 // stretch over which the metre's onsets are counted): bars of three at the waltz's tempo.

@@ -183,6 +183,56 @@ TEST (KeyAnalyser, PhrasesAreCountedFromWhereTheMusicStartsAfterAPreRoll)
     }
 }
 
+// A loop of vi-IV-I-V holds the chords of i-VI-III-VII in its relative minor, in that order
+// from the same bar: the loop alone cannot tell the two keys apart. A song that closes with
+// a cadence onto its tonic, the tonic chord held for its last bars, is heard in that key;
+// loops that end on the tonic of a key their opening already names keep it. With a bass on
+// the root or walking, behind a pre-roll, with the bars known or not.
+TEST (KeyAnalyser, ASongThatClosesOnItsTonicIsHeardInItsKeyWhateverItsLoopOpensOn)
+{
+    using zindo::test::Progression;
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        bool minor;
+        Progression progression;
+        double preRoll;
+        bool walkingBass;
+        bool barsKnown;
+    };
+    const Case cases[] = {
+        { Style::pop, 111, 0, false, Progression::sixFourOneFive, 2.05, false, true },
+        { Style::reggaeton, 114.1, 3, false, Progression::sixFourOneFive, 0.0, false, true },
+        { Style::house, 122.8, 10, false, Progression::sixFourOneFive, 0.0, false, false },
+        { Style::house, 127.3, 0, false, Progression::sixFourOneFive, 1.3, true, true },
+        { Style::drumAndBass, 174, 5, false, Progression::sixFourOneFive, 0.0, false, true },
+        { Style::hipHop, 92, 7, true, Progression::loop, 0.0, false, true },
+        { Style::house, 126, 4, true, Progression::loop, 0.8, true, true },
+        { Style::pop, 100, 2, true, Progression::loop, 0.0, false, false },
+        { Style::pop, 104, 9, false, Progression::loop, 0.0, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 60.0;
+        shape.tonic = c.tonic;
+        shape.minor = c.minor;
+        shape.progression = c.progression;
+        shape.preRoll = c.preRoll;
+        shape.walkingBass = c.walkingBass;
+        shape.endsOnTonic = true;
+        const auto track = zindo::test::makeTrack (shape);
+        const double bar = 4.0 * 60.0 / track.bpm;
+        EXPECT_EQ (c.barsKnown ? keyOf (track.samples, track.sampleRate, 1, track.downbeat, bar) : keyOf (track.samples, track.sampleRate, 1), track.key)
+            << c.bpm << " BPM" << (c.walkingBass ? ", walking bass" : "") << (c.barsKnown ? "" : ", bars unknown");
+    }
+}
+
 TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)
 {
     int exact = 0;
