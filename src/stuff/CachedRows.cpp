@@ -74,19 +74,31 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
         }
     }
 
+    lube::IndexSelection one { lube::Index (n) }, inRoot;
+
     for (int i = 0; i < n; ++i)
     {
         if (keptIds != nullptr)
         {
             keep (root->getIndex ((*keptIds)[static_cast<std::size_t> (i)]));
+            continue;
         }
-        else
-        {
-            lube::IndexSelection one { lube::Index (n) }, inRoot;
-            one.select (lube::Index (i));
-            sourceRows->toRootSelection (one, inRoot);
-            keep (inRoot.getFirst());
-        }
+
+        // The source's row found in the root by its id (a sorted view of 100,000 rows took
+        // 50 ms converting each position as a selection of its own); where the root holds the
+        // id elsewhere (an id twice), the position is converted.
+        if (auto* row = sourceRows->getRow (i); row != nullptr)
+            if (const auto r = root->getIndex (row->getId()); r.isValid() && root->getRow (static_cast<int> (r.getValue())) == row)
+            {
+                keep (r);
+                continue;
+            }
+
+        one.clear();
+        one.setSize (lube::Index (n));
+        one.select (lube::Index (i));
+        sourceRows->toRootSelection (one, inRoot);
+        keep (inRoot.getFirst());
     }
 }
 
