@@ -84,16 +84,8 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
             continue;
         }
 
-        // The source's row found in the root by its id (a sorted view of 100,000 rows took
-        // 50 ms converting each position as a selection of its own); where the root holds the
-        // id elsewhere (an id twice), the position is converted.
-        if (auto* row = sourceRows->getRow (i); row != nullptr)
-            if (const auto r = root->getIndex (row->getId()); r.isValid() && root->getRow (static_cast<int> (r.getValue())) == row)
-            {
-                keep (r);
-                continue;
-            }
-
+        // Each position converted in the same two selections: one made and freed per row cost
+        // more than the conversion.
         one.clear();
         one.setSize (lube::Index (n));
         one.select (lube::Index (i));
