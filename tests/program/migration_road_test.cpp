@@ -9,8 +9,9 @@
 // zindo-library then migrates the same file into a collection of its own, which holds what the
 // program's does.
 // An older collection migrated onto a collection of the user's with "Overwrite", the program
-// killed with SIGKILL part-way at several moments and started again: the collection is the old
-// one whole or the migration complete, and the migration run again completes.
+// killed with SIGKILL part-way at several moments (the last as soon as the new file is in place)
+// and started again: the collection is the old one whole or the migration complete, and the
+// migration run again completes.
 
 #include "RunningProgram.h"
 
@@ -370,20 +371,25 @@ TEST_F (MigrationRoad, AnOverwritingMigrationKilledPartWayLeavesTheOldCollection
     ASSERT_EQ (juce::StringArray::fromTokens (expected.fromFirstOccurrenceOf ("\n", false, false), "|", {}).size(), lists + 1);
     std::cout << "[          ] a whole migration took " << whole << " ms from the answer to the swap" << std::endl;
 
-    for (const double fraction : { 0.2, 0.5, 0.8 })
+    // At fractions of the whole run, and (0) as soon as the new file is in place.
+    for (const double fraction : { 0.2, 0.5, 0.8, 0.0 })
     {
         SCOPED_TRACE (fraction);
         ASSERT_TRUE (putOriginalInPlace());
         ASSERT_EQ (contents(), before);
+        const auto id = fileId();
         ASSERT_NO_FATAL_FAILURE (startAndOverwrite (older, target));
-        juce::Thread::sleep ((int) (whole * fraction));
+        if (fraction > 0.0)
+            juce::Thread::sleep ((int) (whole * fraction));
+        else
+            ASSERT_TRUE (waitFor ([&] { return fileId() != id; }, 300)) << output();
         ASSERT_NO_FATAL_FAILURE (killProgram());
 
         // The old collection whole, or the migration complete.
         const auto killed = contents();
         EXPECT_TRUE (killed == before || killed == expected) << killed.substring (0, 300);
         EXPECT_EQ (sql (target, "PRAGMA integrity_check;"), "ok");
-        std::cout << "[          ] killed at " << juce::roundToInt (fraction * 100) << " %: "
+        std::cout << "[          ] killed " << (fraction > 0.0 ? "at " + juce::String (juce::roundToInt (fraction * 100)) + " %" : juce::String ("at the swap")) << ": "
                   << (killed == before ? "the old collection" : killed == expected ? "the migration complete" : "neither") << std::endl;
 
         // Started again, the migration run again completes, and nothing is left beside the target.
