@@ -4,6 +4,7 @@
 // at most 1.5 times the LIKE query; reading eight cells of every row through a sorted, then
 // filtered view at most 0.3 times stepping the same SELECT.
 
+#include "stuff/CachedRows.h"
 #include "stuff/FilteredRows.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Query.h"
@@ -364,8 +365,26 @@ void peerBrowse (benchmark::State& state)
                                                      "FROM Music ORDER BY artist COLLATE NOCASE"));
 }
 
+/** The snapshot a list takes of what it shows (its rows cache): the 100,000 rows sorted by
+    artist, frozen in their order. A list's fill on the message thread. */
+void snapshotOfSortedRows (benchmark::State& state)
+{
+    auto& f = fixture();
+    core::Ref<stuff::RowsSortByColumnFilter> sort (new stuff::RowsSortByColumnFilter());
+    sort->rowsInput.connectTo (f.source, true);
+    sort->columnInput.setValue ("artist");
+    const auto sorted = sort->rowsOutput.getValue();
+
+    for (auto _ : state)
+    {
+        core::Ref<stuff::CachedRows> snapshot (new stuff::CachedRows (sorted));
+        benchmark::DoNotOptimize (snapshot->getSize());
+    }
+}
+
 } // namespace
 
+BENCHMARK (snapshotOfSortedRows)->Unit (benchmark::kMillisecond);
 BENCHMARK (sortByArtist)->Unit (benchmark::kMillisecond);
 BENCHMARK (peerSortByArtist)->Unit (benchmark::kMillisecond);
 BENCHMARK (sortByBpm)->Unit (benchmark::kMillisecond);

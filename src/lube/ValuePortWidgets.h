@@ -92,7 +92,9 @@ public:
         it. */
     Value* getEditedValue() const noexcept { return editedValue.get(); }
 
-    /** The inner editor's edit: published as modified with the edited value. */
+    /** The inner editor's edit: published as modified with the edited value. An edit that
+        leaves the value as it arrived (the keyboard passing through a field, Escape) modifies
+        nothing: a batch would otherwise write the value shown into every row. */
     void valueEdited (ValueEditor* editor) override
     {
         E::valueEdited (editor);
@@ -100,7 +102,12 @@ public:
         if (editedValue == nullptr)
             return;
 
-        modifiedPort.setValue (true);
+        const bool changed = *editedValue != valueInput.getValue();
+
+        if (! changed && ! modifiedPort.getValue())
+            return;
+
+        modifiedPort.setValue (changed);
         editedValuePort.setValue (*editedValue);
     }
 

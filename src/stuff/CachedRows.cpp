@@ -74,19 +74,23 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
         }
     }
 
+    lube::IndexSelection one { lube::Index (n) }, inRoot;
+
     for (int i = 0; i < n; ++i)
     {
         if (keptIds != nullptr)
         {
             keep (root->getIndex ((*keptIds)[static_cast<std::size_t> (i)]));
+            continue;
         }
-        else
-        {
-            lube::IndexSelection one { lube::Index (n) }, inRoot;
-            one.select (lube::Index (i));
-            sourceRows->toRootSelection (one, inRoot);
-            keep (inRoot.getFirst());
-        }
+
+        // Each position converted in the same two selections: one made and freed per row cost
+        // more than the conversion.
+        one.clear();
+        one.setSize (lube::Index (n));
+        one.select (lube::Index (i));
+        sourceRows->toRootSelection (one, inRoot);
+        keep (inRoot.getFirst());
     }
 }
 

@@ -325,6 +325,7 @@ BatchValuePortEditor* InfoSection::makeBatchEditor (stuff::RowsPort& source, lub
     auto* editor = makeEditor (source, property, readersMap);
     auto* batch = new BatchValuePortEditor (editor);
     batch->modifiedInput.connectTo (editor->modifiedPort, true);
+    batch->getProperties().set (columnProperty, columnNameOf (property));
 
     auto writer = makeWriter (source, property);
     writer->valueInput.connectTo (editor->editedValuePort, true);

@@ -76,6 +76,8 @@ public:
     /** The fixed heights of every section's title and value rows. */
     static constexpr int titleHeight = 18;
     static constexpr int rowHeight = 18;
+    /** The component property of a batch editor that holds the column its writer stores into. */
+    static constexpr const char* columnProperty = "column";
 
     // RowsListener
     void rowsChanged (stuff::Rows*) override {}

@@ -197,6 +197,21 @@ struct Dump
     bool modal = false;
     /** The tree's items that are open. */
     std::set<juce::String> openTreeItems;
+    /** The tool dock's buttons and the information pane's lines ("browserToolButton",
+        "infoSection", "infoCommand", "infoEditor") as written. */
+    juce::StringArray infoLines;
+
+    /** The place of the first information line that begins with the text (tab-separated
+        fields), and its field after the text's. */
+    std::optional<std::pair<juce::Rectangle<int>, juce::String>> infoPlace (const juce::String& start) const
+    {
+        for (const auto& line : infoLines)
+            if (line.startsWith (start))
+                return std::make_pair (rectangleOf (line.fromLastOccurrenceOf ("\t", false, false)),
+                                       line.substring (start.length()).upToFirstOccurrenceOf ("\t", false, false));
+
+        return std::nullopt;
+    }
 
     /** The place of the first upload line that begins with the text (tab-separated fields). */
     std::optional<juce::Rectangle<int>> uploadPlace (const juce::String& start) const
@@ -283,6 +298,11 @@ Dump readDump (const juce::File& file)
         else if (line.startsWith ("modalComponent\t"))
         {
             dump.modal = true;
+        }
+        else if (line.startsWith ("browserToolButton\t") || line.startsWith ("infoSection\t") || line.startsWith ("infoCommand\t")
+                 || line.startsWith ("infoEditor\t"))
+        {
+            dump.infoLines.add (line);
         }
         else if (line.startsWith ("browserTreeItemOpen\t"))
         {
@@ -1531,6 +1551,100 @@ TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
     ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
     EXPECT_EQ (answers.unanswered, 0);
     EXPECT_LT (answers.longest, 500.0);
+}
+
+// A tag given to a thousand tracks at once: every row of the collection's list selected, a
+// grouping typed into the information pane's Details editor and "Apply Changes" clicked; the rows
+// are written while the window answers an X event (a hovering drag) all the while, and the
+// collection file holds the grouping of every track.
+TEST_F (CollectionRoads, ATagAppliedToAThousandTracksLeavesTheWindowAnswering)
+{
+    constexpr int tracks = 1000;
+    const auto collectionFile = home.getChildFile ("Music/Brelvox/collection.zindodb");
+    ASSERT_TRUE (collectionFile.getParentDirectory().createDirectory());
+    toolOutput ({ ZINDO_MAKE_COLLECTION_TOOL, collectionFile.getFullPathName().toStdString(), std::to_string (tracks) });
+    ASSERT_TRUE (collectionFile.existsAsFile());
+    const auto sql = [&] (const juce::String& statement)
+    { return toolOutput ({ "sqlite3", collectionFile.getFullPathName().toStdString(), statement.toStdString() }).trim(); };
+
+    const auto commentedBefore = sql ("SELECT count(*) FROM Music WHERE comments IS NOT NULL;");
+    ASSERT_NE (commentedBefore, "0");
+
+    ASSERT_NO_FATAL_FAILURE (startProgram());
+    ASSERT_TRUE (waitFor ([this] { return dump().rowCount == tracks && ! dump().rows.empty(); }, 120)) << "the list holds " << dump().rowCount;
+
+    // A row clicked, then Ctrl+A: the list selects every row.
+    ASSERT_TRUE (click (settledDump().rows.front().area.getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return dump().selectedCount == 1; }, 30));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+    ASSERT_TRUE (waitFor ([this] { return dump().selectedCount == tracks; }, 30)) << "selected: " << dump().selectedCount;
+
+    // The Info button of the dock opens the pane; its Summary section is closed and its Details
+    // section opened with clicks on their headers, so that the Details editors show.
+    const auto info = dump().infoPlace ("browserToolButton\tInfo\t");
+    ASSERT_TRUE (info.has_value()) << dump().infoLines.joinIntoString ("\n");
+    if (info->second != "on")
+        ASSERT_TRUE (click (info->first.getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return dump().infoPlace ("infoSection\tDetails\t").has_value(); }, 30))
+        << dump().infoLines.joinIntoString ("\n");
+    if (const auto summary = dump().infoPlace ("infoSection\tSummary\t"); summary.has_value() && summary->second == "open")
+    {
+        ASSERT_TRUE (click (summary->first.getCentre()));
+        ASSERT_TRUE (waitFor ([this] { return dump().infoPlace ("infoSection\tSummary\tclosed\t").has_value(); }, 30));
+    }
+    if (const auto details = dump().infoPlace ("infoSection\tDetails\t"); details->second != "open")
+        ASSERT_TRUE (click (details->first.getCentre()));
+    ASSERT_TRUE (waitFor ([this] { return dump().infoPlace ("infoEditor\tDetails\t").has_value(); }, 30))
+        << dump().infoLines.joinIntoString ("\n");
+    // The section's commands lie below its last editor: the pane is scrolled down with the wheel
+    // to its end, where the grouping's field shows too.
+    ASSERT_TRUE (move (dump().infoPlace ("infoEditor\tDetails\t")->first.getCentre()));
+    ASSERT_TRUE (runTool ({ "xdotool", "click", "--repeat", "12", "--delay", "60", "5" }));
+    ASSERT_TRUE (waitFor ([this] { return dump().infoPlace ("infoEditor\tDetails\tgrouping\t").has_value()
+                                          && dump().infoPlace ("infoCommand\tDetails\tApply Changes\t").has_value(); }, 30))
+        << dump().infoLines.joinIntoString ("\n");
+
+    // The grouping typed into its field; Return hands the keyboard on, which takes the text.
+    const auto grouping = dump().infoPlace ("infoEditor\tDetails\tgrouping\t")->first;
+    const auto groupingFocused = [&] {
+        const auto focused = dump().focusedTextEditor;
+        return focused.has_value() && focused->intersects (grouping);
+    };
+    ASSERT_TRUE (click (grouping.getCentre()));
+    ASSERT_TRUE (waitFor (groupingFocused, 30)) << "the grouping field has not the keyboard";
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "20", "Batch Group" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    ASSERT_TRUE (waitFor ([&] { return ! groupingFocused(); }, 30)) << "the field keeps the keyboard";
+
+    const auto probe = dump().places.at ("playerDropZoneA").getCentre();
+    zindo::test::XdndSource hover;
+    ASSERT_TRUE (hover.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return hover.answerTime (probe.x, probe.y, std::chrono::seconds (2)) > 0.0; }, 30));
+
+    // The batch shows its progress window (a thousand rows take over a second) until it ends.
+    bool seen = false;
+    const auto ended = [&] {
+        const auto shown = dump();
+        const bool showing = shown.uploadPlace ("progressWindow\tUpdating Tracks (" + juce::String (tracks) + ")\t").has_value();
+        seen = seen || showing;
+        return seen && ! showing && ! shown.modal;
+    };
+    ASSERT_TRUE (click (dump().infoPlace ("infoCommand\tDetails\tApply Changes\t")->first.getCentre()));
+    const auto answers = measureAnswers ("the tag batch", hover, probe, ended, 300);
+    ASSERT_TRUE (ended()) << "the batch did not end";
+    EXPECT_EQ (answers.unanswered, 0);
+    // Generous for a busy machine; the batch once held the window for seconds.
+    EXPECT_LT (answers.longest, 500.0);
+
+    // The program holds its collection file while it runs: it is read once the program ended.
+    ASSERT_EQ (kill (program.pid, SIGTERM), 0);
+    ASSERT_TRUE (program.wait (60).has_value());
+    EXPECT_EQ (sql ("SELECT count(*) FROM Music WHERE grouping = 'Batch Group';"), juce::String (tracks));
+    EXPECT_EQ (sql ("SELECT count(*) FROM Music;"), juce::String (tracks));
+    // The comments field that took the keyboard after Return was left as it was: no track lost
+    // its comment.
+    EXPECT_EQ (sql ("SELECT count(*) FROM Music WHERE comments IS NOT NULL;"), commentedBefore);
 }
 
 TEST_F (CollectionRoads, AMovedTrackIsRelocatedInTheResolverAndPlaysFromItsNewPlace)

@@ -8,6 +8,10 @@
 // "Merge", gives the same collection.
 // zindo-library then migrates the same file into a collection of its own, which holds what the
 // program's does.
+// An older collection migrated onto a collection of the user's with "Overwrite", the program
+// killed with SIGKILL part-way at several moments (the last as soon as the new file is in place)
+// and started again: the collection is the old one whole or the migration complete, and the
+// migration run again completes.
 
 #include "RunningProgram.h"
 
@@ -140,6 +144,31 @@ protected:
             quiet = stepShowing() ? 0 : quiet + 1;
         }
         return true;
+    }
+
+    /** Kills the program with SIGKILL and waits for its end. Its layout dump goes too: the next
+        start's first block would follow the last one without the empty line between them, so
+        that the places read would be the killed window's. */
+    void killProgram()
+    {
+        ASSERT_GT (pid, 0);
+        ASSERT_EQ (kill (pid, SIGKILL), 0);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+        ASSERT_TRUE (layoutDump().deleteFile());
+    }
+
+    /** The program started, the older file opened from the menu and migrated onto the target,
+        whose name is typed into the target's dialog, with "Overwrite" (Return) in the question;
+        returns once the question went. */
+    void startAndOverwrite (const juce::File& older, const juce::File& target)
+    {
+        ASSERT_NO_FATAL_FAILURE (startProgram (ZINDO_EXECUTABLE));
+        ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+        ASSERT_TRUE (openThroughTheMenu (older)) << "the older file was not opened";
+        ASSERT_TRUE (answer ("Zindo collection migration", "Return")) << "no migration question";
+        ASSERT_TRUE (typeIntoFileBox ("Save migrated collection to...", target.getFileName())) << "no target's dialog";
+        ASSERT_TRUE (answer ("Zindo collection overwrite", "Return")) << "no overwrite question";
     }
 
     juce::String sha1s() const { return runForOutput ({ "sh", "-c", "sha1sum " + music().getFullPathName() + "/*.wav" }); }
@@ -275,6 +304,104 @@ TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
     EXPECT_EQ (sql (toolTarget, tracks), sql (target, tracks));
     EXPECT_EQ (sql (toolTarget, lists), sql (target, lists));
     EXPECT_EQ (programAnalysis.loadFileAsString(), keptAnalysis.loadFileAsString());
+}
+
+TEST_F (MigrationRoad, AnOverwritingMigrationKilledPartWayLeavesTheOldCollectionWholeOrTheNewOneComplete)
+{
+    constexpr int tracks = 1500, lists = 300;
+    music().createDirectory();
+    const auto sample = music().getChildFile ("sample.wav");
+    runForOutput ({ "sox", "-n", "-r", "44100", "-c", "1", "-b", "16", sample.getFullPathName(), "synth", "0.1", "sine", "440" });
+    ASSERT_TRUE (sample.existsAsFile());
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n";
+    for (int i = 0; i < tracks; ++i)
+    {
+        const auto file = music().getChildFile ("t" + juce::String (i).paddedLeft ('0', 4) + ".wav");
+        ASSERT_EQ (link (sample.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+        text << "<Track TrackID=\"" << i + 1 << "\" Location=\"" << vlqx ("file://localhost" + file.getFullPathName()) << "\" Name=\"Track " << i
+             << "\" rating=\"" << 1 + i % 5 << "\"/>\n";
+    }
+    text << "</Tracks><Playlists>";
+    for (int n = 0; n < lists; ++n)
+        text << "<Playlist Name=\"List " << n << "\" a=\"" << 1 + n << "\" b=\"" << 1 + (n * 7) % tracks << "\" c=\"" << 1 + (n * 13) % tracks
+             << "\"/>";
+    text << "</Playlists></Collection></ORQ>\n";
+    const auto documents = home.getChildFile ("Documents");
+    documents.createDirectory();
+    const auto older = documents.getChildFile ("Old.vlqx");
+    ASSERT_TRUE (older.replaceWithText (text));
+
+    // The user's collection that the migration overwrites: tracks of its own.
+    const auto original = home.getChildFile ("original.zindodb");
+    runForOutput ({ ZINDO_MAKE_COLLECTION_TOOL, original.getFullPathName(), "50" });
+    ASSERT_TRUE (original.existsAsFile());
+    const auto target = documents.getChildFile ("Old.zindodb");
+    const auto putOriginalInPlace = [&] {
+        for (const auto* suffix : { "-wal", "-shm", "-journal" })
+            target.getSiblingFile (target.getFileName() + suffix).deleteFile();
+        return original.copyFileTo (target);
+    };
+    // What the user sees of a collection: its tracks with their ratings, its lists with their
+    // entries.
+    const auto contents = [&] {
+        return sql (target, "SELECT count(*) || ':' || coalesce(sum(length(fullpath) * coalesce(rating, 7)), 0) || ':' || "
+                            "coalesce(group_concat(name, ','), '') FROM (SELECT * FROM Music ORDER BY fullpath);")
+               + "\n"
+               + sql (target, "SELECT group_concat(p.name || '=' || coalesce((SELECT group_concat(m.fullpath, ',') FROM (SELECT m.fullpath FROM "
+                              "PlaylistsTracks t JOIN Music m ON m.id = t.trackID WHERE t.playlistID = p.id ORDER BY t.trackNo) m), ''), '|') "
+                              "FROM (SELECT * FROM Playlists ORDER BY id) p;");
+    };
+    const auto fileId = [&] { return runForOutput ({ "stat", "-c", "%i", target.getFullPathName() }).trim(); };
+    const auto staged = documents.getChildFile (".Old.zindodb.migrating");
+
+    // One whole run: what the migration gives, and how long it takes from the answer to the
+    // new file in place.
+    ASSERT_TRUE (putOriginalInPlace());
+    const auto before = contents();
+    ASSERT_TRUE (before.startsWith ("50:")) << before;
+    const auto originalId = fileId();
+    ASSERT_NO_FATAL_FAILURE (startAndOverwrite (older, target));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (waitFor ([&] { return fileId() != originalId; }, 300)) << output();
+    const auto whole = juce::Time::getMillisecondCounterHiRes() - started;
+    ASSERT_TRUE (stepsEnded());
+    ASSERT_NO_FATAL_FAILURE (killProgram());
+    const auto expected = contents();
+    ASSERT_TRUE (expected.startsWith (juce::String (tracks) + ":")) << expected.substring (0, 200);
+    ASSERT_EQ (juce::StringArray::fromTokens (expected.fromFirstOccurrenceOf ("\n", false, false), "|", {}).size(), lists + 1);
+    std::cout << "[          ] a whole migration took " << whole << " ms from the answer to the swap" << std::endl;
+
+    // At fractions of the whole run, and (0) as soon as the new file is in place.
+    for (const double fraction : { 0.2, 0.5, 0.8, 0.0 })
+    {
+        SCOPED_TRACE (fraction);
+        ASSERT_TRUE (putOriginalInPlace());
+        ASSERT_EQ (contents(), before);
+        const auto id = fileId();
+        ASSERT_NO_FATAL_FAILURE (startAndOverwrite (older, target));
+        if (fraction > 0.0)
+            juce::Thread::sleep ((int) (whole * fraction));
+        else
+            ASSERT_TRUE (waitFor ([&] { return fileId() != id; }, 300)) << output();
+        ASSERT_NO_FATAL_FAILURE (killProgram());
+
+        // The old collection whole, or the migration complete.
+        const auto killed = contents();
+        EXPECT_TRUE (killed == before || killed == expected) << killed.substring (0, 300);
+        EXPECT_EQ (sql (target, "PRAGMA integrity_check;"), "ok");
+        std::cout << "[          ] killed " << (fraction > 0.0 ? "at " + juce::String (juce::roundToInt (fraction * 100)) + " %" : juce::String ("at the swap")) << ": "
+                  << (killed == before ? "the old collection" : killed == expected ? "the migration complete" : "neither") << std::endl;
+
+        // Started again, the migration run again completes, and nothing is left beside the target.
+        ASSERT_NO_FATAL_FAILURE (startAndOverwrite (older, target));
+        ASSERT_TRUE (stepsEnded());
+        ASSERT_TRUE (waitFor ([&] { return ! staged.exists(); }, 30)) << "the staged migration was left";
+        EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("browserTrackRows ").contains ("browserTrackRows " + juce::String (tracks)); }, 60))
+            << lastBlockLines ("browserTrackRows ").joinIntoString ("\n");
+        EXPECT_FALSE (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Collection opening failed$" })) << output();
+        ASSERT_TRUE (terminate()) << output();
+        EXPECT_EQ (contents(), expected);
+    }
 }
 
 } // namespace

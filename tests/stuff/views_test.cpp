@@ -319,6 +319,44 @@ TEST_F (Views, ACachedViewKeepsItsMembersButShowsChanges)
     EXPECT_EQ (positionsOf (inRoot), "8 of 10");
 }
 
+// A snapshot of a sorted view, and of a filtered view over it: the view's order, its rows' root
+// positions, and the rows it left out select nothing.
+TEST_F (Views, ACachedViewOfASortedViewKeepsItsOrderAndRootPositions)
+{
+    stuff::SortOrder order;
+    core::Ref<stuff::SortedRows> sorted (new stuff::SortedRows (root, &order));
+    stuff::sortRowsWith (order, stuff::makeRowComparator (score, *root, true));
+    core::Ref<stuff::FilteredRows> someSorted (new stuff::FilteredRows (sorted));
+    someSorted->getFilter().remove (lube::Index (0));
+    someSorted->getFilter().remove (lube::Index (5));
+
+    const struct
+    {
+        core::Ref<stuff::Rows> source;
+        const char* ids;
+        const char* rootOfLast;
+        const char* selected;
+    } cases[] = { { sorted, "10,4,6,2,9,1,8,5,7,3", "2 of 10", "0,1 of 10" }, { someSorted, "4,6,2,9,8,5,7,3", "2 of 10", "0 of 8" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.ids);
+        core::Ref<stuff::CachedRows> cached (new stuff::CachedRows (c.source));
+        EXPECT_EQ (idsOf (*cached), c.ids);
+
+        lube::IndexSelection own { lube::Index (cached->getSize()) }, inRoot;
+        own.select (lube::Index (cached->getSize() - 1));
+        cached->toRootSelection (own, inRoot);
+        EXPECT_EQ (positionsOf (inRoot), c.rootOfLast);
+
+        lube::IndexSelection rootSelection { lube::Index (10) }, out;
+        rootSelection.select (lube::Index (9));
+        rootSelection.select (lube::Index (3));
+        cached->fromRootSelection (rootSelection, out);
+        EXPECT_EQ (positionsOf (out), c.selected);
+    }
+}
+
 TEST_F (Views, ACachedViewKeepsTheRowsThatLeaveTheRootAliveUntilItGoes)
 {
     struct WatchedRow : TestRow

@@ -116,7 +116,15 @@ TEST_F (InfoWidgets, TheValueEditorPublishesEditsAndForgetsThemForANewValue)
     ASSERT_NE (editor.getEditedValue(), nullptr);
     EXPECT_FALSE (editor.modifiedPort.getValue());
 
-    // The user types a new genre into the inner editor.
+    // The keyboard passing through the field, or the arrived text typed again, modifies nothing.
+    typeInto (editor, "House");
+    EXPECT_FALSE (editor.modifiedPort.getValue()) << "an unchanged field counts as an edit";
+
+    // The user types a new genre into the inner editor; typing the old one back undoes it.
+    typeInto (editor, "Techno");
+    EXPECT_TRUE (editor.modifiedPort.getValue());
+    typeInto (editor, "House");
+    EXPECT_FALSE (editor.modifiedPort.getValue());
     typeInto (editor, "Techno");
     EXPECT_TRUE (editor.modifiedPort.getValue());
     EXPECT_EQ (editor.editedValuePort.getValue(), lube::Value (juce::String ("Techno")));

@@ -68,6 +68,11 @@
 #include "vice/DropZone.h"
 #include "vmod/CollectionComponent.h"
 #include "vmod/DeckMode.h"
+#include "vmod/BatchValueEditors.h"
+#include "vmod/InfoPane.h"
+#include "vmod/InfoSection.h"
+#include "vmod/InfoSectionCommandRack.h"
+#include "vmod/ToolDock.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/RekordboxExport.h"
@@ -522,6 +527,76 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
             }
     };
     visitFooters (panel);
+
+    // The tool dock's buttons ("browserToolButton<TAB>name<TAB>on|off<TAB>x y w h") and, while the
+    // information pane shows, its sections ("infoSection<TAB>title<TAB>open|closed<TAB>x y w h"
+    // of the header) and, inside the pane's visible part, the open sections' command buttons
+    // ("infoCommand<TAB>section<TAB>text<TAB>x y w h") and batch editors ("infoEditor<TAB>section
+    // <TAB>column<TAB>x y w h" of the editor's field).
+    std::function<void (juce::Component&)> visitDock = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isVisible())
+                continue;
+
+            if (auto* button = dynamic_cast<vmod::ToolButton*> (child))
+            {
+                lines.add ("browserToolButton\t" + oneLine (button->getName()) + "\t" + (button->getToggleState() ? "on" : "off") + "\t"
+                           + place (button->getScreenBounds()));
+                continue;
+            }
+
+            if (auto* pane = dynamic_cast<vmod::InfoPane*> (child))
+            {
+                auto& content = pane->getContent();
+                const auto* viewport = content.getParentComponent();
+                const auto shown = viewport != nullptr ? viewport->getScreenBounds() : content.getScreenBounds();
+
+                for (int s = 0; s < content.getNumSections(); ++s)
+                {
+                    auto* header = content.getSectionHeader (s);
+
+                    if (header == nullptr)
+                        continue;
+
+                    const auto title = oneLine (header->getTitle());
+                    lines.add ("infoSection\t" + title + "\t" + (content.isSectionOpen (s) ? "open" : "closed") + "\t"
+                               + place (header->getScreenBounds()));
+                    auto* section = content.getSectionContent (s);
+
+                    if (section == nullptr || ! content.isSectionOpen (s))
+                        continue;
+
+                    std::function<void (juce::Component&)> visitSection = [&] (juce::Component& inner) {
+                        for (auto* item : inner.getChildren())
+                        {
+                            if (! item->isVisible() || ! shown.contains (item->getScreenBounds()))
+                                continue;
+
+                            if (auto* command = dynamic_cast<juce::TextButton*> (item);
+                                command != nullptr && command->getProperties().contains (vmod::InfoSectionCommandRack::commandProperty))
+                                lines.add ("infoCommand\t" + title + "\t" + oneLine (command->getButtonText()) + "\t"
+                                           + place (command->getScreenBounds()));
+                            else if (auto* editor = dynamic_cast<vmod::BatchValuePortEditor*> (item);
+                                     editor != nullptr && editor->getProperties().contains (vmod::InfoSection::columnProperty))
+                                lines.add ("infoEditor\t" + title + "\t" + editor->getProperties()[vmod::InfoSection::columnProperty].toString()
+                                           + "\t" + place (editor->getView().getScreenBounds()));
+
+                            visitSection (*item);
+                        }
+                    };
+                    visitSection (*section);
+                }
+
+                continue;
+            }
+
+            visitDock (*child);
+        }
+    };
+    visitDock (panel);
 }
 
 /** The component's place on screen as the dump writes it: "<x> <y> <w> <h>". */
