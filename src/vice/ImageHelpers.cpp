@@ -1,5 +1,6 @@
 #include "vice/ImageHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vice
@@ -217,6 +218,33 @@ void ScaledImageCache::render (const juce::AffineTransform& transform)
     }
 }
 
+bool ScaledImageCache::takeKept (const juce::AffineTransform& transform)
+{
+    for (auto it = rendered.begin(); it != rendered.end(); ++it)
+    {
+        if (it->source != source || it->stretchRow != stretchRow || it->stretchColumn != stretchColumn
+            || it->width != targetWidth || it->height != targetHeight || it->opacity != opacity || it->tint != tint
+            || it->transform != transform)
+            continue;
+
+        cached = it->image;
+        lastTransform = transform;
+        std::rotate (rendered.begin(), it, it + 1);
+        return true;
+    }
+
+    return false;
+}
+
+void ScaledImageCache::keep (const juce::AffineTransform& transform)
+{
+    if (rendered.size() >= renderedKept)
+        rendered.pop_back();
+
+    rendered.insert (rendered.begin(),
+                     { source, stretchRow, stretchColumn, targetWidth, targetHeight, opacity, tint, transform, cached });
+}
+
 void ScaledImageCache::draw (juce::Graphics& g, const juce::AffineTransform& transform)
 {
     if (! source.isValid() || targetWidth <= 0 || targetHeight <= 0)
@@ -231,18 +259,18 @@ void ScaledImageCache::draw (juce::Graphics& g, const juce::AffineTransform& tra
     lastOpacityAboveZero = opacityAboveZero;
 
     if (cached.isValid() && (cached.getWidth() != targetWidth || cached.getHeight() != targetHeight))
-        cached = juce::Image();
-    else if (cached.isValid() && dirty)
-        cached.clear (cached.getBounds());
-
-    if (! cached.isValid())
-    {
-        cached = juce::Image (juce::Image::ARGB, targetWidth, targetHeight, true);
         dirty = true;
-    }
 
-    if (dirty)
-        render (transform);
+    if (dirty || ! cached.isValid())
+    {
+        // A new picture each time: the one drawn before may be kept for a later draw.
+        if (! takeKept (transform))
+        {
+            cached = juce::Image (juce::Image::ARGB, targetWidth, targetHeight, true);
+            render (transform);
+            keep (transform);
+        }
+    }
 
     g.drawImageAt (cached, 0, 0);
     dirty = false;
