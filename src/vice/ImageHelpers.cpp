@@ -171,7 +171,12 @@ void drawPiece (juce::Graphics& g, const juce::Image& source, const Span& h, con
     {
         g.drawImage (source, tx, ty, tw, th, h.source, v.source, sw, sh);
     }
-    // A piece smaller in either direction is not drawn.
+    else if (h.sourceSize == source.getWidth() && v.sourceSize == source.getHeight())
+    {
+        // The whole image, with no line repeated either way: scaled as a whole.
+        g.drawImage (source, tx, ty, tw, th, 0, 0, sw, sh);
+    }
+    // Any other piece smaller in either direction is not drawn.
 }
 } // namespace
 

@@ -49,7 +49,8 @@ public:
         target size becomes its size. Without a valid source both lines become -1. */
     void setSourceImage (const juce::Image& image, int stretchRow, int stretchColumn, bool duplicate);
 
-    /** -1 means no repeated row (or column): that direction is scaled as a whole. */
+    /** -1 means no repeated row (or column): that direction is scaled as a whole. With neither,
+        the whole image is scaled to the target size, larger or smaller. */
     void setStretchLines (int stretchRow, int stretchColumn);
 
     /** Answers whether the cache must render again. */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -181,6 +182,33 @@ TEST (ScaledImageCache, SizesAndSourcesDrawnBeforeAreDrawnAgainWithoutRendering)
     cache.setTargetSize (20, 12);
     drawCache (cache, 20, 12);
     EXPECT_EQ (cache.getRenderCount(), 6);
+}
+
+// A button's picture larger than the button is scaled down once per size, and what is drawn is
+// what drawing the picture scaled at every paint drew.
+TEST (ScaledImageCache, WithoutLinesTheWholeImageIsScaledLargerOrSmaller)
+{
+    const auto source = columnsImage (12, 8);
+
+    for (const auto& [w, h] : { std::pair { 5, 3 }, std::pair { 12, 5 }, std::pair { 7, 8 }, std::pair { 20, 10 } })
+    {
+        vice::ScaledImageCache cache;
+        cache.setSourceImage (source, -1, -1, false);
+        cache.setTargetSize (w, h);
+        drawCache (cache, w, h);
+        const auto drawn = drawCache (cache, w, h);
+        EXPECT_EQ (cache.getRenderCount(), 1);
+
+        juce::Image direct (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (direct);
+            g.drawImage (source, 0, 0, w, h, 0, 0, source.getWidth(), source.getHeight());
+        }
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (drawn.getPixelAt (x, y), direct.getPixelAt (x, y)) << w << "x" << h << " at " << x << "," << y;
+    }
 }
 
 TEST (ScaledImageCache, NothingWithoutASource)
