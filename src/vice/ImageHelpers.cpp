@@ -1,5 +1,6 @@
 #include "vice/ImageHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vice
@@ -170,7 +171,12 @@ void drawPiece (juce::Graphics& g, const juce::Image& source, const Span& h, con
     {
         g.drawImage (source, tx, ty, tw, th, h.source, v.source, sw, sh);
     }
-    // A piece smaller in either direction is not drawn.
+    else if (h.sourceSize == source.getWidth() && v.sourceSize == source.getHeight())
+    {
+        // The whole image, with no line repeated either way: scaled as a whole.
+        g.drawImage (source, tx, ty, tw, th, 0, 0, sw, sh);
+    }
+    // Any other piece smaller in either direction is not drawn.
 }
 } // namespace
 
@@ -217,6 +223,33 @@ void ScaledImageCache::render (const juce::AffineTransform& transform)
     }
 }
 
+bool ScaledImageCache::takeKept (const juce::AffineTransform& transform)
+{
+    for (auto it = rendered.begin(); it != rendered.end(); ++it)
+    {
+        if (it->source != source || it->stretchRow != stretchRow || it->stretchColumn != stretchColumn
+            || it->width != targetWidth || it->height != targetHeight || it->opacity != opacity || it->tint != tint
+            || it->transform != transform)
+            continue;
+
+        cached = it->image;
+        lastTransform = transform;
+        std::rotate (rendered.begin(), it, it + 1);
+        return true;
+    }
+
+    return false;
+}
+
+void ScaledImageCache::keep (const juce::AffineTransform& transform)
+{
+    if (rendered.size() >= renderedKept)
+        rendered.pop_back();
+
+    rendered.insert (rendered.begin(),
+                     { source, stretchRow, stretchColumn, targetWidth, targetHeight, opacity, tint, transform, cached });
+}
+
 void ScaledImageCache::draw (juce::Graphics& g, const juce::AffineTransform& transform)
 {
     if (! source.isValid() || targetWidth <= 0 || targetHeight <= 0)
@@ -231,18 +264,18 @@ void ScaledImageCache::draw (juce::Graphics& g, const juce::AffineTransform& tra
     lastOpacityAboveZero = opacityAboveZero;
 
     if (cached.isValid() && (cached.getWidth() != targetWidth || cached.getHeight() != targetHeight))
-        cached = juce::Image();
-    else if (cached.isValid() && dirty)
-        cached.clear (cached.getBounds());
-
-    if (! cached.isValid())
-    {
-        cached = juce::Image (juce::Image::ARGB, targetWidth, targetHeight, true);
         dirty = true;
-    }
 
-    if (dirty)
-        render (transform);
+    if (dirty || ! cached.isValid())
+    {
+        // A new picture each time: the one drawn before may be kept for a later draw.
+        if (! takeKept (transform))
+        {
+            cached = juce::Image (juce::Image::ARGB, targetWidth, targetHeight, true);
+            render (transform);
+            keep (transform);
+        }
+    }
 
     g.drawImageAt (cached, 0, 0);
     dirty = false;

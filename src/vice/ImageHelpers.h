@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <vector>
 
 namespace vice
 {
@@ -33,7 +34,11 @@ int chooseRotaryFrame (float& angle, int frameCount);
 
 /** An image stretched to a target size by repeating one pixel row and one pixel column, with
     the stretched result cached until the source, the lines, the size, the tint, the opacity or
-    the drawing transform change. Message thread only; not copyable. */
+    the drawing transform change. The last few results are kept as well, so that a component
+    going back and forth between sizes (a layout switched and switched back) or between source
+    images (a button's states) draws again what it rendered before. A source image is told apart
+    by its pixels' identity: one drawn into after it was handed over must be handed over again
+    as a copy (`duplicate`). Message thread only; not copyable. */
 class ScaledImageCache
 {
 public:
@@ -44,7 +49,8 @@ public:
         target size becomes its size. Without a valid source both lines become -1. */
     void setSourceImage (const juce::Image& image, int stretchRow, int stretchColumn, bool duplicate);
 
-    /** -1 means no repeated row (or column): that direction is scaled as a whole. */
+    /** -1 means no repeated row (or column): that direction is scaled as a whole. With neither,
+        the whole image is scaled to the target size, larger or smaller. */
     void setStretchLines (int stretchRow, int stretchColumn);
 
     /** Answers whether the cache must render again. */
@@ -76,6 +82,23 @@ public:
 private:
     void render (const juce::AffineTransform& transform);
 
+    /** A result rendered before, with what it was rendered from. */
+    struct Rendered
+    {
+        juce::Image source;
+        int stretchRow, stretchColumn, width, height;
+        float opacity;
+        juce::Colour tint;
+        juce::AffineTransform transform;
+        juce::Image image;
+    };
+
+    /** Makes the kept result for the present settings the cached one; false when there is none. */
+    bool takeKept (const juce::AffineTransform& transform);
+    void keep (const juce::AffineTransform& transform);
+
+    static constexpr size_t renderedKept = 4;
+
     juce::Image source;
     float opacity = 1.0f;
     juce::Colour tint { 0x00000000 };
@@ -85,6 +108,7 @@ private:
     juce::Colour lastTint;
     bool lastOpacityAboveZero = false, dirty = false;
     juce::AffineTransform lastTransform;
+    std::vector<Rendered> rendered; // most recently used first
     int renderCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ScaledImageCache)

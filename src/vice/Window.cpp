@@ -48,6 +48,10 @@ Window::Window (const juce::String& name, juce::Colour background, int requiredB
       kiosk (kioskController != nullptr ? std::move (kioskController) : std::make_unique<KioskController>())
 {
     keepWindowStatesUntilTheyChange();
+    // The framework's handling of a button press raises and focuses the window before the click
+    // is delivered; bringing it to the front again from the clicked component's mouse-down
+    // asked the X server the same five questions a second time at every click.
+    setBroughtToFrontOnMouseClick (false);
     kiosk->setWindow (this);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -119,6 +120,95 @@ TEST (ScaledImageCache, ANewHeightOrTransformRendersAgainOnce)
     EXPECT_EQ (cache.getRenderCount(), 3);
     // The translation shifts the pieces inside the cached picture.
     EXPECT_EQ (cache.getImage().getPixelAt (2, 0), columnsImage (6, 6).getPixelAt (0, 0));
+}
+
+// A layout switched back and forth, or a button going between its states' images, draws what
+// it rendered before: each picture is rendered once, and the one drawn again is the same.
+TEST (ScaledImageCache, SizesAndSourcesDrawnBeforeAreDrawnAgainWithoutRendering)
+{
+    const auto up = columnsImage (6, 6), down = columnsImage (5, 6);
+    vice::ScaledImageCache cache;
+    cache.setSourceImage (up, 3, 3, false);
+    cache.setTargetSize (20, 12);
+    const auto wide = drawCache (cache, 20, 12);
+    cache.setTargetSize (9, 12);
+    const auto narrow = drawCache (cache, 9, 12);
+    cache.setSourceImage (down, 3, 2, false);
+    cache.setTargetSize (9, 12);
+    const auto pressed = drawCache (cache, 9, 12);
+    EXPECT_EQ (cache.getRenderCount(), 3);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        cache.setSourceImage (up, 3, 3, false);
+        cache.setTargetSize (20, 12);
+        const auto wideAgain = drawCache (cache, 20, 12);
+        cache.setTargetSize (9, 12);
+        const auto narrowAgain = drawCache (cache, 9, 12);
+        cache.setSourceImage (down, 3, 2, false);
+        cache.setTargetSize (9, 12);
+        const auto pressedAgain = drawCache (cache, 9, 12);
+
+        for (int y = 0; y < 12; ++y)
+        {
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ (wideAgain.getPixelAt (x, y), wide.getPixelAt (x, y)) << x << "," << y;
+
+            for (int x = 0; x < 9; ++x)
+            {
+                ASSERT_EQ (narrowAgain.getPixelAt (x, y), narrow.getPixelAt (x, y)) << x << "," << y;
+                ASSERT_EQ (pressedAgain.getPixelAt (x, y), pressed.getPixelAt (x, y)) << x << "," << y;
+            }
+        }
+    }
+
+    EXPECT_EQ (cache.getRenderCount(), 3);
+    EXPECT_NE (narrow.getPixelAt (8, 0), pressed.getPixelAt (8, 0));
+
+    // A tint or an opacity of its own is a picture of its own.
+    cache.setTint (juce::Colour (0x40ff0000));
+    const auto tinted = drawCache (cache, 9, 12);
+    EXPECT_EQ (cache.getRenderCount(), 4);
+    EXPECT_NE (tinted.getPixelAt (0, 0), pressed.getPixelAt (0, 0));
+    cache.setTint (juce::Colour (0x00000000));
+    cache.setOpacity (0.5f);
+    const auto faded = drawCache (cache, 9, 12);
+    EXPECT_EQ (cache.getRenderCount(), 5);
+    EXPECT_LT (faded.getPixelAt (0, 0).getAlpha(), pressed.getPixelAt (0, 0).getAlpha());
+
+    // Only the last few are kept: the first picture, used longest ago, is rendered anew.
+    cache.setOpacity (1.0f);
+    cache.setSourceImage (up, 3, 3, false);
+    cache.setTargetSize (20, 12);
+    drawCache (cache, 20, 12);
+    EXPECT_EQ (cache.getRenderCount(), 6);
+}
+
+// A button's picture larger than the button is scaled down once per size, and what is drawn is
+// what drawing the picture scaled at every paint drew.
+TEST (ScaledImageCache, WithoutLinesTheWholeImageIsScaledLargerOrSmaller)
+{
+    const auto source = columnsImage (12, 8);
+
+    for (const auto& [w, h] : { std::pair { 5, 3 }, std::pair { 12, 5 }, std::pair { 7, 8 }, std::pair { 20, 10 } })
+    {
+        vice::ScaledImageCache cache;
+        cache.setSourceImage (source, -1, -1, false);
+        cache.setTargetSize (w, h);
+        drawCache (cache, w, h);
+        const auto drawn = drawCache (cache, w, h);
+        EXPECT_EQ (cache.getRenderCount(), 1);
+
+        juce::Image direct (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (direct);
+            g.drawImage (source, 0, 0, w, h, 0, 0, source.getWidth(), source.getHeight());
+        }
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ (drawn.getPixelAt (x, y), direct.getPixelAt (x, y)) << w << "x" << h << " at " << x << "," << y;
+    }
 }
 
 TEST (ScaledImageCache, NothingWithoutASource)

@@ -20,10 +20,30 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <vector>
 
 namespace
 {
+
+std::atomic<int> activationRequests { 0 };
+decltype (juce::X11Symbols::xSendEvent) sendEventToServer = nullptr;
+
+// The framework raises a window by a _NET_ACTIVE_WINDOW message to the root window, then waits
+// for the server (a round trip), with a few more questions before it.
+Status countActivationRequests (::Display* d, ::Window w, Bool propagate, long mask, XEvent* event)
+{
+    if (event->type == ClientMessage && event->xclient.message_type == juce::XWindowSystem::getInstance()->getAtoms().activeWin)
+        ++activationRequests;
+
+    return sendEventToServer (d, w, propagate, mask, event);
+}
+
+struct PressedComponent : juce::Component
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    int presses = 0;
+};
 
 struct WindowState : zindo::test::GuiTest
 {
@@ -120,6 +140,51 @@ TEST_F (WindowState, AStateChangedByTheWindowManagerIsSeenAsItsEventIsTaken)
     setStateAsTheWindowManager (NormalState);
     EXPECT_FALSE (peer->isMinimised());
     EXPECT_TRUE (content->isShowing());
+}
+
+// A click on a component of the window raises and focuses the window once, as the framework
+// takes the button press: the clicked component's mouse-down did it a second time at every click.
+TEST_F (WindowState, AClickRaisesTheWindowOnce)
+{
+    auto* pressed = new PressedComponent();
+    content->addAndMakeVisible (pressed); // the content owns it: deleted with the window
+    pressed->setBounds (450, 150, 60, 40);
+    pressed->setWantsKeyboardFocus (true);
+
+    auto* symbols = juce::X11Symbols::getInstance();
+    sendEventToServer = symbols->xSendEvent;
+    symbols->xSendEvent = countActivationRequests;
+    activationRequests = 0;
+
+    // The press as the server delivers it (sent from another connection, as input is).
+    Display* user = XOpenDisplay (nullptr);
+    ASSERT_NE (user, nullptr);
+    const auto at = pressed->getScreenBounds().getCentre() - window->getPeer()->getBounds().getPosition();
+    XEvent press {};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.window = handle;
+    press.xbutton.root = DefaultRootWindow (user);
+    press.xbutton.x = at.x;
+    press.xbutton.y = at.y;
+    press.xbutton.x_root = pressed->getScreenBounds().getCentreX();
+    press.xbutton.y_root = pressed->getScreenBounds().getCentreY();
+    press.xbutton.button = Button1;
+    press.xbutton.same_screen = True;
+    XSendEvent (user, handle, False, ButtonPressMask, &press);
+    XEvent release = press;
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.state = Button1Mask;
+    XSendEvent (user, handle, False, ButtonReleaseMask, &release);
+    XSync (user, False);
+    XCloseDisplay (user);
+
+    const bool delivered = zindo::test::runMessageLoopUntil ([pressed] { return pressed->presses > 0; }, 5000);
+    symbols->xSendEvent = sendEventToServer;
+
+    ASSERT_TRUE (delivered);
+    EXPECT_EQ (pressed->presses, 1);
+    EXPECT_EQ (activationRequests.load(), 1);
+    EXPECT_TRUE (pressed->hasKeyboardFocus (false));
 }
 
 } // namespace

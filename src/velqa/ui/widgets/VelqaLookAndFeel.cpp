@@ -456,9 +456,18 @@ void VelqaLookAndFeel::drawImageButton (juce::Graphics& g, VelqaButton& button, 
         cache.setTargetSize (w, h);
         cache.draw (g, {});
     }
+    else if (background.getWidth() == w && background.getHeight() == h)
+    {
+        g.drawImageAt (background, 0, 0);
+    }
     else
     {
-        g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
+        // Scaled once per size and state, not resampled at every paint.
+        auto& cache = button.getImageCache();
+        cache.setSourceImage (background, -1, -1, false);
+        cache.setStretchLines (-1, -1);
+        cache.setTargetSize (w, h);
+        cache.draw (g, {});
     }
 
     auto foreground = button.getSecondImage (button.getState(), isOver, down, button.isHighlighted());
