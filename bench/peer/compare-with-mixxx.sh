@@ -110,6 +110,12 @@
 #   MB (221, 111) with VIDEO=0 (load 40); xruns idle 7, playing 21, beside the busy loops 0,
 #   server alone 0 (blamed on Zindo 1 / 10 / 1). The VIDEO=0 run's idle window had 159 (55
 #   blamed on Zindo, 44 of them not yet woken, the server's timer 30 times late; load 40).
+#   With the frame clock resting as well and the video's effect stages made on first use
+#   (RUNS=1 HOG=0, video at its default, load 43 then 53): start 1.78 s vs 7.24 s; idle 2.5 %
+#   vs 11.6 % (message thread 0.4 % vs 4.8 %); two decks playing 19.2 % vs 147.6 %, message
+#   thread 9.0 % vs 16.4 %; each scrolling waveform painted 58.3 times a second at 60 frames;
+#   resident once both decks loaded 555 MB (anonymous 318, shared 111); xruns idle 0, playing 2
+#   (Mixxx 2), none blamed on Zindo.
 #   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
 #   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
 #   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the

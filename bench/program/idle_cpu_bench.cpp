@@ -27,6 +27,13 @@
 // framework window in the same run; 2.1 % at load 27 (the device's thread 0.2 %). Before it, at
 // load 56-62: 3.3 %, the device's thread 1.6 % (86 wake-ups a second, the whole engine on every
 // block), the bare window 1.2 %. Video on, at rest: 7.9 % (load 14).
+//
+// With the frame clock resting as well (the windows' display frames at 20 a second, the clock's
+// passes on them while nothing is asked for or repainted), video off: 0.95 % of a core at load
+// 41-44, the message thread woken 41 times a second, beside 1.0 % for the bare framework window
+// in the same run (its display frames at 100 a second); 1.15 % at load 14-21 (bare window
+// 1.8 %), where it took 2.95 % before (message thread 103 wake-ups a second). Video on, at
+// rest: 1.4 % (load 42-44).
 
 #include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>

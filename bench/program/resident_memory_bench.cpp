@@ -8,6 +8,10 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=ResidentMemoryAtRest
 //
 // The video-on run needs LumapaneFull.so beside the product; without it that run is skipped.
+//
+// Measured at load 43-44: video off 142 MB (anonymous 64), video on 306 MB (anonymous 159), where
+// it held 367 MB (220) while each channel's video placeholder kept a copy of its picture and
+// every plane held its four effect stages' render textures from the start.
 
 #include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>

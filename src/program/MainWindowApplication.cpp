@@ -264,8 +264,8 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     if (defaults.resizable)
         fitMaximumToDisplays (defaults, vice::getLargestDisplaySize());
 
-    // The main window's repaints go out on the program's frames, not at JUCE's fallback rate.
-    velqa::RefreshManager::giveRatelessDisplaysTheDefaultRate();
+    // The windows' repaints go out on the program's frames, which rest while nothing changes.
+    velqa::RefreshManager::giveDisplaysTheRestRate();
     mainWindow = std::make_unique<Window> (program);
 
     settings.loadPhase (true, true);

@@ -5,6 +5,7 @@
 #include "vice/ToolkitConnection.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vice
 {
@@ -94,6 +95,33 @@ void Refreshable::setContinuous (bool shouldBeContinuous) noexcept
 }
 
 //==============================================================================
+/** Hears every repaint that reaches the followed window's peer: JUCE hands each one to a
+    component's cached image before it goes up, and a window's own picture is never asked of it
+    (its peer paints the window whole), so the watch only listens. */
+class RefreshManager::RepaintWatch final : public juce::CachedComponentImage
+{
+public:
+    RepaintWatch (juce::Component& watched, RefreshManager& watchingManager) : component (watched), manager (watchingManager) {}
+
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        manager.windowRepainted();
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        manager.windowRepainted();
+        return true;
+    }
+    void releaseResources() override {}
+
+private:
+    juce::Component& component;
+    RefreshManager& manager;
+};
+
+//==============================================================================
 RefreshManager* RefreshManager::getInstance()
 {
     return instance.get ([] { return new RefreshManager(); });
@@ -121,12 +149,27 @@ void RefreshManager::setFrameRate (float framesPerSecond)
 
 void RefreshManager::followDisplayFrames (juce::Component* window, double rate)
 {
+    if (auto* followed = followedWindow.getComponent())
+        if (dynamic_cast<RepaintWatch*> (followed->getCachedComponentImage()) != nullptr)
+            followed->setCachedComponentImage (nullptr);
+
     displayFrames.reset();
+    followedWindow = nullptr;
     displayRate = window != nullptr && rate > 0.0 && std::isfinite (rate) ? rate : 0.0;
     timerOnlyWatches = false;
+    resting = repainted = false;
+    lastChangeMs = lastDisplayFrameMs = juce::Time::getMillisecondCounterHiRes();
 
     if (displayRate > 0.0)
+    {
         displayFrames = std::make_unique<juce::VBlankAttachment> (window, [this] { displayFrame(); });
+        followedWindow = window;
+
+        // A window that keeps a picture of its own is not watched: its repaints made at rest
+        // then show on its next slow frame.
+        if (window->getCachedComponentImage() == nullptr)
+            window->setCachedComponentImage (new RepaintWatch (*window, *this));
+    }
 
     restartTimer();
 }
@@ -142,6 +185,9 @@ void RefreshManager::restartTimer()
     if (! isFollowingDisplayFrames())
         timerOnlyWatches = false;
 
+    if (! canRestOnDisplayFrames())
+        resting = false;
+
     // Below 50 frames a second the updaters' callbacks would come later than their own poll's.
     if (const bool onFrames = pollingUpdaters && registry.frameRate >= 50.0f; onFrames != updatersOnFrames)
     {
@@ -149,15 +195,33 @@ void RefreshManager::restartTimer()
         core::PolledAsyncUpdater::setPolledByCaller (onFrames);
     }
 
-    juce::Timer::startTimer (timerOnlyWatches ? displayFrameWatchMs : getFramePeriod (registry.frameRate));
+    juce::Timer::startTimer (timerOnlyWatches ? displayFrameWatchMs : resting ? restWatchMs : getFramePeriod (registry.frameRate));
 }
 
 void RefreshManager::displayFrame()
 {
+    const double now = juce::Time::getMillisecondCounterHiRes();
+
+    if (canRestOnDisplayFrames())
+    {
+        lastDisplayFrameMs = now;
+
+        // JUCE paints the window's waiting repaints right after this call. Frames faster than
+        // the rate they were told to come at (the displays read again) do not pass more often.
+        const double period = 1000.0 / displayRate;
+
+        if (resting && now + 0.5 * period >= nextPassMs)
+        {
+            nextPassMs = nextPassMs < now - period ? now + period : nextPassMs + period;
+            runPass();
+        }
+
+        return;
+    }
+
     if (! isFollowingDisplayFrames())
         return;
 
-    const double now = juce::Time::getMillisecondCounterHiRes();
     lastDisplayFrameMs = now;
 
     if (! timerOnlyWatches)
@@ -178,9 +242,77 @@ void RefreshManager::displayFrame()
     runPass();
 }
 
+void RefreshManager::restOrWake (int refreshed)
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    bool anotherWindowShows = false, painted = false;
+
+    // The windows' frames come at the slow rate: while awake, the waiting repaints of every
+    // window are painted after each pass rather than on those frames.
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+    {
+        auto* peer = juce::ComponentPeer::getPeer (i);
+
+        if (peer == nullptr)
+            continue;
+
+        if (! resting)
+        {
+            // As JUCE does on a window's frame: the server's answers for the last pictures
+            // taken first, since it paints only once they are in.
+            countUnansweredPictures (peer->getComponent());
+            peer->performAnyPendingRepaintsNow();
+            painted = true;
+        }
+
+        // A menu, a dialog or a video window is not watched: the clock stays awake while one shows.
+        if (&peer->getComponent() != followedWindow.getComponent() && peer->getComponent().isVisible())
+            anotherWindowShows = true;
+    }
+
+    // The pictures go to the server now rather than with whatever writes to it next.
+    if (painted)
+        flushToolkitConnection();
+
+    const bool changed = refreshed > 0 || std::exchange (repainted, false) || anotherWindowShows
+                      || now - lastDisplayFrameMs >= restWatchMs;
+
+    if (changed)
+    {
+        lastChangeMs = now;
+
+        if (resting)
+            wake();
+    }
+    else if (! resting && now - lastChangeMs >= restAfterMs)
+    {
+        resting = true;
+        restartTimer();
+    }
+}
+
+void RefreshManager::windowRepainted()
+{
+    repainted = true;
+
+    if (resting)
+        wake();
+}
+
+void RefreshManager::wake()
+{
+    resting = false;
+    lastChangeMs = juce::Time::getMillisecondCounterHiRes();
+    restartTimer();
+}
+
 RefreshManager::~RefreshManager()
 {
     instance.forget (this);
+
+    if (auto* followed = followedWindow.getComponent())
+        if (dynamic_cast<RepaintWatch*> (followed->getCachedComponentImage()) != nullptr)
+            followed->setCachedComponentImage (nullptr);
 
     if (updatersOnFrames)
         core::PolledAsyncUpdater::setPolledByCaller (false);
@@ -233,6 +365,14 @@ void RefreshManager::timerCallback()
         timerOnlyWatches = false;
         restartTimer();
     }
+    else if (resting)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() - lastDisplayFrameMs < restWatchMs)
+            return;
+
+        // The window's frames stopped coming (it left the display): awake on the timer.
+        wake();
+    }
 
     runPass();
 }
@@ -242,9 +382,12 @@ void RefreshManager::runPass()
     if (updatersOnFrames)
         core::PolledAsyncUpdater::pollNow();
 
-    registry.runPass ([this] (double elapsed) { notify (this, Started (elapsed)); },
-                      [this] (double elapsed) { notify (this, Finished (elapsed)); },
-                      [this] (int id) { juce::MultiTimer::stopTimer (id); });
+    const int refreshed = registry.runPass ([this] (double elapsed) { notify (this, Started (elapsed)); },
+                                            [this] (double elapsed) { notify (this, Finished (elapsed)); },
+                                            [this] (int id) { juce::MultiTimer::stopTimer (id); });
+
+    if (canRestOnDisplayFrames())
+        restOrWake (refreshed);
 
     // The last thing of the pass: the events may do anything, this object's end included.
     deliverQueuedToolkitInput();

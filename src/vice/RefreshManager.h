@@ -125,6 +125,26 @@ public:
     bool arePassesOnDisplayFrames() const noexcept { return isFollowingDisplayFrames() && timerOnlyWatches; }
     static constexpr int displayFrameWatchMs = 200;
 
+    /** The rate of a window's display frames that lets the clock rest: given to the displays
+        before the windows are made (JUCE paces each window's frames, and paints its waiting
+        repaints on them, at its display's rate), the frames then wake the message thread 20
+        times a second and no more while nothing changes.
+
+        When the followed window's frames come slower than the rate in use, the clock rests on
+        them: a pass on each of those frames, its own timer only watching that they come. A pass
+        that refreshes a refreshable that asked for it, a repaint of the window (what a
+        continuous refreshable does once it finds a change), or another window on the screen
+        wakes it: the timer then runs the passes at the rate in use and paints every window's waiting
+        repaints after each, until restAfterMs went by with nothing refreshed or repainted. So a
+        change made at rest is painted at most one frame of the rate in use later (a repaint of
+        the window wakes the timer at once), or at the latest on the next slow frame (what
+        only a polled updater or an interval brings). */
+    static constexpr double restFrameRate = 20.0;
+    static constexpr double restAfterMs = 250.0;
+    static constexpr int restWatchMs = 1000;
+    /** Whether the clock rests on the window's slow frames now. */
+    bool isResting() const noexcept { return resting; }
+
     /** Frame time of the current or last pass minus that of the first frame. */
     double getElapsedTime() const noexcept { return registry.getElapsedTime(); }
 
@@ -143,10 +163,19 @@ public:
 private:
     RefreshManager();
 
+    class RepaintWatch;
+
     void runPass();
     void displayFrame();
-    /** The frame timer, or the watch when the passes follow the display's frames. */
+    /** The frame timer, or the watch when the passes follow the display's frames or rest. */
     void restartTimer();
+    bool canRestOnDisplayFrames() const noexcept { return displayFrames != nullptr && displayRate > 0.0 && ! isFollowingDisplayFrames(); }
+    /** After a pass of a clock that can rest: paints the windows' waiting repaints while awake,
+        and wakes or rests it by what the pass and the windows did. */
+    void restOrWake (int refreshed);
+    /** A repaint of the followed window: wakes a resting clock. */
+    void windowRepainted();
+    void wake();
 
     RefreshRegistry<Refreshable> registry { defaultFrameRate };
     std::unique_ptr<juce::VBlankAttachment> displayFrames;
@@ -154,6 +183,9 @@ private:
     double lastDisplayFrameMs = 0.0, nextPassMs = 0.0;
     bool timerOnlyWatches = false;
     bool pollingUpdaters = false, updatersOnFrames = false;
+    bool resting = false, repainted = false;
+    double lastChangeMs = 0.0;
+    juce::Component::SafePointer<juce::Component> followedWindow;
 
     JUCE_DECLARE_NON_COPYABLE (RefreshManager)
 };

@@ -122,10 +122,12 @@ public:
 
     /** One frame: refreshes the dirty refreshables, then applies the deferred changes.
         started and finished are told the elapsed times; stopTimer gets the id of every
-        refreshable removed. */
+        refreshable removed. Answers how many were refreshed that had asked for it (the
+        continuous ones, refreshed on every pass, are not counted). */
     template <class Started, class Finished, class StopTimer>
-    void runPass (Started&& started, Finished&& finished, StopTimer&& stopTimer)
+    int runPass (Started&& started, Finished&& finished, StopTimer&& stopTimer)
     {
+        int refreshed = 0;
         refreshing = true;
         passThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_release);
 
@@ -154,6 +156,7 @@ public:
             {
                 r->refresh (elapsed);
                 r->lastRefresh = elapsed;
+                refreshed += r->continuous ? 0 : 1;
                 r->dirty.store (r->continuous, std::memory_order_relaxed);
             }
         }
@@ -180,6 +183,8 @@ public:
 
         for (auto* r : additions)
             add (r);
+
+        return refreshed;
     }
 
     float frameRate;

@@ -417,58 +417,76 @@ void SourcePlane::resizeFxStages (int width, int height)
     if (width <= 0 || height <= 0)
         return;
 
+    stageWidth = width;
+    stageHeight = height;
+
+    for (int s = 0; s < stageCount; ++s)
+        if (stages[(size_t) s].texture || stages[(size_t) s].used)
+            makeStageTexture (s);
+}
+
+void SourcePlane::makeStageTexture (int s)
+{
+    const int width = stageWidth, height = stageHeight;
+
+    if (! isStage (s) || width <= 0 || height <= 0)
+        return;
+
     auto& textures = VideoTextureManager::getInstance();
     auto* camera = mainViewport != nullptr ? mainViewport->getCamera() : nullptr;
 
-    for (int s = 0; s < stageCount; ++s)
+    auto& stage = stages[(size_t) s];
+
+    if (stage.texture && (int) stage.texture->getWidth() == width && (int) stage.texture->getHeight() == height)
+        return;
+
+    bool active = false;
+
+    if (stage.texture)
     {
-        auto& stage = stages[(size_t) s];
-
-        if (stage.texture && (int) stage.texture->getWidth() == width && (int) stage.texture->getHeight() == height)
-            continue;
-
-        bool active = false;
-
-        if (stage.texture)
-        {
-            active = stage.target != nullptr && stage.target->isActive();
-            if (stage.target != nullptr)
-                stage.target->removeListener (this);
-            const auto old = stage.texture->getName();
-            stage.texture.reset();
-            stage.target = nullptr;
-            textures.releaseTexture (old);
-        }
-
-        stage.texture = textures.createManualTexture (getStageName (s).toStdString(), group, Ogre::TEX_TYPE_2D,
-                                                      (unsigned int) width, (unsigned int) height, 0,
-                                                      Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
-        stage.target = stage.texture->getBuffer()->getRenderTarget();
-        // A stage draws one rectangle without depth test: a depth buffer would only be cleared
-        // (per pixel, on a software rasterizer) and never read.
-        stage.target->setDepthBufferPool (Ogre::DepthBuffer::POOL_NO_DEPTH);
-
-        if (camera != nullptr)
-        {
-            auto* viewport = stage.target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-            viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR);
-            viewport->setBackgroundColour (Ogre::ColourValue::Black);
-            viewport->setOverlaysEnabled (false);
-            viewport->clear (Ogre::FBT_COLOUR, Ogre::ColourValue::Black);
-        }
-
-        stage.target->setAutoUpdated (true);
-        stage.target->addListener (this);
-
-        stage.pass->removeAllTextureUnitStates();
-        stage.pass->createTextureUnitState (getStageName (s).toStdString());
-        borderOnStage (s);
-        stage.target->setActive (active);
+        active = stage.target != nullptr && stage.target->isActive();
+        if (stage.target != nullptr)
+            stage.target->removeListener (this);
+        const auto old = stage.texture->getName();
+        stage.texture.reset();
+        stage.target = nullptr;
+        textures.releaseTexture (old);
     }
+
+    stage.texture = textures.createManualTexture (getStageName (s).toStdString(), group, Ogre::TEX_TYPE_2D,
+                                                  (unsigned int) width, (unsigned int) height, 0,
+                                                  Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
+    stage.target = stage.texture->getBuffer()->getRenderTarget();
+    // A stage draws one rectangle without depth test: a depth buffer would only be cleared
+    // (per pixel, on a software rasterizer) and never read.
+    stage.target->setDepthBufferPool (Ogre::DepthBuffer::POOL_NO_DEPTH);
+
+    if (camera != nullptr)
+    {
+        auto* viewport = stage.target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+        viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR);
+        viewport->setBackgroundColour (Ogre::ColourValue::Black);
+        viewport->setOverlaysEnabled (false);
+        viewport->clear (Ogre::FBT_COLOUR, Ogre::ColourValue::Black);
+    }
+
+    stage.target->setAutoUpdated (true);
+    stage.target->addListener (this);
+
+    stage.pass->removeAllTextureUnitStates();
+    stage.pass->createTextureUnitState (getStageName (s).toStdString());
+    borderOnStage (s);
+    stage.target->setActive (active);
 }
 
 void SourcePlane::setFxStageActive (int stage, bool active)
 {
+    if (active && isStage (stage))
+    {
+        stages[(size_t) stage].used = true;
+        makeStageTexture (stage);
+    }
+
     auto* target = getStageTarget (stage);
     if (target == nullptr)
         return;
@@ -590,7 +608,9 @@ void SourcePlane::applyFxToStage (int stage, FxModel* model, bool uriChanged, bo
     }
     else
     {
-        setFxStageActive (stage, true);
+        // A stage never switched on stays without its texture.
+        if (getStageTarget (stage) != nullptr)
+            setFxStageActive (stage, true);
         if (uriChanged)
             setStageShader (stage, ShaderUri::identityProgram);
         borderOnStage (stage);

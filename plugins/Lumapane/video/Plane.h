@@ -129,12 +129,17 @@ public:
     bool isStageActive (int stage) const;
 
 protected:
+    /** An effect stage: its render texture is made the first time the stage is switched on
+        (at the stages' size then) and follows that size from then on; a plane whose effects
+        never run holds none (at start every channel's plane would hold four of its picture's
+        size). */
     struct Stage
     {
         Ogre::MaterialPtr material;
         Ogre::Pass* pass = nullptr;
         Ogre::TexturePtr texture;
         Ogre::RenderTarget* target = nullptr;
+        bool used = false;
     };
 
     static bool isStage (int stage) noexcept { return stage >= 0 && stage < stageCount; }
@@ -143,7 +148,12 @@ protected:
     void growToTextures (int& width, int& height) const;
     void borderOnStage (int stage);
 
+    /** Makes or resizes the stage's render texture at the stages' size; nothing before that
+        size is known or when the texture has it. */
+    void makeStageTexture (int stage);
+
     std::array<Stage, stageCount> stages;
+    int stageWidth = 0, stageHeight = 0;
     FxModel* fxModel2 = nullptr;
 
 private:

@@ -41,9 +41,9 @@ bool SourceEmpty::activate (const juce::String&)
 
     texture.reset();
     textureName = "SourceEmpty" + juce::String (activations++);
-    pixels.assign ((size_t) width * (size_t) height * 4, 0);
+    auto pixels = makePixels();
+    Ogre::Image image;
     image.loadDynamicImage (pixels.data(), (Ogre::uint32) width, (Ogre::uint32) height, 1, Ogre::PF_A8R8G8B8, false);
-    fill();
     texture = Ogre::TextureManager::getSingleton().loadImage (textureName.toStdString(), "General", image,
                                                               Ogre::TEX_TYPE_2D, 0, 1.0f);
     texture->getBuffer()->blitFromMemory (image.getPixelBox());
@@ -59,16 +59,21 @@ bool SourceEmpty::handleEvent (const juce::String& name, double a1, double a2, d
     colour1 = lowByteOf (a2);
     colour2 = lowByteOf (a3);
     colour3 = lowByteOf (a4);
-    fill();
 
     if (texture)
-        texture->getBuffer()->blitFromMemory (image.getPixelBox());
+    {
+        auto pixels = makePixels();
+        texture->getBuffer()->blitFromMemory (Ogre::PixelBox ((Ogre::uint32) width, (Ogre::uint32) height, 1,
+                                                              Ogre::PF_A8R8G8B8, pixels.data()));
+    }
 
     return true;
 }
 
-void SourceEmpty::fill()
+std::vector<std::uint8_t> SourceEmpty::makePixels() const
 {
+    std::vector<std::uint8_t> pixels ((size_t) width * (size_t) height * 4);
+
     for (size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
         pixels[i] = (std::uint8_t) colour1;
@@ -76,6 +81,8 @@ void SourceEmpty::fill()
         pixels[i + 2] = (std::uint8_t) colour3;
         pixels[i + 3] = (std::uint8_t) alpha;
     }
+
+    return pixels;
 }
 
 } // namespace video

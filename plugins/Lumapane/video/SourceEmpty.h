@@ -13,7 +13,8 @@ namespace video
 /** One flat colour: the channels' placeholders (opaque black for the decks, transparent for
     the sampler pads) and the source of an empty address. Each activation makes a texture
     "SourceEmpty" + a process-wide counter; the event "color" (alpha, blue, green, red) fills it
-    anew. Render thread. */
+    anew. Only the texture holds the picture: the pixels are made for each fill and let go
+    (ten channels' placeholders kept a copy of 1.9 MB each for nothing). Render thread. */
 class SourceEmpty : public Source
 {
 public:
@@ -32,12 +33,11 @@ public:
     const Ogre::TexturePtr& getTexture() const noexcept { return texture; }
 
 private:
-    void fill();
+    /** The picture of the colour in use, width x height. */
+    std::vector<std::uint8_t> makePixels() const;
 
     juce::String textureName;
-    Ogre::Image image;
     Ogre::TexturePtr texture;
-    std::vector<std::uint8_t> pixels;
     int width = 800, height = 600;
     int alpha = 255, colour1 = 0, colour2 = 0, colour3 = 0;
 

@@ -249,6 +249,107 @@ TEST (ViceRefreshManager, PassesRideAWindowsDisplayFramesAndTheTimerTakesOverWhi
     window.removeFromDesktop();
 }
 
+TEST (ViceRefreshManager, TheClockRestsOnAWindowsSlowFramesWhileNothingChangesAndPaintsAtItsRateWhileAnythingDoes)
+{
+    auto* manager = vice::RefreshManager::getInstance();
+    manager->setFrameRate (60.0f);
+
+    struct Poll : core::PolledAsyncUpdater
+    {
+        Poll() : PolledAsyncUpdater (Calls::atEveryPoll) {}
+        void handleAsyncUpdate() override { ++calls; }
+        int calls = 0;
+    } poll;
+
+    struct Painted : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::black);
+            ++paints;
+        }
+        int paints = 0;
+    };
+
+    // The window's frames come at the rest rate, slower than the clock's: the rate its display
+    // tells JUCE when the window is made.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto keptDisplays = displays.displays;
+    for (auto& display : displays.displays)
+        display.verticalFrequencyHz = vice::RefreshManager::restFrameRate;
+    Painted window;
+    window.setBounds (0, 0, 200, 100);
+    window.setVisible (true);
+    window.addToDesktop (0);
+    juce::Component child;
+    child.setBounds (10, 10, 20, 20);
+    window.addAndMakeVisible (child);
+    manager->followDisplayFrames (&window, vice::RefreshManager::restFrameRate);
+    manager->setPollingUpdaters (true);
+
+    // Nothing changes: the clock rests, its timer only watching that the frames come, and the
+    // updaters are polled on the slow frames (a loaded machine brings them late, never early).
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isResting(); }, 3000));
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), vice::RefreshManager::restWatchMs);
+    poll.calls = 0;
+    zindo::test::runMessageLoopFor (1000);
+    EXPECT_TRUE (manager->isResting());
+    EXPECT_GE (poll.calls, 5);
+    EXPECT_LE (poll.calls, 26) << "the updaters were polled on the slow frames only";
+
+    // A refresh asked for wakes it on the next slow frame, and it rests again afterwards.
+    Widget widget;
+    widget.requestRefresh();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return widget.refreshes == 1; }, 2000));
+    EXPECT_FALSE (manager->isResting());
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), vice::RefreshManager::getFramePeriod (60.0f));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isResting(); }, 3000));
+
+    // A repaint in the window wakes it at once, and it paints the window itself.
+    window.paints = 0;
+    child.repaint();
+    EXPECT_FALSE (manager->isResting());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return window.paints > 0; }, 2000));
+
+    // A view that moves on every frame is painted at the clock's rate, not the window's slow one
+    // (60 frames a second; on the slow frames alone a second would paint at most 21).
+    struct Moving : vice::Refreshable
+    {
+        explicit Moving (juce::Component& c) : vice::Refreshable ("Moving"), moved (c) { setContinuous (true); }
+        void refresh (double) override { moved.repaint(); }
+        juce::Component& moved;
+    };
+    {
+        Moving moving (child);
+        zindo::test::runMessageLoopFor (200);
+        window.paints = 0;
+        zindo::test::runMessageLoopFor (1000);
+        EXPECT_FALSE (manager->isResting());
+        EXPECT_GE (window.paints, 30);
+    }
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isResting(); }, 3000));
+
+    // Another window on the screen keeps it awake until it goes.
+    juce::Component other;
+    other.setBounds (300, 0, 100, 100);
+    other.setVisible (true);
+    other.addToDesktop (0);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! manager->isResting(); }, 2000));
+    zindo::test::runMessageLoopFor (2 * (int) vice::RefreshManager::restAfterMs);
+    EXPECT_FALSE (manager->isResting());
+    other.removeFromDesktop();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isResting(); }, 3000));
+
+    // Followed no more, the window keeps no watch of the clock's.
+    manager->setPollingUpdaters (false);
+    manager->followDisplayFrames (nullptr, 0.0);
+    EXPECT_EQ (window.getCachedComponentImage(), nullptr);
+    EXPECT_FALSE (manager->isResting());
+    manager->setFrameRate (vice::RefreshManager::defaultFrameRate);
+    window.removeFromDesktop();
+    displays.displays = keptDisplays;
+}
+
 TEST (Shutdown, WidgetsOutlivingTheDeletedManagersDoNotCrash)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");

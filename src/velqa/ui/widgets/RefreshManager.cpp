@@ -84,16 +84,15 @@ double RefreshManager::frameRateFor (double settingValue, double displayRate)
     return std::clamp (settingValue, 1.0, maximumFrameRate);
 }
 
-void RefreshManager::giveRatelessDisplaysTheDefaultRate()
+void RefreshManager::giveDisplaysTheRestRate()
 {
     // The list is JUCE's own, handed out read-only; it is read again only when the desktop's
     // scale or DPI setting changes, and windows then keep the rate they started with until
-    // they move.
+    // they move (at the display's own rate the clock only no longer rests).
     auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
 
     for (auto& display : displays.displays)
-        if (! (display.verticalFrequencyHz.value_or (0.0) >= 1.0))
-            display.verticalFrequencyHz = defaultFrameRate;
+        display.verticalFrequencyHz = vice::RefreshManager::restFrameRate;
 }
 
 RefreshManager::~RefreshManager()
@@ -108,8 +107,8 @@ void RefreshManager::followWindow (juce::Component* window)
     if (clock == nullptr)
         return;
 
-    // The rate JUCE paints the window's display at: the display's own (see
-    // giveRatelessDisplaysTheDefaultRate), or 100 frames a second where it tells none.
+    // The rate JUCE paces the window's frames at: the rest rate (see giveDisplaysTheRestRate),
+    // or 100 frames a second where the display tells none.
     double rate = 100.0;
 
     if (window != nullptr)
@@ -118,8 +117,8 @@ void RefreshManager::followWindow (juce::Component* window)
                 rate = *display->verticalFrequencyHz;
 
     clock->followDisplayFrames (window, rate);
-    // The frames wake the message thread 50 times a second or more anyway: the updaters' poll
-    // rides them rather than waking it at moments of its own.
+    // The passes wake the message thread anyway (the slow frames at rest, the rate in use
+    // otherwise): the updaters' poll rides them rather than waking it at moments of its own.
     clock->setPollingUpdaters (window != nullptr);
 }
 

@@ -170,13 +170,14 @@ public:
         else the value within 1 to 240. */
     static double frameRateFor (double settingValue, double displayRate);
 
-    /** Gives every display in JUCE's list that tells no refresh rate (Xvfb, some VNC servers)
-        defaultFrameRate. JUCE runs each window's display-frame timer, which paints its waiting
-        repaints, at its display's rate, or 100 times a second where the display tells none:
-        every one of those frames wakes the message thread, changed or not, while the views
-        move only at the program's rate. Windows made afterwards paint at the rate given; call
-        it before the main window is made. Message thread, with a display. */
-    static void giveRatelessDisplaysTheDefaultRate();
+    /** Gives every display in JUCE's list vice::RefreshManager::restFrameRate. JUCE runs each
+        window's display-frame timer, which paints its waiting repaints, at its display's rate,
+        or 100 times a second where the display tells none: every one of those frames wakes the
+        message thread, changed or not. At the slow rate the clock rests on the main window's
+        frames while nothing changes and paints the windows itself on its own frames, at the
+        display's rate (getDisplayFrameRate), while anything does. Windows made afterwards get
+        the slow frames; call it before the main window is made. Message thread, with a display. */
+    static void giveDisplaysTheRestRate();
 
     static RefreshManager* getInstance();
     /** The manager if it exists; never builds it. */

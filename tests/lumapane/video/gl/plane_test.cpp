@@ -121,8 +121,14 @@ TEST_F (Planes, ASourcePlaneOwnsFourStagesNamedAfterIt)
         makeMarkedTexture ("picture", 64, 48, violet, markColour);
         plane->setTexture ("picture", 0, 1);
 
+        // A stage gets its texture, of the picture's size, only once it is switched on.
         for (int stage = 0; stage < 4; ++stage)
         {
+            EXPECT_FALSE (plane->getStageTexture (stage)) << "no effect yet, no stage texture";
+            EXPECT_FALSE (plane->isStageActive (stage));
+            plane->setFxStageActive (stage, true);
+            plane->setFxStageActive (stage, false);
+
             const auto name = "SourcePlaneA/fx" + std::to_string (stage + 2);
             const auto& texture = plane->getStageTexture (stage);
             ASSERT_TRUE (texture) << name;
@@ -133,7 +139,7 @@ TEST_F (Planes, ASourcePlaneOwnsFourStagesNamedAfterIt)
             EXPECT_EQ (plane->getStagePass (stage)->getTextureUnitState (0)->getTextureName(), name);
         }
 
-        // A larger render target grows the stages; the same size leaves them.
+        // A larger render target grows the stages made; the same size leaves them.
         plane->setRenderTarget (tree().getCamera (video::CoreRenderTree::masterPreviewWindow), 1, 128, 32, false);
         EXPECT_EQ (plane->getStageTexture (0)->getWidth(), 128u);
         EXPECT_EQ (plane->getStageTexture (0)->getHeight(), 48u);
@@ -206,6 +212,12 @@ TEST_F (Planes, TheMixerPictureRunsThroughBothEffectStages)
         plane->setTexture ("picture", 0, 1);
         plane->setShader ("zindo_test_transition");
         plane->setParam ("progress", 0.0f, true, false);
+
+        // Effects switched off make no stage textures.
+        plane->applyFx (0, &first, true, true, true, true);
+        plane->applyFx (1, &second, true, true, true, true);
+        EXPECT_FALSE (plane->getStageTexture (0));
+        EXPECT_FALSE (plane->getStageTexture (1));
     });
 
     // Own material alone: the picture as it is, its mark top left.

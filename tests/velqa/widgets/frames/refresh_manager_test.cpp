@@ -197,10 +197,11 @@ TEST (ProgramRefreshManager, TheFrameRateFollowsTheDisplayUnlessTheSettingChoose
         EXPECT_DOUBLE_EQ (velqa::RefreshManager::frameRateFor (c.setting, c.display), c.rate) << c.setting << " on " << c.display;
 }
 
-TEST (ProgramRefreshManager, DisplaysThatTellNoRateGetTheProgramsSoThatWindowsPaintAtIt)
+TEST (ProgramRefreshManager, EveryDisplayGetsTheRestRateSoThatWindowsWakeTheMessageThreadOnlyAtIt)
 {
     // JUCE starts a window's display-frame timer at its display's rate, 100 a second for one
-    // that tells none; Xvfb tells none. A display that tells one keeps it.
+    // that tells none (Xvfb tells none); every display gets the clock's slow rate instead,
+    // whatever it tells.
     auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
     ASSERT_FALSE (displays.displays.isEmpty());
     const auto kept = displays.displays;
@@ -214,12 +215,11 @@ TEST (ProgramRefreshManager, DisplaysThatTellNoRateGetTheProgramsSoThatWindowsPa
     displays.displays.add (zero);
     displays.displays.getReference (0).verticalFrequencyHz = std::nullopt;
 
-    velqa::RefreshManager::giveRatelessDisplaysTheDefaultRate();
+    velqa::RefreshManager::giveDisplaysTheRestRate();
 
     ASSERT_EQ (displays.displays.size(), kept.size() + 2);
-    EXPECT_EQ (displays.displays[0].verticalFrequencyHz, std::optional<double> (velqa::RefreshManager::defaultFrameRate));
-    EXPECT_EQ (displays.displays[kept.size()].verticalFrequencyHz, std::optional<double> (75.0));
-    EXPECT_EQ (displays.displays[kept.size() + 1].verticalFrequencyHz, std::optional<double> (velqa::RefreshManager::defaultFrameRate));
+    for (const auto& display : displays.displays)
+        EXPECT_EQ (display.verticalFrequencyHz, std::optional<double> (vice::RefreshManager::restFrameRate));
 
     // A window made afterwards on the first display gets its frames at that rate: the frames
     // come late on a loaded machine, never early, so the median gap is at least the period's.
@@ -229,14 +229,14 @@ TEST (ProgramRefreshManager, DisplaysThatTellNoRateGetTheProgramsSoThatWindowsPa
     window.setVisible (true);
     std::vector<double> frames;
     juce::VBlankAttachment attachment (&window, [&] { frames.push_back (juce::Time::getMillisecondCounterHiRes()); });
-    zindo::test::runMessageLoopUntil ([&] { return frames.size() > 30; }, 5000);
-    ASSERT_GT (frames.size(), 30u);
+    zindo::test::runMessageLoopUntil ([&] { return frames.size() > 12; }, 5000);
+    ASSERT_GT (frames.size(), 12u);
     std::vector<double> gaps;
     for (size_t i = 1; i < frames.size(); ++i)
         gaps.push_back (frames[i] - frames[i - 1]);
     std::nth_element (gaps.begin(), gaps.begin() + (long) gaps.size() / 2, gaps.end());
-    // 16.7 ms at 60 a second; 10 ms at JUCE's fallback of 100.
-    EXPECT_GT (gaps[gaps.size() / 2], 14.0);
+    // 50 ms at 20 a second; 10 ms at JUCE's fallback of 100.
+    EXPECT_GT (gaps[gaps.size() / 2], 45.0);
 
     displays.displays = kept;
 }
