@@ -19,6 +19,17 @@ int sequenceLength (unsigned char lead) noexcept
     if ((lead & 0xf8) == 0xf0) return 4;
     return 0;
 }
+// Byte order marks at the start are no text, however many there are: a text handed back and
+// forth reads the same.
+juce::String withoutLeadingByteOrderMarks (juce::String text)
+{
+    int marks = 0;
+
+    while (text[marks] == 0xfeff)
+        ++marks;
+
+    return marks == 0 ? text : text.substring (marks);
+}
 } // namespace
 
 juce::String boundaryText (const char* bytes, std::size_t size)
@@ -27,7 +38,7 @@ juce::String boundaryText (const char* bytes, std::size_t size)
         return {};
 
     if (auto text = core::strictUtf8Text (bytes, size))
-        return *text;
+        return withoutLeadingByteOrderMarks (*text);
 
     // Keep every valid sequence, and put one replacement character for each byte that starts
     // none.
@@ -35,10 +46,7 @@ juce::String boundaryText (const char* bytes, std::size_t size)
     std::string repaired;
     repaired.reserve (size + 8);
 
-    // A leading byte order mark is no text, as it is not in a valid one.
-    const bool byteOrderMark = size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0;
-
-    for (std::size_t i = byteOrderMark ? 3 : 0; i < size;)
+    for (std::size_t i = 0; i < size;)
     {
         const auto length = (std::size_t) sequenceLength ((unsigned char) bytes[i]);
 
@@ -55,7 +63,7 @@ juce::String boundaryText (const char* bytes, std::size_t size)
     }
 
     trace::trace ("Plug-in boundary", "a text that is not valid UTF-8 was repaired: " + juce::String::fromUTF8 (repaired.data(), (int) repaired.size()));
-    return juce::String::fromUTF8 (repaired.data(), (int) repaired.size());
+    return withoutLeadingByteOrderMarks (juce::String::fromUTF8 (repaired.data(), (int) repaired.size()));
 }
 
 juce::String boundaryText (ByteText text)
@@ -68,7 +76,7 @@ juce::String boundaryText (WideText text)
     if (text == nullptr)
         return {};
 
-    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+    return withoutLeadingByteOrderMarks (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))));
 }
 
 WideText wideText (const juce::String& text)

@@ -187,7 +187,8 @@ TEST (BoundaryText, RepairsEachInvalidByteAndKeepsValidSequences)
         { "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd" },       // an overlong slash
         { "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },  // a surrogate
         { "\xef\xbb\xbf" "a", "a" },                   // a byte order mark is no text...
-        { "\xef\xbb\xbf\xf6" "a", "\xef\xbf\xbd" "a" },     // ...in a text repaired too
+        { "\xef\xbb\xbf\xf6" "a", "\xef\xbf\xbd" "a" },     // ...in a text repaired too...
+        { "\xef\xbb\xbf\xef\xbb\xbf" "a\xef\xbb\xbf", "a\xef\xbb\xbf" },   // ...however many lead it
         { "", "" },
     };
 
