@@ -31,6 +31,8 @@
 #include "stuff/Questions.h"
 
 #include <juce_events/juce_events.h>
+
+#include <limits>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -790,6 +792,16 @@ int CollectionTracks::releaseStoredRows (const std::vector<lube::Id>& ids)
     // tracks it added for their take-back.
     if (table == nullptr || bracket.depth > 0 || commitsHeld.load())
         return 0;
+
+    // What waits in the update queue is written first, in one transaction on this thread, so
+    // that a track only the queue held can go (the thread falls behind a large import: its
+    // batches wait for the import's own transactions).
+    if (updateThread.getQueueSize() > 0)
+    {
+        updateThread.flush (std::numeric_limits<int>::max());
+        tellPendingLostWork();
+        resumeUpdates();
+    }
 
     int count = 0;
     for (const auto id : ids)

@@ -470,7 +470,9 @@ TEST_F (CollectionTracks, ATrackLetGoOfLeavesMemoryAndIsReadAgainWithItsValuesWh
     EXPECT_EQ (music->releaseStoredRows (both), 0);
     music->endInsert();
 
-    // Beta is held here (a list, a view): it stays; Alpha goes, its row staying in the file.
+    // Beta is held here (a list, a view): it stays; Alpha goes, its row staying in the file,
+    // once the update queue has let go of it (on the message thread).
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return alpha->getReferenceCount() == 2; }));
     alpha = nullptr;
     EXPECT_EQ (music->releaseStoredRows (both), 1);
     EXPECT_EQ (music->getSize(), 1);

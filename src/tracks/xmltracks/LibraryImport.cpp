@@ -435,6 +435,10 @@ void XmlImportProgressWindow::releaseCommittedTracks()
     auto* list = dynamic_cast<Tracks*> (collectionRows.get());
     if (list == nullptr)
         return;
+    // A track whose changes the update thread has written is let go of by a message posted to
+    // this thread: without a window nothing else delivers them during the import.
+    for (int round = 0; round < 2; ++round)
+        stuff::flushMessages();
     stillHeld.insert (stillHeld.end(), newTracks.begin() + static_cast<std::ptrdiff_t> (releasedUpTo), newTracks.end());
     releasedUpTo = newTracks.size();
     if (list->releaseStoredRows (stillHeld) > 0)
@@ -909,7 +913,9 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         stuff::NoticeHolder held;
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
-        window.setReleasesCommittedTracks (! holdNewTracks);
+        // A VirtualDJ database's folder of playlist files is imported afterwards by the playlist
+        // import, which finds its tracks among those the collection holds: they stay.
+        window.setReleasesCommittedTracks (! holdNewTracks && scheme != "vdj-tracks");
         if (importedPlaylists != nullptr)
             window.setPlaylists (importedPlaylists, folderName);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };

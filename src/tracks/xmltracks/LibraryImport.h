@@ -221,7 +221,8 @@ struct LibraryImportOutcome
 };
 
 /** With holdNewTracks false (a caller that shows no collection, the library tool), the new
-    tracks leave memory run by run once committed (XmlImportProgressWindow::setReleasesCommittedTracks). */
+    tracks leave memory run by run once committed (XmlImportProgressWindow::setReleasesCommittedTracks),
+    except a VirtualDJ database's, whose folder of playlist files is imported after them. */
 LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists,
                                        bool holdNewTracks = true);
 
