@@ -230,7 +230,8 @@ int importLibrary (const std::string& format, const juce::File& file, const juce
         return duplicates == "load-tags" ? 1 : 0;
     });
 
-    const auto outcome = tracks::importXmlLibrary (file, collection->getRootUri(), collection->getPlaylistsUri());
+    // Nothing here shows the collection: its new tracks need not stay in memory once stored.
+    const auto outcome = tracks::importXmlLibrary (file, collection->getRootUri(), collection->getPlaylistsUri(), false);
     stuff::setQuestionAsker ({});
     port->setValue (nullptr);
 

@@ -31,6 +31,8 @@
 #include "stuff/Questions.h"
 
 #include <juce_events/juce_events.h>
+
+#include <limits>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -732,7 +734,8 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
         // Read back from the row just written, the new track keeps its values as a track the
         // collection opened with does: compactly, shared with the other tracks where they
         // repeat, instead of a value of its own on the heap for every property.
-        table->readRow ((int) track->getId().getValue(), record);
+        if (! addedPassing)
+            table->readRow ((int) track->getId().getValue(), record);
         if (bracket.depth > 0)
             bracket.added.push_back (track);
         if (track->getValue (ids::key).toString().isEmpty())
@@ -781,6 +784,54 @@ bool CollectionTracks::removeRow (const stuff::RowRequest& request)
         bracket.removed.push_back (request.row);
     dropTrack (request.row);
     return true;
+}
+
+int CollectionTracks::releaseStoredRows (const std::vector<lube::Id>& ids)
+{
+    // Nothing that the file may still lose goes: a bracket open, or commits held, keeps the
+    // tracks it added for their take-back.
+    if (table == nullptr || bracket.depth > 0 || commitsHeld.load())
+        return 0;
+
+    // What waits in the update queue is written first, in one transaction on this thread, so
+    // that a track only the queue held can go (the thread falls behind a large import: its
+    // batches wait for the import's own transactions).
+    if (updateThread.getQueueSize() > 0)
+    {
+        updateThread.flush (std::numeric_limits<int>::max());
+        tellPendingLostWork();
+        resumeUpdates();
+    }
+
+    int count = 0;
+    for (const auto id : ids)
+    {
+        auto* track = dynamic_cast<CollectionTrack*> (findRow (id));
+        // The list's reference alone: a queued change, a playlist's entry or a view holds more.
+        if (track == nullptr || track->getReferenceCount() != 1)
+            continue;
+        released.insert (id.getValue());
+        dropTrack (core::Ref<stuff::Row> (track));
+        ++count;
+    }
+    return count;
+}
+
+stuff::Row* CollectionTracks::findOrReadRow (lube::Id id)
+{
+    if (auto* row = findRow (id))
+        return row;
+    if (table == nullptr || released.count (id.getValue()) == 0)
+        return nullptr;
+
+    core::Ref<CollectionTrack> track (new CollectionTrack (*this, true));
+    TracksRecord record (*track, table);
+    record.setId ((int) id.getValue());
+    if (! table->readRow ((int) id.getValue(), record))
+        return nullptr;
+    released.erase (id.getValue());
+    addTrack (track);
+    return track.get();
 }
 
 bool CollectionTracks::containsLocation (const juce::String& location)

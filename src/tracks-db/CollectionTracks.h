@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace sqlite_wrapper
@@ -203,6 +204,13 @@ public:
     void endRemove() override;
     bool removeRow (const stuff::RowRequest& request) override;
     bool containsLocation (const juce::String& location);
+    /** A track goes only when the set's list is its last holder: no change of it waits in the
+        update queue, no list, view or bracket holds it. */
+    int releaseStoredRows (const std::vector<lube::Id>& ids) override;
+    stuff::Row* findOrReadRow (lube::Id id) override;
+    /** A passing track is not read back from its new row: the compact cells' texts would stay
+        with the set after the track went. */
+    void setAddedRowsPassing (bool passing) override { addedPassing = passing; }
 
 private:
     /** What an insertion or removal bracket changed in memory, so that a transaction the file
@@ -259,6 +267,9 @@ private:
     Bracket held;
     BurstEnd burstEnd { *this };
     juce::int64 highestId = 0;     // the highest id a track of this set was ever given
+    /** The tracks releaseStoredRows let go of, still in the file. */
+    std::unordered_set<std::uint64_t> released;
+    bool addedPassing = false;
 
     // The read started by startLoading: the loader thread alone touches read and readFailed
     // until it is joined.

@@ -4,6 +4,7 @@
 #include "core/RefCounted.h"
 #include "stuff/Node.h"
 #include "stuff/Path.h"
+#include "stuff/Row.h"
 
 #include "machine/LocalStorageListener.h"
 #include "machine/Volume.h"
@@ -32,6 +33,18 @@ public:
         and their look-ups, so that each track goes with the last row that shows it; the
         playlists keep what they list. Message thread, once the reading has ended. */
     virtual void releaseTracks() {}
+
+    /** Whether takeTrackRow makes the rows of the library's tracks; false: only the library's
+        list of all its tracks does, as it loads. */
+    virtual bool makesTrackRows() const { return false; }
+    /** The number of tracks read, those taken included. */
+    virtual int getNumTracks() const { return 0; }
+    /** For an import that makes the rows itself, one at a time: the row of the track at the
+        index (owned by the list), once. The library lets go of the track as it hands it out
+        (and of its look-ups at the first call), so that the track then lives as long as the
+        row, or a playlist listing it. Null past the end, for a track taken already or for a
+        library that makes no rows. Message thread, once the reading has ended. */
+    virtual core::Ref<stuff::Row> takeTrackRow (stuff::Rows*, int) { return {}; }
 
 private:
     juce::StringArray readingNotes;
@@ -196,9 +209,17 @@ public:
     const juce::String& getReadFailure() const noexcept { return readFailure; }
     void setReadFailure (const juce::String& failure) { readFailure = failure; }
 
+    /** For an import of its own (nobody browses the library) of a library that makes its rows:
+        "All Tracks" is left without rows once read, and the import makes each track's row as it
+        copies it (LibraryModel::takeTrackRow), so that a large library is never held twice.
+        Set before the children are loaded. */
+    void setRowsMadeByImport (bool byImport) noexcept { rowsByImport = byImport; }
+    bool areRowsMadeByImport() const noexcept { return rowsByImport && model != nullptr && model->makesTrackRows(); }
+
 private:
     juce::String name;
     core::Ref<LibraryModel> model;
+    bool rowsByImport = false;
     juce::String location;
     juce::String readFailure;
 };

@@ -100,10 +100,19 @@ LibraryRepository::LibraryRepository (const LibraryRepository& other)
 {
 }
 
+namespace
+{
+bool openingForImport = false;
+} // namespace
+
+LibraryRepository::OpenedForImport::OpenedForImport() { openingForImport = true; }
+LibraryRepository::OpenedForImport::~OpenedForImport() { openingForImport = false; }
+
 bool LibraryRepository::open (const juce::String& authority)
 {
     model = core::Ref<LibraryModel> (makeModel());
     core::Ref<LibraryRootNode> node (makeRoot (authority));
+    node->setRowsMadeByImport (openingForImport);
     setRootNode (node);
     node->loadChildren();
     return true;

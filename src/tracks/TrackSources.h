@@ -71,6 +71,16 @@ class LibraryRepository : public stuff::Repository
 public:
     using stuff::Repository::open;
 
+    /** While one lives, a library repository that opens is an import's alone: its root is
+        told so before it reads the file (LibraryRootNode::setRowsMadeByImport). Message
+        thread; one at a time. */
+    struct OpenedForImport
+    {
+        OpenedForImport();
+        ~OpenedForImport();
+        JUCE_DECLARE_NON_COPYABLE (OpenedForImport)
+    };
+
     const juce::String& getLibraryName() const noexcept { return name; }
     const core::Ref<LibraryModel>& getModel() const noexcept { return model; }
 

@@ -453,6 +453,58 @@ TEST_F (CollectionTracks, AnAddedTrackKeepsItsValuesAsItsRowHoldsThemUntilTheyAr
     EXPECT_EQ (answer ("SELECT bpm FROM Music ORDER BY id"), "121.0|128.0");
 }
 
+TEST_F (CollectionTracks, ATrackLetGoOfLeavesMemoryAndIsReadAgainWithItsValuesWhileOneHeldElsewhereStays)
+{
+    auto alpha = add ("Alpha", "/m/alpha.mp3", "first");
+    auto beta = add ("Beta", "/m/beta.mp3");
+    alpha->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 126.0));
+    tracks::CueLoops cues;
+    cues.setCue (9, 1500.0);
+    alpha->setCueLoops (cues);
+    music->finishUpdates();
+    const auto alphaId = alpha->getId(), betaId = beta->getId();
+    const std::vector<lube::Id> both { alphaId, betaId };
+
+    // Nothing goes while an insertion's bracket may still lose it.
+    music->beginInsert();
+    EXPECT_EQ (music->releaseStoredRows (both), 0);
+    music->endInsert();
+
+    // Beta is held here (a list, a view): it stays; Alpha goes, its row staying in the file,
+    // once the update queue has let go of it (on the message thread).
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return alpha->getReferenceCount() == 2; }));
+    alpha = nullptr;
+    EXPECT_EQ (music->releaseStoredRows (both), 1);
+    EXPECT_EQ (music->getSize(), 1);
+    EXPECT_EQ (music->findRow (alphaId), nullptr);
+    EXPECT_EQ (music->findRow (betaId), beta.get());
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music"), "2");
+
+    auto* again = dynamic_cast<CollectionTrack*> (music->findOrReadRow (alphaId));
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (music->findRow (alphaId), again) << "held by the set again";
+    EXPECT_EQ (music->getSize(), 2);
+    EXPECT_EQ (again->getValue (ids::name).toString(), "Alpha");
+    EXPECT_EQ (again->getValue (ids::fullpath).toString(), "/m/alpha.mp3");
+    EXPECT_EQ (again->getValue (ids::comments).toString(), "first");
+    EXPECT_DOUBLE_EQ (again->getValue (ids::bpm).toDouble(), 126.0);
+    const auto readCues = again->getCueLoops();
+    ASSERT_NE (readCues, nullptr);
+    tracks::CueLoops::Entry cue;
+    ASSERT_TRUE (readCues->get (9, cue));
+    EXPECT_DOUBLE_EQ (cue.inMs, 1500.0);
+
+    // Only a track let go of is read: one removed, or an id nobody had, is none.
+    EXPECT_TRUE (music->removeRow ({ core::Ref<stuff::Row> (beta.get()), juce::Time::getCurrentTime() }));
+    EXPECT_EQ (music->findOrReadRow (betaId), nullptr);
+    EXPECT_EQ (music->findOrReadRow (lube::Id (999)), nullptr);
+
+    // A change of the track read again is written as any other.
+    again->setValue (ids::name, text ("Alpha 2"));
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT name FROM Music"), "Alpha 2");
+}
+
 TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
 {
     const auto track = add ("Gamma", "/m/gamma.mp3");

@@ -607,3 +607,90 @@ TEST_F (LibraryImport, ACollectionExportedForRekordboxAndImportedIntoAFreshOneCo
     EXPECT_EQ (after.joinIntoString ("\n"), before.joinIntoString ("\n"));
     fresh = nullptr;
 }
+
+TEST_F (LibraryImport, AnImportThatLetsItsStoredTracksGoStoresWhatOneHoldingThemStores)
+{
+    // A rekordbox library of several runs' tracks, each with a grid and cue points; a later
+    // track names an earlier one's file (found again after that one left memory), and a
+    // playlist lists tracks of every run, one twice.
+    constexpr int count = 150;
+    juce::String tracksText;
+    for (int n = 1; n <= count; ++n)
+    {
+        const auto file = n == count ? juce::String ("t2.mp3") : "t" + juce::String (n) + ".mp3";
+        if (n != count)
+            temp.file (file).replaceWithText ("x");
+        tracksText << "<TRACK TrackID=\"" << n << "\" Name=\"Song " << n << "\" Artist=\"DJ\" TotalTime=\"" << 180 + n
+                   << "\" AverageBpm=\"" << 120 + n % 7 << ".00\" Comments=\"note " << n << "\" Tonality=\"Am\" Location=\"file://localhost"
+                   << temp.file (file).getFullPathName() << "\"><TEMPO Inizio=\"0.05\" Bpm=\"" << 120 + n % 7
+                   << ".00\" Metro=\"4/4\" Battito=\"1\"/><POSITION_MARK Name=\"\" Type=\"0\" Start=\"" << n
+                   << ".5\" Num=\"-1\"/><POSITION_MARK Name=\"\" Type=\"4\" Start=\"20.0\" End=\"24.0\" Num=\"-1\"/></TRACK>";
+    }
+    juce::String entries;
+    for (const int key : { 1, 70, 149, 2, 70, 120 })
+        entries << "<TRACK Key=\"" << key << "\"/>";
+    const auto write = [&] (const juce::File& file)
+    {
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DJ_PLAYLISTS Version=\"1.0.0\"><PRODUCT Name=\"rekordbox\"/>"
+                              "<COLLECTION Entries=\"" + juce::String (count) + "\">" + tracksText + "</COLLECTION><PLAYLISTS>"
+                              "<NODE Type=\"0\" Name=\"ROOT\" Count=\"1\"><NODE Name=\"Set\" Type=\"1\" KeyType=\"0\" Entries=\"6\">"
+                              + entries + "</NODE></NODE></PLAYLISTS></DJ_PLAYLISTS>\n");
+    };
+    const auto rekordbox = temp.file ("rekordbox.xml");
+    write (rekordbox);
+
+    const auto importInto = [&] (const juce::String& name, bool holdNewTracks, int& inMemory)
+    {
+        auto into = tracks_db::Collection::create (temp.file (name + ".zindodb"));
+        EXPECT_NE (into, nullptr);
+        if (into == nullptr)
+            return tracks::LibraryImportOutcome();
+        temp.file (name + "-analyses").createDirectory();
+        if (auto* rows = tracks_db::Collection::asCollectionTracks (into->getMusicRows()))
+            rows->setPeakFilesDirectory (temp.file (name + "-analyses"));
+        const auto outcome = tracks::importXmlLibrary (rekordbox, into->getRootUri(), into->getPlaylistsUri(), holdNewTracks);
+        inMemory = into->getMusicRows()->getSize();
+        return outcome;
+    };
+    int heldInMemory = 0, passingInMemory = 0;
+    const auto held = importInto ("held", true, heldInMemory);
+    const auto passing = importInto ("passing", false, passingInMemory);
+
+    EXPECT_EQ (held.kind, tracks::LibraryImportOutcome::imported) << held.failure;
+    EXPECT_EQ (passing.kind, tracks::LibraryImportOutcome::imported) << passing.failure;
+    EXPECT_EQ (passing.counts.describe(), held.counts.describe());
+    EXPECT_EQ (held.counts.added, count - 1);
+    EXPECT_EQ (held.counts.held, 1);
+    EXPECT_EQ (held.counts.entriesSkipped, 0);
+    EXPECT_EQ (heldInMemory, count - 1);
+    EXPECT_LT (passingInMemory, count / 2) << "the stored tracks left memory";
+
+    // Every value but the time of the import, every cue point, every entry in its place, and
+    // the same grids in the analyses.
+    const auto columns = queryFile (temp.file ("held.zindodb"), "SELECT name FROM pragma_table_info('Music') WHERE name <> 'dateAdded'");
+    ASSERT_GT (columns.size(), 10);
+    for (const auto& query : { "SELECT " + columns.joinIntoString (", ") + " FROM Music ORDER BY id",
+                               juce::String ("SELECT trackID, playlistID, trackNo FROM PlaylistsTracks ORDER BY id"),
+                               juce::String ("SELECT * FROM Playlists ORDER BY id") })
+    {
+        SCOPED_TRACE (query.toStdString());
+        const auto before = queryFile (temp.file ("held.zindodb"), query);
+        EXPECT_GT (before.size(), 0);
+        EXPECT_EQ (queryFile (temp.file ("passing.zindodb"), query), before);
+    }
+    EXPECT_EQ (queryFile (temp.file ("passing.zindodb"), "SELECT count(*) FROM PlaylistsTracks"), juce::StringArray ({ "6" }));
+    const auto analyses = [&] (const juce::String& name)
+    {
+        juce::StringArray files;
+        for (const auto& file : temp.file (name + "-analyses").findChildFiles (juce::File::findFiles, false))
+        {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            files.add (file.getFileName() + ":" + juce::String (bytes.toBase64Encoding().hashCode64()));
+        }
+        files.sort (false);
+        return files;
+    };
+    EXPECT_EQ (analyses ("held").size(), count - 1);
+    EXPECT_EQ (analyses ("passing"), analyses ("held"));
+}

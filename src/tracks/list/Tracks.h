@@ -41,6 +41,18 @@ public:
         or below zero (such a row neither adds to nor takes from a total). */
     static double durationOf (const stuff::Row* row);
 
+    /** For work that adds more tracks than it needs to keep in memory (the library tool's
+        import): lets go of the rows of the ids that nothing but this set holds, their stored
+        copies staying where the set keeps them. Answers how many went; tells nobody. These
+        rows have no other copy: the base keeps them all. */
+    virtual int releaseStoredRows (const std::vector<lube::Id>&) { return 0; }
+    /** The row of the id: the one in memory, or, for one releaseStoredRows let go, read again
+        from its stored copy and held from then on. Null when the set has none. */
+    virtual stuff::Row* findOrReadRow (lube::Id id) { return findRow (id); }
+    /** True while the rows added are to leave memory soon after (releaseStoredRows): the set
+        keeps them as they come, without making them compact for a long stay. */
+    virtual void setAddedRowsPassing (bool) {}
+
 protected:
     /** Releases every row and sets the total duration to zero; tells nobody. */
     void clearTracks();

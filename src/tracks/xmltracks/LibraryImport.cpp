@@ -7,6 +7,7 @@
 
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSourceNodes.h"
+#include "tracks/TrackSources.h"
 #include "tracks/commands/PlaylistFileCommands.h"
 #include "tracks/list/Tracks.h"
 
@@ -79,6 +80,15 @@ juce::String pathlessKey (const stuff::Row& row)
 {
     return row.getValue (TrackPropertyIds::name).toString() + "\x1f" + row.getValue (TrackPropertyIds::artist).toString() + "\x1f"
            + juce::String (juce::roundToInt (row.getValue (TrackPropertyIds::duration).toDouble()));
+}
+
+/** The collection's track of the id, read again from the collection's file when an import
+    that releases its committed tracks let it go. */
+stuff::Row* findTrackRow (stuff::NodeRows& collection, lube::Id id)
+{
+    if (auto* list = dynamic_cast<Tracks*> (&collection))
+        return list->findOrReadRow (id);
+    return collection.findRow (id);
 }
 
 core::Ref<stuff::Node> childNamed (stuff::Node& parent, const juce::String& name)
@@ -305,10 +315,16 @@ void XmlImportProgressWindow::importTracks()
             const auto source = imported != nullptr ? imported->findChild (lube::Id (2)) : nullptr;
             libraryRows = source != nullptr ? core::Ref<stuff::NodeRows> (source->getRows()) : nullptr;
             librarySize = libraryRows != nullptr ? libraryRows->getSize() : 0;
+            auto* libraryRoot = dynamic_cast<LibraryRootNode*> (imported.get());
+            if (libraryOwned && libraryRoot != nullptr && libraryRoot->areRowsMadeByImport())
+            {
+                // Each track's row is made as it is copied, and goes with it.
+                rowsFrom = libraryRoot->getModel();
+                librarySize = rowsFrom->getNumTracks();
+            }
             // A library of the import's alone goes as its tracks are copied: its rows hold the
             // last references to their models, and each run lets go of the rows it copied.
-            if (auto* libraryRoot = dynamic_cast<LibraryRootNode*> (imported.get());
-                libraryOwned && libraryRoot != nullptr && libraryRoot->getModel() != nullptr)
+            else if (libraryOwned && libraryRoot != nullptr && libraryRoot->getModel() != nullptr)
                 libraryRoot->getModel()->releaseTracks();
         }))
     {
@@ -318,6 +334,12 @@ void XmlImportProgressWindow::importTracks()
     if (collectionRows == nullptr || libraryRows == nullptr)
         return;
 
+    // Tracks that leave memory once stored are not kept compact meanwhile: the compact form's
+    // texts stay with the collection until it closes.
+    auto* collectionList = dynamic_cast<Tracks*> (collectionRows.get());
+    const bool passing = releaseCommitted && collectionList != nullptr;
+    if (passing)
+        onMessageThread ([&] { collectionList->setAddedRowsPassing (true); });
     const auto count = librarySize;
     // Without a window to keep answering (the tool, a run without a display) the runs are
     // longer: fewer commits, each a wait for the disk.
@@ -354,7 +376,8 @@ void XmlImportProgressWindow::importTracks()
                 } runEnd { *this, newBefore };
                 for (int inRun = 0; i < count && inRun < perRun && ! cutShort && ! threadShouldExit(); ++i, ++inRun)
                 {
-                    if (auto* row = libraryRows->getRow (i - released))
+                    const auto made = rowsFrom != nullptr ? rowsFrom->takeTrackRow (libraryRows.get(), i) : core::Ref<stuff::Row>();
+                    if (auto* row = rowsFrom != nullptr ? made.get() : libraryRows->getRow (i - released))
                     {
                         importTrack (*collectionRows, *row);
                         if (auto* xml = dynamic_cast<XmlCollectionTrack*> (row); xml != nullptr && libraryOwned)
@@ -370,7 +393,7 @@ void XmlImportProgressWindow::importTracks()
                         break;
                     }
                 }
-                if (libraryOwned)
+                if (libraryOwned && rowsFrom == nullptr)
                     released += releaseLibraryRows (i - released);
             });
         if (holding)
@@ -381,7 +404,13 @@ void XmlImportProgressWindow::importTracks()
         }
         if (! ran)
             break;
+        if (releaseCommitted && ! cutShort)
+            onMessageThread ([&] { releaseCommittedTracks(); });
     }
+    if (rowsFrom != nullptr)
+        onMessageThread ([&] { rowsFrom->releaseTracks(); });
+    if (passing)
+        onMessageThread ([&] { collectionList->setAddedRowsPassing (false); });
     if (threadShouldExit() && failure == nullptr)
         stopped = true;
     setProgress (1.0);
@@ -399,6 +428,22 @@ int XmlImportProgressWindow::releaseLibraryRows (int copied)
         if (auto* row = list->getRow (position))
             list->dropTrack (core::Ref<stuff::Row> (row));
     return before - list->getSize();
+}
+
+void XmlImportProgressWindow::releaseCommittedTracks()
+{
+    auto* list = dynamic_cast<Tracks*> (collectionRows.get());
+    if (list == nullptr)
+        return;
+    // A track whose changes the update thread has written is let go of by a message posted to
+    // this thread: without a window nothing else delivers them during the import.
+    for (int round = 0; round < 2; ++round)
+        stuff::flushMessages();
+    stillHeld.insert (stillHeld.end(), newTracks.begin() + static_cast<std::ptrdiff_t> (releasedUpTo), newTracks.end());
+    releasedUpTo = newTracks.size();
+    if (list->releaseStoredRows (stillHeld) > 0)
+        stillHeld.erase (std::remove_if (stillHeld.begin(), stillHeld.end(), [list] (lube::Id id) { return list->findRow (id) == nullptr; }),
+                         stillHeld.end());
 }
 
 bool XmlImportProgressWindow::holdCommits (stuff::NodeRows& rows)
@@ -451,7 +496,7 @@ void XmlImportProgressWindow::takeBackNewTracks()
 
     collectionRows->beginRemove();
     for (const auto id : newTracks)
-        if (auto* row = collectionRows->findRow (id))
+        if (auto* row = findTrackRow (*collectionRows, id))
             collectionRows->removeRow ({ core::Ref<stuff::Row> (row), juce::Time::getCurrentTime() });
     collectionRows->endRemove();
 
@@ -555,7 +600,7 @@ void XmlImportProgressWindow::importTrack (stuff::NodeRows& collection, stuff::R
     if (sourceId != 0)
         collectionIdOfSource[sourceId] = result.id;
     importedTracks.push_back (result.id);
-    auto* target = collection.findRow (result.id);
+    auto* target = findTrackRow (collection, result.id);
     if (target == nullptr)
         return;
 
@@ -745,7 +790,7 @@ void XmlImportProgressWindow::importPlaylists (stuff::Node& node, const stuff::U
                             ++counts.entriesSkipped;
                             continue;
                         }
-                        auto* track = collection->findRow (mapped->second);
+                        auto* track = findTrackRow (*collection, mapped->second);
                         const core::Ref<stuff::Row> entry (track);
                         if (track == nullptr || ! list->canInsertRow (entry) || ! list->insertRow ({ entry, juce::Time::getCurrentTime() }).accepted)
                         {
@@ -783,7 +828,8 @@ void XmlImportProgressWindow::keepForTheMessageThread (std::vector<core::Ref<stu
 }
 
 //==============================================================================
-LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists)
+LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists,
+                                       bool holdNewTracks)
 {
     LibraryImportOutcome outcome;
     const auto title = juce::translate ("Import Third Party Database");
@@ -802,7 +848,13 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
     const auto* registry = stuff::RepositoryRegistry::getInstance();
     const auto existing = registry != nullptr ? registry->findExisting (libraryFileRoot) : nullptr;
     const bool owned = existing == nullptr || ! existing->isOpen();
-    const auto repository = stuff::findRepository (libraryFileRoot, true);
+    const auto repository = [&]
+    {
+        if (! owned)
+            return stuff::findRepository (libraryFileRoot, true);
+        const LibraryRepository::OpenedForImport forImport;
+        return stuff::findRepository (libraryFileRoot, true);
+    }();
     const auto importedRoot = repository != nullptr ? repository->getRootNode() : nullptr;
     auto* libraryRoot = dynamic_cast<LibraryRootNode*> (importedRoot.get());
     if (libraryRoot == nullptr)
@@ -861,6 +913,9 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         stuff::NoticeHolder held;
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
+        // A VirtualDJ database's folder of playlist files is imported afterwards by the playlist
+        // import, which finds its tracks among those the collection holds: they stay.
+        window.setReleasesCommittedTracks (! holdNewTracks && scheme != "vdj-tracks");
         if (importedPlaylists != nullptr)
             window.setPlaylists (importedPlaylists, folderName);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };

@@ -21,6 +21,7 @@ namespace tracks
 {
 
 class BeatGridBase;
+class LibraryModel;
 
 /** Stores an imported grid in a collection track; the collection module installs it (it owns
     the tracks' analyses), with finish, which makes the grids stored so far durable: a grid need
@@ -64,6 +65,10 @@ public:
         no longer needs is let go at once, and each run lets go of the rows it copied with their
         models, so that a large library is not held beside the tracks made of it. */
     void setLibraryOwned (bool owned) noexcept { libraryOwned = owned; }
+    /** For a caller that shows no collection (the library tool): each run's new tracks leave
+        memory once their commit is in, and are read again from the collection's file where
+        the import needs one (a later track of the same file, a playlist's entry). */
+    void setReleasesCommittedTracks (bool release) noexcept { releaseCommitted = release; }
     ~XmlImportProgressWindow() override;
 
     /** The tracks, on the calling thread: what the window's thread runs. */
@@ -133,6 +138,9 @@ private:
     /** Message thread: what a held commit lost is taken back, and the run checked. */
     void settleCommits (std::size_t newBefore);
     void noteFailure (std::exception_ptr thrown);
+    /** Message thread, between two runs: the new tracks committed so far that nothing else
+        holds leave memory (setReleasesCommittedTracks). */
+    void releaseCommittedTracks();
 
     static constexpr int tracksPerRun = 64;
     static constexpr int entriesPerRun = 256;
@@ -152,6 +160,8 @@ private:
     std::vector<core::Ref<stuff::Node>> keptNodes;
     std::vector<core::Ref<stuff::NodeRows>> keptRows;
     core::Ref<stuff::NodeRows> collectionRows, libraryRows; // released on the message thread
+    /** The library that makes each track's row as the import copies it (an import of its own). */
+    core::Ref<LibraryModel> rowsFrom;
     int questionFlags = 1; // 1: ask; 2: load the tags
     LibraryImportCounts counts;
     std::vector<lube::Id> importedTracks, newTracks;
@@ -167,6 +177,10 @@ private:
     bool cutShort = false;
     bool runOpen = false;
     bool libraryOwned = false;
+    bool releaseCommitted = false;
+    /** New tracks not let go yet: from newTracks[releasedUpTo] on, and those still held. */
+    std::size_t releasedUpTo = 0;
+    std::vector<lube::Id> stillHeld;
     int librarySize = 0;
     std::exception_ptr failure;
     // Shared with the message thread's calls, which may outlive a wait that a stop ended.
@@ -206,6 +220,10 @@ struct LibraryImportOutcome
     juce::StringArray notes;
 };
 
-LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists);
+/** With holdNewTracks false (a caller that shows no collection, the library tool), the new
+    tracks leave memory run by run once committed (XmlImportProgressWindow::setReleasesCommittedTracks),
+    except a VirtualDJ database's, whose folder of playlist files is imported after them. */
+LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri& collectionRoot, const stuff::Uri& playlists,
+                                       bool holdNewTracks = true);
 
 } // namespace tracks

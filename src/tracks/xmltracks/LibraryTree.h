@@ -299,6 +299,9 @@ void loadLibraryRows (LibraryRootNode& root, typename F::CollectionTracks& list)
         return;
     }
 
+    // An import that makes the rows itself takes the tracks from the library.
+    if (root.areRowsMadeByImport())
+        return;
     for (const auto& model : window.getTracksRead())
         list.addTrack (model);
 }

@@ -1,5 +1,6 @@
 #include "tracks/xmltracks/XmlLibrary.h"
 #include "tracks/xmltracks/LibraryValueRanges.h"
+#include "tracks/xmltracks/XmlLibraryNodes.h"
 
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
 
@@ -90,6 +91,18 @@ void XmlLibrary::releaseTracks()
 {
     std::vector<core::Ref<XmlTrackModel>>().swap (tracks);
     std::unordered_map<juce::String, XmlTrackModel*>().swap (byLocation);
+}
+
+core::Ref<stuff::Row> XmlLibrary::takeTrackRow (stuff::Rows* list, int index)
+{
+    if (index < 0 || index >= static_cast<int> (tracks.size()) || tracks[(std::size_t) index] == nullptr)
+        return {};
+
+    // The look-up points at tracks that are going: nothing reads it once the rows are taken.
+    if (! byLocation.empty())
+        std::unordered_map<juce::String, XmlTrackModel*>().swap (byLocation);
+    const auto track = std::move (tracks[(std::size_t) index]);
+    return core::Ref<stuff::Row> (new XmlCollectionTrack (list, track));
 }
 
 void XmlLibrary::addTrack (const core::Ref<XmlTrackModel>& track)

@@ -94,6 +94,9 @@ public:
 
     void clear();
     void releaseTracks() override;
+    bool makesTrackRows() const override { return true; }
+    int getNumTracks() const override { return static_cast<int> (tracks.size()); }
+    core::Ref<stuff::Row> takeTrackRow (stuff::Rows* list, int index) override;
 
     void addTrack (const core::Ref<XmlTrackModel>& track);
     XmlTrackModel* findTrackByLocation (const juce::String& fullPath) const;

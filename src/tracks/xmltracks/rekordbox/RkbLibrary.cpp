@@ -1,6 +1,7 @@
 #include "tracks/xmltracks/rekordbox/RkbLibrary.h"
 
 #include "tracks/xmltracks/rekordbox/RkbFormat.h"
+#include "tracks/xmltracks/rekordbox/RkbTracks.h"
 
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/CueLoops.h"
@@ -122,6 +123,7 @@ void RkbLibrary::clear()
     trackById.clear();
     trackByLocation.clear();
     locationsIndexed = 0;
+    rowsTaken = false;
     largestId = 0;
     playlists.clear();
     rootPlaylists.clear();
@@ -133,6 +135,23 @@ void RkbLibrary::releaseTracks()
     std::unordered_map<std::int64_t, RkbTrackModel*>().swap (trackById);
     std::unordered_map<juce::String, RkbTrackModel*>().swap (trackByLocation);
     locationsIndexed = 0;
+}
+
+core::Ref<stuff::Row> RkbLibrary::takeTrackRow (stuff::Rows* list, int index)
+{
+    if (index < 0 || index >= static_cast<int> (tracks.size()) || tracks[(std::size_t) index] == nullptr)
+        return {};
+
+    // The look-ups point at tracks that are going: nothing reads them once the rows are taken.
+    if (! rowsTaken)
+    {
+        rowsTaken = true;
+        std::unordered_map<std::int64_t, RkbTrackModel*>().swap (trackById);
+        std::unordered_map<juce::String, RkbTrackModel*>().swap (trackByLocation);
+        locationsIndexed = tracks.size();
+    }
+    const auto track = std::move (tracks[(std::size_t) index]);
+    return core::Ref<stuff::Row> (new RkbCollectionTrack (list, track));
 }
 
 void RkbLibrary::addTrack (const core::Ref<RkbTrackModel>& track)

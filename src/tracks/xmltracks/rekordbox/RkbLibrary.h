@@ -34,9 +34,10 @@ struct RkbTempoEntry
     first three cue points as hot cues, so its numbers say nothing a reader could rely on. */
 struct RkbMarkEntry
 {
+    // The two numbers side by side: a library holds a dozen marks for each of its tracks.
     int type = -1; // 0 cue, 4 loop
-    double start = 0.0, end = 0.0; // seconds
     int num = 0;
+    double start = 0.0, end = 0.0; // seconds
 
     bool isValid() const noexcept { return type != -1; }
 };
@@ -106,6 +107,9 @@ public:
     /** Forgets everything; models still referenced elsewhere stay alive. */
     void clear();
     void releaseTracks() override;
+    bool makesTrackRows() const override { return true; }
+    int getNumTracks() const override { return static_cast<int> (tracks.size()); }
+    core::Ref<stuff::Row> takeTrackRow (stuff::Rows* list, int index) override;
 
     juce::String productName, version, company;
 
@@ -129,6 +133,7 @@ private:
     std::unordered_map<std::int64_t, RkbTrackModel*> trackById;
     mutable std::unordered_map<juce::String, RkbTrackModel*> trackByLocation;
     mutable std::size_t locationsIndexed = 0;
+    bool rowsTaken = false; // takeTrackRow has handed out tracks: the look-ups are gone
     std::int64_t largestId = 0;
     std::vector<core::Ref<RkbPlaylistModel>> playlists, rootPlaylists;
 

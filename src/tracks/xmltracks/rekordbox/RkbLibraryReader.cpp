@@ -365,6 +365,9 @@ struct RkbLibraryReader::Handler : core::XmlEventHandler
             return;
         }
 
+        // Held until the import or the browser is done with them: no room to grow.
+        track->marks.shrink_to_fit();
+        track->tempos.shrink_to_fit();
         library.addTrack (track);
         tracksRead.push_back (track);
         const auto index = trackIndex++;
