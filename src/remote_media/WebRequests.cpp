@@ -139,7 +139,9 @@ constexpr int documentStallSeconds = 5;
 
 // Whether juce::JSON can read the text without harm: it recurses once per level of nesting,
 // gathers a number's digits before any "." in a 64-bit integer that overflows past 18 of
-// them, and an exponent's in an int that overflows past 9.
+// them, and an exponent's in an int that overflows past 9. It takes whatever follows a minus
+// sign for the number's first digit, so "-.5…" gathers every digit after the point too: a
+// minus sign is followed by a digit, as JSON has it.
 bool isSafeForJsonParser (const juce::String& text)
 {
     int depth = 0, digits = 0;
@@ -178,6 +180,13 @@ bool isSafeForJsonParser (const juce::String& text)
         }
         else if (c == '"')
             inString = true;
+        else if (c == '-')
+        {
+            const auto next = *(p + 1);
+
+            if (next < '0' || next > '9')
+                return false;
+        }
         else if (c == '[' || c == '{')
         {
             if (++depth > maximumJsonDepth)

@@ -164,3 +164,15 @@ TEST (JsonReaderDifferential, WhatJucesParserTakesBeyondJsonTheReaderRefuses)
         EXPECT_FALSE (core::JsonDocument::parse (juce::String (text)).isValid()) << text;
     }
 }
+
+// JUCE's parser takes whatever follows a minus sign for a number's first digit: after "-." it
+// gathered every digit of the fraction in a 64-bit integer, past its end. Such a text is no
+// JSON and is refused before the parser sees it.
+TEST (JsonReaderDifferential, AMinusSignBeforeAnythingButADigitIsRefused)
+{
+    for (const auto* text : { "[-.5]", "[-.566666666666666666666666]", "{\"a\": -x}", "[1, -]" })
+        EXPECT_TRUE (remote_media::parseJsonAnswer (text).isVoid()) << text;
+
+    for (const auto* text : { "[-5]", "[1e-5, -0.25]", "{\"a-b\": \"-.\"}" })
+        EXPECT_FALSE (remote_media::parseJsonAnswer (text).isVoid()) << text;
+}
