@@ -744,13 +744,6 @@ GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
     // The kick's and the snare's rise on each sixteenth of a bar from `phase`, summed over the
     // track; an attack is looked for within 17 ms of its sixteenth (swing, drift).
     double kick[16] {}, snare[16] {};
-    const auto riseNear = [&] (double seconds, bool ofKick) {
-        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
-        float strongest = 0.0f;
-        for (int h = std::max (0, centre - 3); h <= std::min (lowHops - 1, centre + 3); ++h)
-            strongest = std::max (strongest, ofKick ? onsetsLow->kickRise (h) : onsetsLow->snareRise (h));
-        return (double) strongest;
-    };
     const double start = std::fmod (phase, period);
     for (int k = 0;; ++k)
     {
@@ -1232,19 +1225,21 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
     return kept;
 }
 
+double TempoEngine::riseNear (double seconds, bool ofKick) const
+{
+    const double lowHopRate = sampleRate / 256.0;
+    const int lowHops = onsetsLow->hopCount();
+    const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+    float strongest = 0.0f;
+    for (int h = std::max (0, centre - 3); h <= std::min (lowHops - 1, centre + 3); ++h)
+        strongest = std::max (strongest, ofKick ? onsetsLow->kickRise (h) : onsetsLow->snareRise (h));
+    return (double) strongest;
+}
+
 int TempoEngine::moveOntoTheKicks (std::vector<double>& beats) const
 {
     if (! valid || beats.size() < 32)
         return -1;
-    const double lowHopRate = sampleRate / 256.0;
-    const int lowHops = onsetsLow->hopCount();
-    const auto riseNear = [&] (double seconds, bool ofKick) {
-        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
-        float strongest = 0.0f;
-        for (int h = std::max (0, centre - 3); h <= std::min (lowHops - 1, centre + 3); ++h)
-            strongest = std::max (strongest, ofKick ? onsetsLow->kickRise (h) : onsetsLow->snareRise (h));
-        return (double) strongest;
-    };
     // The kick and the snare on each line of four, as a mean over the track. Read at half its
     // tempo, drum and bass has its kick on every other line (each "one" of its bars) and none
     // on the lines between, and its snare on the beats between the lines.

@@ -204,6 +204,9 @@ private:
     double onsetShare (double bpm) const;
     void estimatePhase (double bpm, TempoCandidate& record) const;
     void placeBeats (TempoCandidate& record) const;
+    /** The kick's (or the snare's) strongest rise within 3 low-band hops (about 17 ms) of a
+        moment: an attack looked for near a line, beside swing and drift. */
+    double riseNear (double seconds, bool ofKick) const;
 
     int32_t totalFrames = 0;
     int32_t sampleRate = 0;
