@@ -785,9 +785,11 @@ protected:
         return place.has_value() && click (place->getCentre()) && waitFor ([&] { return dialogButton (title, name) != place; }, 60);
     }
 
-    /** Opens the tree's items in turn until the last shows: an item the tree shows closed is
-        double-clicked, once (the program opens some by itself, and one that is open may still be
-        filling); then its child is waited for. */
+    /** Opens the tree's items in turn until the last shows: the arrow left of an item the tree
+        shows closed is clicked, once (the program opens some by itself, and one that is open may
+        still be filling); then its child is waited for. A single click on the arrow, not a
+        double-click on the name: on a loaded machine the two presses of a double-click can reach
+        the window further apart than a double-click's time, and the second is then only a click. */
     void openTreePath (const juce::StringArray& path) const
     {
         const auto shows = [this] (const juce::String& name) { return dump().treeItems.count (name) > 0; };
@@ -801,8 +803,7 @@ protected:
             {
                 const auto found = shown.treeItems.find (path[i - 1]);
                 ASSERT_TRUE (found != shown.treeItems.end()) << path[i - 1] << " left the tree";
-                ASSERT_TRUE (move ({ found->second.getX() + 40, found->second.getCentreY() })
-                             && runTool ({ "xdotool", "click", "--repeat", "2", "--delay", "80", "1" }));
+                ASSERT_TRUE (click ({ found->second.getX() - 9, found->second.getCentreY() }));
             }
             ASSERT_TRUE (waitFor ([&] { return shows (path[i]); }, 60)) << path[i] << " is not in the tree below " << path[i - 1];
         }
