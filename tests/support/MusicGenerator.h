@@ -51,6 +51,11 @@ struct TrackShape
         major chord in either mode) and the tonic chord held over two bars; after them the
         drums play alone. */
     bool endsOnTonic = false;
+    /** A lead line over the chords, an octave above them and louder: a note of the bar's chord
+        on each beat, never the same twice running; where the bar's chord is the key's tonic
+        chord the phrase comes to rest, a note of that chord held through the bar (the tonic,
+        now and then its third or fifth). */
+    bool melody = false;
     /** Four-note chords: the seventh of each chord's scale above its triad. */
     bool sevenths = false;
     /** A bass that walks the chord's notes on every beat rather than its root on 1 and 3. */

@@ -92,6 +92,9 @@ private:
     /** The pitch class the bass holds over the last two bars it plays, where it holds one (a
         song that comes to rest on a chord); -1 where it moves. */
     int endingNote() const;
+    /** How long a melody rests on each pitch class: the seconds past half a bar (two seconds
+        where the bars are unknown) that it holds one note, summed over the track. */
+    void restingNotes (double* held) const;
     /** Whether a frame's centre lies in the first quarter of a bar (the bars known). */
     bool onABarsFirstBeat (std::size_t frame) const;
 
@@ -117,6 +120,8 @@ private:
         float level = 0.0f;
     };
     std::vector<BassNote> bassNotes;
+    /** Per frame the pitch class of a line standing out above the chords (a melody), -1 for none. */
+    std::vector<std::int8_t> leadNotes;
     /** Per frame the energy of its samples: where the music starts after a pre-roll. */
     std::vector<float> energies;
     double firstDownbeat = -1.0, bar = 0.0;
