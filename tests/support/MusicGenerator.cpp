@@ -594,6 +594,11 @@ std::vector<NamedShape> realisticSet (std::uint32_t seed, int count)
             s.endsOnTonic = true;
             features.add ("ends on the tonic");
         }
+        if ((s.seed * 2246822519u >> 12) % 100 < 50)
+        {
+            s.melody = true;
+            features.add ("melody");
+        }
         set.push_back ({ juce::String (kind.name) + " " + features.joinIntoString (", "), kind.name, s });
     }
     return set;

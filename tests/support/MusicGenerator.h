@@ -158,7 +158,8 @@ struct NamedShape
 /** A set of tracks shaped like a DJ's music, different for each seed: house, techno, hip-hop,
     pop, dembow, drum and bass, breakbeat and waltzes at tempi of their style; pre-rolls,
     pickups, drum intros and breakdowns; phrases opening on I, ii, IV or vi (or i), cadences
-    with the bass on the root, sevenths, walking bass; hands that play a little loose, live
+    with the bass on the root, sevenths, walking bass, songs that close on their tonic, a
+    lead line over half of them; hands that play a little loose, live
     drift of about 1 BPM, a tempo change; 60 s tracks, some of 3 minutes; rates from 22.05 to
     192 kHz. */
 std::vector<NamedShape> realisticSet (std::uint32_t seed, int count);

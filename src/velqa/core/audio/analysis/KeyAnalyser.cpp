@@ -55,10 +55,11 @@ constexpr float musicStartEnergy = 0.3f;
 // How far the strongest note above the bass must stand above the strongest of another pitch
 // class there to count as a line of its own (a melody over the chords, not one of their notes).
 constexpr double leadAboveChords = 1.4;
-// Between two relative keys, the share of the melody's rests on one tonic, against the other's,
-// from which that key is heard, and the rests (in bars) it must hold at least.
+// Between two relative keys, the melody's rests on one tonic, against those on the other's, from
+// which that key is heard, and the rests it must hold at least (in bars: a rest through one bar
+// counts for a little over half a bar).
 constexpr double restsRatio = 2.0;
-constexpr double fewestRestingBars = 1.0;
+constexpr double fewestRestingBars = 0.25;
 
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
@@ -432,15 +433,18 @@ int KeyFinderImpl::endingNote() const
 
 void KeyFinderImpl::restingNotes (double* held) const
 {
-    // A note held through half a bar sounds in the frames of its length and in those whose
-    // window reaches it; a melody moving on each beat holds none that long.
+    // A note held through most of a bar sounds in the frames of its length and in those whose
+    // window reaches it; a melody moving on each beat holds none past a beat and a half (the
+    // bar given may be two of the music's, where its tempo is read at half).
     const double barSeconds = bar > 0.0 ? bar : 2.0;
-    const double shortest = 0.5 * barSeconds + 0.5 * fftSize / sampleRate;
+    const double shortest = 0.375 * barSeconds + 0.5 * fftSize / sampleRate;
     const double hopSeconds = hop / sampleRate;
     for (std::size_t f = 0; f < leadNotes.size();)
     {
+        // A frame where a drum hit or the next chord's swell covers the note does not end it.
         std::size_t end = f + 1;
-        while (end < leadNotes.size() && leadNotes[end] == leadNotes[f])
+        while (end < leadNotes.size()
+               && (leadNotes[end] == leadNotes[f] || (leadNotes[end] < 0 && end + 1 < leadNotes.size() && leadNotes[end + 1] == leadNotes[f])))
             ++end;
         const double seconds = static_cast<double> (end - f) * hopSeconds;
         if (leadNotes[f] >= 0 && seconds > shortest)

@@ -92,8 +92,9 @@ private:
     /** The pitch class the bass holds over the last two bars it plays, where it holds one (a
         song that comes to rest on a chord); -1 where it moves. */
     int endingNote() const;
-    /** How long a melody rests on each pitch class: the seconds past half a bar (two seconds
-        where the bars are unknown) that it holds one note, summed over the track. */
+    /** How long a melody rests on each pitch class: the seconds past three eighths of a bar
+        (of two seconds where the bars are unknown) that it holds one note, summed over the
+        track. */
     void restingNotes (double* held) const;
     /** Whether a frame's centre lies in the first quarter of a bar (the bars known). */
     bool onABarsFirstBeat (std::size_t frame) const;

@@ -236,8 +236,9 @@ TEST (KeyAnalyser, ASongThatClosesOnItsTonicIsHeardInItsKeyWhateverItsLoopOpensO
 // Where the song does not close on its tonic, a loop of vi-IV-I-V sounds the chords of
 // i-VI-III-VII from the same bar; a melody over it tells them apart: it comes to rest on its
 // own key's tonic. Loops opening on vi or i, in major and minor, over several styles, tempi,
-// rates and basses, with the bars known or not; a melody that rests on the third or fifth now
-// and then still names its key.
+// rates and basses, with the bars known or not (or two of them taken for one, drum and bass
+// read at half its tempo); a melody that rests on the third or fifth now and then still names
+// its key.
 TEST (KeyAnalyser, AMelodysRestingNotesTellALoopsKeyFromItsRelatives)
 {
     using zindo::test::Progression;
@@ -264,6 +265,8 @@ TEST (KeyAnalyser, AMelodysRestingNotesTellALoopsKeyFromItsRelatives)
         { Style::pop, 96, 2, true, Progression::loop, 32000.0, true, false, 8 },
         { Style::reggaeton, 100, 4, true, Progression::sixFourOneFive, 44100.0, false, true, 9 },
         { Style::waltz, 120, 7, false, Progression::sixFourOneFive, 44100.0, false, true, 10 },
+        { Style::drumAndBass, 173.2, 1, false, Progression::sixFourOneFive, 44100.0, false, true, 11 },
+        { Style::hipHop, 77.4, 6, false, Progression::sixFourOneFive, 44100.0, false, true, 12 },
     };
     for (const auto& c : cases)
     {
@@ -280,7 +283,9 @@ TEST (KeyAnalyser, AMelodysRestingNotesTellALoopsKeyFromItsRelatives)
         shape.melody = true;
         shape.seed = c.seed;
         const auto track = zindo::test::makeTrack (shape);
-        const double bar = track.beatsPerBar * 60.0 / track.bpm;
+        // The bars of the grid the program finds: two of the music's where it reads drum and
+        // bass at half its tempo.
+        const double bar = track.beatsPerBar * 60.0 / zindo::test::foldedIntoDefaultRange (track.bpm);
         EXPECT_EQ (c.barsKnown ? keyOf (track.samples, track.sampleRate, 1, track.downbeat, bar) : keyOf (track.samples, track.sampleRate, 1), track.key)
             << c.bpm << " BPM at " << c.rate << " Hz" << (c.walkingBass ? ", walking bass" : "") << (c.barsKnown ? "" : ", bars unknown");
     }
