@@ -362,16 +362,18 @@ void KeyFinderImpl::compute()
                              && std::max (restsOnTonic, restsOnOther) >= restsRatio * std::min (restsOnTonic, restsOnOther);
     if (diatonic > 0.0 && leadingTone >= leadingToneShare * diatonic / 7.0)
         bestKey = bestKey < 12 ? relative : bestKey;
+    else if (alike && melodyRests)
+    {
+        // A melody rests on its key's tonic chord, where a loop cut off anywhere may end on
+        // any of its chords.
+        if (restsOnOther > restsOnTonic)
+            bestKey = relative;
+    }
     else if (const int ending = endingNote(); ending >= 0 && (ending == bestKey % 12 || ending == relative % 12) && alike)
     {
         // A song that closes on a cadence holds its tonic chord at the end: where the bass
         // rests on one of the two tonics there, that key is the song's.
         if (ending == relative % 12)
-            bestKey = relative;
-    }
-    else if (alike && melodyRests)
-    {
-        if (restsOnOther > restsOnTonic)
             bestKey = relative;
     }
     else if (firstDownbeat >= 0.0 && bar > 0.0 && alike)
