@@ -69,8 +69,9 @@ private:
     minor key profile; a key gains by the share of the bass its tonic holds. Whichever chord a
     phrase opens on, the bass rests longest on the tonic. Where the bars are known and a major
     key and its relative minor score alike (a loop of their chords resting on neither), the
-    one whose tonic the bass plays where the phrases open wins. Memory grows by 25 numbers per
-    frame (about 5 frames per second). */
+    one whose tonic a melody rests on, else the one whose tonic the bass holds at the song's
+    close, else the one whose tonic the bass plays where the phrases open wins. Memory grows by
+    26 numbers per frame (about 5 frames per second). */
 class KeyFinderImpl : public KeyAnalyser::Impl
 {
 public:
