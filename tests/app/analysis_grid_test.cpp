@@ -108,6 +108,12 @@ std::vector<Case> cases()
         s.endsOnTonic = true;
     };
     const auto closes = [] (TrackShape& s) { s.endsOnTonic = true; };
+    // A loop opening on vi under a lead line that comes to rest on the tonic chord's notes.
+    const auto sungFromSix = [] (TrackShape& s) {
+        s.progression = Progression::sixFourOneFive;
+        s.melody = true;
+        s.seconds = 60.0;
+    };
 
     return {
         { "house 124 Am", shape (Style::house, 124, 9, true) },
@@ -147,6 +153,10 @@ std::vector<Case> cases()
         { "hip-hop 92 vi-IV-I-V 7ths, ends Bb", with (with (shape (Style::hipHop, 92, 10, false), closesFromSix), sevenths) },
         { "reggaeton 96 VI-iv-i-V, ends Fm", with (shape (Style::reggaeton, 96, 5, true), closesFromSix) },
         { "house 126 i-VI-III-VII, ends Em", with (shape (Style::house, 126, 4, true), closes) },
+        { "house 124 vi-IV-I-V melody, D", with (shape (Style::house, 124, 2, false), sungFromSix) },
+        { "drum and bass 174 vi-IV-I-V melody, Ab", with (shape (Style::drumAndBass, 174, 8, false), sungFromSix) },
+        { "pop 96 i-VI-III-VII melody, Bm", with (with (shape (Style::pop, 96, 11, true), sungFromSix),
+                                                   [] (TrackShape& s) { s.progression = Progression::loop; }) },
     };
 }
 
@@ -368,11 +378,11 @@ TEST (AnalysisGrid, RealisticSetsFromUnseenSeedsMeetTheirRates)
 
     const double n = all.tracks;
     ASSERT_GT (n, 0.0);
-    // Measured on seeds 101 to 104 (120 tracks): tempo 96 %, phase 99 %, bars 98 %, metre 100 %,
-    // key exact 95 % and the relative key 4 % (a loop of vi-IV-I-V is, chord for chord, one of
-    // i-VI-III-VII opening on its tonic: where the song does not close on its tonic, which key
-    // it was written in is not in the sound), one key a fifth off, 96 % of the tracks within
-    // 20 ms on 95 % of their beats. The weakest analyses of a file differ a little from run to
+    // Measured on seeds 101 to 104 (120 tracks, half with a lead line): tempo, phase, bars and
+    // metre 100 %, key exact 97 % and the relative key 3 % (a loop of vi-IV-I-V is, chord for
+    // chord, one of i-VI-III-VII opening on its tonic: where the song neither closes on its
+    // tonic nor carries a melody that rests on it, which key it was written in is not in the
+    // sound), every track within 20 ms on 95 % of its beats. The weakest analyses of a file differ a little from run to
     // run (the last digits of the spectra): the rates are held with a margin.
     EXPECT_GE (all.tempo / n, 0.85) << "see the table above";
     EXPECT_GE (all.beat / n, 0.88) << "see the table above";

@@ -204,6 +204,9 @@ GeneratedTrack makeTrack (const TrackShape& shape)
     const auto loose = [&] (double time) { return time + shape.looseness * feel.next(); };
     const auto accent = [&] (float level) { return shape.looseness > 0.0 ? level * (1.0f + 0.2f * feel.next()) : level; };
     const auto sampleAt = [rate] (double time) { return static_cast<std::size_t> (std::max (0.0, time) * rate); };
+    // The lead's choice of notes, and its last (semitones above the tonic).
+    Noise tune (shape.seed + 13u);
+    int lastLead = -1;
 
     if (shape.preRoll > 0.0)
     {
@@ -294,6 +297,20 @@ GeneratedTrack makeTrack (const TrackShape& shape)
                 walkFrequencies[w] = frequencyOf (walk[w]);
             const auto from = sampleAt (barStart);
             const auto to = std::min (count, sampleAt (barStart + barLength));
+            // The lead's notes of this bar, one a beat, or one held through a bar of the tonic
+            // chord; in the octave from C5.
+            const bool rests = chord.root == 0 && chord.third == (shape.minor ? 3 : 4);
+            const int tones[3] = { chord.root, chord.root + chord.third, chord.root + chord.fifth };
+            double leadFrequencies[4] {};
+            for (int b = 0; b < (rests ? 1 : beatsPerBar); ++b)
+            {
+                const double u = 0.5 * (tune.next() + 1.0);
+                int tone = rests ? (u < 0.6 ? 0 : u < 0.85 ? 1 : 2) : std::min (2, static_cast<int> (3.0 * u));
+                if (! rests && tones[tone] == lastLead)
+                    tone = (tone + 1) % 3;
+                lastLead = tones[tone];
+                leadFrequencies[b] = frequencyOf (72 + (shape.tonic + tones[tone]) % 12);
+            }
 
             for (std::size_t i = from; i < to; ++i)
             {
@@ -312,7 +329,18 @@ GeneratedTrack makeTrack (const TrackShape& shape)
                 }
                 else
                     bass = std::sin (twoPi * bassFrequency * t) * std::exp (-std::fmod (inBar, bassEvery) / 0.4);
-                track.samples[i] += static_cast<float> (0.035 * envelope * pad + 0.25 * bass);
+                double lead = 0.0;
+                if (shape.melody)
+                {
+                    // A soft attack, a decay and a short release before the next note.
+                    const double length = rests ? barLength : beat;
+                    const int note = rests ? 0 : std::min (beatsPerBar - 1, static_cast<int> (inBar / beat));
+                    const double inNote = inBar - note * length;
+                    const double f = leadFrequencies[note];
+                    lead = (std::sin (twoPi * f * t) + 0.3 * std::sin (twoPi * 2.0 * f * t)) * std::min (1.0, inNote / 0.015)
+                           * std::min (1.0, (length - inNote) / 0.03) * std::exp (-inNote / (rests ? 6.0 : 0.8));
+                }
+                track.samples[i] += static_cast<float> (0.035 * envelope * pad + 0.25 * bass + 0.08 * lead);
             }
         }
         barStart += barLength;
@@ -565,6 +593,11 @@ std::vector<NamedShape> realisticSet (std::uint32_t seed, int count)
         {
             s.endsOnTonic = true;
             features.add ("ends on the tonic");
+        }
+        if ((s.seed * 2246822519u >> 12) % 100 < 50)
+        {
+            s.melody = true;
+            features.add ("melody");
         }
         set.push_back ({ juce::String (kind.name) + " " + features.joinIntoString (", "), kind.name, s });
     }

@@ -51,6 +51,11 @@ struct TrackShape
         major chord in either mode) and the tonic chord held over two bars; after them the
         drums play alone. */
     bool endsOnTonic = false;
+    /** A lead line over the chords, an octave above them and louder: a note of the bar's chord
+        on each beat, never the same twice running; where the bar's chord is the key's tonic
+        chord the phrase comes to rest, a note of that chord held through the bar (the tonic,
+        now and then its third or fifth). */
+    bool melody = false;
     /** Four-note chords: the seventh of each chord's scale above its triad. */
     bool sevenths = false;
     /** A bass that walks the chord's notes on every beat rather than its root on 1 and 3. */
@@ -153,7 +158,8 @@ struct NamedShape
 /** A set of tracks shaped like a DJ's music, different for each seed: house, techno, hip-hop,
     pop, dembow, drum and bass, breakbeat and waltzes at tempi of their style; pre-rolls,
     pickups, drum intros and breakdowns; phrases opening on I, ii, IV or vi (or i), cadences
-    with the bass on the root, sevenths, walking bass; hands that play a little loose, live
+    with the bass on the root, sevenths, walking bass, songs that close on their tonic, a
+    lead line over half of them; hands that play a little loose, live
     drift of about 1 BPM, a tempo change; 60 s tracks, some of 3 minutes; rates from 22.05 to
     192 kHz. */
 std::vector<NamedShape> realisticSet (std::uint32_t seed, int count);

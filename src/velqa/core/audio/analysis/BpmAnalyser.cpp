@@ -314,13 +314,28 @@ double IPelvorImpl::getBpm()
             const auto nearest = std::min_element (beats.begin(), beats.end(), [one] (const auto& a, const auto& b) {
                 return std::abs (a.position - one) < std::abs (b.position - one);
             });
+            // A drifting waltz's bars: on the beat of three whose kick stands out, nearest the
+            // middle (the straight grid's lines slide up to a third of a beat off it there).
+            auto master = (int) (nearest - beats.begin());
+            const int kicked = placed.beatsPerBar != 4 && drifts && beats.size() == followed.size()
+                                   ? engine->beatOfTheKick (followed, placed.beatsPerBar)
+                                   : -1;
+            if (kicked >= 0)
+            {
+                const int shift = ((kicked - master) % placed.beatsPerBar + placed.beatsPerBar) % placed.beatsPerBar;
+                master += shift > placed.beatsPerBar / 2 ? shift - placed.beatsPerBar : shift;
+                if (master < 0)
+                    master += placed.beatsPerBar;
+                else if (master >= (int) beats.size())
+                    master -= placed.beatsPerBar;
+            }
             if (oneFollowed >= 0 && oneFollowed < (int) beats.size())
                 perBeat->setMasterDownBeat (beats[(std::size_t) oneFollowed].position);
             else if (nearest != beats.end())
-                perBeat->setMasterDownBeat (nearest->position);
+                perBeat->setMasterDownBeat (beats[(std::size_t) master].position);
             grid = std::move (perBeat);
             if (placed.beatsPerBar != 4 && nearest != beats.end())
-                grid = relabelBars (*grid, (int) (nearest - beats.begin()), placed.beatsPerBar);
+                grid = relabelBars (*grid, master, placed.beatsPerBar);
         }
         else
         {

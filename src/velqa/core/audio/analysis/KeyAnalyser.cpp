@@ -52,6 +52,15 @@ constexpr float playingBass = 0.25f;
 // The energy of a frame, against the track's median frame, from which the music has started.
 constexpr float musicStartEnergy = 0.3f;
 
+// How far the strongest note above the bass must stand above the strongest of another pitch
+// class there to count as a line of its own (a melody over the chords, not one of their notes).
+constexpr double leadAboveChords = 1.4;
+// Between two relative keys, the melody's rests on one tonic, against those on the other's, from
+// which that key is heard, and the rests it must hold at least (in bars: a rest through one bar
+// counts for a little over half a bar).
+constexpr double restsRatio = 2.0;
+constexpr double fewestRestingBars = 0.25;
+
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
 
@@ -199,6 +208,8 @@ void KeyFinderImpl::analyseFrame()
     const std::size_t at = registers.size();
     registers.resize (at + 24, 0.0f);
     double bassTonal[bassSemitones] {};
+    double tonalAt[semitoneCount] {};
+    int lead = bassSemitones;
     for (int s = 0; s < count; ++s)
     {
         double around[2 * floorReach + 1];
@@ -207,12 +218,24 @@ void KeyFinderImpl::analyseFrame()
             around[n++] = level[t];
         std::nth_element (around, around + n / 2, around + n);
         const double tonal = std::max (0.0, level[s] - around[n / 2]);
+        tonalAt[s] = tonal;
         const int pitchClass = (s + lowestSemitone + 120) % 12;
         chroma[pitchClass] += tonal;
         registers[at + (std::size_t) (s < bassSemitones ? pitchClass : 12 + pitchClass)] += static_cast<float> (tonal);
         if (s < bassSemitones)
             bassTonal[s] = tonal;
+        else if (tonal > tonalAt[lead])
+            lead = s;
     }
+    // The line above the chords: the strongest note above the bass register, where it stands
+    // out of every note of another pitch class there (but the semitones beside it, which its
+    // own energy leaks into).
+    const int leadClass = (lead + lowestSemitone + 120) % 12;
+    double otherLevel = 0.0;
+    for (int s = bassSemitones; s < count; ++s)
+        if ((s + lowestSemitone + 120) % 12 != leadClass && std::abs (s - lead) > 1)
+            otherLevel = std::max (otherLevel, tonalAt[s]);
+    leadNotes.push_back (tonalAt[lead] > leadAboveChords * otherLevel ? static_cast<std::int8_t> (leadClass) : std::int8_t (-1));
     // The bass note: the lowest semitone from C2 up that peaks above its neighbours (a note
     // leaks into the bins of the semitone below) and stands at least half as far above its
     // floor as the strongest one there (a chord voiced low sounds its root lowest). Below C2
@@ -330,18 +353,30 @@ void KeyFinderImpl::compute()
     for (const int degree : { 0, 2, 4, 5, 7, 9, 11 })
         diatonic += above[(majorTonic + degree) % 12];
     const double leadingTone = above[(majorTonic + 8) % 12];
+    const bool alike = std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative);
+    // Where a melody comes to rest: on the tonic of its key far more than on its relative's.
+    double resting[12] {};
+    restingNotes (resting);
+    const double restsOnTonic = resting[bestKey % 12], restsOnOther = resting[relative % 12];
+    const bool melodyRests = std::max (restsOnTonic, restsOnOther) >= fewestRestingBars * (bar > 0.0 ? bar : 2.0)
+                             && std::max (restsOnTonic, restsOnOther) >= restsRatio * std::min (restsOnTonic, restsOnOther);
     if (diatonic > 0.0 && leadingTone >= leadingToneShare * diatonic / 7.0)
         bestKey = bestKey < 12 ? relative : bestKey;
-    else if (const int ending = endingNote(); ending >= 0 && (ending == bestKey % 12 || ending == relative % 12)
-             && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
+    else if (alike && melodyRests)
+    {
+        // A melody rests on its key's tonic chord, where a loop cut off anywhere may end on
+        // any of its chords.
+        if (restsOnOther > restsOnTonic)
+            bestKey = relative;
+    }
+    else if (const int ending = endingNote(); ending >= 0 && (ending == bestKey % 12 || ending == relative % 12) && alike)
     {
         // A song that closes on a cadence holds its tonic chord at the end: where the bass
         // rests on one of the two tonics there, that key is the song's.
         if (ending == relative % 12)
             bestKey = relative;
     }
-    else if (firstDownbeat >= 0.0 && bar > 0.0
-        && std::abs (restsOnBest - restsOnRelative) <= relativeMargin * std::max (restsOnBest, restsOnRelative))
+    else if (firstDownbeat >= 0.0 && bar > 0.0 && alike)
     {
         double opening[12] {};
         for (std::int64_t f = 0; f < framesAnalysed; ++f)
@@ -396,6 +431,28 @@ int KeyFinderImpl::endingNote() const
         }
     const auto most = static_cast<int> (std::max_element (held, held + 12) - held);
     return total > 0.0 && held[most] >= endingShare * total ? most : -1;
+}
+
+void KeyFinderImpl::restingNotes (double* held) const
+{
+    // A note held through most of a bar sounds in the frames of its length and in those whose
+    // window reaches it; a melody moving on each beat holds none past a beat and a half (the
+    // bar given may be two of the music's, where its tempo is read at half).
+    const double barSeconds = bar > 0.0 ? bar : 2.0;
+    const double shortest = 0.375 * barSeconds + 0.5 * fftSize / sampleRate;
+    const double hopSeconds = hop / sampleRate;
+    for (std::size_t f = 0; f < leadNotes.size();)
+    {
+        // A frame where a drum hit or the next chord's swell covers the note does not end it.
+        std::size_t end = f + 1;
+        while (end < leadNotes.size()
+               && (leadNotes[end] == leadNotes[f] || (leadNotes[end] < 0 && end + 1 < leadNotes.size() && leadNotes[end + 1] == leadNotes[f])))
+            ++end;
+        const double seconds = static_cast<double> (end - f) * hopSeconds;
+        if (leadNotes[f] >= 0 && seconds > shortest)
+            held[leadNotes[f]] += seconds - shortest;
+        f = end;
+    }
 }
 
 void KeyFinderImpl::setBars (double firstDownbeatSeconds, double barSeconds)

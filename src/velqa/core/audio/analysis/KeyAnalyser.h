@@ -69,8 +69,9 @@ private:
     minor key profile; a key gains by the share of the bass its tonic holds. Whichever chord a
     phrase opens on, the bass rests longest on the tonic. Where the bars are known and a major
     key and its relative minor score alike (a loop of their chords resting on neither), the
-    one whose tonic the bass plays where the phrases open wins. Memory grows by 25 numbers per
-    frame (about 5 frames per second). */
+    one whose tonic a melody rests on, else the one whose tonic the bass holds at the song's
+    close, else the one whose tonic the bass plays where the phrases open wins. Memory grows by
+    26 numbers per frame (about 5 frames per second). */
 class KeyFinderImpl : public KeyAnalyser::Impl
 {
 public:
@@ -92,6 +93,10 @@ private:
     /** The pitch class the bass holds over the last two bars it plays, where it holds one (a
         song that comes to rest on a chord); -1 where it moves. */
     int endingNote() const;
+    /** How long a melody rests on each pitch class: the seconds past three eighths of a bar
+        (of two seconds where the bars are unknown) that it holds one note, summed over the
+        track. */
+    void restingNotes (double* held) const;
     /** Whether a frame's centre lies in the first quarter of a bar (the bars known). */
     bool onABarsFirstBeat (std::size_t frame) const;
 
@@ -117,6 +122,8 @@ private:
         float level = 0.0f;
     };
     std::vector<BassNote> bassNotes;
+    /** Per frame the pitch class of a line standing out above the chords (a melody), -1 for none. */
+    std::vector<std::int8_t> leadNotes;
     /** Per frame the energy of its samples: where the music starts after a pre-roll. */
     std::vector<float> energies;
     double firstDownbeat = -1.0, bar = 0.0;

@@ -1093,59 +1093,126 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
     if (count < 32)
         return {};
 
-    // How strong an attack on a beat typically is, on the straight grid.
+    // How strong an attack on a beat typically is, on the lines of a straight grid from origin.
     std::vector<double> strengths;
-    for (int i = 0; i < count; ++i)
-        strengths.push_back (attackNear (placed.firstBeat + i * period, 0.025).second);
-    std::nth_element (strengths.begin(), strengths.begin() + count / 2, strengths.end());
-    const double typical = strengths[(size_t) count / 2];
+    const auto typicalFrom = [&] (double origin) {
+        strengths.clear();
+        for (int i = 0; i < count; ++i)
+            strengths.push_back (attackNear (origin + i * period, 0.025).second);
+        std::nth_element (strengths.begin(), strengths.begin() + count / 2, strengths.end());
+        return strengths[(size_t) count / 2];
+    };
+    double origin = placed.firstBeat;
+    double typical = typicalFrom (origin);
     if (! (typical > 0.0))
         return {};
 
-    // Beat by beat from the first: the next beat is looked for where a line through the last
-    // attacks found leads, within an eighth of a beat (short of the sixteenths around it).
+    // Beat by beat: the next beat is looked for where a line through the last attacks found
+    // leads, within an eighth of a beat (short of the sixteenths around it). The straight grid
+    // lies far off a drifting band's beats somewhere (its ends, or its middle); the beats are
+    // followed out both ways from the stretch of it that keeps closest to the attacks.
     const double reach = std::min (0.06, period / 8.0);
-    std::vector<double> found ((size_t) count, -1.0);
-    std::vector<int> recent;
-    for (int i = 0; i < count; ++i)
+    const auto onLine = [&] (int i) { return attackNear (origin + i * period, 0.015).second >= 0.5 * typical; };
+    constexpr int stretch = 16;
+    const auto closestStretch = [&] {
+        int inStretch = 0, most = -1, start = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            inStretch += onLine (i) ? 1 : 0;
+            if (i >= stretch)
+                inStretch -= onLine (i - stretch) ? 1 : 0;
+            if (i >= stretch - 1 && inStretch > most)
+            {
+                most = inStretch;
+                start = i + 1 - stretch;
+            }
+        }
+        return start;
+    };
+    int anchor = closestStretch();
+    // Where the beats drift the straight grid may have settled on the off-beats (a waltz's
+    // hats between its kick and snares): where the attacks half a beat from its lines are
+    // twice as strong over that stretch, the beats are followed from there.
     {
-        double expected = placed.firstBeat + i * period;
-        if (recent.size() >= 4)
+        double on = 0.0, off = 0.0;
+        for (int i = anchor; i < std::min (count, anchor + stretch); ++i)
         {
-            double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
-            for (const int j : recent)
-            {
-                const double t = found[(size_t) j];
-                w += 1.0;
-                wi += j;
-                wt += t;
-                wii += (double) j * j;
-                wit += j * t;
-            }
-            const double spread = w * wii - wi * wi;
-            if (spread > 0.0)
-            {
-                const double slope = (w * wit - wi * wt) / spread;
-                // A line far from the tempo found is a run of wrong attacks: the tempo holds.
-                if (std::abs (slope - period) < 0.1 * period)
-                    expected = (wt - slope * wi) / w + slope * i;
-            }
+            on += attackNear (origin + i * period, reach).second;
+            off += attackNear (origin + (i + 0.5) * period, reach).second;
         }
-        else if (! recent.empty() && i - recent.back() < 3)
-            expected = found[(size_t) recent.back()] + (i - recent.back()) * period;
-        const auto [at, strength] = attackNear (expected, reach);
-        if (strength >= 0.3 * typical)
+        constexpr double offBeatsStronger = 2.0;
+        if (off >= offBeatsStronger * on && on > 0.0)
         {
-            found[(size_t) i] = at;
-            recent.push_back (i);
-            if (recent.size() > 8)
-                recent.erase (recent.begin());
+            origin += 0.5 * period;
+            typical = typicalFrom (origin);
+            anchor = closestStretch();
         }
-        // Three beats without an attack where the line led (a tempo change it could not
-        // follow, a break without drums): the beats are looked for on the grid placed again.
-        else if (! recent.empty() && i - recent.back() >= 3)
-            recent.clear();
     }
+    // An attack stands out of the rises over the beat around it, which are mostly none between
+    // drum hits; a riser's or a swell's noise rises through the beat nearly as much.
+    std::vector<double> around;
+    const auto standsOut = [&] (double seconds, double strength) {
+        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+        const int span = std::max (2, (int) (0.5 * period * lowHopRate));
+        around.clear();
+        for (int h = std::max (0, centre - span); h <= std::min (lowHops - 1, centre + span); ++h)
+            around.push_back (rise (h));
+        if (around.empty())
+            return false;
+        std::nth_element (around.begin(), around.begin() + (long) around.size() / 2, around.end());
+        constexpr double aboveTheBeat = 3.0;
+        return strength >= aboveTheBeat * around[around.size() / 2];
+    };
+    constexpr double endWindow = 0.1;
+    std::vector<double> found ((size_t) count, -1.0);
+    const auto follow = [&] (int from, int to, int step, double least) {
+        std::vector<int> recent;
+        for (int i = from; i != to; i += step)
+        {
+            double expected = origin + i * period;
+            if (recent.size() >= 4)
+            {
+                double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+                for (const int j : recent)
+                {
+                    const double t = found[(size_t) j];
+                    w += 1.0;
+                    wi += j;
+                    wt += t;
+                    wii += (double) j * j;
+                    wit += j * t;
+                }
+                const double spread = w * wii - wi * wi;
+                if (spread > 0.0)
+                {
+                    const double slope = (w * wit - wi * wt) / spread;
+                    // A line far from the tempo found is a run of wrong attacks: the tempo holds.
+                    if (std::abs (slope - period) < 0.1 * period)
+                        expected = (wt - slope * wi) / w + slope * i;
+                }
+            }
+            else if (! recent.empty() && std::abs (i - recent.back()) < 3)
+                expected = found[(size_t) recent.back()] + (i - recent.back()) * period;
+            const auto [at, strength] = attackNear (expected, reach);
+            // The detector's last windows run past the track's end: what they rise on is no beat.
+            if (strength >= least * typical && standsOut (at, strength) && at < duration - endWindow)
+            {
+                found[(size_t) i] = at;
+                recent.push_back (i);
+                if (recent.size() > 8)
+                    recent.erase (recent.begin());
+            }
+            // Three beats without an attack where the line led (a tempo change it could not
+            // follow, a break without drums): the beats are looked for on the grid placed again.
+            else if (! recent.empty() && std::abs (i - recent.back()) >= 3)
+                recent.clear();
+        }
+    };
+    // Forwards from the stretch's start, then backwards from its end to the first beat, where
+    // only attacks as strong as a beat's count (a riser's swell before the music starts, or a
+    // fill's ghost notes, are no beats to lead the line back along).
+    follow (anchor, count, 1, 0.3);
+    follow (std::min (count - 1, anchor + stretch - 1), -1, -1, 0.5);
 
     // Each beat from a line through the attacks of the four beats either side of it (the
     // players' small misses and the detector's hops smoothed), where at least three of them
@@ -1172,7 +1239,7 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
         const double slope = (w * wit - wi * wt) / spread;
         beats[(size_t) i] = (wt - slope * wi) / w + slope * i;
         ++followed;
-        worst = std::max (worst, std::abs (beats[(size_t) i] - (placed.firstBeat + i * period)));
+        worst = std::max (worst, std::abs (beats[(size_t) i] - (origin + i * period)));
     }
     // Too few beats followed to trust, or a straight grid that already keeps to them.
     if (followed < count / 2 || worst <= 0.015)
@@ -1192,7 +1259,7 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
         }
         return lines > 0 ? (double) hit / lines : 0.0;
     };
-    const double straightHits = hits ([&] (int i) { return placed.firstBeat + i * period; });
+    const double straightHits = hits ([&] (int i) { return origin + i * period; });
     const double followedHits = hits ([&] (int i) { return beats[(size_t) i]; });
     if (followedHits < straightHits + 0.15)
         return {};
@@ -1290,6 +1357,24 @@ int TempoEngine::moveOntoTheKicks (std::vector<double>& beats) const
         moved.push_back (after);
     beats = std::move (moved);
     return (onHalves.one() + (before >= 0.0 ? 1 : 0)) % 4;
+}
+
+int TempoEngine::beatOfTheKick (const std::vector<double>& beats, int beatsPerBar) const
+{
+    if (! valid || beatsPerBar < 2 || beatsPerBar > 4 || beats.size() < 8 * (std::size_t) beatsPerBar)
+        return -1;
+    double kick[4] {};
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        kick[i % (std::size_t) beatsPerBar] += riseNear (beats[i], true);
+    const auto one = (int) (std::max_element (kick, kick + beatsPerBar) - kick);
+    double others = 0.0;
+    for (int b = 0; b < beatsPerBar; ++b)
+        if (b != one)
+            others = std::max (others, kick[b]);
+    // A snare's body and the hats reach the kick's band on every beat: the bar's kick must
+    // stand well out of them.
+    constexpr double standsOut = 1.5;
+    return kick[one] >= standsOut * others && kick[one] > 0.0 ? one : -1;
 }
 
 bool TempoEngine::computeResults (TempoCandidate* records)

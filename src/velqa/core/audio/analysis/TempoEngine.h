@@ -191,6 +191,11 @@ public:
     // bar, where the kick on one line of four stands out, or -1 where no kick does.
     int moveOntoTheKicks (std::vector<double>& beats) const;
 
+    // Which beat of each bar of beatsPerBar (2-4) the beats followed start on: the one of the
+    // bar's beats whose kick stands out of the others', as a mean over the track; -1 where
+    // none does (a kick on every beat).
+    int beatOfTheKick (const std::vector<double>& beats, int beatsPerBar) const;
+
     // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
     bool onsetAtHop (int hopIndex) const;
     double hopSeconds() const { return hopSecs; }

@@ -96,6 +96,26 @@ struct Range
     ~Range() { velqa::setBpmDetectionRange (-1, -1); }
 };
 
+/** The grid's bar lines from the first to the track's last "one", and how many of them lie
+    within 20 ms of one. */
+std::pair<int, int> barLinesOnTheOne (const tracks::BeatGridBase& grid, const zindo::test::GeneratedTrack& track)
+{
+    int bars = 0, onOnes = 0;
+    const double end = track.downbeats.back() * 1000.0;
+    for (double line = grid.getNextBeat (0.0, tracks::BeatResolution::bar, 0.0); line < end; ++bars)
+    {
+        double miss = 1.0e9;
+        for (const double one : track.downbeats)
+            miss = std::min (miss, std::abs (one * 1000.0 - line));
+        onOnes += miss < 20.0 ? 1 : 0;
+        const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::bar, 0.0);
+        if (! (after > line + 1.0))
+            break;
+        line = after;
+    }
+    return { bars, onOnes };
+}
+
 } // namespace
 
 // The square-root table is built for the whole program by tempo_engine_test.cpp.
@@ -668,19 +688,7 @@ TEST (BpmAnalyser, DriftingDrumAndBassHasItsBarLinesOnTheOne)
         const auto& grid = analyser.getBeatGrid();
         EXPECT_NEAR (analyser.getBpm(), zindo::test::foldedIntoDefaultRange (track.bpm), 0.05);
         // Every bar line from the first, against the nearest "one" of the track's bars.
-        int bars = 0, onOnes = 0;
-        const double end = track.downbeats.back() * 1000.0;
-        for (double line = grid.getNextBeat (0.0, tracks::BeatResolution::bar, 0.0); line < end; ++bars)
-        {
-            double miss = 1.0e9;
-            for (const double one : track.downbeats)
-                miss = std::min (miss, std::abs (one * 1000.0 - line));
-            onOnes += miss < 20.0 ? 1 : 0;
-            const double after = grid.getNextBeat (line + 1.0, tracks::BeatResolution::bar, 0.0);
-            if (! (after > line + 1.0))
-                break;
-            line = after;
-        }
+        const auto [bars, onOnes] = barLinesOnTheOne (grid, track);
         EXPECT_GT (bars, 10);
         EXPECT_GE (onOnes, bars * 9 / 10) << "of " << bars << " bar lines";
     }
@@ -688,10 +696,14 @@ TEST (BpmAnalyser, DriftingDrumAndBassHasItsBarLinesOnTheOne)
 
 // A break and drum and bass from the realistic sets that drift: their beats, smeared over the
 // lines of any one tempo, stand out of them less than a pad's noise does (the two got no tempo
-// and no grid); followed from one to the next through the track they hold a grid on them.
+// and no grid); followed from one to the next through the track they hold a grid on them. The
+// straight grid lies up to a third of a beat off a drifting band's first beats: followed from
+// there (drum and bass after a pickup) the beats slipped onto other attacks and the mean tempo
+// came out 0.26-0.37 BPM low; followed out both ways from where the straight grid keeps to
+// the attacks, it is the track's.
 TEST (BpmAnalyser, DriftingBreaksAndDrumAndBassGetAGridOnTheirBeats)
 {
-    const std::pair<std::uint32_t, int> picks[] = { { 101, 25 }, { 103, 14 } };
+    const std::pair<std::uint32_t, int> picks[] = { { 101, 25 }, { 103, 14 }, { 102, 15 } };
     Range range (75, 150);
     for (const auto& [seed, index] : picks)
     {
@@ -706,7 +718,7 @@ TEST (BpmAnalyser, DriftingBreaksAndDrumAndBassGetAGridOnTheirBeats)
         feedAll (analyser, *reader);
         ASSERT_TRUE (analyser.hasBeatGrid());
         const auto& grid = analyser.getBeatGrid();
-        EXPECT_NEAR (analyser.getBpm(), zindo::test::foldedIntoDefaultRange (track.bpm), 0.5);
+        EXPECT_NEAR (analyser.getBpm(), zindo::test::foldedIntoDefaultRange (track.bpm), 0.05);
         int lines = 0, onBeats = 0;
         for (double line = grid.getFirstBeat (0.0); line < track.beats.back() * 1000.0; ++lines)
         {
@@ -729,15 +741,26 @@ TEST (BpmAnalyser, DriftingBreaksAndDrumAndBassGetAGridOnTheirBeats)
 
 // Waltzes from the realistic sets that drift or change tempo, once read in fours at 2/3 or 4/3
 // of their tempo (the lines of a straight grid slide off a drifting band's beats within the
-// stretch over which the metre's onsets are counted): bars of three at the waltz's tempo.
+// stretch over which the metre's onsets are counted): bars of three at the waltz's tempo, on
+// its "one". A drifting waltz's straight grid may settle on the hats between its beats, and
+// the bar taken from it lands on the second beat: the beats are followed from the attacks
+// half a beat on, and its bars start on the beat whose kick stands out (seed 104's waltz
+// without its melody was a beat off and 0.13 BPM fast; with it, 0.06 BPM fast).
 TEST (BpmAnalyser, WaltzesThatDriftOrChangeTempoKeepTheirTempoAndBarsOfThree)
 {
-    const std::pair<std::uint32_t, int> picks[] = { { 3, 29 }, { 7, 23 }, { 6, 25 }, { 12, 10 } };
-    Range range (75, 150);
-    for (const auto& [seed, index] : picks)
+    struct Pick
     {
-        const auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
-        SCOPED_TRACE (named.name);
+        std::uint32_t seed;
+        int index;
+        bool melody;
+    };
+    const Pick picks[] = { { 3, 29, true }, { 7, 23, true }, { 6, 25, true }, { 12, 10, true }, { 104, 10, false }, { 104, 10, true } };
+    Range range (75, 150);
+    for (const auto& [seed, index, melody] : picks)
+    {
+        auto named = zindo::test::realisticSet (seed, index + 1)[(std::size_t) index];
+        named.shape.melody = named.shape.melody && melody;
+        SCOPED_TRACE (named.name + (melody ? "" : ", without its melody"));
         const auto& shape = named.shape;
         ASSERT_EQ (shape.beatsPerBar, 3);
         const auto track = zindo::test::makeTrack (shape);
@@ -754,6 +777,8 @@ TEST (BpmAnalyser, WaltzesThatDriftOrChangeTempoKeepTheirTempoAndBarsOfThree)
         const double master = grid.getMasterDownBeatPosition (0.0);
         const double nextBar = grid.getNextBeat (master + 1.0, tracks::BeatResolution::bar, 0.0);
         EXPECT_NEAR ((nextBar - master) / (60000.0 / bpm), 3.0, 0.2);
+        const auto [bars, onOnes] = barLinesOnTheOne (grid, track);
+        EXPECT_GE (onOnes, bars * 9 / 10) << "of " << bars << " bar lines";
     }
 }
 

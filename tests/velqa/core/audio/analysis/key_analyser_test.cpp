@@ -233,6 +233,64 @@ TEST (KeyAnalyser, ASongThatClosesOnItsTonicIsHeardInItsKeyWhateverItsLoopOpensO
     }
 }
 
+// Where the song does not close on its tonic, a loop of vi-IV-I-V sounds the chords of
+// i-VI-III-VII from the same bar; a melody over it tells them apart: it comes to rest on its
+// own key's tonic. Loops opening on vi or i, in major and minor, over several styles, tempi,
+// rates and basses, with the bars known or not (or two of them taken for one, drum and bass
+// read at half its tempo); a melody that rests on the third or fifth now and then still names
+// its key.
+TEST (KeyAnalyser, AMelodysRestingNotesTellALoopsKeyFromItsRelatives)
+{
+    using zindo::test::Progression;
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        bool minor;
+        Progression progression;
+        double rate;
+        bool walkingBass, barsKnown;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        { Style::pop, 111, 0, false, Progression::sixFourOneFive, 44100.0, false, true, 1 },
+        { Style::reggaeton, 114.1, 3, false, Progression::sixFourOneFive, 48000.0, false, true, 2 },
+        { Style::house, 134.2, 5, false, Progression::sixFourOneFive, 88200.0, false, true, 3 },
+        { Style::house, 142.2, 5, false, Progression::sixFourOneFive, 44100.0, true, true, 4 },
+        { Style::hipHop, 84, 10, false, Progression::sixFourOneFive, 44100.0, false, false, 5 },
+        { Style::drumAndBass, 172, 7, false, Progression::sixFourOneFive, 44100.0, false, true, 6 },
+        { Style::house, 124, 9, true, Progression::loop, 44100.0, false, true, 7 },
+        { Style::pop, 96, 2, true, Progression::loop, 32000.0, true, false, 8 },
+        { Style::reggaeton, 100, 4, true, Progression::sixFourOneFive, 44100.0, false, true, 9 },
+        { Style::waltz, 120, 7, false, Progression::sixFourOneFive, 44100.0, false, true, 10 },
+        { Style::drumAndBass, 173.2, 1, false, Progression::sixFourOneFive, 44100.0, false, true, 11 },
+        { Style::hipHop, 77.4, 6, false, Progression::sixFourOneFive, 44100.0, false, true, 12 },
+    };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.seconds = 60.0;
+        shape.tonic = c.tonic;
+        shape.minor = c.minor;
+        shape.progression = c.progression;
+        shape.sampleRate = c.rate;
+        shape.walkingBass = c.walkingBass;
+        shape.beatsPerBar = c.style == Style::waltz ? 3 : 4;
+        shape.melody = true;
+        shape.seed = c.seed;
+        const auto track = zindo::test::makeTrack (shape);
+        // The bars of the grid the program finds: two of the music's where it reads drum and
+        // bass at half its tempo.
+        const double bar = track.beatsPerBar * 60.0 / zindo::test::foldedIntoDefaultRange (track.bpm);
+        EXPECT_EQ (c.barsKnown ? keyOf (track.samples, track.sampleRate, 1, track.downbeat, bar) : keyOf (track.samples, track.sampleRate, 1), track.key)
+            << c.bpm << " BPM at " << c.rate << " Hz" << (c.walkingBass ? ", walking bass" : "") << (c.barsKnown ? "" : ", bars unknown");
+    }
+}
+
 TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)
 {
     int exact = 0;
