@@ -370,12 +370,8 @@ void MiniFx::doPrepare (const audio::UnitSetup& setup)
     wetBuffer.setSize (2, frames, false, true, false);
     preparedFor = setup;
     prepared = true;
-    // Prepared again for the new setup: those prepared before, and any a block can reach.
-    const auto before = std::move (preparedEffects);
+    // Any other effect prepared before is prepared again for this setup when it is selected.
     preparedEffects.clear();
-    for (auto& entry : effects)
-        if (std::find (before.begin(), before.end(), entry.effect.get()) != before.end())
-            prepareWhenWanted (entry);
     prepareReachable();
     if (auto* entry = entryAt (selected.load()))
     {
@@ -391,7 +387,6 @@ void MiniFx::doRelease()
         if (entry.effect != nullptr)
             entry.effect->release();
     prepared = false;
-    preparedEffects.clear();
 }
 
 void MiniFx::doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME

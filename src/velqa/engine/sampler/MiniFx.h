@@ -27,7 +27,8 @@ class BeatClock;
     The selected effect follows "Power" and "Value" through its own tweaks 0 and 1.
 
     Only the effects a block can reach are prepared with the mini effect; any other is prepared
-    on the message thread when it is selected, before a block can reach it.
+    (again, after a new setup) on the message thread when it is selected, before a block can
+    reach it.
 
     Threads: build, reloadEffects, the tweaks and the set... operations on the message thread;
     process, syncTempo and setBeatClock on the audio thread. The message thread changes the state

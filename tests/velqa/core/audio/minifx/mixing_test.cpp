@@ -279,7 +279,7 @@ TEST_F (Mixing, SwitchingEffectsCrossfadesWithinOneBlockWhileAudible)
 
 // An effect of the catalogue takes its memory (a loop roll's ring, say) only once it is chosen:
 // prepared on the selection, before any block reaches it, once for each prepare of the mini
-// effect, and prepared again with it for a new setup.
+// effect; a new setup prepares those a block can reach, and any other when it is selected again.
 TEST_F (Mixing, AnEffectIsPreparedOnceItIsSelectedBeforeABlockReachesIt)
 {
     auto prepares = [this] {
@@ -303,12 +303,22 @@ TEST_F (Mixing, AnEffectIsPreparedOnceItIsSelectedBeforeABlockReachesIt)
     run();
     EXPECT_EQ (prepares(), (std::vector<int> { 1, 0, 1, 0 })) << "once";
 
+    mini.selectEffect (1);
+    mini.selectEffect (2);
+    run();
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 1, 1, 0 }));
     mini.prepare ({ 48000.0, 2 * frames });
-    EXPECT_EQ (prepares(), (std::vector<int> { 2, 0, 2, 0 })) << "a new setup prepares those prepared before";
-    EXPECT_EQ (factory.effects[0]->setup.sampleRate, 48000.0);
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 2, 2, 0 })) << "the selected effect and the one switched away from";
+    EXPECT_EQ (factory.effects[2]->setup.sampleRate, 48000.0);
+    mini.selectEffect (0);
+    EXPECT_EQ (factory.effects[0]->prepares, 2);
+    EXPECT_EQ (factory.effects[0]->setup.sampleRate, 48000.0) << "prepared again for the new setup";
+    run();
 
     // Selected while released: prepared with the mini effect, not before.
     mini.release();
+    for (auto* effect : factory.effects)
+        EXPECT_FALSE (effect->prepared) << "released with the mini effect";
     mini.selectEffect (3);
     EXPECT_EQ (factory.effects[3]->prepares, 0);
     mini.prepare ({ 44100.0, frames });
