@@ -9,9 +9,11 @@
 //
 // The video-on run needs LumapaneFull.so beside the product; without it that run is skipped.
 //
-// Measured at load 43-44: video off 142 MB (anonymous 64), video on 306 MB (anonymous 159), where
-// it held 367 MB (220) while each channel's video placeholder kept a copy of its picture and
-// every plane held its four effect stages' render textures from the start.
+// Measured at load 73-74: video off 127 MB (anonymous 49), video on 288 MB (anonymous 140). With
+// the video on, software GL (Mesa's llvmpipe under Xvfb) holds about 54 MB of textures on the
+// render thread (the ten channels' 800 x 600 placeholders 19 MB of it) and its LLVM library's
+// code about 55 MB (file-backed); the recorder's ring and the mini effects' loop and brake rings
+// take their memory only when a recording starts or such an effect is chosen.
 
 #include "NeedsDisplay.h"
 #include <juce_core/juce_core.h>

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The scrolling waveforms' repaint and what it costs the message thread: the shipped program on
-# an X server of this script's own (the Silent device, a private HOME), with two decks playing,
-# then with four. Each played track is dropped on its deck's waveform as a file manager drops it
-# (the X drag-and-drop protocol) and each deck's PLAY button is clicked, at the places the
-# program writes of its skin (ZINDO_LAYOUT_DUMP); the control log (ZINDO_CONTROL_LOG) tells when
-# a deck has loaded and plays, how many scrolling waveforms show and how often they were painted,
-# and the frame rate in use. The message thread's share is its CPU time (/proc/PID/task/PID/stat)
-# over CPU_SECONDS of wall time, in % of one core. It prints one line per deck count with the
-# targets (10 % of a core for two decks, 15 % for four) and exits 0 whether or not they are met:
-# a measurement, not a test.
+# an X server of this script's own (the Silent device, or a JACK dummy server of the script's own
+# with JACK=1; a private HOME), with two decks playing, then with four. Each played track is
+# dropped on its deck's waveform as a file manager drops it (the X drag-and-drop protocol) and
+# each deck's PLAY button is clicked, at the places the program writes of its skin
+# (ZINDO_LAYOUT_DUMP); the control log (ZINDO_CONTROL_LOG) tells when a deck has loaded and plays,
+# how many scrolling waveforms show and how often they were painted, and the frame rate in use.
+# The message thread's share is its CPU time (/proc/PID/task/PID/stat) over CPU_SECONDS of wall
+# time, in % of one core. It prints one line per deck count with the targets (10 % of a core for
+# two decks, 15 % for four) and the program's resident memory while the decks of that count play
+# (VmRSS, RssAnon and RssShmem of /proc/PID/status; the target for two decks on JACK is 400 MB),
+# and exits 0 whether or not they are met: a measurement, not a test.
 #
 #   bench/program/waveform-repaint.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: CPU_SECONDS (20), SIZE (1920x1080), KEEP=1 keeps the work folder, PERF=1 records
-# the message thread's profile over each window (main-2.perf, main-4.perf in the work folder),
+# Environment: CPU_SECONDS (20), SIZE (1920x1080), KEEP=1 keeps the work folder (with the
+# program's /proc/PID/smaps while each count's decks play: smaps-2.txt, smaps-4.txt), PERF=1
+# records the message thread's profile over each window (main-2.perf, main-4.perf in the work
+# folder), JACK=1 plays through `jackd -d dummy -r 44100 -p 256` under a private server name
+# instead of the Silent device, HOG=N runs N busy loops at normal priority over each measured
+# window (a busy machine: twice the cores is the target's load; 0 by default),
 # VIDEO=1 leaves "Activate Video" at its default (on), so that the video plug-in beside the
 # program runs too.
 #
@@ -42,11 +48,21 @@ say() { echo "waveform-repaint: $*" >&2; }
 for tool in Xvfb xdotool sox cc; do
   command -v "$tool" >/dev/null || { say "$tool is missing (xvfb, xdotool, sox, gcc)"; exit 1; }
 done
+use_jack="${JACK:-0}"
+hog="${HOG:-0}"
+if [ "$use_jack" = 1 ]; then
+  command -v jackd >/dev/null || { say "jackd is missing (jackd2)"; exit 1; }
+fi
 [ -x "$build/bin/Zindo" ] || { say "no $build/bin/Zindo: build the Zindo target first"; exit 1; }
 
 work="$(mktemp -d /tmp/waverepaint.XXXXXX)"
 xvfb_pid=""
 program_pid=""
+jack_pid=""
+jack_name="waverepaint-$$"
+hog_pids=()
+start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
+stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 stop_pid() { # PID [SECONDS]
   local pid="$1" limit="${2:-20}"
@@ -61,7 +77,11 @@ stop_pid() { # PID [SECONDS]
 }
 
 cleanup() {
+  stop_hog
   stop_pid "$program_pid" 5
+  stop_pid "$jack_pid" 5
+  # Only this server's own shared-memory files: other servers on the machine keep theirs.
+  [ -n "$jack_pid" ] && rm -f /dev/shm/jack_"$jack_name"_* /dev/shm/jack_sem.*_"$jack_name"_* 2>/dev/null
   stop_pid "$xvfb_pid" 2
   [ -n "${display_number:-}" ] && rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
   if [ "${KEEP:-0}" = 1 ]; then say "work folder kept: $work"; else rm -rf "$work"; fi
@@ -91,7 +111,16 @@ if [ "${VIDEO:-0}" != 1 ]; then
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="Activate Video" val="0"/>\n</PROPERTIES>\n' \
     >"$home/.config/Brelvox/Brelvox.settings"
 fi
-HOME="$home" ZINDO_SILENT_AUDIO=1 ZINDO_LAYOUT_DUMP="$work/layout.txt" ZINDO_CONTROL_LOG="$work/control.log" LANG=C \
+device=(ZINDO_SILENT_AUDIO=1)
+if [ "$use_jack" = 1 ]; then
+  jackd -n "$jack_name" -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+  jack_pid=$!
+  export JACK_DEFAULT_SERVER="$jack_name"
+  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+  jack_lsp >/dev/null 2>&1 || { say "jackd did not start"; cat "$work/jackd.log" >&2; exit 1; }
+  device=() # the program takes the JACK server it finds
+fi
+env HOME="$home" "${device[@]}" ZINDO_LAYOUT_DUMP="$work/layout.txt" ZINDO_CONTROL_LOG="$work/control.log" LANG=C \
   "$build/bin/Zindo" >"$work/zindo.log" 2>&1 &
 program_pid=$!
 
@@ -148,8 +177,14 @@ play_decks() { # LETTER CODE...: drops each deck's track on its waveform, then c
   sleep 3
 }
 
+# PID: "total anonymous shared" resident MB of the process
+resident_of() { awk '/^VmRSS:/ { t = $2 } /^RssAnon:/ { a = $2 } /^RssShmem:/ { s = $2 } END { printf "%.0f %.0f %.0f", t / 1024, a / 1024, s / 1024 }' "/proc/$1/status" 2>/dev/null; }
+
 measure() { # DECKS TARGET: prints the line of the deck count
-  local before_ticks after_ticks t0 t1 paints0 paints1 views rate
+  local before_ticks after_ticks t0 t1 paints0 paints1 views rate resident
+  resident="$(resident_of "$program_pid")"
+  [ "${KEEP:-0}" = 1 ] && cp "/proc/$program_pid/smaps" "$work/smaps-$1.txt"
+  start_hog
   # The window measures the program as a user runs it: the layout dump and the control log
   # hold still over it (what the script needs from them it read before), and the paint counts
   # come from the log's once-a-second line, which goes on.
@@ -163,17 +198,19 @@ measure() { # DECKS TARGET: prints the line of the deck count
     sleep "$cpu_seconds"
   fi
   after_ticks="$(main_ticks)"; t1="$(date +%s.%N)"
+  stop_hog
   paints1="$(latest waveformPaints)"
   views="$(latest waveformViews | cut -d' ' -f3)"
   rate="$(latest frameRate | cut -d' ' -f3)"
   set_diagnostics false || return 1
   awk -v d="$1" -v target="$2" -v b="$before_ticks" -v a="$after_ticks" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
-      -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" 'BEGIN {
+      -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" -v resident="$resident" 'BEGIN {
     share = 100 * (a - b) / hz / (t1 - t0)
     split(p0, x, " "); split(p1, y, " ")
     paints = (x[3] == "" || y[3] == "" || y[1] <= x[1] || views < 1) ? "n/a" : sprintf("%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / views)
-    printf "%d decks playing: frame rate %s, %s paints a second for each of the %d scrolling waveforms, message thread %.1f %% of a core (target <= %d %%: %s)\n",
-      d, rate, paints, views, share, target, share <= target ? "met" : "NOT met"
+    split(resident, r, " ")
+    printf "%d decks playing: frame rate %s, %s paints a second for each of the %d scrolling waveforms, message thread %.1f %% of a core (target <= %d %%: %s); resident while they play %s MB (anonymous %s, shared %s)\n",
+      d, rate, paints, views, share, target, share <= target ? "met" : "NOT met", r[1], r[2], r[3]
   }'
 }
 
@@ -190,6 +227,7 @@ play_decks C:0x3 D:0x4 || exit 1
 four="$(measure 4 15)" || exit 1
 
 video="off"; [ "${VIDEO:-0}" = 1 ] && video="on"
-echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60), Activate Video $video:"
+output="the Silent device"; [ "$use_jack" = 1 ] && output="jackd -d dummy -r 44100 -p 256"
+echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60), Activate Video $video, on $output, $hog busy loops beside it, load at the end $(cut -d' ' -f1-3 /proc/loadavg):"
 echo "  $two"
 echo "  $four"

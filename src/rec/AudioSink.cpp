@@ -82,7 +82,23 @@ void AudioSink::setRecordChannels (juce::uint32 newSelection)
         if ((selection >> ch) & 1u)
             selectedChannels[static_cast<size_t> (numSelected++)] = ch;
 
-    ring.setSize (numSelected, ringSize);
+    sizeRing();
+}
+
+void AudioSink::setRoom (bool shouldHaveRoom)
+{
+    if (roomKept == shouldHaveRoom)
+        return;
+
+    const juce::ScopedLock reading (readLock);
+    const juce::SpinLock::ScopedLockType writing (sinkLock);
+    roomKept = shouldHaveRoom;
+    sizeRing();
+}
+
+void AudioSink::sizeRing()
+{
+    ring.setSize (numSelected, roomKept ? ringSize : 0);
 }
 
 bool AudioSink::readBlock (juce::AudioBuffer<float>& dest, int numSamples)
@@ -118,7 +134,18 @@ BufferingAudioSinkThread::~BufferingAudioSinkThread()
 void BufferingAudioSinkThread::setRecordChannels (juce::uint32 selection)
 {
     AudioSink::setRecordChannels (selection);
-    readBuffer.setSize (juce::jmax (1, getNumSelectedChannels()), blockSize);
+    sizeReadBuffer();
+}
+
+void BufferingAudioSinkThread::setRoom (bool shouldHaveRoom)
+{
+    AudioSink::setRoom (shouldHaveRoom);
+    sizeReadBuffer();
+}
+
+void BufferingAudioSinkThread::sizeReadBuffer()
+{
+    readBuffer.setSize (juce::jmax (1, getNumSelectedChannels()), hasRoom() ? blockSize : 0);
 }
 
 void BufferingAudioSinkThread::run()

@@ -45,6 +45,13 @@ public:
     /** Selects the callback channels to keep (bit i = channel i) and sizes the ring and the
         read buffer for them. Message thread, while the reading thread is stopped. */
     void setRecordChannels (juce::uint32 selection);
+
+    /** Gives the ring its room of ringSize samples for each selected channel (true), or takes
+        that memory back (false): a sink that nobody reads needs none, and while it has none
+        every pushed block is dropped and counted. A sink starts without. Message thread, while
+        the reading thread is stopped. */
+    void setRoom (bool shouldHaveRoom);
+    bool hasRoom() const noexcept { return roomKept; }
     juce::uint32 getRecordChannels() const noexcept { return selection; }
     int getNumSelectedChannels() const noexcept { return numSelected; }
 
@@ -73,8 +80,11 @@ protected:
     virtual void overrun() noexcept ZINDO_REALTIME {}
 
 private:
+    void sizeRing();
+
     const int ringSize;
     AudioRingBuffer ring;
+    bool roomKept = false;
     juce::uint32 selection = 0;
     int numSelected = 0;
     std::array<int, maxChannels> selectedChannels {};
@@ -117,6 +127,9 @@ public:
     /** Sets the channel selection and sizes the read buffer to it. Thread stopped. */
     void setRecordChannels (juce::uint32 selection);
 
+    /** The ring's room and the read buffer together (AudioSink::setRoom). Thread stopped. */
+    void setRoom (bool shouldHaveRoom);
+
 protected:
     /** A block of the selected channels, numSamples long. Reading side. */
     virtual void processBufferedBlock (const juce::AudioBuffer<float>& block, int numSamples) = 0;
@@ -125,6 +138,8 @@ protected:
     virtual void threadEnding() {}
 
 private:
+    void sizeReadBuffer();
+
     const juce::Thread::Priority priority;
     const int blockSize;
     juce::AudioBuffer<float> readBuffer;

@@ -182,7 +182,13 @@ bool RecorderThread::startWriting (std::unique_ptr<juce::AudioFormat> newFormat,
     }
 
     inputs = requested;
-    return ! failed && requested != 0;
+    if (failed || requested == 0)
+        return false;
+
+    // The ring takes its memory for the recording only (a running thread has it already).
+    if (! isThreadRunning())
+        setRoom (true);
+    return true;
 }
 
 void RecorderThread::setPaused (bool shouldPause)
@@ -258,6 +264,9 @@ void RecorderThread::closeAllOutputs()
     recordedSamples.store (0);
     elapsed.store (0.0);
     setActive (false);
+
+    if (! isThreadRunning())
+        setRoom (false);
     paused.store (false);
     inputs = 0;
 }
@@ -311,6 +320,7 @@ void RecorderThread::beginTaking()
     // What the ring dropped before (full, with nobody recording) is not this recording's loss.
     dropsBeforeTaking.store (getDroppedBlocks());
     tracedDrops = dropsBeforeTaking.load();
+    setRoom (true);
     setAccepting (true);
 }
 

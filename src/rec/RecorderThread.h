@@ -73,7 +73,9 @@ public:
     /** Opens a file for every requested channel that is not yet recorded and closes the
         channels no longer requested; a channel already recorded goes on in the same file. The
         format replaces the kept one when given (WAV when none was ever given). False when the
-        folder cannot be created, a file cannot be opened or no channel is requested. */
+        folder cannot be created, a file cannot be opened or no channel is requested. The ring
+        gets its room here or at beginTaking (blocks pushed before are dropped) and gives it
+        back when the outputs close with the thread stopped. */
     bool startWriting (std::unique_ptr<juce::AudioFormat> format, int inputs);
 
     void setPaused (bool shouldPause);

@@ -407,6 +407,39 @@ TEST_F (RecorderThreadTest, PushingABlockAllocatesNothing)
     finish();
 }
 
+// The ring's 6 MB belong to a recording: a session that records nothing holds none (every block
+// is refused and counted), opening a recording's files gives the ring its room, and closing them
+// takes it back.
+TEST_F (RecorderThreadTest, TheRingHasRoomOnlyWhileARecordingsFilesAreOpen)
+{
+    Block block (512);
+    block.pair (pairMix, 0.1f);
+    const int fits = rec::RecorderThread::ringSize / 512;
+    auto kept = [&] (int count) {
+        const int dropped = thread.getDroppedBlocks();
+        for (int i = 0; i < count; ++i)
+            block.pushTo (callback);
+        return count - (thread.getDroppedBlocks() - dropped);
+    };
+
+    EXPECT_FALSE (thread.hasRoom());
+    EXPECT_EQ (kept (10), 0);
+    EXPECT_EQ (thread.getAvailable(), 0);
+
+    ASSERT_TRUE (thread.startWriting (nullptr, masterMix));
+    EXPECT_TRUE (thread.hasRoom());
+    EXPECT_EQ (kept (fits + 10), fits);
+    const auto file = fileOf (pairMix);
+    finish();
+    EXPECT_EQ (readBack (file).left.size(), static_cast<size_t> (fits) * 512u) << "what the ring held is written";
+
+    EXPECT_FALSE (thread.hasRoom());
+    ASSERT_TRUE (thread.startWriting (nullptr, masterMix));
+    thread.beginTaking();
+    EXPECT_EQ (kept (fits + 1), fits) << "a second recording has its room again";
+    finish();
+}
+
 /** The messages of every trace entry made while it lives. */
 struct RecordingTrace : trace::Trace
 {

@@ -2,6 +2,7 @@
 
 #include "velqa/core/audio/BeatClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,7 @@ void MiniFx::build (const MiniFxFactory& factory, bool tweakDepth)
     effects = std::move (built);
     effectNames = std::move (names);
     effectsByName = std::move (byName);
+    preparedEffects.clear();
 
     power.setValue (0.0);
     fxSelection.setValue (0.0);
@@ -99,6 +101,7 @@ void MiniFx::reloadEffects (const MiniFxFactory& factory, bool tweakDepth)
                               && factory.applyTweakSheet (*effect, descriptor.tweakSheet, descriptor.tweakSheetSize);
     }
     effectNames = std::move (names);
+    prepareReachable();
     if (auto* entry = entryAt (selected.load()))
     {
         selectedOption = entry->option;
@@ -147,6 +150,24 @@ int MiniFx::neutralBits (const Effect& entry) const
     if (! entry.fadesWithValue)
         return 0;
     return isNeutral (entry) ? becameNeutral : leftNeutral;
+}
+
+void MiniFx::prepareWhenWanted (Effect& entry)
+{
+    if (entry.effect == nullptr || ! prepared)
+        return;
+    const fx::Fx* effect = entry.effect.get();
+    if (std::find (preparedEffects.begin(), preparedEffects.end(), effect) != preparedEffects.end())
+        return;
+    entry.effect->prepare (preparedFor);
+    preparedEffects.push_back (effect);
+}
+
+void MiniFx::prepareReachable()
+{
+    for (const int index : { selected.load(), lastOn.load(), lastOff.load() })
+        if (auto* entry = entryAt (index))
+            prepareWhenWanted (*entry);
 }
 
 void MiniFx::bindValue (Effect& entry)
@@ -227,6 +248,7 @@ bool MiniFx::changeSelection (int index)
     const int previous = selectionFromFx (fxSelection.getValue());
     fxSelection.setValue (fxValue);
     auto& entry = effects[static_cast<std::size_t> (index)];
+    prepareWhenWanted (entry);
     if (const double beat = beatLength.load(); entry.effect != nullptr && beat > 0.0)
         entry.effect->setBeatLength (beat, true);
     bindTweaks (entry);
@@ -288,7 +310,7 @@ void MiniFx::syncTempo() ZINDO_REALTIME
 void MiniFx::setBeatLength (double milliseconds, bool continuous) ZINDO_REALTIME
 {
     beatLength.store (milliseconds, std::memory_order_relaxed);
-    if (auto* entry = entryAt (selected.load (std::memory_order_relaxed)); entry != nullptr && entry->effect != nullptr)
+    if (auto* entry = entryAt (selected.load (std::memory_order_acquire)); entry != nullptr && entry->effect != nullptr)
         entry->effect->setBeatLength (milliseconds, continuous);
     fx::Fx::setBeatLength (milliseconds, continuous);
 }
@@ -346,9 +368,11 @@ void MiniFx::doPrepare (const audio::UnitSetup& setup)
     const int frames = juce::jmax (1, setup.blockSize);
     dryBuffer.setSize (2, frames, false, true, false);
     wetBuffer.setSize (2, frames, false, true, false);
-    for (auto& entry : effects)
-        if (entry.effect != nullptr)
-            entry.effect->prepare (setup);
+    preparedFor = setup;
+    prepared = true;
+    // Any other effect prepared before is prepared again for this setup when it is selected.
+    preparedEffects.clear();
+    prepareReachable();
     if (auto* entry = entryAt (selected.load()))
     {
         if (const double beat = beatLength.load(); entry->effect != nullptr && beat > 0.0)
@@ -362,14 +386,16 @@ void MiniFx::doRelease()
     for (auto& entry : effects)
         if (entry.effect != nullptr)
             entry.effect->release();
+    prepared = false;
 }
 
 void MiniFx::doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME
 {
+    // Acquired: an entry's effect was prepared on the message thread before its index was stored.
     int current = state.load (std::memory_order_acquire);
-    auto* on = entryAt (lastOn.load (std::memory_order_relaxed));
-    auto* off = entryAt (lastOff.load (std::memory_order_relaxed));
-    auto* chosen = entryAt (selected.load (std::memory_order_relaxed));
+    auto* on = entryAt (lastOn.load (std::memory_order_acquire));
+    auto* off = entryAt (lastOff.load (std::memory_order_acquire));
+    auto* chosen = entryAt (selected.load (std::memory_order_acquire));
     auto processInPlace = [&block, chosen] () noexcept {
         if (chosen != nullptr && chosen->effect != nullptr)
             chosen->effect->process (block);

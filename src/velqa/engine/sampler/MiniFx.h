@@ -26,6 +26,10 @@ class BeatClock;
     Tweaks: 0 "Power", 1 "Fx" (the selection as selected / number of effects), 2 "Value" (x, y).
     The selected effect follows "Power" and "Value" through its own tweaks 0 and 1.
 
+    Only the effects a block can reach are prepared with the mini effect; any other is prepared
+    (again, after a new setup) on the message thread when it is selected, before a block can
+    reach it.
+
     Threads: build, reloadEffects, the tweaks and the set... operations on the message thread;
     process, syncTempo and setBeatClock on the audio thread. The message thread changes the state
     word whole or adds bits to it; a block ends by moving the state on only when nothing changed
@@ -164,6 +168,15 @@ private:
     int selectionFromFx (double fxValue) const noexcept;
     Effect* entryAt (int index) noexcept;
 
+    /** Prepares the entry's effect for the setup this mini effect was prepared with, unless it
+        is prepared already or this one is not: an effect of the catalogue takes its memory
+        (loop and brake rings of several MB) only once it is selected. Message thread, before
+        the audio thread can reach the entry. */
+    void prepareWhenWanted (Effect& entry);
+    /** prepareWhenWanted for every entry a block can reach: the selected one and the last
+        switched on and off. */
+    void prepareReachable();
+
     void renderTransition (juce::AudioSampleBuffer& block, Transition first, Transition second) ZINDO_REALTIME;
     /** The entry's effect over a copy of the dry signal, in wetBuffer. */
     void processCopy (Effect& entry, int frames) ZINDO_REALTIME;
@@ -186,6 +199,12 @@ private:
 
     juce::AudioSampleBuffer dryBuffer, wetBuffer;
     std::atomic<BeatClock*> beatClock { nullptr };
+
+    // Message thread: the setup of the last prepare, whether it still holds (not released since),
+    // and the effects prepared for it.
+    audio::UnitSetup preparedFor;
+    bool prepared = false;
+    std::vector<const fx::Fx*> preparedEffects;
 
     JUCE_DECLARE_NON_COPYABLE (MiniFx)
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 // How the mini effect mixes its effects: with effects that are plain gains, every crossfade
 // shows in the samples of a constant input.
@@ -29,13 +30,23 @@ public:
     void setOwnTweak (int, const fx::Tweak&) override {}
 
     std::function<void()> duringBlock;
+    /** Prepares since construction, the latest setup, and whether a block ran unprepared. */
+    int prepares = 0;
+    audio::UnitSetup setup;
+    bool prepared = false, ranUnprepared = false;
 
 protected:
     void doDescribeBuses (audio::BusLayout&) override {}
-    void doPrepare (const audio::UnitSetup&) override {}
-    void doRelease() override {}
+    void doPrepare (const audio::UnitSetup& s) override
+    {
+        ++prepares;
+        setup = s;
+        prepared = true;
+    }
+    void doRelease() override { prepared = false; }
     void doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME override
     {
+        ranUnprepared = ranUnprepared || ! prepared;
         block.applyGain (gain);
         if (duringBlock != nullptr)
         {
@@ -264,6 +275,58 @@ TEST_F (Mixing, SwitchingEffectsCrossfadesWithinOneBlockWhileAudible)
     expectLevel (run(), wet (2), "switch without fade");
     expectLevel (run(), wet (2), "running");
     EXPECT_TRUE (mini.getSelectedOption() == false);
+}
+
+// An effect of the catalogue takes its memory (a loop roll's ring, say) only once it is chosen:
+// prepared on the selection, before any block reaches it, once for each prepare of the mini
+// effect; a new setup prepares those a block can reach, and any other when it is selected again.
+TEST_F (Mixing, AnEffectIsPreparedOnceItIsSelectedBeforeABlockReachesIt)
+{
+    auto prepares = [this] {
+        std::vector<int> counts;
+        for (auto* effect : factory.effects)
+            counts.push_back (effect->prepares);
+        return counts;
+    };
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 0, 0, 0 })) << "only the selected effect";
+
+    mini.setValueX (0.7);
+    mini.setActive (true);
+    run();
+    mini.selectEffect (2);
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 0, 1, 0 }));
+    EXPECT_EQ (factory.effects[2]->setup.blockSize, frames);
+    EXPECT_EQ (factory.effects[2]->setup.sampleRate, 44100.0);
+    expectLevel (run(), wet (2), "the newly prepared effect is heard at once");
+    mini.selectEffect (0);
+    mini.selectEffect (2);
+    run();
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 0, 1, 0 })) << "once";
+
+    mini.selectEffect (1);
+    mini.selectEffect (2);
+    run();
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 1, 1, 0 }));
+    mini.prepare ({ 48000.0, 2 * frames });
+    EXPECT_EQ (prepares(), (std::vector<int> { 1, 2, 2, 0 })) << "the selected effect and the one switched away from";
+    EXPECT_EQ (factory.effects[2]->setup.sampleRate, 48000.0);
+    mini.selectEffect (0);
+    EXPECT_EQ (factory.effects[0]->prepares, 2);
+    EXPECT_EQ (factory.effects[0]->setup.sampleRate, 48000.0) << "prepared again for the new setup";
+    run();
+
+    // Selected while released: prepared with the mini effect, not before.
+    mini.release();
+    for (auto* effect : factory.effects)
+        EXPECT_FALSE (effect->prepared) << "released with the mini effect";
+    mini.selectEffect (3);
+    EXPECT_EQ (factory.effects[3]->prepares, 0);
+    mini.prepare ({ 44100.0, frames });
+    EXPECT_EQ (factory.effects[3]->prepares, 1);
+    run();
+    run();
+    for (auto* effect : factory.effects)
+        EXPECT_FALSE (effect->ranUnprepared);
 }
 
 TEST_F (Mixing, AChangeMadeDuringABlockIsTakenByTheNextBlock)
