@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -101,6 +102,13 @@ TEST (ResidentMemory, TheProgramsOwnCodeIsLockedOrTheRefusalIsTold)
     const auto lock = core::lockProgramCode();
     EXPECT_GT (lock.lockedBytes + lock.refusedBytes, 0u);
     EXPECT_EQ (core::lockedProgramCode().lockedBytes, lock.lockedBytes);
+
+    // Without a memlock limit (or with the right to lock past it) nothing may be refused.
+    rlimit limit {};
+    getrlimit (RLIMIT_MEMLOCK, &limit);
+    const bool unlimited = limit.rlim_cur == RLIM_INFINITY || geteuid() == 0;
+    if (unlimited)
+        EXPECT_EQ (lock.refusedBytes, 0u) << lock.describe();
 
     if (lock.refusedBytes == 0)
     {
