@@ -13,6 +13,12 @@
 # and counts the audio thread's page faults and its sleeps inside the callback (state D).
 # JACKD_LOG is the file the server's output goes to (jackd ... >JACKD_LOG); the lines it gains
 # are stamped here as they come. Needs perf (linux-perf) and the right to trace the scheduler.
+# Measured beside the collection road (deck A playing through a nine-track import's analysis),
+# on a kernel booted with preempt=none and free page reporting (30,000 pages moved a second by
+# compaction): load 73, 16 busy loops: 10 blamed in 60 s, none inside the callback, 3 woken but
+# kept 4.9-6.8 ms from a processor a linker held, 7 on time; the callback's longest run 1.7 ms,
+# 4 sleeps inside it (0.13-0.29 ms, each on a page compaction was moving). Load 93-97, 32 busy
+# loops: 0 blamed in 40 s, longest run 0.32 ms, no fault.
 set -uo pipefail
 pid="$1"; seconds="$2"; log="$3"; client="${4:-Zindo}"
 work="$(mktemp -d)"
