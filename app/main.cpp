@@ -1,3 +1,4 @@
+#include "core/ResidentMemory.h"
 #include "program/TerminationSignals.h"
 #include "program/ZindoReleaseProgram.h"
 
@@ -16,6 +17,12 @@ int main (int argc, char* argv[])
     // them is unloaded: each video off and on kept tens of megabytes more. A fixed value keeps
     // the threshold where it is.
     mallopt (M_MMAP_THRESHOLD, 1024 * 1024);
+
+    // The program's own code stays in memory: the audio thread runs paths of it for the first
+    // time in the middle of a set (a deck loading, an analysis result arriving), and on a machine
+    // short of memory such a page may have gone from the page cache, to be read back from the
+    // disk inside the device's callback.
+    core::lockProgramCode();
 
     // Before any other thread exists, so that every thread leaves SIGINT and SIGTERM to the one
     // that turns them into a quit request.

@@ -1,5 +1,7 @@
 #include "rec/AudioRingBuffer.h"
 
+#include "core/ResidentMemory.h"
+
 #include <cstring>
 
 namespace rec
@@ -12,8 +14,13 @@ void AudioRingBuffer::setSize (int numChannels, int newCapacity)
     storage.setSize (juce::jmax (0, numChannels), length);
     channelData.clear();
 
+    // A large ring is mapped fresh and none of its pages exists yet: the audio thread would
+    // fault on each one as it first writes there, seconds into a recording.
     for (int ch = 0; ch < storage.getNumChannels(); ++ch)
+    {
         channelData.push_back (storage.getWritePointer (ch));
+        core::makeResident (channelData.back(), sizeof (float) * static_cast<size_t> (length));
+    }
 
     reset();
 }

@@ -21,7 +21,8 @@ class AudioRingBuffer
 public:
     AudioRingBuffer() = default;
 
-    /** Room for capacity samples per channel. Allocates; neither side may run. */
+    /** Room for capacity samples per channel, every page of it present, so that the producer's
+        writes never fault. Allocates; neither side may run. */
     void setSize (int numChannels, int capacity);
 
     /** Empties the ring. Neither side may run. */

@@ -23,6 +23,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +40,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -978,6 +980,28 @@ protected:
         return waitFor ([&] { return dump().rowCount == rows; }, 120);
     }
 
+    /** The page faults of the program's audio thread so far (the thread with real-time
+        scheduling that JACK runs its callback on), minor and major; nothing when no thread of
+        the program has real-time scheduling. */
+    std::optional<std::pair<long, long>> audioThreadFaults() const
+    {
+        const auto tasks = juce::File ("/proc/" + juce::String (program.pid) + "/task");
+
+        for (const auto& task : tasks.findChildFiles (juce::File::findDirectories, false))
+        {
+            // The fields after the name in parentheses, from the state (field 3 of proc(5)) on:
+            // minflt is field 10, majflt 12, policy 41.
+            const auto stat = task.getChildFile ("stat").loadFileAsString();
+            const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+            const auto field = [&fields] (int number) { return fields[number - 3]; };
+
+            if (fields.size() >= 41 - 2 && field (41).getIntValue() == SCHED_FIFO)
+                return std::make_pair (field (10).getLargeIntValue(), field (12).getLargeIntValue());
+        }
+
+        return std::nullopt;
+    }
+
     /** The xruns the server has reported so far. */
     int xrunsSoFar() const
     {
@@ -1089,6 +1113,11 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
     // leaves the output whole: no xrun, and deck A's tone at one level all along.
     ASSERT_TRUE (play (0));
     juce::Thread::sleep (1000);
+    // From here on the audio thread runs what it ran already, or code and buffers made ready for
+    // it: a page fault inside the callback (a first write into a fresh buffer, a code page read
+    // back from the disk) waits on the system, and on a busy machine that is a dropout.
+    const auto faultsPlaying = audioThreadFaults();
+    ASSERT_TRUE (faultsPlaying.has_value()) << "no thread of the program runs with real-time scheduling";
     int xrunsWithout = 0;
     const int capturesWithout = 2;
 
@@ -1185,6 +1214,13 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
 
     std::cerr << "xruns: " << xrunsWithout << " in " << capturesWithout << " captures of 3 s before the import, " << xrunsDuring
               << " during the analysis, in " << spoilt << " captures taken again; " << captured << " captures judged\n";
+    const auto faultsAnalysed = audioThreadFaults();
+    ASSERT_TRUE (faultsAnalysed.has_value()) << "the audio thread is gone";
+    // A minor fault may still come from the system moving a page the thread uses (compaction
+    // moves locked pages too); none reads from the disk.
+    std::cerr << "page faults of the audio thread while deck A played and the import was analysed: "
+              << faultsAnalysed->first - faultsPlaying->first << " minor, " << faultsAnalysed->second - faultsPlaying->second << " major\n";
+    EXPECT_EQ (faultsAnalysed->second - faultsPlaying->second, 0) << "the audio thread waited for the disk";
     if (captured == 0 && spoilt > 0 && xrunsWithout > 0)
         std::cerr << "[          ] the server lost cycles in every capture, before the import too: the machine is too busy to judge the output\n";
     else

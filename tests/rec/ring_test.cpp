@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -108,3 +110,32 @@ TEST (AudioRingBuffer, AMissingChannelOverwritesOldSamplesWithSilenceAndResetEmp
 }
 
 } // namespace
+
+namespace
+{
+long faultsOfThisThread()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+} // namespace
+
+// The audio thread fills the ring: a large one (mapped fresh by the allocator) must have every
+// page in place before the first block, or each first write into a page is a page fault inside
+// the device's callback.
+TEST (AudioRingBuffer, FillingALargeRingForTheFirstTimeTakesNoPageFault)
+{
+    constexpr int capacity = 10 * 44100; // ten seconds, 1.7 MB a channel
+    rec::AudioRingBuffer ring;
+    ring.setSize (2, capacity);
+
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    const float* channels[] = { block.getReadPointer (0), block.getReadPointer (1) };
+
+    const auto before = faultsOfThisThread();
+    for (int written = 0; written + 512 <= capacity; written += 512)
+        ASSERT_TRUE (ring.write (channels, 2, 512));
+    EXPECT_EQ (faultsOfThisThread() - before, 0);
+}

@@ -1,5 +1,6 @@
 #include "velqa/core/audio/AudioThreadPriority.h"
 
+#include "core/ResidentMemory.h"
 #include "trace/Traces.h"
 
 #include <cerrno>
@@ -72,6 +73,9 @@ bool AudioThreadPriority::update (bool mayAsk)
     const int id = noted.load (std::memory_order_relaxed);
     if (id == 0 || id == seen)
         return false;
+
+    if (seen == 0)
+        trace::trace (trace::here(), juce::String (core::lockedProgramCode().describe()));
 
     seen = id;
     State next;
