@@ -166,11 +166,12 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     EXPECT_EQ (storedValue ("Activate Video"), "1");
 }
 
-// Switching the video off and on 20 times gives its memory back: the program's resident size
-// after the 20th switch on stands within 10 MB of its size at start. Each size is read once the
-// plug-in is connected again, its engine started and the program idle for 3 s; the sizes are
-// printed. Off while the cycles keep more: about 400 MB through eight cycles, 500 to 540 from
-// the ninth, 427 after the twentieth.
+// Switching the video off and on 20 times gives its memory back: the program's anonymous
+// resident size after the 20th switch on stands within 10 MB of its size at start. Each size is
+// read once the plug-in is connected again, its engine started and the program idle for 3 s; the
+// sizes are printed. Left out of the runs while its margin is small on a busy machine: the GL
+// client library keeps the display configurations of every start (about 65 KB a cycle), and the
+// sizes read after two cycles differ by up to 5 MB.
 TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemoryWithinTenMegabytes)
 {
     startProgram (ZINDO_EXECUTABLE);
