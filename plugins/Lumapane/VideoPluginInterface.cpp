@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <pthread.h>
+#include <utility>
 
 namespace lumapanecore
 {
@@ -538,11 +539,17 @@ void VideoPluginInterface::handleRecorderReport (int code, juce::int64 payload)
     {
         case recordingStartedMessage:
             setRecordingChangeable (false);
+            missedFramesUntold = 0;
             runScript ("hideRecordWarningMessage();");
             break;
 
         case recordingStoppedMessage:
             setRecordingChangeable (true);
+
+            // The recording's last count stands, however soon after the last warning it came.
+            if (missedFramesUntold > 0)
+                showMissedFramesWarning (std::exchange (missedFramesUntold, 0));
+
             runScript ("showMuxerProgress(0.0);");
             break;
 
@@ -552,11 +559,14 @@ void VideoPluginInterface::handleRecorderReport (int code, juce::int64 payload)
 
             // At most one warning a second, and none in the first second of a recording.
             if (now - lastWarningTime < 1.0)
+            {
+                missedFramesUntold = (int) payload;
                 break;
+            }
 
             lastWarningTime = now;
-            runScript ("showRecordWarningMessage('Video encoder missed " + juce::String (payload)
-                       + " frames. Click here to reduce video encoder quality, and restart recording.');");
+            missedFramesUntold = 0;
+            showMissedFramesWarning ((int) payload);
             break;
         }
 
@@ -590,6 +600,12 @@ void VideoPluginInterface::handleRecorderReport (int code, juce::int64 payload)
         default:
             break;
     }
+}
+
+void VideoPluginInterface::showMissedFramesWarning (int count)
+{
+    runScript ("showRecordWarningMessage('Video encoder missed " + juce::String (count)
+               + " frames. Click here to reduce video encoder quality, and restart recording.');");
 }
 
 void VideoPluginInterface::recordingStarted (const video::VideoRecordDetails&)

@@ -538,6 +538,8 @@ private:
     bool storedBool (int id, bool fallback) const;
     void setCoreOption (const char* key, int value);
     void runScript (const juce::String& script);
+    /** The warning of a recording that lacks frames, with their count (message thread). */
+    void showMissedFramesWarning (int count);
     /** The reaction to a change of setting 0x2011 (video recording on, off or another quality). */
     void applyRecordingQuality();
     /** The timer of the notice that the audio recording format was changed. */
@@ -588,6 +590,9 @@ private:
     int appliedRecordingQuality = -1;
     bool recordingWithVideo = false;
     double lastWarningTime = 0.0;
+    /** The latest count of missed frames that came too soon after a warning to be shown (0:
+        none); the recording's end shows it. */
+    int missedFramesUntold = 0;
     std::function<double()> warningClock;
     int defaultVideoSyncMode = 0;
     int deviceWord = 0;

@@ -166,21 +166,27 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
     EXPECT_EQ (storedValue ("Activate Video"), "1");
 }
 
-// Switching the video off and on 20 times gives its memory back: the program's resident size
-// after the 20th switch on stands within 10 MB of its size at start. Each size is read once the
-// plug-in is connected again, its engine started and the program idle for 3 s; the sizes are
-// printed. Off while the cycles keep more: about 400 MB through eight cycles, 500 to 540 from
-// the ninth, 427 after the twentieth.
+// Switching the video off and on 20 times gives its memory back: the program's anonymous
+// resident size after the 20th switch on stands within 10 MB of its size at start. Each size is
+// read once the plug-in is connected again, its engine started and the program idle for 3 s; the
+// sizes are printed. Left out of the runs while its margin is small on a busy machine: the GL
+// client library keeps the display configurations of every start (about 65 KB a cycle), and the
+// sizes read after two cycles differ by up to 5 MB.
 TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemoryWithinTenMegabytes)
 {
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
 
-    const auto residentKb = [&] {
+    // What the process itself holds is its anonymous resident memory (heap, stacks, the GL
+    // driver's buffers). The whole resident set also counts the code pages of the libraries
+    // mapped from files (LLVM's among them), which the kernel drops and reads back as the
+    // machine's load changes: that part swings by tens of megabytes between two runs.
+    const auto residentKb = [&] (const char* field) {
         const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
-        return status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue();
+        return status.fromFirstOccurrenceOf (field, false, false).trim().getLargeIntValue();
     };
+    const auto anonymousKb = [&] { return residentKb ("RssAnon:"); };
     const auto engineStarts = [&] {
         const auto values = valuesOf ("fam(Video)[0x1].VideoEngineStarted");
         return (int) std::count (values.begin(), values.end(), juce::String ("true"));
@@ -188,7 +194,7 @@ TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemory
     const auto settledKb = [&] (int starts) {
         waitFor ([&] { return engineStarts() >= starts; }, 30);
         juce::Thread::sleep (3000);
-        return residentKb();
+        return anonymousKb();
     };
 
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
@@ -196,6 +202,7 @@ TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemory
     ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
     const auto startKb = settledKb (1);
     juce::String figures;
+    figures << "0: " << startKb / 1024.0 << " MB (whole resident set " << residentKb ("VmRSS:") / 1024.0 << " MB)\n";
 
     for (int cycle = 1; cycle <= 20; ++cycle)
     {
@@ -203,11 +210,12 @@ TEST_F (VideoPluginRoad, DISABLED_TwentyVideoOffAndOnCyclesKeepTheResidentMemory
         ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == cycle; }, 30)) << "not unloaded, cycle " << cycle;
         ASSERT_TRUE (clickActivateVideo());
         ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == cycle + 1; }, 30)) << "not loaded, cycle " << cycle;
-        figures << cycle << ": " << settledKb (cycle + 1) / 1024.0 << " MB\n";
+        figures << cycle << ": " << settledKb (cycle + 1) / 1024.0 << " MB (whole resident set "
+                << residentKb ("VmRSS:") / 1024.0 << " MB)\n";
     }
 
-    const auto endKb = residentKb();
-    std::cout << "resident at start " << startKb / 1024.0 << " MB, after each cycle:\n" << figures;
+    const auto endKb = anonymousKb();
+    std::cout << "anonymous resident at the start (0) and after each cycle:\n" << figures;
     EXPECT_LT (endKb - startKb, 10 * 1024) << figures;
     ASSERT_TRUE (terminate());
 }

@@ -5,12 +5,18 @@
 // WebM file remains in the recordings folder, holding the master's video and the Vorbis stream
 // of the program's own recording, whose audio file is gone (keep-audio is off). No big file is
 // written into the runtime folder, before REC or after; the recorder's frame pool exists in a
-// private folder of the temporary folder only while it records.
+// private folder of the temporary folder only while it records. Each 40 ms slot of the
+// recording is a frame of the file or one that the toolbar's warning counts as missed.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
 
 #include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -114,6 +120,43 @@ protected:
         return large;
     }
 
+    /** The times of the video stream's packets, in seconds, in order. */
+    std::vector<double> videoPacketTimes (const juce::File& file) const
+    {
+        juce::ChildProcess process;
+        std::vector<double> times;
+
+        if (! process.start (juce::StringArray { "ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time",
+                                                 "-of", "csv=p=0", file.getFullPathName() }))
+            return times;
+
+        for (const auto& line : juce::StringArray::fromLines (process.readAllProcessOutput()))
+            if (line.trim().isNotEmpty())
+                times.push_back (line.getDoubleValue());
+
+        process.waitForProcessToFinish (30000);
+        std::sort (times.begin(), times.end());
+        return times;
+    }
+
+    /** The text the toolbar's recording warning shows, empty while it shows none. */
+    juce::String recordingWarning() const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().getSiblingFile (layoutDump().getFileName() + ".texts").loadFileAsString());
+
+        // "text <owner> <x> <y> <w> <h> #<colour> <height> <width> <text>"
+        for (const auto& line : lines)
+            if (line.startsWith ("text recordingWarning "))
+            {
+                auto words = juce::StringArray::fromTokens (line, " ", {});
+                words.removeRange (0, 9);
+                return words.joinIntoString (" ");
+            }
+
+        return {};
+    }
+
     static juce::Array<juce::File> framePools (const juce::File& folder)
     {
         return folder.findChildFiles (juce::File::findFiles, true, "brelvox_recordercache.mem");
@@ -195,6 +238,24 @@ TEST_F (VideoRecordingRoad, RecWithVideoOnGivesOneWebmOfTheMasterAndTheVorbisRec
     const auto duration = probe (video, "format=duration").getDoubleValue();
     EXPECT_GT (duration, 5.0);
     EXPECT_LT (duration, 60.0);
+
+    // Each 40 ms slot from the first frame to the last is a frame of the file or one that the
+    // warning counts when the recording ends (none shown: none missed).
+    const auto times = videoPacketTimes (video);
+    ASSERT_GE (times.size(), 50u) << video.getFullPathName();
+    const auto slots = (int) std::floor ((times.back() - times.front()) * 1000.0 / 40.0 + 0.001) + 1;
+    const auto warning = recordingWarning();
+    int told = 0;
+    if (warning.isNotEmpty())
+    {
+        ASSERT_TRUE (warning.startsWith ("Video encoder missed ")
+                     && warning.endsWith (" frames. Click here to reduce video encoder quality, and restart recording."))
+            << warning;
+        told = warning.fromFirstOccurrenceOf ("missed ", false, false).getIntValue();
+        EXPECT_GT (told, 0) << warning;
+    }
+    EXPECT_NEAR ((int) times.size() + told, slots, 1) << times.size() << " frames, " << told << " told missed, " << slots << " slots";
+    std::cout << times.size() << " frames in " << times.back() - times.front() << " s, " << told << " told missed, " << slots << " slots\n";
 
     // The recording's end took the pool and its folder away.
     EXPECT_TRUE (waitFor ([&] { return temporary.findChildFiles (juce::File::findFilesAndDirectories, false, "zindo-recorder-*").isEmpty(); }, 30));

@@ -698,6 +698,8 @@ bool CoreRenderTree::renderStillFrame()
 
 void CoreRenderTree::frameStarted (const Ogre::FrameEvent& event)
 {
+    finishRecordingFrame();
+
     const double seconds = event.timeSinceLastFrame;
     const int height = masterOutputHeight;
 
@@ -1869,6 +1871,8 @@ void CoreRenderTree::stopRecording()
     // The setting arrives on the message thread; the recorder, the render thread's, takes its
     // latest value before it finishes (and keeps or drops the audio file then).
     recorder->setKeepAudio (keepAudio);
+    // The last frame drawn still waits in the texture.
+    finishRecordingFrame();
     recorder->stop();
 }
 
@@ -1897,8 +1901,15 @@ void CoreRenderTree::frameEnded (const Ogre::FrameEvent&)
     if (auto* preview = windows[(size_t) masterPreviewWindow].plane.get())
         recordingTexture = preview->getRenderTexture (0);
 
+    // The pixels are read at the next frame's start, before the texture is drawn again.
     if (recordingTexture && recorder->shouldCaptureFrame())
-        recorder->captureFrame (*recordingTexture);
+        recorder->beginFrame();
+}
+
+void CoreRenderTree::finishRecordingFrame()
+{
+    if (recorder != nullptr && recorder->hasPendingFrame() && recordingTexture)
+        recorder->finishFrame (*recordingTexture);
 }
 
 } // namespace video

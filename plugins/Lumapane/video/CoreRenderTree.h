@@ -175,6 +175,8 @@ public:
     bool isNotRecording() const;
     /** The preview draws the master at the recording's size while one runs, else at its own. */
     void fitPreviewToRecording();
+    /** Reads the recording frame the last frame began into the recorder (render thread). */
+    void finishRecordingFrame();
     Recorder* getRecorder() const noexcept { return recorder.get(); }
     const rec::NamingDescriptor& getFileNameSettings() const noexcept { return fileNameSettings; }
 

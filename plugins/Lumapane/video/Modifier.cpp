@@ -4,6 +4,7 @@
 
 #include <OgreCamera.h>
 #include <OgreControllerManager.h>
+#include <OgreDepthBuffer.h>
 #include <OgreGpuProgramManager.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreHighLevelGpuProgram.h>
@@ -308,13 +309,16 @@ void Modifier::setRenderTarget (Ogre::Camera* camera, int unit, int width, int h
                                             (unsigned int) height, 0, Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
     auto* target = current->getBuffer()->getRenderTarget();
     renderTargets[(size_t) unit] = target;
+    // Nothing drawn here tests or writes depth, so the target gets no depth buffer: the software
+    // rasterizer's keeps its storage after the engine lets go of it, one a start.
+    target->setDepthBufferPool (Ogre::DepthBuffer::POOL_NO_DEPTH);
 
     if (camera != nullptr)
     {
         auto* viewport = target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-        viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+        viewport->setClearEveryFrame (true, Ogre::FBT_COLOUR);
         viewport->setOverlaysEnabled (false);
-        viewport->clear (Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue::Black, 1.0f, 0);
+        viewport->clear (Ogre::FBT_COLOUR, Ogre::ColourValue::Black);
     }
 
     setTexture (textureName, unit, 1);

@@ -292,26 +292,14 @@ bool Recorder::shouldCaptureFrame() const
     return isRecording() && ! stopRequested && (framesOffered == 0 || now() >= nextSlotTime);
 }
 
-bool Recorder::captureFrame (Ogre::Texture& texture)
-{
-    return captureFrameWith ([&texture] (const Ogre::PixelBox& box)
-                             {
-                                 try
-                                 {
-                                     // The engine scales when the texture's size differs.
-                                     texture.getBuffer (0, 0)->blitToMemory (box);
-                                     return true;
-                                 }
-                                 catch (const Ogre::Exception&)
-                                 {
-                                     return false;
-                                 }
-                             });
-}
-
 bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&)>& copy)
 {
-    if (! shouldCaptureFrame())
+    return beginFrame() && finishFrame (copy);
+}
+
+bool Recorder::beginFrame()
+{
+    if (pending.box != nullptr || ! shouldCaptureFrame())
         return false;
 
     const auto time = now();
@@ -347,16 +335,41 @@ bool Recorder::captureFrameWith (const std::function<bool (const Ogre::PixelBox&
         return false;
 
     ++framesAccepted;
-    FrameEntry entry { new Ogre::PixelBox ((Ogre::uint32) width, (Ogre::uint32) height, 1, Ogre::PF_A8R8G8B8, block),
-                       0, framesAccepted, true };
+    // The frame's time is the time it was drawn, whenever its pixels are read.
+    pending = { new Ogre::PixelBox ((Ogre::uint32) width, (Ogre::uint32) height, 1, Ogre::PF_A8R8G8B8, block),
+                encoder->currentTime(), framesAccepted, true };
+    return true;
+}
+
+bool Recorder::finishFrame (Ogre::Texture& texture)
+{
+    return finishFrame ([&texture] (const Ogre::PixelBox& box)
+                        {
+                            try
+                            {
+                                // The engine scales when the texture's size differs.
+                                texture.getBuffer (0, 0)->blitToMemory (box);
+                                return true;
+                            }
+                            catch (const Ogre::Exception&)
+                            {
+                                return false;
+                            }
+                        });
+}
+
+bool Recorder::finishFrame (const std::function<bool (const Ogre::PixelBox&)>& copy)
+{
+    if (pending.box == nullptr)
+        return false;
+
+    auto entry = std::exchange (pending, FrameEntry {});
 
     if (! copy (*entry.box))
     {
         releaseFrame (entry);
         return false;
     }
-
-    entry.timestamp = encoder->currentTime();
 
     if (encoder->mode == 1)
     {
@@ -418,6 +431,9 @@ void Recorder::stop()
 {
     if (! isRecording() || stopRequested.exchange (true))
         return;
+
+    // A frame begun and never read goes back to the pool before the pool goes.
+    releaseFrame (pending);
 
     if (encoder->mode == 1 && isThreadRunning())
         signalThreadShouldExit();

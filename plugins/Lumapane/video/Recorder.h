@@ -178,11 +178,21 @@ public:
     /** A frame is due: recording, not stopping, and 40 ms since the last accepted one. Changes
         nothing. Render thread. */
     bool shouldCaptureFrame() const;
-    /** Copies the texture's first surface into a pool block and queues it. Render thread. */
-    bool captureFrame (Ogre::Texture& texture);
+    /** A due frame's first half: takes its slot, a pool block and the time, counts and tells
+        the frames missed, and leaves the frame pending. False when no frame is due, one is
+        pending already, or no block is free. Render thread. */
+    bool beginFrame();
+    /** The pending frame's second half: copies the texture's first surface into its block and
+        queues it; false when none is pending. The render thread calls it before it draws the
+        texture again (a frame later): reading pixels the software rasterizer is still drawing
+        would wait for it, 4 to 10 ms a frame on a busy machine. Render thread. */
+    bool finishFrame (Ogre::Texture& texture);
     /** The same with the copy given: it fills the box (width x height, A8R8G8B8) and answers
         whether it could. */
+    bool finishFrame (const std::function<bool (const Ogre::PixelBox&)>& copy);
+    /** Both halves at once. */
     bool captureFrameWith (const std::function<bool (const Ogre::PixelBox&)>& copy);
+    bool hasPendingFrame() const noexcept { return pending.box != nullptr; }
 
     int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
@@ -254,6 +264,8 @@ private:
     std::int64_t nextSlotTime = 0;
     int width = -1, height = -1, frameBytes = -1;
     int missedFrames = 0;
+    /** The frame begun and not yet read (render thread). */
+    FrameEntry pending;
     std::atomic<bool> keepAudio { false };
 
     // The pool: blocks are taken on the render thread and given back on the recorder's.

@@ -136,7 +136,7 @@ TEST_F (RecordingCoordinationTest, ReportsRunTheSkinsScriptsLockTheSettingAndHan
     EXPECT_EQ (shell.recordFileNames, juce::StringArray ({ "info;/rec/a.webm" }));
 }
 
-TEST_F (RecordingCoordinationTest, MissedFrameWarningsComeAtMostOnceASecondAndNotInTheFirstSecond)
+TEST_F (RecordingCoordinationTest, MissedFrameWarningsComeAtMostOnceASecondNotInTheFirstSecondAndTheEndTellsTheLastCount)
 {
     change (0x2011, 2);
     plugin.onRecordingStateChanged (true);
@@ -160,6 +160,8 @@ TEST_F (RecordingCoordinationTest, MissedFrameWarningsComeAtMostOnceASecondAndNo
         { 1.0, 2, true },
         { 1.4, 3, false }, // 0.4 s after the last warning
         { 2.2, 5, true },  // 1.2 s after it
+        { 2.6, 8, false },
+        { 2.9, 9, false },
     };
 
     int shown = 0;
@@ -175,6 +177,13 @@ TEST_F (RecordingCoordinationTest, MissedFrameWarningsComeAtMostOnceASecondAndNo
         if (step.shown)
             EXPECT_EQ (shell.scripts[shown - 1], warning (step.count));
     }
+
+    // The recording ends: its last count, too soon after a warning to be shown, is shown then.
+    recorderListener->recordingStopped();
+    zindo::test::runMessageLoopFor (30);
+    ASSERT_EQ (shell.scripts.size(), shown + 2);
+    EXPECT_EQ (shell.scripts[shown], warning (9));
+    EXPECT_EQ (shell.scripts[shown + 1], "showMuxerProgress(0.0);");
 }
 
 } // namespace

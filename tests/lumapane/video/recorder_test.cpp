@@ -17,6 +17,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -340,6 +342,77 @@ TEST (RecorderFrames, EverySlotTheRenderThreadReachesGetsAFrame)
         EXPECT_EQ (recorder.getMissedFrames(), c.missed) << c.renderPeriodMs << " ms";
         recorder.stop();
     }
+}
+
+/** An encoder that encodes where it is called, keeping each frame's time and first byte; its
+    clock is the test's. */
+class ClockedEncoder : public video::RecorderEncoder
+{
+public:
+    explicit ClockedEncoder (const std::int64_t& clock) : clock (clock) { mode = 0; }
+    bool open (const juce::String&, int, int) override { return true; }
+    bool finish() override { return false; }
+    std::int64_t currentTime() override { return clock; }
+
+    bool encodeFrame (const Ogre::PixelBox& box, std::int64_t timestamp, int) override
+    {
+        frames.push_back ({ timestamp, static_cast<const std::uint8_t*> (box.data)[0] });
+        return true;
+    }
+
+    const std::int64_t& clock;
+    std::vector<std::pair<std::int64_t, int>> frames;
+};
+
+// The render thread begins a frame when its frame ends and reads its pixels when the next one
+// starts: the frame keeps the time it was drawn at, and the texture's pixels of that moment.
+TEST (RecorderFrames, AFrameBegunIsReadLaterWithTheTimeItWasDrawnAtAndAStopGivesItsBlockBack)
+{
+    std::int64_t now = 1000;
+    auto owned = std::make_unique<ClockedEncoder> (now);
+    auto* encoder = owned.get();
+    Recorder recorder (1, std::move (owned));
+    recorder.setClock ([&now] { return now; });
+    ASSERT_TRUE (recorder.start ("/rec/v.webm", "/rec/a.ogg", "info", 640, 360));
+    const auto blocks = recorder.getPoolFreeCount();
+    const auto fillWith = [] (std::uint8_t value)
+    {
+        return [value] (const Ogre::PixelBox& box)
+        {
+            std::memset (box.data, value, box.getConsecutiveSize());
+            return true;
+        };
+    };
+
+    EXPECT_FALSE (recorder.finishFrame (fillWith (1))) << "nothing begun";
+    ASSERT_TRUE (recorder.beginFrame());
+    EXPECT_TRUE (recorder.hasPendingFrame());
+    EXPECT_FALSE (recorder.beginFrame()) << "one frame at a time";
+    EXPECT_EQ (recorder.getPoolFreeCount(), blocks - 1);
+    EXPECT_TRUE (encoder->frames.empty());
+
+    now += 25;
+    ASSERT_TRUE (recorder.finishFrame (fillWith (7)));
+    EXPECT_FALSE (recorder.hasPendingFrame());
+    ASSERT_EQ (encoder->frames.size(), 1u);
+    EXPECT_EQ (encoder->frames[0], std::make_pair (std::int64_t { 1000 }, 7));
+    EXPECT_EQ (recorder.getPoolFreeCount(), blocks);
+
+    // A copy that fails gives the block back and queues nothing.
+    now += 15;
+    ASSERT_TRUE (recorder.beginFrame());
+    EXPECT_FALSE (recorder.finishFrame ([] (const Ogre::PixelBox&) { return false; }));
+    EXPECT_EQ (encoder->frames.size(), 1u);
+    EXPECT_EQ (recorder.getPoolFreeCount(), blocks);
+
+    // A frame begun when the recording stops goes back to the pool with it.
+    now += 40;
+    ASSERT_TRUE (recorder.beginFrame());
+    EXPECT_EQ (recorder.getPoolFreeCount(), blocks - 1);
+    recorder.stop();
+    EXPECT_FALSE (recorder.hasPendingFrame());
+    EXPECT_FALSE (recorder.finishFrame (fillWith (9)));
+    EXPECT_EQ (encoder->frames.size(), 1u);
 }
 
 TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
