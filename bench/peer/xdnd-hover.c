@@ -8,14 +8,16 @@
    THREAD and SERVER name the /proc schedstat files of the program's message thread and of the X
    server: each probe reads them (and this probe's own) when it sends and when the answer comes,
    and the longest probe's line then says how the time went: how long the message thread ran,
-   how long it waited runnable for a CPU and how long it was off the CPU otherwise (sleeping or
-   blocked), how long the X server and the probe itself waited for a CPU. BLOCKS, when given, gets
+   how long it waited runnable for a CPU (a wait that began before the probe counts whole) and
+   how long it was off the CPU otherwise (sleeping or blocked), how long the X server and the
+   probe itself waited for a CPU. BLOCKS, when given, gets
    one line per probe of 50 ms or more, with its start and end on the monotonic clock.
    Exit 0, or 1 without a target. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "xdnd-peer.h"
 
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -134,8 +136,10 @@ int main (int argc, char** argv)
         {
             if (! XPending (display))
             {
-                const struct timespec pause = { 0, 500000L };
-                nanosleep (&pause, NULL);
+                /* Asleep until the server writes: a probe that woke to look every half
+                   millisecond waited for a CPU at each look on a busy machine. */
+                struct pollfd connection = { ConnectionNumber (display), POLLIN, 0 };
+                poll (&connection, 1, 100);
                 continue;
             }
             XEvent event;
@@ -175,10 +179,10 @@ int main (int argc, char** argv)
             times[(size_t) ((double) (probes - 1) * 0.99)], times[probes - 1]);
     if (threadStat != NULL)
     {
-        const double took = longest.answered * 1000.0;
+        /* A wait is counted when it ends, so one begun before the probe is counted whole. */
+        const double took = longest.answered * 1000.0, off = took - longest.thread.run - longest.thread.wait;
         printf (" (message thread ran %.1f ms, waited for a CPU %.1f ms, off the CPU otherwise %.1f ms; X server waited %.1f ms; probe waited %.1f ms)",
-                longest.thread.run, longest.thread.wait, took - longest.thread.run - longest.thread.wait, longest.server.wait,
-                longest.self.wait);
+                longest.thread.run, longest.thread.wait, off > 0.0 ? off : 0.0, longest.server.wait, longest.self.wait);
     }
     printf ("\n");
     if (blocks != NULL)
