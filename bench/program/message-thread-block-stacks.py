@@ -11,8 +11,11 @@ import subprocess
 import sys
 
 # Frames that say nothing about which of the program's code ran or slept.
-PLUMBING = ("[unknown]", "__GI_", "__libc_", "__poll", "__futex", "futex_", "__lll_", "pthread_", "syscall",
-            "entry_SYSCALL", "do_syscall", "__x64_sys", "__schedule", "schedule", "_start", "main")
+PLUMBING = ("[unknown]", "__GI_", "__libc_", "__poll", "__futex", "futex_", "__lll_", "lll_", "pthread_", "syscall",
+            "entry_SYSCALL", "do_syscall", "__x64_sys", "__schedule", "schedule", "_start", "main", "zindoMain",
+            "program::Program::run", "juce::JUCEApplicationBase::main", "juce::MessageManager::runDispatchLoop",
+            "juce::dispatchNextMessageOnSystemQueue", "juce::InternalRunLoop::dispatchPendingEvents", "std::function",
+            "_M_invoke", "__invoke", "operator()")
 
 
 def program_frame(stack):
