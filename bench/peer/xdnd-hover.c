@@ -10,8 +10,9 @@
    and the longest probe's line then says how the time went: how long the message thread ran,
    how long it waited runnable for a CPU (a wait that began before the probe counts whole) and
    how long it was off the CPU otherwise (sleeping or blocked), how long the X server and the
-   probe itself waited for a CPU. BLOCKS, when given, gets
-   one line per probe of 50 ms or more, with its start and end on the monotonic clock.
+   probe itself waited for a CPU; then the share of the whole time the message thread ran.
+   BLOCKS, when given, gets one line per probe of 50 ms or more, with its start and end on the
+   monotonic clock.
    Exit 0, or 1 without a target. */
 #define _POSIX_C_SOURCE 200809L
 
@@ -121,7 +122,8 @@ int main (int argc, char** argv)
     double* times = malloc (capacity * sizeof *times);
     int unanswered = 0;
     Probe longest = { 0.0, -1.0, { -1.0, -1.0 }, { -1.0, -1.0 }, { -1.0, -1.0 } };
-    const double end = monotonicSeconds() + duration;
+    const CpuTimes threadAtStart = readCpuTimes (threadStat);
+    const double start = monotonicSeconds(), end = start + duration;
 
     while (monotonicSeconds() < end && times != NULL)
     {
@@ -172,6 +174,8 @@ int main (int argc, char** argv)
         nanosleep (&gap, NULL);
     }
 
+    const CpuTimes threadSpent = cpuTimesSince (threadAtStart, readCpuTimes (threadStat));
+    const double probedMs = (monotonicSeconds() - start) * 1000.0;
     if (times == NULL || probes == 0)
         return 1;
     qsort (times, probes, sizeof *times, compare);
@@ -183,6 +187,7 @@ int main (int argc, char** argv)
         const double took = longest.answered * 1000.0, off = took - longest.thread.run - longest.thread.wait;
         printf (" (message thread ran %.1f ms, waited for a CPU %.1f ms, off the CPU otherwise %.1f ms; X server waited %.1f ms; probe waited %.1f ms)",
                 longest.thread.run, longest.thread.wait, off > 0.0 ? off : 0.0, longest.server.wait, longest.self.wait);
+        printf ("; the message thread on a CPU %.1f %% of the time", 100.0 * threadSpent.run / probedMs);
     }
     printf ("\n");
     if (blocks != NULL)
