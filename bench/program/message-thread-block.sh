@@ -5,14 +5,20 @@
 # window every 20 ms (bench/peer/xdnd-hover.c: the time until the message thread answers) while
 # the DJ switches between 4 DECKS and 2 DECKS every two seconds and drops a folder of tracks on
 # the browser's list once (an import). Prints the probes' median, 99th percentile and longest
-# answer, with the machine's load; the target is 50 ms for the longest. A measurement, not a
-# test: it exits 0 whether or not the target is met. It also prints how many of the folder's
-# tracks the browser lists at the end (the import ran while the probes did).
+# answer, with the machine's load; the target is 50 ms for the longest. For the longest it says
+# how the time went (the message thread's and the X server's schedstat across the probe): how
+# long the thread ran, how long it waited runnable for a CPU, how long it was off the CPU
+# otherwise; then each probe of 50 ms or more the same way. A measurement, not a test: it exits
+# 0 whether or not the target is met. It also prints how many of the folder's tracks the browser
+# lists at the end (the import ran while the probes did).
 #
 #   bench/program/message-thread-block.sh [ZINDO_BUILD_DIR]     (default: build/)
 # Environment: SECONDS_PROBED (30), SIZE (1920x1080), KEEP=1 keeps the work folder, IMPORT=0
 # leaves the folder's drop out (the deck modes alone), MODES=0 the deck modes (the import alone),
-# DIAGNOSTICS=0 holds the program's layout dump and control log still while the probes run.
+# DIAGNOSTICS=0 holds the program's layout dump and control log still while the probes run,
+# PERF=1 records the message thread with perf (its CPU samples and its switches off the CPU, with
+# stacks) and prints, for each probe of 50 ms or more, what the thread ran and where it slept
+# (bench/program/message-thread-block-stacks.py).
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
@@ -22,13 +28,15 @@ size="${SIZE:-1920x1080}"
 
 say() { echo "message-thread-block: $*" >&2; }
 
-for tool in Xvfb xdotool sox cc; do
+tools="Xvfb xdotool sox cc"
+[ "${PERF:-0}" = 1 ] && tools="$tools perf python3"
+for tool in $tools; do
   command -v "$tool" >/dev/null || { say "$tool is missing (xvfb, xdotool, sox, gcc)"; exit 1; }
 done
 [ -x "$build/bin/Zindo" ] || { say "no $build/bin/Zindo: build the Zindo target first"; exit 1; }
 
 work="$(mktemp -d /tmp/msgblock.XXXXXX)"
-xvfb_pid="" program_pid="" actions_pid=""
+xvfb_pid="" program_pid="" actions_pid="" perf_pid=""
 
 stop_pid() { # PID [SECONDS]
   local pid="$1" limit="${2:-20}"
@@ -42,6 +50,7 @@ stop_pid() { # PID [SECONDS]
   wait "$pid" 2>/dev/null
 }
 cleanup() {
+  stop_pid "$perf_pid" 10
   stop_pid "$actions_pid" 2
   stop_pid "$program_pid" 5
   stop_pid "$xvfb_pid" 2
@@ -122,9 +131,25 @@ fi
 ) &
 actions_pid=$!
 
-result="$("$work/xdnd-hover" "$probed" "$px" "$py")"
+if [ "${PERF:-0}" = 1 ]; then
+  perf record -q -k CLOCK_MONOTONIC -F 1000 --call-graph dwarf,16384 -e cpu-clock -e sched:sched_switch -t "$program_pid" \
+    -o "$work/perf.data" >"$work/perf.log" 2>&1 &
+  perf_pid=$!
+  for _ in $(seq 100); do [ -s "$work/perf.data" ] && break; sleep 0.1; done
+fi
+# The message thread is the program's first thread.
+result="$("$work/xdnd-hover" "$probed" "$px" "$py" "/proc/$program_pid/task/$program_pid/schedstat" "/proc/$xvfb_pid/schedstat" \
+  "$work/blocks.txt")"
+if [ -n "$perf_pid" ]; then
+  kill -INT "$perf_pid" 2>/dev/null
+  wait "$perf_pid" 2>/dev/null
+  perf_pid=""
+fi
 rm -f "$work/control.log.pause"
 [ "${DIAGNOSTICS:-1}" = 0 ] && { wait_logged diagnosticsPaused false 10; sleep 1; }
 rows="$(tr -d '\r' <"$work/layout.txt" | awk '/^$/ { n = 0 } /^browserTrackRow\t/ { n++ } END { print n + 0 }')"
 echo "message thread while two decks play and the DJ acts ($size, $probed s, import ${IMPORT:-1}, modes ${MODES:-1}, diagnostics ${DIAGNOSTICS:-1}): $result; browser rows at the end $rows; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "probes of 50 ms or more: $(wc -l <"$work/blocks.txt")"
+sed 's/^[0-9.]* [0-9.]* /  /' "$work/blocks.txt"
+[ "${PERF:-0}" = 1 ] && python3 "$here/message-thread-block-stacks.py" "$work/perf.data" "$work/blocks.txt"
 exit 0
