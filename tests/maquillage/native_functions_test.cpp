@@ -433,6 +433,9 @@ TEST_F (ModalNativesTest, WaitingInADialogIsNotScriptTimeAndScriptsRunMeanwhileH
     // is stopped on its own budget without stopping the script that waits.
     // On a busy machine (a sanitizer build among parallel tests) stopping the long timeout can
     // take a while: the user answers once the last timeout has told the native view it ran.
+    // The long timeout would loop for a minute: its budget is processor time, and on a loaded
+    // machine a loop of a second and a half of clock time may take less than that and end on its
+    // own; the budget, or the clock-time bound of ten budgets, stops this one whatever the load.
     const auto lastTimeoutRan = [this] { return nativeView.calls.joinIntoString (",").contains ("third"); };
     dialogs.whileOpen = [lastTimeoutRan] {
         zindo::test::runMessageLoopFor (600);
@@ -442,7 +445,7 @@ TEST_F (ModalNativesTest, WaitingInADialogIsNotScriptTimeAndScriptsRunMeanwhileH
 
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (run ("setTimeout ('ran = 1', 20);"
-                    "setTimeout ('(function () { const s = Date.now(); while (Date.now() - s < 1500) {} ran = 100; }) ()', 40);"
+                    "setTimeout ('(function () { const s = Date.now(); while (Date.now() - s < 60000) {} ran = 100; }) ()', 40);"
                     "setTimeout (\"ran += 1; invokeMethod ('nativeView', 'third')\", 300);"
                     "alert ('wait'); 'after ' + ran"),
                "after 2");
