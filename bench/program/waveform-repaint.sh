@@ -20,7 +20,11 @@
 # instead of the Silent device, HOG=N runs N busy loops at normal priority over each measured
 # window (a busy machine: twice the cores is the target's load; 0 by default),
 # VIDEO=1 leaves "Activate Video" at its default (on), so that the video plug-in beside the
-# program runs too.
+# program runs too. FOUR_ONLY=1 measures four decks only (two decks still start first, unmeasured),
+# for a long four-deck window: the tracks last as long as both windows and a minute more. With
+# JACK=1 each line also counts the xruns the server logged over its window: those it blames on the
+# program ("client = Zindo was not finished") and all of them (its own late cycles included);
+# bench/peer/xrun-blame.sh tells whose doing each one was.
 #
 # The program's diagnostics (the layout dump's pass every half second, the control log's line for
 # every published state) hold still over each measured window (the control log's pause file):
@@ -41,6 +45,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 build="${1:-$repo/build}"
 cpu_seconds="${CPU_SECONDS:-20}"
+track_seconds=$(( 2 * cpu_seconds + 60 > 300 ? 2 * cpu_seconds + 60 : 300 ))
 size="${SIZE:-1920x1080}"
 
 say() { echo "waveform-repaint: $*" >&2; }
@@ -100,7 +105,7 @@ cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$repo/bench/peer/xdnd-drop.c" -lX11 
 
 hertz=220
 for letter in A B C D; do
-  sox -n -r 44100 -c 2 -b 16 "$work/deck$letter.wav" synth 300 sine "$hertz" gain -12 || exit 1
+  sox -n -r 44100 -c 2 -b 16 "$work/deck$letter.wav" synth "$track_seconds" sine "$hertz" gain -12 || exit 1
   hertz=$((hertz + 110))
 done
 
@@ -189,6 +194,8 @@ measure() { # DECKS TARGET: prints the line of the deck count
   # hold still over it (what the script needs from them it read before), and the paint counts
   # come from the log's once-a-second line, which goes on.
   set_diagnostics true || return 1
+  local jack_lines0=0
+  [ "$use_jack" = 1 ] && jack_lines0="$(wc -l <"$work/jackd.log")"
   paints0="$(latest waveformPaints)"
   before_ticks="$(main_ticks)"; t0="$(date +%s.%N)"
   if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
@@ -199,24 +206,32 @@ measure() { # DECKS TARGET: prints the line of the deck count
   fi
   after_ticks="$(main_ticks)"; t1="$(date +%s.%N)"
   stop_hog
+  local xruns=""
+  if [ "$use_jack" = 1 ]; then
+    local blamed all
+    blamed="$(tail -n +"$((jack_lines0 + 1))" "$work/jackd.log" | grep -c "client = Zindo was not finished")"
+    all="$(tail -n +"$((jack_lines0 + 1))" "$work/jackd.log" | grep -ci "xrun")"
+    xruns="; JACK xruns over the window: $blamed blamed on the program, $all in all"
+  fi
   paints1="$(latest waveformPaints)"
   views="$(latest waveformViews | cut -d' ' -f3)"
   rate="$(latest frameRate | cut -d' ' -f3)"
   set_diagnostics false || return 1
   awk -v d="$1" -v target="$2" -v b="$before_ticks" -v a="$after_ticks" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
-      -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" -v resident="$resident" 'BEGIN {
+      -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" -v resident="$resident" -v xruns="$xruns" 'BEGIN {
     share = 100 * (a - b) / hz / (t1 - t0)
     split(p0, x, " "); split(p1, y, " ")
     paints = (x[3] == "" || y[3] == "" || y[1] <= x[1] || views < 1) ? "n/a" : sprintf("%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / views)
     split(resident, r, " ")
-    printf "%d decks playing: frame rate %s, %s paints a second for each of the %d scrolling waveforms, message thread %.1f %% of a core (target <= %d %%: %s); resident while they play %s MB (anonymous %s, shared %s)\n",
-      d, rate, paints, views, share, target, share <= target ? "met" : "NOT met", r[1], r[2], r[3]
+    printf "%d decks playing: frame rate %s, %s paints a second for each of the %d scrolling waveforms, message thread %.1f %% of a core (target <= %d %%: %s); resident while they play %s MB (anonymous %s, shared %s)%s\n",
+      d, rate, paints, views, share, target, share <= target ? "met" : "NOT met", r[1], r[2], r[3], xruns
   }'
 }
 
 say "two decks"
 play_decks A:0x1 B:0x2 || exit 1
-two="$(measure 2 10)" || exit 1
+two="(not measured: FOUR_ONLY=1)"
+[ "${FOUR_ONLY:-0}" = 1 ] || two="$(measure 2 10)" || exit 1
 
 say "four decks"
 read -r x y <<<"$(centre_of quadDecksButton)"
