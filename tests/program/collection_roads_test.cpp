@@ -31,7 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -931,29 +933,88 @@ protected:
         return capture (name, 3);
     }
 
+    /** A thread's time on a CPU and its time runnable but waiting for one so far (the kernel's
+        schedstat), in milliseconds; zeros where it cannot be read. */
+    struct CpuTimes
+    {
+        double ranMs = 0.0, waitedMs = 0.0;
+
+        CpuTimes operator- (const CpuTimes& other) const { return { ranMs - other.ranMs, waitedMs - other.waitedMs }; }
+    };
+
+    static CpuTimes cpuTimes (const std::string& schedstat)
+    {
+        std::ifstream in (schedstat);
+        double ran = 0.0, waited = 0.0;
+        if (! (in >> ran >> waited))
+            return {};
+        return { ran / 1.0e6, waited / 1.0e6 };
+    }
+
+    /** The schedstat file of the X server of this test's display (its first argument is the
+        display's name), or empty. */
+    static std::string displayServerSchedstat()
+    {
+        const auto* display = getenv ("DISPLAY");
+        if (display == nullptr)
+            return {};
+
+        for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        {
+            if (! entry.getFileName().containsOnly ("0123456789"))
+                continue;
+            std::ifstream in ((entry.getFullPathName() + "/cmdline").toStdString());
+            std::string program, first;
+            if (std::getline (in, program, '\0') && std::getline (in, first, '\0') && first == display
+                && program.substr (program.find_last_of ('/') + 1) == "Xvfb")
+                return (entry.getFullPathName() + "/schedstat").toStdString();
+        }
+        return {};
+    }
+
     /** The answer times of hovering drags at the point, one after the other (at least one),
-        until done says so or the time runs out; printed (count, longest, p95) under the job's name before any
-        check. Unanswered ones (none within 5 s) are counted apart. */
+        until done says so or the time runs out; printed (count, longest, p95) under the job's name
+        before any check. Unanswered ones (none within 5 s) are counted apart. For the longest,
+        what the program's message thread, the X server and this test's thread did meanwhile is
+        printed too: the time each ran on a CPU and the time each was runnable but waited for one
+        (the rest of the answer each slept), and when it began. */
     struct Answers
     {
         double longest = -1.0, p95 = -1.0;
         int count = 0, unanswered = 0;
     };
 
-    static Answers measureAnswers (const char* job, zindo::test::XdndSource& hover, juce::Point<int> probe,
-                                   const std::function<bool()>& done, int seconds)
+    Answers measureAnswers (const char* job, zindo::test::XdndSource& hover, juce::Point<int> probe,
+                            const std::function<bool()>& done, int seconds) const
     {
         std::vector<double> answers;
         Answers result;
+        const auto messageThread = "/proc/" + std::to_string (program.pid) + "/task/" + std::to_string (program.pid) + "/schedstat";
+        const auto server = displayServerSchedstat();
+        const auto self = "/proc/self/task/" + std::to_string (gettid()) + "/schedstat";
+        CpuTimes during[3];
+        double longest = 0.0, longestBegan = 0.0;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u;
         // At least one answer, even when the job was over by the first look.
         do
         {
+            const CpuTimes before[] = { cpuTimes (messageThread), cpuTimes (server), cpuTimes (self) };
+            const auto began = std::chrono::steady_clock::now();
             const auto took = hover.answerTime (probe.x, probe.y, std::chrono::seconds (5));
+            const CpuTimes after[] = { cpuTimes (messageThread), cpuTimes (server), cpuTimes (self) };
             if (took < 0.0)
+            {
                 ++result.unanswered;
-            else
-                answers.push_back (took);
+                continue;
+            }
+            if (answers.empty() || took > longest)
+            {
+                longest = took;
+                longestBegan = std::chrono::duration<double> (began.time_since_epoch()).count();
+                for (int i = 0; i < 3; ++i)
+                    during[i] = after[i] - before[i];
+            }
+            answers.push_back (took);
         } while (juce::Time::getMillisecondCounter() < end && ! done());
         std::sort (answers.begin(), answers.end());
         result.count = (int) answers.size();
@@ -961,6 +1022,12 @@ protected:
         result.p95 = answers.empty() ? -1.0 : answers[std::min (answers.size() - 1, (answers.size() * 95) / 100)];
         std::cout << "input answers during " << job << ": " << result.count << " (" << result.unanswered
                   << " unanswered within 5 s), longest " << result.longest << " ms, p95 " << result.p95 << " ms" << std::endl;
+        const char* names[] = { "the message thread", "the X server", "the test" };
+        std::cout << "during the longest (from " << std::fixed << std::setprecision (3) << longestBegan
+                  << " s of the monotonic clock), on a CPU / waiting for one (ms):";
+        for (int i = 0; i < 3; ++i)
+            std::cout << (i == 0 ? " " : ", ") << names[i] << " " << during[i].ranMs << " / " << during[i].waitedMs;
+        std::cout << std::defaultfloat << std::setprecision (6) << std::endl;
         return result;
     }
 
