@@ -189,6 +189,9 @@ public:
     bool isSuspended() const noexcept { return suspended; }
     RecordUpdateThread& getUpdateThread() noexcept { return updateThread; }
 
+    /** True: its tracks keep their values where any thread may read them (TrackValues). */
+    bool readsValuesOnAnyThread() const override { return true; }
+
     //==============================================================================
     void fillColumns (lube::Columns& columns) override;
     void beginUpdate() override;

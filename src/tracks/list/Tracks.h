@@ -37,6 +37,11 @@ public:
     /** Sums the durations of every row again. */
     void recountTotalDuration();
 
+    /** Whether any thread may read the rows' values (copyValue) while the message thread
+        changes them, so that a reader of many rows (a sum of their durations) can do its
+        reading away from the window. False here: the rows' own rule, message thread only. */
+    virtual bool readsValuesOnAnyThread() const { return false; }
+
     /** The row's duration in seconds; 0 without a row, or for a duration that is not finite
         or below zero (such a row neither adds to nor takes from a total). */
     static double durationOf (const stuff::Row* row);
