@@ -408,7 +408,12 @@ void CollectionTracks::readTracks (TracksTable& musicTable)
         record.setId (select.getInt());
         record.read (select);
         select.step();
-        read.push_back (track);
+        // What the message thread needs of each track is taken here, where the track was just
+        // made: there it adds the tracks without reading any.
+        readIds.push_back (track->getId().getValue());
+        readSeconds += durationOf (track.get());
+        readHighestId = std::max (readHighestId, (juce::int64) track->getId().getValue());
+        read.push_back (core::Ref<stuff::Row> (track.get()));
     }
 }
 
@@ -427,13 +432,10 @@ void CollectionTracks::bind (TracksTable& musicTable)
 
     if (started && ! readFailed)
     {
-        for (auto& track : read)
-        {
-            highestId = std::max (highestId, (juce::int64) track->getId().getValue());
-            addTrack (track);
-        }
-        read.clear();
-        read.shrink_to_fit();
+        highestId = std::max (highestId, readHighestId);
+        addTracks (std::move (read), std::move (readIds), readSeconds);
+        read = {};
+        readIds = {};
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tracks
@@ -32,6 +33,10 @@ public:
 
     /** Appends the row and adds its duration; answers its position. Tells nobody. */
     int addTrack (const core::Ref<stuff::Row>& row);
+    /** Appends the rows, ids[i] being rows[i]'s id, and adds seconds, the sum of their
+        durations (durationOf each): for rows made and read on another thread, which the
+        message thread then need not touch. Tells nobody. */
+    void addTracks (std::vector<core::Ref<stuff::Row>>&& rows, std::vector<std::uint64_t>&& ids, double seconds);
     /** Takes the row out and subtracts its duration. Tells nobody. */
     void dropTrack (const core::Ref<stuff::Row>& row);
     /** Sums the durations of every row again. */
