@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -483,8 +484,8 @@ protected:
 
 // A long list of collection tracks is summed on the worker: nothing is known at first, and the
 // sum arrives once; rows asked about later win over a sum still on its way, which is dropped; a
-// changed track is summed again while the last sum stands. Short lists and rows that only the
-// message thread may read are summed at once.
+// changed track is summed again while the last sum stands; a sum that goes before its arrival is
+// not told. Short lists and rows that only the message thread may read are summed at once.
 TEST_F (LongListDurations, ALongListIsSummedAwayFromTheWindowAndALateSumIsDropped)
 {
     ASSERT_EQ (music->getSize(), 6000);
@@ -523,6 +524,16 @@ TEST_F (LongListDurations, ALongListIsSummedAwayFromTheWindowAndALateSumIsDroppe
     ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == before + 1; }));
     EXPECT_DOUBLE_EQ (*sums.get (music), total - was + 1000.0);
 
+    // Sums that go while their sum is in work never hear of it: the next sum's arrival comes
+    // after theirs (one worker).
+    int lateArrivals = 0;
+    auto gone = std::make_unique<tracks::DurationSum> ([&] { ++lateArrivals; });
+    EXPECT_FALSE (gone->get (music).has_value());
+    gone.reset();
+    EXPECT_FALSE (sums.get (first).has_value());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == before + 2; }));
+    EXPECT_EQ (lateArrivals, 0);
+
     // At once: a short list, and a long one of rows for the message thread alone.
     const auto shortList = view (0, 99);
     ASSERT_TRUE (sums.get (shortList).has_value());
@@ -533,5 +544,5 @@ TEST_F (LongListDurations, ALongListIsSummedAwayFromTheWindowAndALateSumIsDroppe
     const auto shown = sums.get (core::Ref<stuff::Rows> (foreign.get()));
     ASSERT_TRUE (shown.has_value());
     EXPECT_DOUBLE_EQ (*shown, 6000 * 200.0);
-    EXPECT_EQ (arrivals, before + 1);
+    EXPECT_EQ (arrivals, before + 2);
 }
