@@ -208,11 +208,10 @@ void NodeRows::addRows (std::vector<core::Ref<Row>>&& rows, std::vector<std::uin
         return;
     }
 
+    // An empty store has no gaps.
     membersChanged();
     store = std::move (rows);
     storeIds = std::move (ids);
-    holes = 0;
-    lowestHole = npos;
     byId.reserve (store.size());
 
     for (std::size_t slot = 0; slot < store.size(); ++slot)
