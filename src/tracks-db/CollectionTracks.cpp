@@ -382,6 +382,7 @@ void CollectionTracks::startLoading (TracksTable& musicTable, std::function<void
     loader = std::thread ([this, &musicTable, whenRead = std::move (whenRead), alive = alive]
     {
         readTracks (musicTable);
+        // The last touch of the set: bind may let the thread go from here on.
         loading.store (false);
         if (whenRead != nullptr)
             juce::MessageManager::callAsync ([whenRead, alive] {
@@ -423,7 +424,11 @@ void CollectionTracks::bind (TracksTable& musicTable)
     const Suspension suspension (*this);
 
     const bool started = loader.joinable();
-    if (started)
+    // A read that is over leaves its thread only its own ending, which touches nothing of the
+    // set: the message thread need not wait until a busy machine gives it a CPU (16 ms and more).
+    if (started && ! loading.load())
+        loader.detach();
+    else if (started)
         loader.join();
 
     table = &musicTable;
