@@ -217,7 +217,7 @@ void BM_HeaderText (benchmark::State& state)
     for (auto _ : state)
     {
         text = tracks::TracksHeaderComponent::makeText ("Music", music->getSize(), music->getSize(),
-                                                        tracks::TracksHeaderComponent::sumDurations (*music));
+                                                        tracks::DurationSum::sumNow (*music));
         benchmark::DoNotOptimize (text);
     }
 }

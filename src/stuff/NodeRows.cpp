@@ -196,6 +196,34 @@ int NodeRows::addRow (const core::Ref<Row>& row)
     return position;
 }
 
+void NodeRows::addRows (std::vector<core::Ref<Row>>&& rows, std::vector<std::uint64_t>&& ids)
+{
+    jassert (rows.size() == ids.size());
+
+    // Rows after others, or without their ids: one by one.
+    if (! store.empty() || rows.size() != ids.size())
+    {
+        for (const auto& row : rows)
+            addRow (row);
+        return;
+    }
+
+    // An empty store has no gaps.
+    membersChanged();
+    store = std::move (rows);
+    storeIds = std::move (ids);
+    byId.reserve (store.size());
+
+    for (std::size_t slot = 0; slot < store.size(); ++slot)
+    {
+        auto& held = byId[storeIds[slot]];
+        held.row = store[slot].get();
+        ++held.count;
+    }
+
+    positionsValid = false;
+}
+
 void NodeRows::dropRow (const core::Ref<Row>& row)
 {
     if (row == nullptr)

@@ -146,6 +146,10 @@ public:
 
     /** Appends the row under its id and answers its position; tells nobody. */
     int addRow (const core::Ref<Row>& row);
+    /** Appends the rows in their order as addRow would, ids[i] being rows[i]'s id. Into an
+        empty set no row is read, so that rows made on another thread (a large set read at the
+        start) join it without the message thread touching each one. Tells nobody. */
+    void addRows (std::vector<core::Ref<Row>>&& rows, std::vector<std::uint64_t>&& ids);
     /** Takes the row out, closing the gap; tells nobody. The gap is closed when a position at
         or above it is next asked for, so that removing many rows from the highest position down
         (as removals run) moves the rows above them once. */

@@ -382,6 +382,7 @@ void CollectionTracks::startLoading (TracksTable& musicTable, std::function<void
     loader = std::thread ([this, &musicTable, whenRead = std::move (whenRead), alive = alive]
     {
         readTracks (musicTable);
+        // The last touch of the set: bind may let the thread go from here on.
         loading.store (false);
         if (whenRead != nullptr)
             juce::MessageManager::callAsync ([whenRead, alive] {
@@ -408,7 +409,12 @@ void CollectionTracks::readTracks (TracksTable& musicTable)
         record.setId (select.getInt());
         record.read (select);
         select.step();
-        read.push_back (track);
+        // What the message thread needs of each track is taken here, where the track was just
+        // made: there it adds the tracks without reading any.
+        readIds.push_back (track->getId().getValue());
+        readSeconds += durationOf (track.get());
+        readHighestId = std::max (readHighestId, (juce::int64) track->getId().getValue());
+        read.push_back (core::Ref<stuff::Row> (track.get()));
     }
 }
 
@@ -418,7 +424,11 @@ void CollectionTracks::bind (TracksTable& musicTable)
     const Suspension suspension (*this);
 
     const bool started = loader.joinable();
-    if (started)
+    // A read that is over leaves its thread only its own ending, which touches nothing of the
+    // set: the message thread need not wait until a busy machine gives it a CPU (16 ms and more).
+    if (started && ! loading.load())
+        loader.detach();
+    else if (started)
         loader.join();
 
     table = &musicTable;
@@ -427,13 +437,10 @@ void CollectionTracks::bind (TracksTable& musicTable)
 
     if (started && ! readFailed)
     {
-        for (auto& track : read)
-        {
-            highestId = std::max (highestId, (juce::int64) track->getId().getValue());
-            addTrack (track);
-        }
-        read.clear();
-        read.shrink_to_fit();
+        highestId = std::max (highestId, readHighestId);
+        addTracks (std::move (read), std::move (readIds), readSeconds);
+        read = {};
+        readIds = {};
         return;
     }
 

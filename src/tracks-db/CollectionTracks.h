@@ -189,6 +189,9 @@ public:
     bool isSuspended() const noexcept { return suspended; }
     RecordUpdateThread& getUpdateThread() noexcept { return updateThread; }
 
+    /** True: its tracks keep their values where any thread may read them (TrackValues). */
+    bool readsValuesOnAnyThread() const override { return true; }
+
     //==============================================================================
     void fillColumns (lube::Columns& columns) override;
     void beginUpdate() override;
@@ -275,7 +278,11 @@ private:
     // until it is joined.
     std::thread loader;
     std::atomic<bool> loading { false }, stopLoading { false };
-    std::vector<core::Ref<CollectionTrack>> read;
+    std::vector<core::Ref<stuff::Row>> read;
+    /** The ids of the tracks read, in their order, the sum of their durations and the highest id. */
+    std::vector<std::uint64_t> readIds;
+    double readSeconds = 0.0;
+    juce::int64 readHighestId = 0;
     bool readFailed = false;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     /** Reads the table's tracks into read (the loader thread's work). */

@@ -133,7 +133,7 @@ bool SpecificTracksHeaderComponent::canEdit (stuff::AtomicRepositoryEditor* edit
 }
 
 juce::String SpecificTracksHeaderComponent::makeText (const juce::String& displayName, Kind kind, int total, int displayed,
-                                                      double duration)
+                                                      std::optional<double> duration)
 {
     if (total == 0)
         return displayName;
@@ -169,8 +169,8 @@ juce::String SpecificTracksHeaderComponent::makeText (const juce::String& displa
             displayedText = juce::String (displayed) + " " + t (many[k]);
     }
 
-    return displayName + " (" + totalText + (displayedText.isEmpty() ? juce::String() : ", " + displayedText) + ")" + " : "
-           + vice::getDurationText (juce::RelativeTime (duration));
+    return displayName + " (" + totalText + (displayedText.isEmpty() ? juce::String() : ", " + displayedText) + ")"
+           + (duration.has_value() ? " : " + vice::getDurationText (juce::RelativeTime (*duration)) : juce::String());
 }
 
 void SpecificTracksHeaderComponent::updateText()
@@ -197,7 +197,7 @@ void SpecificTracksHeaderComponent::updateText()
                       : dynamic_cast<AllRecordingsNode*> (node) != nullptr ? Kind::recordings
                                                                             : Kind::tracks;
     setText (makeText (node->getDisplayName(), kind, kindRows->getSize(), shown != nullptr ? shown->getSize() : 0,
-                       sumDurations (*kindRows)));
+                       findDuration (kindRows)));
 }
 
 } // namespace tracks_db

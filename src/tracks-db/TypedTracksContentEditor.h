@@ -4,6 +4,8 @@
 #include "tracks-db/UploadList.h"
 #include "tracks/list/TracksContentEditor.h"
 
+#include <optional>
+
 namespace tracks_db
 {
 
@@ -53,8 +55,9 @@ public:
     };
 
     /** The header's text from its parts: total counts the tracks of the kind, displayed those
-        shown; duration in seconds (of the whole kind). */
-    static juce::String makeText (const juce::String& displayName, Kind kind, int total, int displayed, double duration);
+        shown; duration in seconds (of the whole kind), left out while it is not known. */
+    static juce::String makeText (const juce::String& displayName, Kind kind, int total, int displayed,
+                                  std::optional<double> duration);
 };
 
 /** The header of the collection's other track lists: the tracks header's own text. */

@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -199,6 +201,8 @@ struct Dump
     bool modal = false;
     /** The tree's items that are open. */
     std::set<juce::String> openTreeItems;
+    /** The text of the header above the shown list. */
+    juce::String listHeader;
     /** The tool dock's buttons and the information pane's lines ("browserToolButton",
         "infoSection", "infoCommand", "infoEditor") as written. */
     juce::StringArray infoLines;
@@ -305,6 +309,10 @@ Dump readDump (const juce::File& file)
                  || line.startsWith ("infoEditor\t"))
         {
             dump.infoLines.add (line);
+        }
+        else if (line.startsWith ("browserListHeader\t"))
+        {
+            dump.listHeader = line.fromFirstOccurrenceOf ("\t", false, false);
         }
         else if (line.startsWith ("browserTreeItemOpen\t"))
         {
@@ -934,29 +942,123 @@ protected:
         return capture (name, 3);
     }
 
+    /** A thread's time on a CPU and its time runnable but waiting for one so far (the kernel's
+        schedstat), in milliseconds; zeros where it cannot be read. */
+    struct CpuTimes
+    {
+        double ranMs = 0.0, waitedMs = 0.0;
+
+        CpuTimes operator- (const CpuTimes& other) const { return { ranMs - other.ranMs, waitedMs - other.waitedMs }; }
+    };
+
+    static CpuTimes cpuTimes (const std::string& schedstat)
+    {
+        std::ifstream in (schedstat);
+        double ran = 0.0, waited = 0.0;
+        if (! (in >> ran >> waited))
+            return {};
+        return { ran / 1.0e6, waited / 1.0e6 };
+    }
+
+    /** The schedstat file of the X server of this test's display (its first argument is the
+        display's name), or empty. */
+    static std::string displayServerSchedstat()
+    {
+        const auto* display = getenv ("DISPLAY");
+        if (display == nullptr)
+            return {};
+
+        for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+        {
+            if (! entry.getFileName().containsOnly ("0123456789"))
+                continue;
+            std::ifstream in ((entry.getFullPathName() + "/cmdline").toStdString());
+            std::string program, first;
+            if (std::getline (in, program, '\0') && std::getline (in, first, '\0') && first == display
+                && program.substr (program.find_last_of ('/') + 1) == "Xvfb")
+                return (entry.getFullPathName() + "/schedstat").toStdString();
+        }
+        return {};
+    }
+
     /** The answer times of hovering drags at the point, one after the other (at least one),
-        until done says so or the time runs out; printed (count, longest, p95) under the job's name before any
-        check. Unanswered ones (none within 5 s) are counted apart. */
+        until done says so or the time runs out; printed (count, longest, p95) under the job's name
+        before any check. Unanswered ones (none within 5 s) are counted apart. For the longest,
+        what the program's message thread, the X server and this test's thread did meanwhile is
+        printed too, and the program's busiest other thread: the time each ran on a CPU and the
+        time each was runnable but waited for one (the rest of the answer each slept), and when
+        it began. */
     struct Answers
     {
         double longest = -1.0, p95 = -1.0;
         int count = 0, unanswered = 0;
     };
 
-    static Answers measureAnswers (const char* job, zindo::test::XdndSource& hover, juce::Point<int> probe,
-                                   const std::function<bool()>& done, int seconds)
+    /** The times of every thread of the process (by thread id: its name and times). */
+    static std::map<std::string, std::pair<std::string, CpuTimes>> threadTimes (pid_t pid)
+    {
+        std::map<std::string, std::pair<std::string, CpuTimes>> threads;
+        const auto tasks = "/proc/" + std::to_string (pid) + "/task";
+        for (const auto& task : juce::File (tasks).findChildFiles (juce::File::findDirectories, false))
+        {
+            std::ifstream comm ((task.getFullPathName() + "/comm").toStdString());
+            std::string name;
+            std::getline (comm, name);
+            threads[task.getFileName().toStdString()] = { name, cpuTimes ((task.getFullPathName() + "/schedstat").toStdString()) };
+        }
+        return threads;
+    }
+
+    Answers measureAnswers (const char* job, zindo::test::XdndSource& hover, juce::Point<int> probe,
+                            const std::function<bool()>& done, int seconds) const
     {
         std::vector<double> answers;
         Answers result;
+        const auto messageThread = std::to_string (program.pid);
+        const auto server = displayServerSchedstat();
+        const auto self = "/proc/self/task/" + std::to_string (gettid()) + "/schedstat";
+        // During the longest: the message thread, the program's busiest other thread, the X
+        // server and this thread.
+        CpuTimes during[4];
+        std::string busiest;
+        double longest = 0.0, longestBegan = 0.0;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000u;
         // At least one answer, even when the job was over by the first look.
         do
         {
+            const auto threadsBefore = threadTimes (program.pid);
+            const CpuTimes before[] = { cpuTimes (server), cpuTimes (self) };
+            const auto began = std::chrono::steady_clock::now();
             const auto took = hover.answerTime (probe.x, probe.y, std::chrono::seconds (5));
+            const CpuTimes after[] = { cpuTimes (server), cpuTimes (self) };
+            const auto threadsAfter = threadTimes (program.pid);
             if (took < 0.0)
+            {
                 ++result.unanswered;
-            else
-                answers.push_back (took);
+                continue;
+            }
+            if (answers.empty() || took > longest)
+            {
+                longest = took;
+                longestBegan = std::chrono::duration<double> (began.time_since_epoch()).count();
+                during[0] = during[1] = {};
+                busiest.clear();
+                for (const auto& [id, thread] : threadsAfter)
+                {
+                    const auto found = threadsBefore.find (id);
+                    const auto spent = thread.second - (found != threadsBefore.end() ? found->second.second : CpuTimes {});
+                    if (id == messageThread)
+                        during[0] = spent;
+                    else if (spent.ranMs + spent.waitedMs > during[1].ranMs + during[1].waitedMs)
+                    {
+                        during[1] = spent;
+                        busiest = thread.first;
+                    }
+                }
+                for (int i = 0; i < 2; ++i)
+                    during[2 + i] = after[i] - before[i];
+            }
+            answers.push_back (took);
         } while (juce::Time::getMillisecondCounter() < end && ! done());
         std::sort (answers.begin(), answers.end());
         result.count = (int) answers.size();
@@ -964,6 +1066,13 @@ protected:
         result.p95 = answers.empty() ? -1.0 : answers[std::min (answers.size() - 1, (answers.size() * 95) / 100)];
         std::cout << "input answers during " << job << ": " << result.count << " (" << result.unanswered
                   << " unanswered within 5 s), longest " << result.longest << " ms, p95 " << result.p95 << " ms" << std::endl;
+        const std::string names[] = { "the message thread", "the program's busiest other thread (" + busiest + ")", "the X server",
+                                      "the test" };
+        std::cout << "during the longest (from " << std::fixed << std::setprecision (3) << longestBegan
+                  << " s of the monotonic clock), on a CPU / waiting for one (ms):";
+        for (int i = 0; i < 4; ++i)
+            std::cout << (i == 0 ? " " : ", ") << names[i] << " " << during[i].ranMs << " / " << during[i].waitedMs;
+        std::cout << std::defaultfloat << std::setprecision (6) << std::endl;
         return result;
     }
 
@@ -1547,7 +1656,7 @@ TEST_F (CollectionRoads, TwoThousandFilesImportedLeaveTheWindowAnswering)
 
 // A hundred thousand tracks: the collection's list is filled at the start, from the moment the
 // window shows, and again after another list, while the window answers an X event (a hovering
-// drag) all the while.
+// drag) all the while; each time its header comes to show the list's duration.
 TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
 {
     constexpr int tracks = 100000;
@@ -1572,6 +1681,9 @@ TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
         // Generous for a busy machine.
         EXPECT_LT (answers.longest, 500.0);
     }
+    // The header's duration of the list is summed away from the window and follows the rows.
+    const auto withDuration = [this] { return dump().listHeader.fromLastOccurrenceOf (")", false, false).startsWith (" : "); };
+    EXPECT_TRUE (waitFor (withDuration, 60)) << "the header reads " << dump().listHeader;
 
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("History") > 0; }, 60));
     ASSERT_TRUE (clickTreeItem ("History"));
@@ -1588,6 +1700,7 @@ TEST_F (CollectionRoads, AHundredThousandRowsShownLeaveTheWindowAnswering)
     ASSERT_TRUE (shown()) << "the list holds " << dump().rowCount << " rows";
     EXPECT_EQ (answers.unanswered, 0);
     EXPECT_LT (answers.longest, 500.0);
+    EXPECT_TRUE (waitFor (withDuration, 60)) << "the header reads " << dump().listHeader;
 }
 
 // A tag given to a thousand tracks at once: every row of the collection's list selected, a

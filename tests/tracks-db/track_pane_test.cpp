@@ -5,6 +5,7 @@
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
 #include "stuff/AtomicRepositoryEditor.h"
+#include "stuff/FilteredRows.h"
 #include "stuff/Browser.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeEditorFactory.h"
@@ -18,6 +19,7 @@
 #include "tracks/list/Tracks.h"
 #include "tracks/list/TracksNode.h"
 #include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/DurationSum.h"
 #include "tracks/list/TableEditor.h"
 #include "tracks/list/TracksContentEditor.h"
 #include "vice/TextFormatting.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -444,4 +447,102 @@ TEST_F (TrackPane, RowsAnnouncedForTheShownListBecomeItsSelectionOnceTheListShow
     stuff::SelectionAnnouncements::announce (*single, lube::IdSelection { single->getRow (0)->getId() });
     zindo::test::runMessageLoopFor (200);
     EXPECT_TRUE (selectsNew());
+}
+
+namespace
+{
+
+/** Six thousand tracks of the collection (more than a list whose sum is made at once), of one
+    to seven minutes, and one of a negative duration that counts for nothing. */
+class LongListDurations : public collection_files::OpenCollection
+{
+protected:
+    LongListDurations()
+    {
+        open ({ "WITH RECURSIVE n (x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6000) "
+                "INSERT INTO Music (id, fullpath, duration, name) SELECT x, '/m/' || x || '.mp3', "
+                "CASE WHEN x = 17 THEN -40.0 ELSE 60.0 * (1 + x % 7) END, 'T' || x FROM n" });
+        music = core::Ref<stuff::Rows> (collection->getMusicRows().get());
+    }
+
+    /** A view of the collection's rows at the positions from first to last. */
+    core::Ref<stuff::Rows> view (int first, int last) const
+    {
+        lube::IndexSelection kept (lube::Index (music->getSize()));
+        kept.selectRange (lube::Index (first), lube::Index (last));
+        core::Ref<stuff::FilteredRows> rows (new stuff::FilteredRows (music));
+        rows->getFilter().keepOnly (kept);
+        return core::Ref<stuff::Rows> (rows.get());
+    }
+
+    core::Ref<stuff::Rows> music;
+    int arrivals = 0;
+    tracks::DurationSum sums { [this] { ++arrivals; } };
+};
+
+} // namespace
+
+// A long list of collection tracks is summed on the worker: nothing is known at first, and the
+// sum arrives once; rows asked about later win over a sum still on its way, which is dropped; a
+// changed track is summed again while the last sum stands; a sum that goes before its arrival is
+// not told. Short lists and rows that only the message thread may read are summed at once.
+TEST_F (LongListDurations, ALongListIsSummedAwayFromTheWindowAndALateSumIsDropped)
+{
+    ASSERT_EQ (music->getSize(), 6000);
+    const auto stored = sql ("SELECT sum(duration) FROM Music WHERE duration > 0");
+    ASSERT_EQ (stored.size(), 1);
+    const auto total = stored[0].getDoubleValue();
+
+    EXPECT_FALSE (sums.get (music).has_value());
+    EXPECT_FALSE (sums.get (music).has_value()) << "asked again while it is summed";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == 1; }));
+    ASSERT_TRUE (sums.get (music).has_value());
+    EXPECT_DOUBLE_EQ (*sums.get (music), total);
+    EXPECT_EQ (arrivals, 1);
+
+    // The first view's sum is made first (one worker) and its arrival comes first: dropped.
+    const auto first = view (0, 5499), second = view (100, 5999);
+    EXPECT_FALSE (sums.get (first).has_value());
+    EXPECT_FALSE (sums.get (second).has_value());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == 2; }));
+    ASSERT_TRUE (sums.get (second).has_value());
+    EXPECT_DOUBLE_EQ (*sums.get (second), tracks::DurationSum::sumNow (*second));
+    EXPECT_NE (tracks::DurationSum::sumNow (*second), tracks::DurationSum::sumNow (*first));
+    EXPECT_FALSE (sums.get (first).has_value()) << "the first view's sum was kept";
+
+    // The whole list again; then one of its tracks changes: the last sum stands until the new
+    // one arrives.
+    EXPECT_FALSE (sums.get (music).has_value());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == 3; }));
+    const int before = arrivals;
+    auto changed = track (5);
+    ASSERT_NE (changed, nullptr);
+    const auto was = tracks::Tracks::durationOf (changed.get());
+    ASSERT_TRUE (changed->setValue (tracks::TrackPropertyIds::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, 1000.0)));
+    ASSERT_TRUE (sums.get (music).has_value());
+    EXPECT_DOUBLE_EQ (*sums.get (music), total);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == before + 1; }));
+    EXPECT_DOUBLE_EQ (*sums.get (music), total - was + 1000.0);
+
+    // Sums that go while their sum is in work never hear of it: the next sum's arrival comes
+    // after theirs (one worker).
+    int lateArrivals = 0;
+    auto gone = std::make_unique<tracks::DurationSum> ([&] { ++lateArrivals; });
+    EXPECT_FALSE (gone->get (music).has_value());
+    gone.reset();
+    EXPECT_FALSE (sums.get (first).has_value());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return arrivals == before + 2; }));
+    EXPECT_EQ (lateArrivals, 0);
+
+    // At once: a short list, and a long one of rows for the message thread alone.
+    const auto shortList = view (0, 99);
+    ASSERT_TRUE (sums.get (shortList).has_value());
+    EXPECT_DOUBLE_EQ (*sums.get (shortList), tracks::DurationSum::sumNow (*shortList));
+    core::Ref<tracks::Tracks> foreign (new tracks::Tracks (nullptr));
+    for (std::uint64_t id = 1; id <= 6000; ++id)
+        foreign->addTrack (core::Ref<stuff::Row> (new ForeignTrack (foreign.get(), id, "Far")));
+    const auto shown = sums.get (core::Ref<stuff::Rows> (foreign.get()));
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_DOUBLE_EQ (*shown, 6000 * 200.0);
+    EXPECT_EQ (arrivals, before + 2);
 }

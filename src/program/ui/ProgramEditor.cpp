@@ -78,6 +78,7 @@
 #include "vmod/RekordboxExport.h"
 #include "vmod/TreeStrips.h"
 #include "stuff/AdvancedSpotlightEditor.h"
+#include "stuff/RepositoryHeaders.h"
 
 #include <cstdio>
 #include <functional>
@@ -317,13 +318,15 @@ const char* argumentOf (juce::CommandID id)
         default: return nullptr;
     }
 }
-/** The browser's search field and the number of rows its track list shows (the showing list
-    box with the largest area), for the layout dump: "browserSearchField x y w h showing",
-    "browserTrackRows n" and "browserTrackSelection n", then the list's columns and rows. */
+/** The browser's search field, its list's header and the number of rows its track list shows
+    (the showing list box with the largest area), for the layout dump: "browserSearchField x y w h
+    showing", "browserListHeader<TAB>text", "browserTrackRows n" and "browserTrackSelection n",
+    then the list's columns and rows. */
 void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::StringArray& lines)
 {
     stuff::AdvancedSpotlightEditor* spotlight = nullptr;
     juce::ListBox* list = nullptr;
+    stuff::DefaultRepositoryNodeHeaderComponent* listHeader = nullptr;
 
     if (! panelShowing)
         return;
@@ -341,6 +344,10 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
             if (auto* found = dynamic_cast<stuff::AdvancedSpotlightEditor*> (child); found != nullptr && spotlight == nullptr)
                 spotlight = found;
 
+            if (auto* found = dynamic_cast<stuff::DefaultRepositoryNodeHeaderComponent*> (child);
+                found != nullptr && listHeader == nullptr && found->getNode() != nullptr)
+                listHeader = found;
+
             if (auto* box = dynamic_cast<juce::ListBox*> (child))
                 if (list == nullptr || box->getWidth() * box->getHeight() > list->getWidth() * list->getHeight())
                     list = box;
@@ -356,6 +363,10 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         lines.add ("browserSearchField " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
                    + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " true");
     }
+
+    // "browserListHeader<TAB>text": the header above the shown list (its name, counts, duration).
+    if (listHeader != nullptr)
+        lines.add ("browserListHeader\t" + listHeader->getText().replaceCharacters ("\t\n\r", "   "));
 
     if (list != nullptr && list->getModel() != nullptr)
     {

@@ -31,6 +31,12 @@ int Tracks::addTrack (const core::Ref<stuff::Row>& row)
     return addRow (row);
 }
 
+void Tracks::addTracks (std::vector<core::Ref<stuff::Row>>&& rows, std::vector<std::uint64_t>&& ids, double seconds)
+{
+    totalDuration += juce::RelativeTime (seconds);
+    addRows (std::move (rows), std::move (ids));
+}
+
 void Tracks::dropTrack (const core::Ref<stuff::Row>& row)
 {
     totalDuration -= juce::RelativeTime (durationOf (row.get()));

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tracks
@@ -32,10 +33,19 @@ public:
 
     /** Appends the row and adds its duration; answers its position. Tells nobody. */
     int addTrack (const core::Ref<stuff::Row>& row);
+    /** Appends the rows, ids[i] being rows[i]'s id, and adds seconds, the sum of their
+        durations (durationOf each): for rows made and read on another thread, which the
+        message thread then need not touch. Tells nobody. */
+    void addTracks (std::vector<core::Ref<stuff::Row>>&& rows, std::vector<std::uint64_t>&& ids, double seconds);
     /** Takes the row out and subtracts its duration. Tells nobody. */
     void dropTrack (const core::Ref<stuff::Row>& row);
     /** Sums the durations of every row again. */
     void recountTotalDuration();
+
+    /** Whether any thread may read the rows' values (copyValue) while the message thread
+        changes them, so that a reader of many rows (a sum of their durations) can do its
+        reading away from the window. False here: the rows' own rule, message thread only. */
+    virtual bool readsValuesOnAnyThread() const { return false; }
 
     /** The row's duration in seconds; 0 without a row, or for a duration that is not finite
         or below zero (such a row neither adds to nor takes from a total). */

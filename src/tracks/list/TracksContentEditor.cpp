@@ -511,6 +511,7 @@ void TracksHeaderComponent::detach()
 {
     stuff::DefaultCollectionRepositoryNodeHeaderComponent::detach();
     setFilterPipeline (nullptr);
+    durations.reset();
     profile->nodeInput.setValue (nullptr);
     browserEditor = nullptr;
 }
@@ -595,23 +596,7 @@ void TracksHeaderComponent::rowChanged (stuff::Rows* rows, stuff::Row* row, cons
         updateText();
 }
 
-double TracksHeaderComponent::sumDurations (const stuff::Rows& rows)
-{
-    double total = 0.0;
-
-    for (int i = 0; i < rows.getSize(); ++i)
-        if (auto* row = rows.getRow (i))
-        {
-            const auto seconds = row->getValue (TrackPropertyIds::duration).toDouble();
-
-            if (seconds > 0.0)
-                total += seconds;
-        }
-
-    return total;
-}
-
-juce::String TracksHeaderComponent::makeText (const juce::String& displayName, int n, int m, double duration)
+juce::String TracksHeaderComponent::makeText (const juce::String& displayName, int n, int m, std::optional<double> duration)
 {
     if (n == 0)
         return displayName;
@@ -630,10 +615,15 @@ juce::String TracksHeaderComponent::makeText (const juce::String& displayName, i
             text << juce::String (m) << " " << juce::translate ("displayed tracks");
     }
 
-    return text + ")" + " : " + vice::getDurationText (juce::RelativeTime (duration));
+    text << ")";
+
+    if (duration.has_value())
+        text << " : " << vice::getDurationText (juce::RelativeTime (*duration));
+
+    return text;
 }
 
-juce::String TracksHeaderComponent::makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline)
+juce::String TracksHeaderComponent::makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline, DurationSum* sums)
 {
     if (node == nullptr)
         return {};
@@ -642,7 +632,12 @@ juce::String TracksHeaderComponent::makeHeaderText (stuff::Node* node, TracksFil
     const int n = rows != nullptr ? rows->getSize() : 0;
     const auto shown = pipeline != nullptr ? pipeline->outputRowsPort.getValue() : core::Ref<stuff::Rows>();
     const int m = shown != nullptr ? shown->getSize() : 0;
-    return makeText (node->getDisplayName(), n, m, shown != nullptr ? sumDurations (*shown) : 0.0);
+    std::optional<double> duration = 0.0;
+
+    if (shown != nullptr)
+        duration = sums != nullptr ? sums->get (shown) : std::optional<double> (DurationSum::sumNow (*shown));
+
+    return makeText (node->getDisplayName(), n, m, duration);
 }
 
 void TracksHeaderComponent::connectSearch (TracksFilterPipeline& pipeline, stuff::AdvancedSpotlightEditor& search,
@@ -663,7 +658,7 @@ void TracksHeaderComponent::disconnectSearch (TracksFilterPipeline& pipeline, pi
 
 void TracksHeaderComponent::updateText()
 {
-    setText (makeHeaderText (getNode(), pipeline.get()));
+    setText (makeHeaderText (getNode(), pipeline.get(), &durations));
 }
 
 //==============================================================================

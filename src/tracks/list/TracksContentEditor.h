@@ -17,12 +17,14 @@
 #include "stuff/TableEditor.h"
 #include "stuff/TableHeaderColumnsView.h"
 #include "tracks/album/AlbumBrowser.h"
+#include "tracks/list/DurationSum.h"
 #include "tracks/list/TracksFilterPipeline.h"
 #include "vice/LayoutManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace settings
 {
@@ -214,13 +216,13 @@ public:
     void rowChanged (stuff::Rows* rows, stuff::Row* row, const lube::Id& property) override;
 
     /** The header's text from its parts: the words localised, the numbers plain. n counts the
-        node's rows, m the rows shown; duration in seconds (of the shown rows). */
-    static juce::String makeText (const juce::String& displayName, int n, int m, double duration);
-    /** The sum of the rows' durations (property 26), negative values left out. */
-    static double sumDurations (const stuff::Rows& rows);
+        node's rows, m the rows shown; duration in seconds (of the shown rows), left out while
+        it is not known. */
+    static juce::String makeText (const juce::String& displayName, int n, int m, std::optional<double> duration);
     /** The header's text for the node (none: empty) and the rows the pipeline shows (none:
-        no rows shown). */
-    static juce::String makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline);
+        no rows shown). Their duration comes from sums when given (and is left out until it is
+        known), else it is summed at once. */
+    static juce::String makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline, DurationSum* sums = nullptr);
     /** Feeds the pipeline's search from the field and has output follow the pipeline's rows. */
     static void connectSearch (TracksFilterPipeline& pipeline, stuff::AdvancedSpotlightEditor& search,
                                pipes::Input<stuff::RowsPort>& output);
@@ -237,6 +239,9 @@ public:
 protected:
     void portsChanged() override;
     void updateLayout();
+    /** The rows' duration in seconds as the header's sums know it: empty while a long list is
+        summed away from the window; its arrival makes the text again. */
+    std::optional<double> findDuration (const core::Ref<stuff::Rows>& rows) { return durations.get (rows); }
 
 private:
     settings::SettingsManager& settingsManager;
@@ -248,6 +253,7 @@ private:
     vice::HorizontalLayoutManager layout;
     stuff::AtomicRepositoryEditor* browserEditor = nullptr;
     pipes::Input<stuff::RowsPort> outputRows;
+    DurationSum durations { [this] { updateText(); } };
 
     JUCE_DECLARE_NON_COPYABLE (TracksHeaderComponent)
 };
