@@ -302,7 +302,7 @@ void XmlImportProgressWindow::importTracks()
         ~GridsFinish()
         {
             if (gridsFinish() && ! gridsFinish()())
-                trace::trace ("LibraryImport", "the imported grids could not be synced to the disk");
+                trace::trace ("LibraryImport", "the imported grids could not all be written and synced to the disk");
         }
     } grids;
 
