@@ -190,7 +190,7 @@ juce::String readAnalysisSource (const juce::File& file)
     return reading.root->getStringAttribute ("Source");
 }
 
-juce::File analysisFileFor (const juce::File& directory, const juce::String& location)
+juce::File analysisFileFor (const juce::File& directory, const juce::String& location, const NewAnalysisFiles* queued)
 {
     if (! directory.isDirectory())
         directory.createDirectory();
@@ -224,14 +224,13 @@ juce::File analysisFileFor (const juce::File& directory, const juce::String& loc
     // Two different tracks whose files share a name must not read and overwrite each other's
     // peaks and grid: the first keeps the plain name, the others get their location's hash.
     const auto plain = directory.getChildFile (name + AnalysisDocument::fileExtension);
+    auto owner = queued != nullptr ? queued->ownerOf (plain) : juce::String();
 
-    if (plain.existsAsFile())
-    {
-        const auto owner = readAnalysisSource (plain);
+    if (owner.isEmpty() && plain.existsAsFile())
+        owner = readAnalysisSource (plain);
 
-        if (owner.isNotEmpty() && owner != location)
-            return directory.getChildFile (name + "." + locationHash (location) + AnalysisDocument::fileExtension);
-    }
+    if (owner.isNotEmpty() && owner != location)
+        return directory.getChildFile (name + "." + locationHash (location) + AnalysisDocument::fileExtension);
 
     return plain;
 }
@@ -324,11 +323,23 @@ juce::Result AnalysisDocument::saveDocument (const juce::File& file)
 }
 
 //==============================================================================
+struct NewAnalysisFiles::Queued
+{
+    juce::File file;
+    juce::String source;
+    std::unique_ptr<AnalysisResult> result;
+};
+
 NewAnalysisFiles::NewAnalysisFiles() = default;
 
-NewAnalysisFiles::~NewAnalysisFiles() = default;
+NewAnalysisFiles::~NewAnalysisFiles() { stopWriters(); }
 
 bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source, AnalysisResult& result)
+{
+    return writeNew (file, source, result, false);
+}
+
+bool NewAnalysisFiles::writeNew (const juce::File& file, const juce::String& source, AnalysisResult& result, bool startWriteback)
 {
     if (file.exists())
         return false;
@@ -348,6 +359,11 @@ bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source
     ::fchmod (descriptor, newFileMode());
 
     const bool written = writeAll (descriptor, text.text.data(), text.text.size());
+
+    // Begun now, the file's way to the disk is mostly over by the time finish() syncs.
+    if (written && startWriteback)
+        ::sync_file_range (descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+
     const bool closed = ::close (descriptor) == 0;
 
     if (! written || ! closed || ! moveIntoFreeName (pattern.c_str(), file.getFullPathName().toRawUTF8()))
@@ -361,17 +377,94 @@ bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source
     return true;
 }
 
+bool NewAnalysisFiles::writeSoon (const juce::File& file, const juce::String& source, std::unique_ptr<AnalysisResult> result)
+{
+    const auto path = file.getFullPathName();
+    std::unique_lock<std::mutex> held (lock);
+
+    if (owners.count (path) > 0)
+    {
+        changed.wait (held, [&] { return owners.count (path) == 0; });
+        return false;
+    }
+
+    changed.wait (held, [&] { return queue.size() < maximumQueued; });
+    owners.emplace (path, source);
+    queue.push_back ({ file, source, std::move (result) });
+
+    if (writers.empty())
+        for (int n = 0; n < writerCount; ++n)
+            writers.emplace_back ([this] { writeQueued(); });
+
+    changed.notify_all();
+    return true;
+}
+
+juce::String NewAnalysisFiles::ownerOf (const juce::File& file) const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    const auto found = owners.find (file.getFullPathName());
+    return found != owners.end() ? found->second : juce::String();
+}
+
+void NewAnalysisFiles::writeQueued()
+{
+    std::unique_lock<std::mutex> held (lock);
+
+    for (;;)
+    {
+        changed.wait (held, [this] { return stopping || ! queue.empty(); });
+
+        if (queue.empty())
+            return;
+
+        auto next = std::move (queue.front());
+        queue.pop_front();
+        changed.notify_all();
+        held.unlock();
+
+        const bool written = writeNew (next.file, next.source, *next.result, true);
+        next.result.reset();
+
+        held.lock();
+        owners.erase (next.file.getFullPathName());
+        queuedFailed = queuedFailed || ! written;
+        changed.notify_all();
+    }
+}
+
+void NewAnalysisFiles::stopWriters()
+{
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        stopping = true;
+    }
+
+    changed.notify_all();
+
+    // Each writer ends once the queue is empty.
+    for (auto& writer : writers)
+        writer.join();
+
+    writers.clear();
+    const std::lock_guard<std::mutex> held (lock);
+    stopping = false;
+}
+
 bool NewAnalysisFiles::finish()
 {
+    stopWriters();
     juce::StringArray written;
+    bool ok = true;
 
     {
         const std::lock_guard<std::mutex> held (lock);
         written.swapWith (folders);
+        ok = ! queuedFailed;
+        queuedFailed = false;
     }
 
     std::vector<dev_t> synced;
-    bool ok = true;
 
     for (const auto& folder : written)
     {

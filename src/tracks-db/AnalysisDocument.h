@@ -7,7 +7,13 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tracks_db
 {
@@ -51,12 +57,19 @@ private:
     juce::String source;
 };
 
-/** Writes analysis files that do not exist yet, in bulk (a migration's thousands): each as
-    AnalysisDocument writes it, through a temporary file beside it that is renamed into place
-    only while no file has that name, so an existing analysis is never replaced. Unlike a
-    document's save, a write does not wait for the disk: finish() makes every file written so
-    far durable at once (one sync of each file system written to), and a file counts as written
-    only once finish() answered true. write() may run on several threads at once. */
+/** Writes analysis files that do not exist yet, in bulk (a migration's thousands, an imported
+    library's grids): each as AnalysisDocument writes it, through a temporary file beside it that
+    is renamed into place only while no file has that name, so an existing analysis is never
+    replaced. Unlike a document's save, a write does not wait for the disk: finish() makes every
+    file written so far durable at once (one sync of each file system written to), and a file
+    counts as written only once finish() answered true.
+
+    write() writes on the caller's thread and may run on several threads at once. writeSoon()
+    leaves the file to writer threads of this object's own, which start the file's way to the
+    disk as they write it; until then its name is held for its track (ownerOf), so that the next
+    track whose file shares the name is given a name of its own (analysisFileFor) as if the file
+    were there. finish() waits for those writes first. writeSoon() and finish() are called from
+    one thread at a time. */
 class NewAnalysisFiles
 {
 public:
@@ -67,13 +80,36 @@ public:
         name exists or the write failed (no temporary file is left behind then). */
     bool write (const juce::File& file, const juce::String& source, AnalysisResult& result);
 
-    /** Syncs the file systems of the files written since the last call; false when one of them
-        could not be synced (what was written may then be lost). */
+    /** Queues the result's write as the new file. False, queueing nothing, when that name waits
+        for its write already: this returns once that write is over, so the file is there then
+        unless its write failed. Waits for room while many writes wait. */
+    bool writeSoon (const juce::File& file, const juce::String& source, std::unique_ptr<AnalysisResult> result);
+
+    /** The source a queued file is written for while it waits or is being written; empty for
+        any other name. Any thread. */
+    juce::String ownerOf (const juce::File& file) const;
+
+    /** Waits for the queued writes, then syncs the file systems of the files written since the
+        last call; false when a queued write failed or a file system could not be synced (what
+        was written may then be lost). */
     bool finish();
 
 private:
-    std::mutex lock;
+    struct Queued;
+    static constexpr int writerCount = 2;
+    static constexpr std::size_t maximumQueued = 256;
+
+    bool writeNew (const juce::File& file, const juce::String& source, AnalysisResult& result, bool startWriteback);
+    void writeQueued();
+    void stopWriters();
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
     juce::StringArray folders; // guarded by lock: the folders written to since the last finish
+    std::deque<Queued> queue; // guarded by lock
+    std::map<juce::String, juce::String> owners; // guarded by lock: each queued file's source, by path
+    std::vector<std::thread> writers;
+    bool stopping = false, queuedFailed = false; // guarded by lock
 
     JUCE_DECLARE_NON_COPYABLE (NewAnalysisFiles)
 };
@@ -82,8 +118,9 @@ private:
     file's name plus ".analysis" ("song.mp3.analysis"); for a location without a file name (a
     remote track) the location with '@', ':', '\' and '/' made '-' as a legal file name; for a
     virtual track its audio file's name. When that file already belongs to another track (its
-    "Source" differs), the name gets the location's hash: "song.mp3.1a2b3c4d.analysis". */
-juce::File analysisFileFor (const juce::File& directory, const juce::String& location);
+    "Source" differs), the name gets the location's hash: "song.mp3.1a2b3c4d.analysis". With
+    queued, a name whose write that writer holds belongs to the track it is written for. */
+juce::File analysisFileFor (const juce::File& directory, const juce::String& location, const NewAnalysisFiles* queued = nullptr);
 
 /** The "Source" recorded in an analysis file, read from the head of the file only; empty when
     it has none or cannot be read. */

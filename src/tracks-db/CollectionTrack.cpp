@@ -421,7 +421,9 @@ bool CollectionTrack::hasAnalysis() const
     return getAnalysisStatus() == analysisExisting;
 }
 
-juce::File CollectionTrack::getAnalysisFile() const
+juce::File CollectionTrack::getAnalysisFile() const { return analysisFileAmong (nullptr); }
+
+juce::File CollectionTrack::analysisFileAmong (const NewAnalysisFiles* queued) const
 {
     // A track without a file (an imported library's track whose location could not be read)
     // has no analysis of its own: one named after an empty location would be every such track's.
@@ -429,7 +431,7 @@ juce::File CollectionTrack::getAnalysisFile() const
         return {};
 
     // Tracks whose files share a name keep analyses of their own (the file records its track).
-    return analysisFileFor (tracks->getPeakFilesDirectory(), getValue (ids::fullpath).toString());
+    return analysisFileFor (tracks->getPeakFilesDirectory(), getValue (ids::fullpath).toString(), queued);
 }
 
 //==============================================================================
@@ -566,14 +568,16 @@ bool CollectionTrack::writeFirstBeatGrid (NewAnalysisFiles& files, const tracks:
     if (analysisDocument != nullptr || analysis != nullptr)
         return false;
 
-    const auto file = getAnalysisFile();
+    // The files still waiting for their writer count as there: the name is chosen in the order
+    // the tracks come, as when each was written at once.
+    const auto file = analysisFileAmong (&files);
     if (file == juce::File() || file.exists())
         return false;
 
     // What the document would write for a track that had none: the grid alone.
-    AnalysisResult result { AnalysisResult::Unobserved() };
-    result.setBeatGrid (grid);
-    return files.write (file, getValue (ids::fullpath).toString(), result);
+    auto result = std::make_unique<AnalysisResult> (AnalysisResult::Unobserved());
+    result->setBeatGrid (grid);
+    return files.writeSoon (file, getValue (ids::fullpath).toString(), std::move (result));
 }
 
 void CollectionTrack::addAnalysisResultListener (AnalysisResultListener* listener)

@@ -147,9 +147,10 @@ public:
     /** Stores a clone of the grid in the analysis; without keepLoaded the analysis is dropped
         when nobody listens to it. Any thread. */
     void setBeatGrid (const tracks::BeatGridBase& grid, bool keepLoaded);
-    /** For a track without an analysis, on disk or loaded: writes one holding the grid alone
-        through the bulk writer (durable once the writer finishes). False, writing nothing, for
-        any other track, or when the write failed: setBeatGrid is then the way. Any thread. */
+    /** For a track without an analysis, on disk or loaded: has the bulk writer write one
+        holding the grid alone, on its own threads (there and durable once the writer finishes).
+        False, writing nothing, for any other track (one whose file waits for the writer too):
+        setBeatGrid is then the way. Any thread. */
     bool writeFirstBeatGrid (NewAnalysisFiles& files, const tracks::BeatGridBase& grid);
 
     void addAnalysisResultListener (AnalysisResultListener* listener);
@@ -222,6 +223,8 @@ private:
         CollectionTrack& track;
     };
 
+    /** The analysis file, with the names the writer holds for files it has yet to write. */
+    juce::File analysisFileAmong (const NewAnalysisFiles* queued) const;
     bool storeValue (lube::Id property, const lube::Value& value);
     void tellOwner (lube::Id property, const lube::Value& value);
     void refreshResultFromDocument();

@@ -759,7 +759,13 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
     track = nullptr;
     int existing = 0;
     if (table->findIdByPath (location, existing))
-        return { true, false, lube::Id ((std::uint64_t) existing) };
+    {
+        // A track of the file that an import let go of comes back: the one who inserted it goes
+        // on to use its row (a playlist takes it as an entry).
+        const lube::Id id ((std::uint64_t) existing);
+        findOrReadRow (id);
+        return { true, false, id };
+    }
     return stuff::RowInsertionResult::refused();
 }
 

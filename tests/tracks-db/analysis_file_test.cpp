@@ -592,3 +592,67 @@ TEST (NewAnalysisFiles, WriteWhatADocumentWritesOnlyUnderFreeNamesAndReportAFail
     EXPECT_FALSE (files.finish());
     zindo::test::runMessageLoopFor (10);
 }
+
+// Queued files: a name waiting for its writer is its track's already (the next track of that
+// file name gets a name of its own, a second write of it waits and is refused), finish() waits
+// for every file, and a queued write that cannot be made fails finish().
+TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEveryOne)
+{
+    TempFolder temp;
+    const auto dir = temp.folder.getChildFile ("Analyses");
+    dir.createDirectory();
+    const auto unobserved = [] (double bpm)
+    {
+        auto result = std::make_unique<tracks_db::AnalysisResult> (tracks_db::AnalysisResult::Unobserved());
+        result->setBeatGrid (tracks::StraightBeatGrid (bpm, 0.0, 100000.0, 0.0));
+        return result;
+    };
+
+    tracks_db::NewAnalysisFiles files;
+    // More files than the queue holds: the last ones wait behind hundreds of others.
+    const int count = 400;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto source = "/m/x/" + juce::String (i) + ".mp3";
+        const auto file = tracks_db::analysisFileFor (dir, source, &files);
+        ASSERT_EQ (file.getFileName(), juce::String (i) + ".mp3.analysis");
+        ASSERT_TRUE (files.writeSoon (file, source, unobserved (100.0 + i)));
+    }
+    const auto last = dir.getChildFile (juce::String (count - 1) + ".mp3.analysis");
+    EXPECT_EQ (files.ownerOf (last), "/m/x/" + juce::String (count - 1) + ".mp3");
+    EXPECT_FALSE (last.existsAsFile()) << "written before the hundreds queued ahead of it";
+    const auto other = tracks_db::analysisFileFor (dir, "/m/y/" + juce::String (count - 1) + ".mp3", &files);
+    EXPECT_TRUE (other.getFileName().matchesWildcard ("*.mp3.????????.analysis", false)) << other.getFileName();
+    EXPECT_EQ (tracks_db::analysisFileFor (dir, "/m/x/" + juce::String (count - 1) + ".mp3", &files), last);
+
+    EXPECT_FALSE (files.writeSoon (last, "/m/x/" + juce::String (count - 1) + ".mp3", unobserved (90.0)));
+    EXPECT_TRUE (last.existsAsFile()) << "a second write of a queued name returns once the first is there";
+
+    EXPECT_TRUE (files.finish());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto file = dir.getChildFile (juce::String (i) + ".mp3.analysis");
+        SCOPED_TRACE (file.getFileName().toStdString());
+        EXPECT_EQ (files.ownerOf (file), "");
+        EXPECT_EQ (tracks_db::readAnalysisSource (file), "/m/x/" + juce::String (i) + ".mp3");
+        core::Ref<tracks_db::AnalysisDocument> reread (new tracks_db::AnalysisDocument (file));
+        std::unique_ptr<tracks::BeatGridBase> grid;
+        reread->getResult().copyBeatGrid (grid);
+        ASSERT_NE (grid, nullptr);
+        EXPECT_NEAR (grid->getBpm (1000.0), 100.0 + i, 1.0e-9);
+    }
+    EXPECT_EQ (dir.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "a temporary file is left";
+
+    // A queued file whose name was taken meanwhile is not written over, and finish() says so.
+    const auto taken = dir.getChildFile ("taken.mp3.analysis");
+    ASSERT_TRUE (files.writeSoon (taken, "/m/taken.mp3", unobserved (120.0)));
+    EXPECT_TRUE (files.finish());
+    taken.replaceWithText ("mine");
+    ASSERT_TRUE (files.writeSoon (dir.getChildFile ("fresh.mp3.analysis"), "/m/fresh.mp3", unobserved (120.0)));
+    ASSERT_TRUE (files.writeSoon (taken, "/m/taken.mp3", unobserved (120.0)));
+    EXPECT_FALSE (files.finish());
+    EXPECT_EQ (taken.loadFileAsString(), "mine");
+    EXPECT_TRUE (dir.getChildFile ("fresh.mp3.analysis").existsAsFile());
+    EXPECT_TRUE (files.finish()) << "a failure is reported once";
+    zindo::test::runMessageLoopFor (10);
+}

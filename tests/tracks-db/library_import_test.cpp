@@ -694,3 +694,49 @@ TEST_F (LibraryImport, AnImportThatLetsItsStoredTracksGoStoresWhatOneHoldingThem
     EXPECT_EQ (analyses ("held").size(), count - 1);
     EXPECT_EQ (analyses ("passing"), analyses ("held"));
 }
+
+TEST_F (LibraryImport, TracksWhoseFilesShareANameEachGetTheirOwnImportedGrid)
+{
+    // Sixty tracks in sixty folders, every file "song.mp3", each with a tempo of its own: the
+    // grids are written behind the import, and each track still finds its own.
+    constexpr int count = 60;
+    juce::String tracksText;
+    for (int n = 1; n <= count; ++n)
+    {
+        const auto file = temp.file ("d" + juce::String (n) + "/song.mp3");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+        tracksText << "<TRACK TrackID=\"" << n << "\" Name=\"Song " << n << "\" Artist=\"DJ\" TotalTime=\"200\" AverageBpm=\"" << 100 + n
+                   << ".00\" Location=\"file://localhost" << file.getFullPathName() << "\"><TEMPO Inizio=\"0.05\" Bpm=\"" << 100 + n
+                   << ".00\" Metro=\"4/4\" Battito=\"1\"/></TRACK>";
+    }
+    const auto rekordbox = temp.file ("rekordbox.xml");
+    rekordbox.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DJ_PLAYLISTS Version=\"1.0.0\"><PRODUCT Name=\"rekordbox\"/>"
+                               "<COLLECTION Entries=\"" + juce::String (count) + "\">" + tracksText + "</COLLECTION><PLAYLISTS>"
+                               "<NODE Type=\"0\" Name=\"ROOT\" Count=\"0\"></NODE></PLAYLISTS></DJ_PLAYLISTS>\n");
+
+    const auto outcome = tracks::importXmlLibrary (rekordbox, collection->getRootUri(), collection->getPlaylistsUri());
+    EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::imported) << outcome.failure;
+    EXPECT_EQ (outcome.counts.added, count);
+
+    auto music = collection->getMusicRows();
+    ASSERT_EQ (music->getSize(), count);
+    std::set<juce::String> names;
+    for (int i = 0; i < music->getSize(); ++i)
+    {
+        auto* track = dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (i));
+        ASSERT_NE (track, nullptr);
+        const auto path = track->getValue (ids::fullpath).toString();
+        SCOPED_TRACE (path.toStdString());
+        const auto n = path.fromLastOccurrenceOf ("/d", false, false).upToFirstOccurrenceOf ("/", false, false).getIntValue();
+        const auto file = track->getAnalysisFile();
+        names.insert (file.getFileName());
+        EXPECT_EQ (tracks_db::readAnalysisSource (file), path);
+        const auto grid = track->getBeatGrid (true);
+        ASSERT_NE (grid, nullptr);
+        EXPECT_NEAR (grid->getBpm (1000.0), 100.0 + n, 1.0e-9);
+    }
+    EXPECT_EQ ((int) names.size(), count);
+    EXPECT_EQ (names.count ("song.mp3.analysis"), 1u);
+    EXPECT_EQ (temp.file ("analyses").findChildFiles (juce::File::findFiles, false).size(), count);
+}

@@ -302,7 +302,7 @@ void XmlImportProgressWindow::importTracks()
         ~GridsFinish()
         {
             if (gridsFinish() && ! gridsFinish()())
-                trace::trace ("LibraryImport", "the imported grids could not be synced to the disk");
+                trace::trace ("LibraryImport", "the imported grids could not all be written and synced to the disk");
         }
     } grids;
 
@@ -913,9 +913,7 @@ LibraryImportOutcome importXmlLibrary (const juce::File& file, const stuff::Uri&
         stuff::NoticeHolder held;
         XmlImportProgressWindow window (collectionRoot, playlists, importedRoot, replace);
         window.setLibraryOwned (owned);
-        // A VirtualDJ database's folder of playlist files is imported afterwards by the playlist
-        // import, which finds its tracks among those the collection holds: they stay.
-        window.setReleasesCommittedTracks (! holdNewTracks && scheme != "vdj-tracks");
+        window.setReleasesCommittedTracks (! holdNewTracks);
         if (importedPlaylists != nullptr)
             window.setPlaylists (importedPlaylists, folderName);
         const auto keepCounts = [&] { outcome.counts = window.getCounts(); librarySize = window.getLibrarySize(); };

@@ -135,15 +135,20 @@ def main():
         check(code == 2 and "The collection file could not be identified" in err, "unidentified: %d %s" % (code, err))
         check((query(collection, "select count(*) from Music"), tree(collection)) == unchanged, "nothing changed")
 
-        # VirtualDJ: its "Playlists" folder beside the database goes into the recreated folder.
+        # VirtualDJ: its "Playlists" folder beside the database goes into the recreated folder,
+        # with a track of the database that no virtual folder lists (the tool lets the stored
+        # tracks go, and reads that one back for the playlist).
         vdj = folder + "/vdj"
         os.makedirs(vdj + "/Playlists")
+        with open(folder + "/m/v.mp3", "wb") as f:
+            f.write(b"\0" * 100)
         with open(vdj + "/database.xml", "w") as f:
             f.write('<?xml version="1.0" encoding="UTF-8"?>\n<VirtualDJ_Database Version="7"><Song FilePath="%s/m/a.mp3">'
-                    '<Infos SongLength="8820000"/><BPM Bpm="22050"/></Song>'
-                    '<VirtualFolder Name="Crates"><Song FilePath="%s/m/a.mp3"/></VirtualFolder></VirtualDJ_Database>\n' % (folder, folder))
+                    '<Infos SongLength="8820000"/><BPM Bpm="22050"/></Song><Song FilePath="%s/m/v.mp3"></Song>'
+                    '<VirtualFolder Name="Crates"><Song FilePath="%s/m/a.mp3"/></VirtualFolder></VirtualDJ_Database>\n'
+                    % (folder, folder, folder))
         with open(vdj + "/Playlists/Warmup.m3u", "w") as f:
-            f.write("#EXTM3U\n#EXTINF:200,A - Alpha\n%s/m/a.mp3\n" % folder)
+            f.write("#EXTM3U\n#EXTINF:200,A - Alpha\n%s/m/a.mp3\n%s/m/v.mp3\n" % (folder, folder))
         with open(vdj + "/Playlists/Plain.m3u", "w") as f:
             f.write("%s/m/a.mp3\n" % folder)
         with open(vdj + "/Playlists/Skipped.pls", "w") as f:
@@ -151,12 +156,13 @@ def main():
         fresh = folder + "/fresh.zindodb"
         subprocess.run([make, fresh, "1"], check=True, capture_output=True, timeout=120)
         code, out, err = run(tool, "import", "auto", vdj + "/database.xml", "--collection", fresh)
-        check(code == 0 and out.startswith("1 tracks added"), out + err)
+        check(code == 0 and out.startswith("2 tracks added"), out + err)
         vtree = tree(fresh)
         by_name = {t[0]: t for t in vtree}
         check("import-VirtualDJ" in by_name and "Virtual-Folders" in by_name and "Crates" in by_name, str(vtree))
         check(by_name["Folder-Tracks"][3] == ["a"], str(vtree))
-        check(by_name.get("Warmup", (0, 0, "", []))[2] == "import-VirtualDJ" and by_name["Warmup"][3] == ["a"], str(vtree))
+        check(by_name.get("Warmup", (0, 0, "", []))[2] == "import-VirtualDJ" and by_name["Warmup"][3] == ["a", "v"], str(vtree))
+        check(query(fresh, "select count(*) from Music where fullpath like '%/m/v.mp3'")[0][0] == 1, "the read-back track once")
         check(by_name.get("Plain", (0, 0, "", []))[3] == ["a"], str(vtree))
         check("Skipped" not in by_name, str(vtree))
     print("imports match")
