@@ -407,6 +407,22 @@ juce::String NewAnalysisFiles::ownerOf (const juce::File& file) const
     return found != owners.end() ? found->second : juce::String();
 }
 
+void NewAnalysisFiles::waitUntilWritten (const juce::File& file) const
+{
+    if (file == juce::File())
+        return;
+
+    std::unique_lock<std::mutex> held (lock);
+    const auto path = file.getFullPathName();
+    changed.wait (held, [&] { return owners.count (path) == 0; });
+}
+
+NewAnalysisFiles& importedGridFiles()
+{
+    static NewAnalysisFiles files;
+    return files;
+}
+
 void NewAnalysisFiles::writeQueued()
 {
     std::unique_lock<std::mutex> held (lock);

@@ -89,6 +89,10 @@ public:
         any other name. Any thread. */
     juce::String ownerOf (const juce::File& file) const;
 
+    /** Returns once no write of that name waits or runs here (at once for any other name), so
+        that whoever opens the file next finds what was queued for it. Any thread but a writer's. */
+    void waitUntilWritten (const juce::File& file) const;
+
     /** Waits for the queued writes, then syncs the file systems of the files written since the
         last call; false when a queued write failed or a file system could not be synced (what
         was written may then be lost). */
@@ -104,7 +108,7 @@ private:
     void stopWriters();
 
     mutable std::mutex lock;
-    std::condition_variable changed;
+    mutable std::condition_variable changed;
     juce::StringArray folders; // guarded by lock: the folders written to since the last finish
     std::deque<Queued> queue; // guarded by lock
     std::map<juce::String, juce::String> owners; // guarded by lock: each queued file's source, by path
@@ -121,6 +125,11 @@ private:
     "Source" differs), the name gets the location's hash: "song.mp3.1a2b3c4d.analysis". With
     queued, a name whose write that writer holds belongs to the track it is written for. */
 juce::File analysisFileFor (const juce::File& directory, const juce::String& location, const NewAnalysisFiles* queued = nullptr);
+
+/** The writer of the grids an imported library brings to tracks that had no analysis: one for
+    the program, so that a track's analysis file is not opened while its grid is on its way
+    (CollectionTrack::getAnalysisFile waits for it). */
+NewAnalysisFiles& importedGridFiles();
 
 /** The "Source" recorded in an analysis file, read from the head of the file only; empty when
     it has none or cannot be read. */

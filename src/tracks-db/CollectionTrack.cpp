@@ -421,7 +421,16 @@ bool CollectionTrack::hasAnalysis() const
     return getAnalysisStatus() == analysisExisting;
 }
 
-juce::File CollectionTrack::getAnalysisFile() const { return analysisFileAmong (nullptr); }
+juce::File CollectionTrack::getAnalysisFile() const
+{
+    // An imported grid on its way to the file is waited for (milliseconds behind the import):
+    // a document opened before it is written would make a file of its own, and the imported
+    // grid, refused at its write because the name is taken, would be lost.
+    const auto& queued = importedGridFiles();
+    const auto file = analysisFileAmong (&queued);
+    queued.waitUntilWritten (file);
+    return file;
+}
 
 juce::File CollectionTrack::analysisFileAmong (const NewAnalysisFiles* queued) const
 {

@@ -116,14 +116,14 @@ void registerRekordboxExports()
     // An imported library's grid goes into the track's analysis, as an edit would put it. A
     // track that had none gets its first through the bulk writer, which waits for the disk once
     // per import rather than once per file.
-    static NewAnalysisFiles importedAnalyses;
-    tracks::setImportedGridWriter ([] (stuff::Row& row, const tracks::BeatGridBase& grid)
+    auto& importedAnalyses = importedGridFiles();
+    tracks::setImportedGridWriter ([&importedAnalyses] (stuff::Row& row, const tracks::BeatGridBase& grid)
                                    {
                                        if (auto* track = dynamic_cast<CollectionTrack*> (&row))
                                            if (! track->writeFirstBeatGrid (importedAnalyses, grid))
                                                track->setBeatGrid (grid, false);
                                    },
-                                   [] { return importedAnalyses.finish(); });
+                                   [&importedAnalyses] { return importedAnalyses.finish(); });
 
     using Exporter = tracks::RkbPropertyExporter;
     auto& exporter = Exporter::getInstance();

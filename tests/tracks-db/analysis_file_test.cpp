@@ -654,5 +654,17 @@ TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEver
     EXPECT_EQ (taken.loadFileAsString(), "mine");
     EXPECT_TRUE (dir.getChildFile ("fresh.mp3.analysis").existsAsFile());
     EXPECT_TRUE (files.finish()) << "a failure is reported once";
+
+    // Whoever is about to open a queued file waits until it is written (the track's analysis
+    // opened while the import's writers are still behind it).
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (files.writeSoon (dir.getChildFile ("later" + juce::String (i) + ".mp3.analysis"), "/m/later/" + juce::String (i) + ".mp3",
+                                      unobserved (100.0)));
+    const auto lastLater = dir.getChildFile ("later" + juce::String (count - 1) + ".mp3.analysis");
+    EXPECT_FALSE (lastLater.existsAsFile()) << "written before the hundreds queued ahead of it";
+    files.waitUntilWritten (lastLater);
+    EXPECT_TRUE (lastLater.existsAsFile());
+    EXPECT_EQ (files.ownerOf (lastLater), "");
+    EXPECT_TRUE (files.finish());
     zindo::test::runMessageLoopFor (10);
 }
