@@ -120,6 +120,9 @@ void TestRenderTree::frameStarted (const Ogre::FrameEvent&)
 
     if (const int slow = slowFrameMs.exchange (0); slow > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (slow));
+
+    // A recording reads the frame it took at the last frame's end here, before it is drawn again.
+    finishRecordingFrame();
 }
 
 void TestRenderTree::frameEnded (const Ogre::FrameEvent& event)
