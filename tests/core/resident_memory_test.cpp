@@ -40,10 +40,13 @@ long lockedKib()
 struct Mapping
 {
     std::string path;
-    long sizeKib = 0, rssKib = 0, lockedKib = 0;
+    long sizeKib = 0, rssKib = 0;
+    bool locked = false; // the mapping's "lo" flag
 };
 
-/** This process's file mappings, with their size and how much of each is locked. */
+/** This process's file mappings, with their size, how much of each is in memory and whether it
+    is locked. Not smaps' "Locked:" figure: that is the mapping's proportional share, so a
+    library other processes map too (tests run side by side) reads less than it holds. */
 std::vector<Mapping> fileMappings()
 {
     std::vector<Mapping> mappings;
@@ -61,8 +64,8 @@ std::vector<Mapping> fileMappings()
             mappings.back().sizeKib = std::stol (line.substr (5));
         else if (! mappings.empty() && line.rfind ("Rss:", 0) == 0)
             mappings.back().rssKib = std::stol (line.substr (4));
-        else if (! mappings.empty() && line.rfind ("Locked:", 0) == 0)
-            mappings.back().lockedKib = std::stol (line.substr (7));
+        else if (! mappings.empty() && line.rfind ("VmFlags:", 0) == 0)
+            mappings.back().locked = (line + " ").find (" lo ") != std::string::npos;
     }
     return mappings;
 }
@@ -126,13 +129,13 @@ TEST (ResidentMemory, TheProgramsOwnCodeIsLockedOrTheRefusalIsTold)
             if (mapping.path.rfind (folder, 0) == 0 && mapping.path.find ('/', folder.size()) == std::string::npos)
             {
                 ownKib += mapping.sizeKib;
-                EXPECT_GE (mapping.lockedKib, mapping.rssKib - 8) << mapping.path;
-                EXPECT_GE (mapping.lockedKib, mapping.sizeKib - 8) << mapping.path;
+                EXPECT_TRUE (mapping.locked) << mapping.path;
+                EXPECT_GE (mapping.rssKib, mapping.sizeKib - 8) << mapping.path;
             }
             else if (mapping.path.find ("libc.so") != std::string::npos)
             {
                 ++systemMappings;
-                EXPECT_EQ (mapping.lockedKib, 0) << mapping.path;
+                EXPECT_FALSE (mapping.locked) << mapping.path;
             }
         }
         EXPECT_GT (systemMappings, 0);
