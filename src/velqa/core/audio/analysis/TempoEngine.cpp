@@ -22,6 +22,26 @@ int orderOf (int n)
     return order;
 }
 
+/** The least-squares line through beats found, each an index on the grid and its time. */
+struct BeatLine
+{
+    double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+
+    void add (int index, double time)
+    {
+        w += 1.0;
+        wi += index;
+        wt += time;
+        wii += (double) index * index;
+        wit += index * time;
+    }
+
+    /** False while the beats added do not fix a line (fewer than two indices). */
+    bool fits() const { return w * wii - wi * wi > 0.0; }
+    double slope() const { return (w * wit - wi * wt) / (w * wii - wi * wi); }
+    double timeAt (int index) const { return (wt - slope() * wi) / w + slope() * index; }
+};
+
 template <typename T>
 T at (const std::vector<T>& v, long index)
 {
@@ -1172,24 +1192,12 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
             double expected = origin + i * period;
             if (recent.size() >= 4)
             {
-                double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+                BeatLine line;
                 for (const int j : recent)
-                {
-                    const double t = found[(size_t) j];
-                    w += 1.0;
-                    wi += j;
-                    wt += t;
-                    wii += (double) j * j;
-                    wit += j * t;
-                }
-                const double spread = w * wii - wi * wi;
-                if (spread > 0.0)
-                {
-                    const double slope = (w * wit - wi * wt) / spread;
-                    // A line far from the tempo found is a run of wrong attacks: the tempo holds.
-                    if (std::abs (slope - period) < 0.1 * period)
-                        expected = (wt - slope * wi) / w + slope * i;
-                }
+                    line.add (j, found[(size_t) j]);
+                // A line far from the tempo found is a run of wrong attacks: the tempo holds.
+                if (line.fits() && std::abs (line.slope() - period) < 0.1 * period)
+                    expected = line.timeAt (i);
             }
             else if (! recent.empty() && std::abs (i - recent.back()) < 3)
                 expected = found[(size_t) recent.back()] + (i - recent.back()) * period;
@@ -1222,22 +1230,13 @@ std::vector<double> TempoEngine::followBeats (const GridPlacement& placed) const
     double worst = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        double w = 0.0, wi = 0.0, wt = 0.0, wii = 0.0, wit = 0.0;
+        BeatLine line;
         for (int j = std::max (0, i - 4); j <= std::min (count - 1, i + 4); ++j)
             if (found[(size_t) j] >= 0.0)
-            {
-                const double t = found[(size_t) j];
-                w += 1.0;
-                wi += j;
-                wt += t;
-                wii += (double) j * j;
-                wit += j * t;
-            }
-        const double spread = w * wii - wi * wi;
-        if (w < 3.0 || ! (spread > 0.0))
+                line.add (j, found[(size_t) j]);
+        if (line.w < 3.0 || ! line.fits())
             continue;
-        const double slope = (w * wit - wi * wt) / spread;
-        beats[(size_t) i] = (wt - slope * wi) / w + slope * i;
+        beats[(size_t) i] = line.timeAt (i);
         ++followed;
         worst = std::max (worst, std::abs (beats[(size_t) i] - (origin + i * period)));
     }
