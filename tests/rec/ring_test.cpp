@@ -126,6 +126,10 @@ long faultsOfThisThread()
 // the device's callback.
 TEST (AudioRingBuffer, FillingALargeRingForTheFirstTimeTakesNoPageFault)
 {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow of each page is made on the first write to it, a fault of its own.
+    GTEST_SKIP() << "the sanitizer's shadow memory faults on first writes";
+#endif
     constexpr int capacity = 10 * 44100; // ten seconds, 1.7 MB a channel
     rec::AudioRingBuffer ring;
     ring.setSize (2, capacity);
