@@ -1,6 +1,7 @@
 // The main function of the benchmark programs that have none of their own: the benchmark
 // library's, ending with status 1 when a benchmark was skipped for want of an X display.
 
+#include "AfterBenchmarks.h"
 #include "NeedsDisplay.h"
 
 #include <cerrno>
@@ -14,6 +15,11 @@ int main (int argc, char** argv)
         return 1;
 
     benchmark::RunSpecifiedBenchmarks();
+
+    for (auto& step : bench_support::afterBenchmarks())
+        step();
+    bench_support::afterBenchmarks().clear();
+
     benchmark::Shutdown();
 
     if (const int wanting = bench_support::benchmarksWantingADisplay().load(); wanting > 0)

@@ -10,6 +10,7 @@
 //   on a copy of the file.
 // Every figure is printed as a counter, the peers' beside ours.
 
+#include "AfterBenchmarks.h"
 #include "BenchSmoke.h"
 #include "ScratchFolder.h"
 
@@ -30,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -144,8 +146,14 @@ struct Fixture
 
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    // Ended once the benchmarks have run, while the framework is up (bench_support::afterBenchmarks).
+    static std::unique_ptr<Fixture> f;
+    if (f == nullptr)
+    {
+        f = std::make_unique<Fixture>();
+        bench_support::afterBenchmarks().push_back ([] { f.reset(); });
+    }
+    return *f;
 }
 
 void list (Fixture& f, const char* inner)
