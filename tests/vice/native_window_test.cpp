@@ -134,7 +134,7 @@ TEST_F (NativeChildWindow, OpensAChildOfThePeerOverTheComponent)
     // requests, which need not have happened yet.
     EXPECT_TRUE (eventually ([&] { return server.parentOf (child) == peerWindow; })) << server.parentOf (child);
     EXPECT_TRUE (eventually ([&] { return server.geometry (child) == expected(); })) << server.geometry (child).toString();
-    EXPECT_TRUE (server.isMapped (child));
+    EXPECT_TRUE (eventually ([&] { return server.isMapped (child); }));
 
     // The same seen from outside the process.
     juce::ChildProcess xwininfo;
