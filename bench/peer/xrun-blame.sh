@@ -37,7 +37,11 @@ read -r minor0 major0 < <(faults_of)
 offset="$(python3 -c 'import time; print(time.time() - time.clock_gettime(time.CLOCK_MONOTONIC))')"
 tail --pid=$$ -n 0 -F "$log" 2>/dev/null | while IFS= read -r line; do echo "$(date +%s.%N) $line"; done >"$work/log" &
 stamper=$!
-perf record -q -k mono -o "$work/sched.data" -a -e sched:sched_switch -e sched:sched_waking -- sleep "$seconds" >"$work/perf.out" 2>&1
+# Only the audio thread's own switches and wake-ups are kept (the filters run in the kernel), so
+# that a ten-minute window on a busy machine records megabytes, not gigabytes.
+perf record -q -k mono -o "$work/sched.data" -a \
+  -e sched:sched_switch --filter "prev_pid == $tid || next_pid == $tid" \
+  -e sched:sched_waking --filter "pid == $tid" -- sleep "$seconds" >"$work/perf.out" 2>&1
 kill "$stamper" 2>/dev/null
 read -r minor1 major1 < <(faults_of)
 if [ -z "${minor1:-}" ]; then echo "xrun-blame: the audio thread ended before the $seconds s were over" >&2; minor1="$minor0"; major1="$major0"; fi

@@ -24,7 +24,8 @@
 # for a long four-deck window: the tracks last as long as both windows and a minute more. With
 # JACK=1 each line also counts the xruns the server logged over its window: those it blames on the
 # program ("client = Zindo was not finished") and all of them (its own late cycles included);
-# bench/peer/xrun-blame.sh tells whose doing each one was.
+# bench/peer/xrun-blame.sh tells whose doing each one was; with BLAME=1 it runs over each window
+# and its line follows the deck count's (needs perf and the right to trace the scheduler).
 #
 # The program's diagnostics (the layout dump's pass every half second, the control log's line for
 # every published state) hold still over each measured window (the control log's pause file):
@@ -197,6 +198,11 @@ measure() { # DECKS TARGET: prints the line of the deck count
   local jack_lines0=0
   [ "$use_jack" = 1 ] && jack_lines0="$(wc -l <"$work/jackd.log")"
   paints0="$(latest waveformPaints)"
+  local blame_pid=""
+  if [ "$use_jack" = 1 ] && [ "${BLAME:-0}" = 1 ]; then
+    bash "$here/../peer/xrun-blame.sh" "$program_pid" "$cpu_seconds" "$work/jackd.log" >"$work/blame-$1.txt" 2>&1 &
+    blame_pid=$!
+  fi
   before_ticks="$(main_ticks)"; t0="$(date +%s.%N)"
   if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
     # The message thread's functions over the same window (perf report -i "$work/main-$1.perf").
@@ -212,6 +218,10 @@ measure() { # DECKS TARGET: prints the line of the deck count
     blamed="$(tail -n +"$((jack_lines0 + 1))" "$work/jackd.log" | grep -c "client = Zindo was not finished")"
     all="$(tail -n +"$((jack_lines0 + 1))" "$work/jackd.log" | grep -ci "xrun")"
     xruns="; JACK xruns over the window: $blamed blamed on the program, $all in all"
+    if [ -n "$blame_pid" ]; then
+      wait "$blame_pid"
+      xruns="$xruns; $(tr '\n' ' ' <"$work/blame-$1.txt")"
+    fi
   fi
   paints1="$(latest waveformPaints)"
   views="$(latest waveformViews | cut -d' ' -f3)"
