@@ -175,8 +175,8 @@ public:
     bool isRecording() const;
     bool isStopRequested() const noexcept { return stopRequested; }
 
-    /** A frame is due: recording, not stopping, and 40 ms since the last accepted one. Changes
-        nothing. Render thread. */
+    /** A frame is due: recording, not stopping, and the render thread has reached the next 40 ms
+        slot counted from the recording's first frame. Changes nothing. Render thread. */
     bool shouldCaptureFrame() const;
     /** A due frame's first half: takes its slot, a pool block and the time, counts and tells
         the frames missed, and leaves the frame pending. False when no frame is due, one is
