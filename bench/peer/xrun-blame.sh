@@ -5,9 +5,9 @@
 # scheduling):
 #   inside   the callback was still running or waiting at the cycle's end: it ran longer than
 #            a period, or slept inside it (a page fault that waited, a lock) -- the program's
-#   cpu      the thread was woken but the system gave it no processor for more than a
-#            millisecond (on a kernel booted with preempt=none, a task in a long system call
-#            keeps its processor) -- the system's
+#   cpu      the thread was woken, or taken off its processor inside the callback, and the
+#            system gave it none for more than a millisecond (on a kernel booted with
+#            preempt=none, a task in a long system call keeps its processor) -- the system's
 #   on-time  the thread was woken and finished within the cycle: the server itself ran late
 #            -- the server's
 # and counts the audio thread's page faults and its sleeps inside the callback (state D).
@@ -67,6 +67,9 @@ for line in open(trace):
         sleeps_inside += state.startswith('D')
         asleep = True; started = None
 counts = {'inside': 0, 'cpu': 0, 'on-time': 0}
+told = {}
+# A run that ended runnable (prev_state R) was preempted: when it got a processor again.
+preempted = [(end, nxt[0]) for (start, end, state), nxt in zip(runs, runs[1:]) if state.startswith('R')]
 last = runs[-1][1] if runs else 0
 period = 0.0
 if len(runs) > 10:
@@ -79,9 +82,16 @@ for line in open(log):
     window = (t - 2 * period - 0.002, t + 0.001)
     inside = any(window[0] < end <= window[1] and (end - start > period or state.startswith('D')) for start, end, state in runs)
     cpu = any(window[0] < ran <= window[1] and ran - w > 0.001 for w, ran in wakes)
+    # Taken off its processor in the middle of a cycle (a task of higher priority, a kernel
+    # thread) and given one back more than a millisecond later: also the system's.
+    cpu = cpu or any(window[0] < end <= window[1] and resumed - end > 0.001 for end, resumed in preempted)
     counts['inside' if inside else 'cpu' if cpu else 'on-time'] += 1
-print('xruns blamed on %s: %d  (inside the callback %d, waiting for a processor %d, on time: the server late %d)'
-      % (client, sum(counts.values()), counts['inside'], counts['cpu'], counts['on-time']))
-print('audio thread %s: %d cycles, period %.2f ms, longest run %.2f ms, sleeps inside the callback %d, page faults %s minor %s major'
-      % (tid, len(runs), period * 1e3, max((e - s for s, e, _ in runs), default=0) * 1e3, sleeps_inside, minor, major))
+    state = re.search(r'state = (\w+)', line)
+    told[state.group(1) if state else '?'] = told.get(state.group(1) if state else '?', 0) + 1
+print('xruns blamed on %s: %d  (inside the callback %d, waiting for a processor %d, on time: the server late %d; the server told the client %s)'
+      % (client, sum(counts.values()), counts['inside'], counts['cpu'], counts['on-time'],
+         ', '.join('%s %d' % item for item in sorted(told.items())) or 'nothing'))
+print('audio thread %s: %d runs, period %.2f ms, longest run %.2f ms, sleeps inside the callback %d, taken off its processor %d times (%d for more than 1 ms), page faults %s minor %s major'
+      % (tid, len(runs), period * 1e3, max((e - s for s, e, _ in runs), default=0) * 1e3, sleeps_inside,
+         len(preempted), sum(1 for end, resumed in preempted if resumed - end > 0.001), minor, major))
 PY
