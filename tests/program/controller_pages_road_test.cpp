@@ -81,10 +81,13 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     EXPECT_NE (id, 0) << storedValue ("keyboardControllerMapping");
     EXPECT_TRUE (keyboardFolder().getChildFile (juce::String (id) + ".mappings").existsAsFile()) << id;
 
-    // The next start reads the binding back and keeps it.
+    // The next start reads the binding back and keeps it. The user's controller has no key of
+    // its own yet, the one that opens the preferences included: the DJ opens them from MENU.
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
-    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (waitUntilInitialised());
+    ASSERT_TRUE (chooseFromMainMenuAndWaitFor ({ "Preferences..." }, [&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }))
+        << readMenuItems().size() << " menu items";
     ASSERT_TRUE (clickAndWaitFor ("Keyboard", [&] { return texts ("ControllerModel").contains ("Model"); }));
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
