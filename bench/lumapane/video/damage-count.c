@@ -3,10 +3,13 @@
    when its contents change from empty to changed; each report is one frame (the helper clears
    the damage at once, so that the next drawing reports again). That is what the display shows
    of the window, whoever draws into it (GL's buffer swaps on software GL are image uploads).
+   At each report the helper also reads the window's picture back and tells how many of the
+   frames showed a picture other than the one before (a 25 frames a second clip drawn 60 times
+   a second shows 25 pictures).
 
      damage-count SECONDS NAME X Y W H [NAME X Y W H ...]
        counts over SECONDS and prints, per window, one line:
-       "NAME window 0xID WxH+X+Y: F frames in S s, R a second, longest gap G ms"
+       "NAME window 0xID WxH+X+Y: F frames in S s, R a second, longest gap G ms; P new pictures, Q a second"
      damage-count renderer
        prints the GL renderer a program on this display gets (GL_RENDERER), or "none"
 
@@ -38,7 +41,8 @@ typedef struct
     int depth;
     int wx, wy, ww, wh;
     Damage damage;
-    long frames;
+    long frames, pictures;
+    unsigned long long lastPicture;
     double first, last, longestGap;
 } Target;
 
@@ -47,6 +51,23 @@ static double now (void)
     struct timespec t;
     clock_gettime (CLOCK_MONOTONIC, &t);
     return (double) t.tv_sec + (double) t.tv_nsec / 1e9;
+}
+
+/* FNV-1a over the window's pixels as the server holds them now. */
+static unsigned long long pictureOf (Display* display, const Target* target)
+{
+    XImage* image = XGetImage (display, target->window, 0, 0, (unsigned int) target->ww, (unsigned int) target->wh, AllPlanes, ZPixmap);
+    unsigned long long hash = 1469598103934665603ull;
+    if (image == NULL)
+        return hash;
+    for (int y = 0; y < image->height; ++y)
+    {
+        const unsigned char* row = (const unsigned char*) image->data + (size_t) y * (size_t) image->bytes_per_line;
+        for (int x = 0; x < image->width * image->bits_per_pixel / 8; ++x)
+            hash = (hash ^ row[x]) * 1099511628211ull;
+    }
+    XDestroyImage (image);
+    return hash;
 }
 
 static double overlapScore (int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh)
@@ -180,6 +201,7 @@ int main (int argc, char** argv)
             return 1;
         }
         targets[t].damage = XDamageCreate (display, targets[t].window, XDamageReportNonEmpty);
+        targets[t].lastPicture = pictureOf (display, &targets[t]);
     }
     XSync (display, False);
 
@@ -207,6 +229,10 @@ int main (int argc, char** argv)
                             targets[t].first = at;
                         targets[t].last = at;
                         ++targets[t].frames;
+                        const unsigned long long picture = pictureOf (display, &targets[t]);
+                        if (picture != targets[t].lastPicture)
+                            ++targets[t].pictures;
+                        targets[t].lastPicture = picture;
                     }
                 }
             XFlush (display);
@@ -230,9 +256,10 @@ int main (int argc, char** argv)
             gap = end - targets[t].last;
         if (targets[t].frames == 0)
             gap = seconds;
-        printf ("%s window 0x%lx %dx%d+%d+%d: %ld frames in %.1f s, %.1f a second, longest gap %.0f ms\n", targets[t].name,
-                (unsigned long) targets[t].window, targets[t].ww, targets[t].wh, targets[t].wx, targets[t].wy, targets[t].frames,
-                seconds, (double) targets[t].frames / seconds, gap * 1000.0);
+        printf ("%s window 0x%lx %dx%d+%d+%d: %ld frames in %.1f s, %.1f a second, longest gap %.0f ms; %ld new pictures, %.1f a second\n",
+                targets[t].name, (unsigned long) targets[t].window, targets[t].ww, targets[t].wh, targets[t].wx, targets[t].wy,
+                targets[t].frames, seconds, (double) targets[t].frames / seconds, gap * 1000.0, targets[t].pictures,
+                (double) targets[t].pictures / seconds);
         XDamageDestroy (display, targets[t].damage);
     }
 
