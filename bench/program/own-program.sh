@@ -6,7 +6,7 @@
 # The sourcing script sets `work` (its private folder), writes the program's layout dump to
 # "$work/layout.txt" and its control log to "$work/control.log", and defines
 # `deck_file LETTER` (the file dropped on that deck). It sets `window` (the main window's id)
-# before `play_decks`, and calls `stop_own_display` when it ends.
+# and `size` (the screen, WxH) before `play_decks`, and calls `stop_own_display` when it ends.
 #
 #   stop_pid PID [SECONDS]        ends a process the script started (TERM, then KILL)
 #   start_own_display SIZE        starts Xvfb at SIZE (1920x1080) with 24 bits; sets DISPLAY
@@ -16,6 +16,7 @@
 #   wait_shown ID [SECONDS]       until the element shows (60 s)
 #   wait_logged ALIAS VALUE [S]   until the log says the alias has the value (60 s)
 #   latest ALIAS                  the log's last line of the alias
+#   start_hog / stop_hog          starts / ends $hog busy loops at normal priority (a busy machine)
 #   play_decks LETTER:CODE...     drops each deck's file on its drop zone, waits until it has
 #                                 loaded, then clicks each PLAY and waits until the deck plays
 
@@ -32,6 +33,10 @@ stop_pid() {
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 }
+
+hog_pids=()
+start_hog() { local i; for i in $(seq "${hog:-0}"); do ( while :; do :; done ) & hog_pids+=($!); done; }
+stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 xvfb_pid=""
 display_number=""

@@ -66,9 +66,6 @@ xvfb_pid=""
 program_pid=""
 jack_pid=""
 jack_name="waverepaint-$$"
-hog_pids=()
-start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
-stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 cleanup() {
   stop_hog

@@ -46,9 +46,6 @@ done
 
 work="$(mktemp -d /tmp/outputfps.XXXXXX)"
 program_pid=""
-hog_pids=()
-start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
-stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 cleanup() {
   stop_hog
