@@ -6,9 +6,11 @@
 #include "video/SourceFactory.h"
 #include "video/SourceImage.h"
 #include "video/SourceNoise.h"
+#include "video/VideoTextureManager.h"
 #include "video_capture/FrameConverter.h"
 
 #include <OgreHardwarePixelBuffer.h>
+#include <OgreTextureManager.h>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -270,6 +272,29 @@ TEST_F (Sources, AFlatColourIsHeldByItsTextureAlone)
     });
 
     EXPECT_LT (kept, 1.5 * pictureBytes) << "bytes kept a source: " << kept;
+}
+
+TEST_F (Sources, AFlatColoursTextureGoesWithItsNextActivationAndWithItsSource)
+{
+    onRenderThread ([&]
+    {
+        auto& textures = Ogre::TextureManager::getSingleton();
+        const auto exists = [&] (const juce::String& name) { return (bool) textures.getByName (name.toStdString(), "General"); };
+        auto empty = std::make_unique<video::SourceEmpty>();
+
+        ASSERT_TRUE (empty->activate ({}));
+        const auto first = empty->getTextureName();
+        ASSERT_TRUE (empty->activate ({}));
+        const auto second = empty->getTextureName();
+        video::VideoTextureManager::getInstance().releasePending();
+        EXPECT_NE (first, second);
+        EXPECT_FALSE (exists (first)) << "the first activation's texture stays";
+        EXPECT_TRUE (exists (second));
+
+        empty.reset();
+        video::VideoTextureManager::getInstance().releasePending();
+        EXPECT_FALSE (exists (second)) << "the texture outlives its source";
+    });
 }
 
 TEST_F (Sources, NoiseAddressesGiveANoiseSourceWhosePicturesMove)
