@@ -49,7 +49,7 @@ cpu_seconds="${CPU_SECONDS:-20}"
 track_seconds=$(( 2 * cpu_seconds + 60 > 300 ? 2 * cpu_seconds + 60 : 300 ))
 size="${SIZE:-1920x1080}"
 
-say() { echo "waveform-repaint: $*" >&2; }
+. "$here/own-program.sh"
 
 for tool in Xvfb xdotool sox cc; do
   command -v "$tool" >/dev/null || { say "$tool is missing (xvfb, xdotool, sox, gcc)"; exit 1; }
@@ -66,21 +66,6 @@ xvfb_pid=""
 program_pid=""
 jack_pid=""
 jack_name="waverepaint-$$"
-hog_pids=()
-start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
-stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
-
-stop_pid() { # PID [SECONDS]
-  local pid="$1" limit="${2:-20}"
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
 
 cleanup() {
   stop_hog
@@ -88,21 +73,13 @@ cleanup() {
   stop_pid "$jack_pid" 5
   # Only this server's own shared-memory files: other servers on the machine keep theirs.
   [ -n "$jack_pid" ] && rm -f /dev/shm/jack_"$jack_name"_* /dev/shm/jack_sem.*_"$jack_name"_* 2>/dev/null
-  stop_pid "$xvfb_pid" 2
-  [ -n "${display_number:-}" ] && rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  stop_own_display
   if [ "${KEEP:-0}" = 1 ]; then say "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-if ! read -r -t 30 display_number <"$work/displayfd"; then
-  say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1
-fi
-export DISPLAY=":$display_number"
-cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$repo/bench/peer/xdnd-drop.c" -lX11 || exit 1
+start_own_display "$size" || exit 1
 
 hertz=220
 for letter in A B C D; do
@@ -134,27 +111,6 @@ for _ in $(seq 600); do [ -s "$work/layout.txt" ] && break; sleep 0.1; done
 [ -s "$work/layout.txt" ] || { say "no layout dump"; exit 1; }
 sleep 2
 
-# ID: "X Y" of the centre of the skin element in the latest layout dump, when it shows
-centre_of() {
-  awk -v id="$1" '$1 == id { shown = $6 == "true"; x = $2 + int($4 / 2); y = $3 + int($5 / 2) } END { if (shown) print x, y }' <(tr -d '\r' <"$work/layout.txt")
-}
-wait_logged() { # ALIAS VALUE [SECONDS]
-  local limit="${3:-60}"
-  for _ in $(seq $((limit * 10))); do
-    grep -qa " $1 $2\$" "$work/control.log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_shown() { # ID [SECONDS]
-  local limit="${2:-60}"
-  for _ in $(seq $((limit * 10))); do
-    [ -n "$(centre_of "$1")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-latest() { grep -a " $1 " "$work/control.log" 2>/dev/null | tail -n 1 | tr -d '\r'; }
 # The diagnostics hold still while the pause file exists; the log says when they have.
 . "$here/diagnostics-pause.sh"
 set_diagnostics() { hold_diagnostics "$work/control.log" "$1"; } # true|false
@@ -162,26 +118,7 @@ main_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/
 ticks_per_second="$(getconf CLK_TCK)"
 window="$(xdotool search --sync --onlyvisible --name '^Zindo [0-9]' | head -n 1)"
 
-play_decks() { # LETTER CODE...: drops each deck's track on its waveform, then clicks its PLAY
-  local pair letter code x y
-  for pair in "$@"; do
-    letter="${pair%:*}"; code="${pair#*:}"
-    read -r x y <<<"$(centre_of "playerDropZone$letter")"
-    [ -n "${x:-}" ] || { say "no drop zone for deck $letter"; return 1; }
-    # Dropped once: a drop the program lets pass is a failure.
-    "$work/xdnd-drop" "$window" "$x" "$y" "$work/deck$letter.wav" 2>>"$work/xdnd.log" || true
-    wait_logged "fam(Player)\\[$code\\].Loaded" true 60 || { say "deck $letter did not load"; return 1; }
-  done
-  sleep 3
-  for pair in "$@"; do
-    letter="${pair%:*}"; code="${pair#*:}"
-    read -r x y <<<"$(centre_of "playPauseSlot$letter")"
-    xdotool mousemove "$x" "$y" click 1
-    wait_logged "fam(Player)\\[$code\\].PlayPause" true 30 || { say "deck $letter did not play"; return 1; }
-  done
-  xdotool mousemove 0 "$(( ${size#*x} - 1 ))"
-  sleep 3
-}
+deck_file() { echo "$work/deck$1.wav"; }
 
 # PID: "total anonymous shared" resident MB of the process
 resident_of() { awk '/^VmRSS:/ { t = $2 } /^RssAnon:/ { a = $2 } /^RssShmem:/ { s = $2 } END { printf "%.0f %.0f %.0f", t / 1024, a / 1024, s / 1024 }' "/proc/$1/status" 2>/dev/null; }

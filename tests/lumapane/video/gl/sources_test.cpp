@@ -6,15 +6,19 @@
 #include "video/SourceFactory.h"
 #include "video/SourceImage.h"
 #include "video/SourceNoise.h"
+#include "video/VideoTextureManager.h"
 #include "video_capture/FrameConverter.h"
 
 #include <OgreHardwarePixelBuffer.h>
+#include <OgreTextureManager.h>
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace zindo::test
@@ -227,6 +231,69 @@ TEST_F (Sources, TheColourEventTakesEachValueRoundedToItsLowByte)
             EXPECT_TRUE (std::equal (c.bgra.begin(), c.bgra.end(), pixels.end() - 4));
         }
         EXPECT_FALSE (empty.handleEvent ("colour", 1, 2, 3, 4));
+    });
+}
+
+TEST_F (Sources, AFlatColourIsHeldByItsTextureAlone)
+{
+    // Ten channels keep a placeholder each for as long as the video runs: a copy of each picture
+    // beside its texture would hold 1.92 MB a channel for nothing. The heap in use grows by the
+    // textures (software GL keeps them in the process) and by what each fill makes and lets go,
+    // not by a second picture a source.
+    constexpr int count = 8;
+    const auto pictureBytes = (double) 800 * 600 * 4;
+    const auto heapInUse = [] { const auto info = ::mallinfo2(); return (double) info.uordblks + (double) info.hblkhd; };
+    std::vector<std::unique_ptr<video::SourceEmpty>> sources;
+    double kept = 0.0;
+
+    onRenderThread ([&]
+    {
+        const auto before = heapInUse();
+        for (int i = 0; i < count; ++i)
+        {
+            sources.push_back (std::make_unique<video::SourceEmpty>());
+            ASSERT_TRUE (sources.back()->activate ({}));
+            ASSERT_TRUE (sources.back()->handleEvent ("color", 255, 0, 0, 255));
+        }
+        kept = (heapInUse() - before) / count;
+
+        // Same texture and picture: opaque red, 800 x 600.
+        for (const auto& source : sources)
+        {
+            const auto& texture = source->getTexture();
+            ASSERT_TRUE (texture);
+            EXPECT_EQ (texture->getWidth(), 800u);
+            EXPECT_EQ (texture->getHeight(), 600u);
+            const auto pixels = texturePixels (texture);
+            EXPECT_EQ (std::count (pixels.begin(), pixels.end(), 255), 800 * 600 * 2);
+        }
+
+        sources.clear();
+    });
+
+    EXPECT_LT (kept, 1.5 * pictureBytes) << "bytes kept a source: " << kept;
+}
+
+TEST_F (Sources, AFlatColoursTextureGoesWithItsNextActivationAndWithItsSource)
+{
+    onRenderThread ([&]
+    {
+        auto& textures = Ogre::TextureManager::getSingleton();
+        const auto exists = [&] (const juce::String& name) { return (bool) textures.getByName (name.toStdString(), "General"); };
+        auto empty = std::make_unique<video::SourceEmpty>();
+
+        ASSERT_TRUE (empty->activate ({}));
+        const auto first = empty->getTextureName();
+        ASSERT_TRUE (empty->activate ({}));
+        const auto second = empty->getTextureName();
+        video::VideoTextureManager::getInstance().releasePending();
+        EXPECT_NE (first, second);
+        EXPECT_FALSE (exists (first)) << "the first activation's texture stays";
+        EXPECT_TRUE (exists (second));
+
+        empty.reset();
+        video::VideoTextureManager::getInstance().releasePending();
+        EXPECT_FALSE (exists (second)) << "the texture outlives its source";
     });
 }
 
