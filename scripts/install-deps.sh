@@ -17,6 +17,8 @@ packages=(
   # a JACK server the device tests start for themselves (jackd -d dummy)
   jackd2
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
+  # the video output benchmark counts each window's frames through the X Damage extension
+  libxdamage-dev
   # gnutls flavour of libcurl: MediaInfoLib's headers depend on it
   libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev libgl1-mesa-dev libglu1-mesa-dev
   # the video renderer's GL tests draw with Mesa's software rasteriser (llvmpipe)
