@@ -394,7 +394,7 @@ bool NewAnalysisFiles::writeSoon (const juce::File& file, const juce::String& so
 
     if (writers.empty())
         for (int n = 0; n < writerCount; ++n)
-;
+            writers.emplace_back ([this] { writeQueued(); });
 
     changed.notify_all();
     return true;

@@ -17,6 +17,8 @@
 #include <limits>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -584,6 +586,17 @@ TEST (NewAnalysisFiles, WriteWhatADocumentWritesOnlyUnderFreeNamesAndReportAFail
     EXPECT_FALSE (files.write (fresh, "/m/song.mp3", *makeResult()));
     EXPECT_EQ (fresh.loadFileAsString(), "mine");
     EXPECT_EQ (fresh.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file left";
+
+    // A name taken where the look before the write does not see it (a link to nothing, as a
+    // file made between the look and the move would be): refused at the move, the link kept,
+    // no temporary file left. A folder that is not there: refused.
+    const auto linked = temp.folder.getChildFile ("linked/song.mp3.analysis");
+    linked.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink ("nowhere", linked.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (files.write (linked, "/m/song.mp3", *makeResult()));
+    EXPECT_TRUE (linked.isSymbolicLink());
+    EXPECT_EQ (linked.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file left";
+    EXPECT_FALSE (files.write (temp.folder.getChildFile ("absent/song.mp3.analysis"), "/m/song.mp3", *makeResult()));
 
     const auto gone = temp.folder.getChildFile ("gone/song.mp3.analysis");
     gone.getParentDirectory().createDirectory();
