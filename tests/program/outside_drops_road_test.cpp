@@ -2,7 +2,8 @@
 // DJ drops them: once each, at the centre of every deck's panel and every sampler pad, in the two
 // decks, four decks and samplers modes, on screens of 1280 x 720 and 1920 x 1080, each on an X
 // server the test starts itself. A drop the program lets pass fails; one it cannot take (a text
-// file, a folder) says why in the window.
+// file, a folder) says why in the window. A clip dropped on a deck's waveform loads the deck, or,
+// with "Separate Audio/Video loading" ticked, the deck's video only.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
@@ -105,10 +106,10 @@ protected:
         return ! number.empty();
     }
 
-    static juce::File writeTone (const juce::File& file, double frequency)
+    static juce::File writeTone (const juce::File& file, double frequency, double seconds = 4.0)
     {
         constexpr double rate = 44100.0;
-        const int count = (int) (4.0 * rate);
+        const int count = (int) (seconds * rate);
         const auto sine = zindo::test::makeSine (frequency, rate, count, 0.5);
         juce::AudioBuffer<float> buffer (2, count);
 
@@ -251,6 +252,93 @@ TEST_F (OutsideDropsAt1920, TheTrackOfOneDeckDroppedOnTheOtherLoadsThereToo)
         EXPECT_TRUE (waitFor ([&, deck = juce::String (deck)] { return latest ("fam(Player)[" + deck + "].Loaded") == "true"; }, 60))
             << zone << " took no drop; the window said: " << refusals().joinIntoString (" | ");
     }
+}
+
+/** A clip of the given colour with a tone under it, made with ffmpeg; empty when it could not be
+    made. */
+juce::File writeClip (const juce::File& file, const char* colour)
+{
+    juce::ChildProcess ffmpeg;
+    const juce::StringArray arguments { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        juce::String ("color=c=") + colour + ":size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+                                        "sine=frequency=660:sample_rate=44100:duration=6", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac",
+                                        "-shortest", file.getFullPathName() };
+    const bool made = ffmpeg.start (arguments, 0) && ffmpeg.waitForProcessToFinish (60000) && ffmpeg.getExitCode() == 0;
+    return made && file.existsAsFile() ? file : juce::File();
+}
+
+// Deck A's waveform lies under the deck's drop zone. Video loading on its own is what lets a VJ
+// change the picture under a deck that plays on: the deck's security mode (on by default) keeps
+// a playing deck from loading, while the waveform hands a dropped clip to the deck's video only.
+TEST_F (OutsideDropsAt1920, AClipDroppedOnADecksWaveformLoadsItsVideoOnlyWhileVideoLoadsOnItsOwn)
+{
+    // Long enough to play on through the preferences, however slowly the machine goes.
+    const auto tone = writeTone (home.getChildFile ("tone.wav"), 330.0, 120.0);
+    const auto firstClip = writeClip (home.getChildFile ("firstclip.mp4"), "blue");
+    const auto videoOnly = writeClip (home.getChildFile ("videoonly.mp4"), "red");
+    ASSERT_TRUE (tone.existsAsFile() && firstClip.existsAsFile() && videoOnly.existsAsFile()) << "ffmpeg made no clip";
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "waveformZoneA", "playerDropZoneA", "playPauseSlotA" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 120)) << "the video did not start";
+    const auto waveform = readPlaces()["waveformZoneA"];
+    const auto dropOnTheWaveform = [&] (const juce::File& file) {
+        zindo::test::XdndSource fileManager;
+        return fileManager.isOpen()
+               && fileManager.drop ({ file.getFullPathName().toStdString() }, waveform.centreX(), waveform.centreY(), std::chrono::seconds (30));
+    };
+    const auto deckAHolds = [&] (const juce::String& title) {
+        return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
+    };
+
+    // Video loading with the deck (the setting's default): the deck takes the clip, then the tone.
+    ASSERT_TRUE (dropOnTheWaveform (firstClip)) << "the window did not finish the drop";
+    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("firstclip"); }, 60)) << "deck A took no clip; the window said: "
+                                                                        << refusals().joinIntoString (" | ");
+    ASSERT_TRUE (dropOnTheWaveform (tone));
+    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("tone"); }, 60)) << "deck A took no tone: " << latest ("fam(Player)[0x1].TrackTitle");
+
+    ASSERT_TRUE (zindo::test::click (readPlaces()["playPauseSlotA"]));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A does not play";
+
+    // "Separate Audio/Video loading" ticked on the Video page, the preferences closed again.
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (clickAndWaitFor ("Video", [&] {
+        return ! lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t").isEmpty();
+    }));
+    const auto caption = placeOf (lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t")[0]);
+    // The tick box closes the caption's row, as wide again as the caption; ticked, it shows the
+    // page's orange tick.
+    const Place box { caption.x + 2 * caption.width - 20, caption.centreY() - 10, 20, 20, true };
+    const auto ticked = [&] {
+        const auto screen = zindo::test::grabScreen();
+        int orange = 0;
+        for (int y = box.y; y < box.y + box.height && screen.isValid(); ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                if (const auto c = screen.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 90)
+                    ++orange;
+        return orange >= 8;
+    };
+    ASSERT_FALSE (ticked()) << "the setting is on before the click";
+    ASSERT_TRUE (zindo::test::click (box));
+    ASSERT_TRUE (waitFor (ticked, 30)) << "the setting's box shows no tick";
+    ASSERT_TRUE (zindo::test::pressKeys ({ "ctrl+comma" }));
+
+    // The second clip on the waveform: deck A's video shows it, and the deck plays its tone on.
+    const auto titlesBefore = valuesOf ("fam(Video)[0x1].VideoTrackTitleA").size();
+    ASSERT_TRUE (dropOnTheWaveform (videoOnly)) << "the window did not finish the drop";
+    EXPECT_TRUE (waitFor ([&] {
+        const auto titles = valuesOf ("fam(Video)[0x1].VideoTrackTitleA");
+        return titles.size() > titlesBefore && titles[titles.size() - 1] == "videoonly";
+    }, 60)) << "deck A's video shows " << latest ("fam(Video)[0x1].VideoTrackTitleA") << "; the window said: "
+            << refusals().joinIntoString (" | ");
+    EXPECT_EQ (latest ("fam(Video)[0x1].HasDifferentVideoTrackA"), "true");
+    // The plug-in then hands the file to the deck too, which puts it into the collection (its
+    // row shows) and leaves the playing deck as it was.
+    EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("browserTrackRow\t").joinIntoString ("\n").contains ("\tTitle=videoonly\t"); }, 60))
+        << "the clip is not in the collection";
+    EXPECT_TRUE (deckAHolds ("tone")) << latest ("fam(Player)[0x1].TrackTitle");
+    EXPECT_EQ (latest ("fam(Player)[0x1].PlayPause"), "true");
 }
 
 std::string caseName (const ::testing::TestParamInfo<OutsideDrops::ParamType>& info)
