@@ -2,8 +2,9 @@
 // DJ drops them: once each, at the centre of every deck's panel and every sampler pad, in the two
 // decks, four decks and samplers modes, on screens of 1280 x 720 and 1920 x 1080, each on an X
 // server the test starts itself. A drop the program lets pass fails; one it cannot take (a text
-// file, a folder) says why in the window. A clip dropped on a deck's waveform loads the deck, or,
-// with "Separate Audio/Video loading" ticked, the deck's video only.
+// file, a folder) says why in the window. A clip dropped on a deck's waveform, from a file manager
+// or as a row of the browser, loads the deck, or, with "Separate Audio/Video loading" ticked, the
+// deck's video only.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
@@ -267,10 +268,70 @@ juce::File writeClip (const juce::File& file, const char* colour)
     return made && file.existsAsFile() ? file : juce::File();
 }
 
+/** How the second clip reaches deck A's waveform. */
+enum class Road
+{
+    fromAFileManager,
+    rowOfTheBrowser
+};
+
+class WaveformDrops : public ProgramOnItsOwnScreen,
+                      public ::testing::WithParamInterface<Road>
+{
+protected:
+    /** The browser's row of the title, as the last dump shows it; no width when none shows. */
+    Place browserRow (const juce::String& title) const
+    {
+        for (const auto& line : lastBlockLines ("browserTrackRow\t"))
+            if (line.contains ("\tTitle=" + title + "\t"))
+            {
+                const auto numbers = juce::StringArray::fromTokens (juce::StringArray::fromTokens (line, "\t", {})[2], " ", {});
+                return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+            }
+        return {};
+    }
+
+    bool dropOn (const Place& place, const juce::File& file)
+    {
+        zindo::test::XdndSource fileManager;
+        return fileManager.isOpen()
+               && fileManager.drop ({ file.getFullPathName().toStdString() }, place.centreX(), place.centreY(), std::chrono::seconds (30));
+    }
+
+    bool deckAHolds (const juce::String& title) const
+    {
+        return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
+    }
+
+    /** Ticks "Separate Audio/Video loading" on the Video page and closes the preferences. */
+    void tickSeparateLoading()
+    {
+        ASSERT_TRUE (openPreferences());
+        ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t").isEmpty(); }));
+        const auto caption = placeOf (lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t")[0]);
+        // The tick box closes the caption's row, as wide again as the caption; ticked, it shows
+        // the page's orange tick.
+        const Place box { caption.x + 2 * caption.width - 20, caption.centreY() - 10, 20, 20, true };
+        const auto ticked = [&] {
+            const auto screen = zindo::test::grabScreen();
+            int orange = 0;
+            for (int y = box.y; y < box.y + box.height && screen.isValid(); ++y)
+                for (int x = box.x; x < box.x + box.width; ++x)
+                    if (const auto c = screen.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 90)
+                        ++orange;
+            return orange >= 8;
+        };
+        ASSERT_FALSE (ticked()) << "the setting is on before the click";
+        ASSERT_TRUE (zindo::test::click (box));
+        ASSERT_TRUE (waitFor (ticked, 30)) << "the setting's box shows no tick";
+        ASSERT_TRUE (zindo::test::pressKeys ({ "ctrl+comma" }));
+    }
+};
+
 // Deck A's waveform lies under the deck's drop zone. Video loading on its own is what lets a VJ
 // change the picture under a deck that plays on: the deck's security mode (on by default) keeps
 // a playing deck from loading, while the waveform hands a dropped clip to the deck's video only.
-TEST_F (OutsideDropsAt1920, AClipDroppedOnADecksWaveformLoadsItsVideoOnlyWhileVideoLoadsOnItsOwn)
+TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOwnTheDecksVideoOnly)
 {
     // Long enough to play on through the preferences, however slowly the machine goes.
     const auto tone = writeTone (home.getChildFile ("tone.wav"), 330.0, 120.0);
@@ -282,64 +343,52 @@ TEST_F (OutsideDropsAt1920, AClipDroppedOnADecksWaveformLoadsItsVideoOnlyWhileVi
     ASSERT_TRUE (waitForWindow ({ "waveformZoneA", "playerDropZoneA", "playPauseSlotA" })) << output();
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 120)) << "the video did not start";
     const auto waveform = readPlaces()["waveformZoneA"];
-    const auto dropOnTheWaveform = [&] (const juce::File& file) {
-        zindo::test::XdndSource fileManager;
-        return fileManager.isOpen()
-               && fileManager.drop ({ file.getFullPathName().toStdString() }, waveform.centreX(), waveform.centreY(), std::chrono::seconds (30));
-    };
-    const auto deckAHolds = [&] (const juce::String& title) {
-        return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
-    };
 
-    // Video loading with the deck (the setting's default): the deck takes the clip, then the tone.
-    ASSERT_TRUE (dropOnTheWaveform (firstClip)) << "the window did not finish the drop";
-    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("firstclip"); }, 60)) << "deck A took no clip; the window said: "
-                                                                        << refusals().joinIntoString (" | ");
-    ASSERT_TRUE (dropOnTheWaveform (tone));
+    // Video loading with the deck (the setting's default): the deck takes each clip, then the tone.
+    for (const auto& clip : { firstClip, videoOnly })
+    {
+        ASSERT_TRUE (dropOn (waveform, clip)) << "the window did not finish the drop";
+        ASSERT_TRUE (waitFor ([&] { return deckAHolds (clip.getFileNameWithoutExtension()); }, 60))
+            << "deck A took no clip; the window said: " << refusals().joinIntoString (" | ");
+    }
+    ASSERT_TRUE (dropOn (waveform, tone));
     ASSERT_TRUE (waitFor ([&] { return deckAHolds ("tone"); }, 60)) << "deck A took no tone: " << latest ("fam(Player)[0x1].TrackTitle");
 
     ASSERT_TRUE (zindo::test::click (readPlaces()["playPauseSlotA"]));
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A does not play";
+    tickSeparateLoading();
+    if (HasFatalFailure())
+        return;
 
-    // "Separate Audio/Video loading" ticked on the Video page, the preferences closed again.
-    ASSERT_TRUE (openPreferences());
-    ASSERT_TRUE (clickAndWaitFor ("Video", [&] {
-        return ! lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t").isEmpty();
-    }));
-    const auto caption = placeOf (lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t")[0]);
-    // The tick box closes the caption's row, as wide again as the caption; ticked, it shows the
-    // page's orange tick.
-    const Place box { caption.x + 2 * caption.width - 20, caption.centreY() - 10, 20, 20, true };
-    const auto ticked = [&] {
-        const auto screen = zindo::test::grabScreen();
-        int orange = 0;
-        for (int y = box.y; y < box.y + box.height && screen.isValid(); ++y)
-            for (int x = box.x; x < box.x + box.width; ++x)
-                if (const auto c = screen.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 90)
-                    ++orange;
-        return orange >= 8;
-    };
-    ASSERT_FALSE (ticked()) << "the setting is on before the click";
-    ASSERT_TRUE (zindo::test::click (box));
-    ASSERT_TRUE (waitFor (ticked, 30)) << "the setting's box shows no tick";
-    ASSERT_TRUE (zindo::test::pressKeys ({ "ctrl+comma" }));
-
-    // The second clip on the waveform: deck A's video shows it, and the deck plays its tone on.
+    // The clip again, from a file manager or as its row of the browser: deck A's video shows it,
+    // and the deck plays its tone on.
     const auto titlesBefore = valuesOf ("fam(Video)[0x1].VideoTrackTitleA").size();
-    ASSERT_TRUE (dropOnTheWaveform (videoOnly)) << "the window did not finish the drop";
+    const auto loadingBefore = valuesOf ("fam(Player)[0x1].Loading").size();
+    if (GetParam() == Road::fromAFileManager)
+        ASSERT_TRUE (dropOn (waveform, videoOnly)) << "the window did not finish the drop";
+    else
+        ASSERT_TRUE (zindo::test::drag (browserRow ("videoonly"), waveform)) << "the browser shows no row videoonly";
+
     EXPECT_TRUE (waitFor ([&] {
         const auto titles = valuesOf ("fam(Video)[0x1].VideoTrackTitleA");
         return titles.size() > titlesBefore && titles[titles.size() - 1] == "videoonly";
     }, 60)) << "deck A's video shows " << latest ("fam(Video)[0x1].VideoTrackTitleA") << "; the window said: "
             << refusals().joinIntoString (" | ");
     EXPECT_EQ (latest ("fam(Video)[0x1].HasDifferentVideoTrackA"), "true");
-    // The plug-in then hands the file to the deck too, which puts it into the collection (its
-    // row shows) and leaves the playing deck as it was.
-    EXPECT_TRUE (waitFor ([&] { return lastBlockLines ("browserTrackRow\t").joinIntoString ("\n").contains ("\tTitle=videoonly\t"); }, 60))
-        << "the clip is not in the collection";
+    // The plug-in hands the clip to the deck as well, which the playing deck does not take: its
+    // load starts and ends, and it holds the tone still.
+    EXPECT_TRUE (waitFor ([&] {
+        const auto loading = valuesOf ("fam(Player)[0x1].Loading");
+        return loading.size() > loadingBefore && loading[loading.size() - 1] == "false";
+    }, 60)) << "deck A was not asked to load the clip";
     EXPECT_TRUE (deckAHolds ("tone")) << latest ("fam(Player)[0x1].TrackTitle");
     EXPECT_EQ (latest ("fam(Player)[0x1].PlayPause"), "true");
 }
+
+INSTANTIATE_TEST_SUITE_P (Roads, WaveformDrops, ::testing::Values (Road::fromAFileManager, Road::rowOfTheBrowser),
+                          [] (const ::testing::TestParamInfo<Road>& info) {
+                              return std::string (info.param == Road::fromAFileManager ? "FromAFileManager" : "RowOfTheBrowser");
+                          });
 
 std::string caseName (const ::testing::TestParamInfo<OutsideDrops::ParamType>& info)
 {
