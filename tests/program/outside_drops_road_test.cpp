@@ -303,6 +303,18 @@ protected:
         return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
     }
 
+    /** Whether deck A's video window shows the colour at its centre (within a tolerance). */
+    bool deckAsVideoShows (juce::Colour colour) const
+    {
+        const auto window = readPlaces()["videoPlayer1"];
+        const auto screen = zindo::test::grabScreen();
+        if (! window.visible || ! screen.isValid())
+            return false;
+        const auto shown = screen.getPixelAt (window.centreX(), window.centreY());
+        return std::abs (shown.getRed() - colour.getRed()) < 40 && std::abs (shown.getGreen() - colour.getGreen()) < 40
+               && std::abs (shown.getBlue() - colour.getBlue()) < 40;
+    }
+
     /** Ticks "Separate Audio/Video loading" on the Video page and closes the preferences. */
     void tickSeparateLoading()
     {
@@ -338,11 +350,15 @@ TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOw
     const auto firstClip = writeClip (home.getChildFile ("firstclip.mp4"), "blue");
     const auto videoOnly = writeClip (home.getChildFile ("videoonly.mp4"), "red");
     ASSERT_TRUE (tone.existsAsFile() && firstClip.existsAsFile() && videoOnly.existsAsFile()) << "ffmpeg made no clip";
+    const auto blue = juce::Colours::blue, red = juce::Colours::red;
 
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "waveformZoneA", "playerDropZoneA", "playPauseSlotA" })) << output();
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 120)) << "the video did not start";
     const auto waveform = readPlaces()["waveformZoneA"];
+    // VIDEO in the toolbar shows the video bar with deck A's video window.
+    ASSERT_TRUE (zindo::test::click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
 
     // Video loading with the deck (the setting's default): the deck takes each clip, then the tone.
     for (const auto& clip : { firstClip, videoOnly })
@@ -350,9 +366,13 @@ TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOw
         ASSERT_TRUE (dropOn (waveform, clip)) << "the window did not finish the drop";
         ASSERT_TRUE (waitFor ([&] { return deckAHolds (clip.getFileNameWithoutExtension()); }, 60))
             << "deck A took no clip; the window said: " << refusals().joinIntoString (" | ");
+        ASSERT_TRUE (waitFor ([&] { return deckAsVideoShows (clip == firstClip ? blue : red); }, 60))
+            << "deck A's video window does not show " << clip.getFileName();
     }
     ASSERT_TRUE (dropOn (waveform, tone));
     ASSERT_TRUE (waitFor ([&] { return deckAHolds ("tone"); }, 60)) << "deck A took no tone: " << latest ("fam(Player)[0x1].TrackTitle");
+    // The red clip's picture goes with it.
+    ASSERT_TRUE (waitFor ([&] { return ! deckAsVideoShows (red); }, 60)) << "deck A's video window keeps the red clip";
 
     ASSERT_TRUE (zindo::test::click (readPlaces()["playPauseSlotA"]));
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A does not play";
@@ -362,19 +382,13 @@ TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOw
 
     // The clip again, from a file manager or as its row of the browser: deck A's video shows it,
     // and the deck plays its tone on.
-    const auto titlesBefore = valuesOf ("fam(Video)[0x1].VideoTrackTitleA").size();
     const auto loadingBefore = valuesOf ("fam(Player)[0x1].Loading").size();
     if (GetParam() == Road::fromAFileManager)
         ASSERT_TRUE (dropOn (waveform, videoOnly)) << "the window did not finish the drop";
     else
         ASSERT_TRUE (zindo::test::drag (browserRow ("videoonly"), waveform)) << "the browser shows no row videoonly";
 
-    EXPECT_TRUE (waitFor ([&] {
-        const auto titles = valuesOf ("fam(Video)[0x1].VideoTrackTitleA");
-        return titles.size() > titlesBefore && titles[titles.size() - 1] == "videoonly";
-    }, 60)) << "deck A's video shows " << latest ("fam(Video)[0x1].VideoTrackTitleA") << "; the window said: "
-            << refusals().joinIntoString (" | ");
-    EXPECT_EQ (latest ("fam(Video)[0x1].HasDifferentVideoTrackA"), "true");
+    EXPECT_TRUE (waitFor ([&] { return deckAsVideoShows (red); }, 60)) << "deck A's video window does not show the red clip";
     // The plug-in hands the clip to the deck as well, which the playing deck does not take: its
     // load starts and ends, and it holds the tone still.
     EXPECT_TRUE (waitFor ([&] {
