@@ -386,7 +386,10 @@ TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOw
     if (GetParam() == Road::fromAFileManager)
         ASSERT_TRUE (dropOn (waveform, videoOnly)) << "the window did not finish the drop";
     else
-        ASSERT_TRUE (zindo::test::drag (browserRow ("videoonly"), waveform)) << "the browser shows no row videoonly";
+    {
+        ASSERT_TRUE (waitFor ([&] { return browserRow ("videoonly").width > 0; }, 30)) << "the browser shows no row videoonly";
+        ASSERT_TRUE (zindo::test::drag (browserRow ("videoonly"), waveform));
+    }
 
     EXPECT_TRUE (waitFor ([&] { return deckAsVideoShows (red); }, 60)) << "deck A's video window does not show the red clip";
     // The plug-in hands the clip to the deck as well, which the playing deck does not take: its
