@@ -2,7 +2,9 @@
 // DJ drops them: once each, at the centre of every deck's panel and every sampler pad, in the two
 // decks, four decks and samplers modes, on screens of 1280 x 720 and 1920 x 1080, each on an X
 // server the test starts itself. A drop the program lets pass fails; one it cannot take (a text
-// file, a folder) says why in the window.
+// file, a folder) says why in the window. A clip dropped on a deck's waveform, from a file manager
+// or as a row of the browser, loads the deck, or, with "Separate Audio/Video loading" ticked, the
+// deck's video only.
 
 #include "RunningProgram.h"
 #include "XdndSource.h"
@@ -105,10 +107,10 @@ protected:
         return ! number.empty();
     }
 
-    static juce::File writeTone (const juce::File& file, double frequency)
+    static juce::File writeTone (const juce::File& file, double frequency, double seconds = 4.0)
     {
         constexpr double rate = 44100.0;
-        const int count = (int) (4.0 * rate);
+        const int count = (int) (seconds * rate);
         const auto sine = zindo::test::makeSine (frequency, rate, count, 0.5);
         juce::AudioBuffer<float> buffer (2, count);
 
@@ -252,6 +254,158 @@ TEST_F (OutsideDropsAt1920, TheTrackOfOneDeckDroppedOnTheOtherLoadsThereToo)
             << zone << " took no drop; the window said: " << refusals().joinIntoString (" | ");
     }
 }
+
+/** A clip of the given colour with a tone under it, made with ffmpeg; empty when it could not be
+    made. */
+juce::File writeClip (const juce::File& file, const char* colour)
+{
+    juce::ChildProcess ffmpeg;
+    const juce::StringArray arguments { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        juce::String ("color=c=") + colour + ":size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+                                        "sine=frequency=660:sample_rate=44100:duration=6", "-c:v", "mpeg4", "-q:v", "2", "-c:a", "aac",
+                                        "-shortest", file.getFullPathName() };
+    const bool made = ffmpeg.start (arguments, 0) && ffmpeg.waitForProcessToFinish (60000) && ffmpeg.getExitCode() == 0;
+    return made && file.existsAsFile() ? file : juce::File();
+}
+
+/** How the second clip reaches deck A's waveform. */
+enum class Road
+{
+    fromAFileManager,
+    rowOfTheBrowser
+};
+
+class WaveformDrops : public ProgramOnItsOwnScreen,
+                      public ::testing::WithParamInterface<Road>
+{
+protected:
+    /** The browser's row of the title, as the last dump shows it; no width when none shows. */
+    Place browserRow (const juce::String& title) const
+    {
+        for (const auto& line : lastBlockLines ("browserTrackRow\t"))
+            if (line.contains ("\tTitle=" + title + "\t"))
+            {
+                const auto numbers = juce::StringArray::fromTokens (juce::StringArray::fromTokens (line, "\t", {})[2], " ", {});
+                return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+            }
+        return {};
+    }
+
+    bool dropOn (const Place& place, const juce::File& file)
+    {
+        zindo::test::XdndSource fileManager;
+        return fileManager.isOpen()
+               && fileManager.drop ({ file.getFullPathName().toStdString() }, place.centreX(), place.centreY(), std::chrono::seconds (30));
+    }
+
+    bool deckAHolds (const juce::String& title) const
+    {
+        return latest ("fam(Player)[0x1].TrackTitle") == title && latest ("fam(Player)[0x1].Loaded") == "true";
+    }
+
+    /** Whether deck A's video window shows the colour at its centre (within a tolerance). */
+    bool deckAsVideoShows (juce::Colour colour) const
+    {
+        const auto window = readPlaces()["videoPlayer1"];
+        const auto screen = zindo::test::grabScreen();
+        if (! window.visible || ! screen.isValid())
+            return false;
+        const auto shown = screen.getPixelAt (window.centreX(), window.centreY());
+        return std::abs (shown.getRed() - colour.getRed()) < 40 && std::abs (shown.getGreen() - colour.getGreen()) < 40
+               && std::abs (shown.getBlue() - colour.getBlue()) < 40;
+    }
+
+    /** Ticks "Separate Audio/Video loading" on the Video page and closes the preferences. */
+    void tickSeparateLoading()
+    {
+        ASSERT_TRUE (openPreferences());
+        ASSERT_TRUE (clickAndWaitFor ("Video", [&] { return ! lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t").isEmpty(); }));
+        const auto caption = placeOf (lastBlockLines ("preferencesText\tSeparate Audio/Video loading\t")[0]);
+        // The tick box closes the caption's row, as wide again as the caption; ticked, it shows
+        // the page's orange tick.
+        const Place box { caption.x + 2 * caption.width - 20, caption.centreY() - 10, 20, 20, true };
+        const auto ticked = [&] {
+            const auto screen = zindo::test::grabScreen();
+            int orange = 0;
+            for (int y = box.y; y < box.y + box.height && screen.isValid(); ++y)
+                for (int x = box.x; x < box.x + box.width; ++x)
+                    if (const auto c = screen.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 90)
+                        ++orange;
+            return orange >= 8;
+        };
+        ASSERT_FALSE (ticked()) << "the setting is on before the click";
+        ASSERT_TRUE (zindo::test::click (box));
+        ASSERT_TRUE (waitFor (ticked, 30)) << "the setting's box shows no tick";
+        ASSERT_TRUE (zindo::test::pressKeys ({ "ctrl+comma" }));
+    }
+};
+
+// Deck A's waveform lies under the deck's drop zone. Video loading on its own is what lets a VJ
+// change the picture under a deck that plays on: the deck's security mode (on by default) keeps
+// a playing deck from loading, while the waveform hands a dropped clip to the deck's video only.
+TEST_P (WaveformDrops, AClipOnADecksWaveformLoadsTheDeckOrWhileVideoLoadsOnItsOwnTheDecksVideoOnly)
+{
+    // Long enough to play on through the preferences, however slowly the machine goes.
+    const auto tone = writeTone (home.getChildFile ("tone.wav"), 330.0, 120.0);
+    const auto firstClip = writeClip (home.getChildFile ("firstclip.mp4"), "blue");
+    const auto videoOnly = writeClip (home.getChildFile ("videoonly.mp4"), "red");
+    ASSERT_TRUE (tone.existsAsFile() && firstClip.existsAsFile() && videoOnly.existsAsFile()) << "ffmpeg made no clip";
+    const auto blue = juce::Colours::blue, red = juce::Colours::red;
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "waveformZoneA", "playerDropZoneA", "playPauseSlotA" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 120)) << "the video did not start";
+    const auto waveform = readPlaces()["waveformZoneA"];
+    // VIDEO in the toolbar shows the video bar with deck A's video window.
+    ASSERT_TRUE (zindo::test::click (readPlaces()["videobarPosition"]));
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoPlayer1"].visible; }, 60)) << "the video bar does not show";
+
+    // Video loading with the deck (the setting's default): the deck takes each clip, then the tone.
+    for (const auto& clip : { firstClip, videoOnly })
+    {
+        ASSERT_TRUE (dropOn (waveform, clip)) << "the window did not finish the drop";
+        ASSERT_TRUE (waitFor ([&] { return deckAHolds (clip.getFileNameWithoutExtension()); }, 60))
+            << "deck A took no clip; the window said: " << refusals().joinIntoString (" | ");
+        ASSERT_TRUE (waitFor ([&] { return deckAsVideoShows (clip == firstClip ? blue : red); }, 60))
+            << "deck A's video window does not show " << clip.getFileName();
+    }
+    ASSERT_TRUE (dropOn (waveform, tone));
+    ASSERT_TRUE (waitFor ([&] { return deckAHolds ("tone"); }, 60)) << "deck A took no tone: " << latest ("fam(Player)[0x1].TrackTitle");
+    // The red clip's picture goes with it.
+    ASSERT_TRUE (waitFor ([&] { return ! deckAsVideoShows (red); }, 60)) << "deck A's video window keeps the red clip";
+
+    ASSERT_TRUE (zindo::test::click (readPlaces()["playPauseSlotA"]));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30)) << "deck A does not play";
+    tickSeparateLoading();
+    if (HasFatalFailure())
+        return;
+
+    // The clip again, from a file manager or as its row of the browser: deck A's video shows it,
+    // and the deck plays its tone on.
+    const auto loadingBefore = valuesOf ("fam(Player)[0x1].Loading").size();
+    if (GetParam() == Road::fromAFileManager)
+        ASSERT_TRUE (dropOn (waveform, videoOnly)) << "the window did not finish the drop";
+    else
+    {
+        ASSERT_TRUE (waitFor ([&] { return browserRow ("videoonly").width > 0; }, 30)) << "the browser shows no row videoonly";
+        ASSERT_TRUE (zindo::test::drag (browserRow ("videoonly"), waveform));
+    }
+
+    EXPECT_TRUE (waitFor ([&] { return deckAsVideoShows (red); }, 60)) << "deck A's video window does not show the red clip";
+    // The plug-in hands the clip to the deck as well, which the playing deck does not take: its
+    // load starts and ends, and it holds the tone still.
+    EXPECT_TRUE (waitFor ([&] {
+        const auto loading = valuesOf ("fam(Player)[0x1].Loading");
+        return loading.size() > loadingBefore && loading[loading.size() - 1] == "false";
+    }, 60)) << "deck A was not asked to load the clip";
+    EXPECT_TRUE (deckAHolds ("tone")) << latest ("fam(Player)[0x1].TrackTitle");
+    EXPECT_EQ (latest ("fam(Player)[0x1].PlayPause"), "true");
+}
+
+INSTANTIATE_TEST_SUITE_P (Roads, WaveformDrops, ::testing::Values (Road::fromAFileManager, Road::rowOfTheBrowser),
+                          [] (const ::testing::TestParamInfo<Road>& info) {
+                              return std::string (info.param == Road::fromAFileManager ? "FromAFileManager" : "RowOfTheBrowser");
+                          });
 
 std::string caseName (const ::testing::TestParamInfo<OutsideDrops::ParamType>& info)
 {
