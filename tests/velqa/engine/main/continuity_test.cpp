@@ -260,13 +260,16 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
     std::atomic<bool> done { false };
     std::atomic<float> largest { 0.0f };
     std::atomic<int> blocks { 0 };
+    // The moves the message thread has made: the audio thread goes on past its 4000 blocks
+    // until there were 200 of them (a busy machine gives the mover fewer turns a block).
+    std::atomic<int> moves { 0 };
     std::thread audio ([&] {
         const auto sine = zindo::test::makeSine (100.0, 44100.0, 44100, 0.5);
         juce::AudioBuffer<float> block (18, 256);
         std::size_t position = 0;
         float last = 0.0f;
         float biggest = 0.0f;
-        for (int b = 0; b < 4000; ++b)
+        for (int b = 0; (b < 4000 || moves.load() < 200) && b < 4000000; ++b)
         {
             for (int i = 0; i < 256; ++i, ++position)
                 for (int c = 2; c < 18; ++c)
@@ -312,12 +315,12 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
         if (step % 50 == 0)
             mixer.setEqPreset (step / 50 % 4);
         mixer.setMasterVolume (0.5f + x);
-        ++step;
+        moves = ++step;
     }
     audio.join();
 
-    EXPECT_EQ (blocks.load(), 4000);
-    EXPECT_GT (step, 100);
+    EXPECT_GE (blocks.load(), 4000);
+    EXPECT_GE (step, 200);
     // A 100 Hz sine of 0.5 steps by 0.007 per sample; four decks, each up to +6 dB of trim and a
     // boosted band, through a master volume of 1.5, stay well within 0.1 while nothing clicks.
     // (Unsmoothed switches step by 0.25 or more.) Under ThreadSanitizer the run checks races,
