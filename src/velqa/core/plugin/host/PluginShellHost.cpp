@@ -1340,7 +1340,11 @@ void PluginShellHost::loadFileInDeck (int deck, juce::String path)
         return;
 
     track->setStatusValue (13, 1.0f);
-    player->loadTrack (track, false, false, nullptr, false, true, true);
+
+    // A deck that refuses the load (one playing under the security mode) keeps its track: the
+    // plug-in is told of a track the deck took only.
+    if (! player->loadTrack (track, false, false, nullptr, false, true, true))
+        return;
 
     if (plugin != nullptr)
     {

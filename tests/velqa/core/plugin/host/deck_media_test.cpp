@@ -408,13 +408,30 @@ TEST_F (DeckLoadsOfThePlugin, AFileThePluginNamesIsImportedLoadedAndTold)
         EXPECT_TRUE (decks.waitForTrack (c.deck, track));
     }
 
+    // A deck that refuses the load, playing under the security mode, keeps its track, and the
+    // plug-in hears nothing of the file it imported.
+    {
+        auto& playing = decks.deck (1);
+        const auto held = playing.getLoadedTrack();
+        playing.play();
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return playing.isPlaying(); }, 10000));
+        zindo::test::writeSilence (folder.file ("Refused.wav"));
+        fakeplugin::takeLog();
+        host().loadFileInDeck (1, folderPath + "/Refused.wav");
+        EXPECT_TRUE (fakeplugin::takeLog().empty());
+        zindo::test::runMessageLoopFor (200);
+        EXPECT_EQ (playing.getLoadedTrack(), held);
+        // The second of silence plays to its end.
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! playing.isPlaying(); }, 10000));
+    }
+
     // A refused path imports nothing and tells nothing; the deck is set back to the item it
     // holds, silently.
     auto& deck = decks.deck (0);
     const int syncs = deck.getSyncLoadedItemCount();
     for (const char* refused : { "%C3%28.wav", "/a%00b.wav", "My%20Clip.wav" })
         host().loadFileInDeck (0, refused);
-    EXPECT_EQ (collection->getMusicRows()->getSize(), 2);
+    EXPECT_EQ (collection->getMusicRows()->getSize(), 3);
     EXPECT_TRUE (fakeplugin::takeLog().empty());
     EXPECT_EQ (deck.getSyncLoadedItemCount(), syncs + 3);
     EXPECT_EQ (deck.getState(), 5);
