@@ -1,5 +1,7 @@
 #include "vice/X11Windows.h"
 
+#include "vice/ToolkitConnection.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -97,6 +99,22 @@ void setWindowMapped (std::uint64_t window, bool mapped)
 
         XFlush (display);
     }
+}
+
+void reparentWindow (std::uint64_t window, std::uint64_t parent)
+{
+    auto* display = connection();
+
+    if (display == nullptr || window == 0)
+        return;
+
+    syncToolkitConnection();
+
+    if (parent == 0)
+        XUnmapWindow (display, (::Window) window);
+
+    XReparentWindow (display, (::Window) window, parent != 0 ? (::Window) parent : DefaultRootWindow (display), 0, 0);
+    XFlush (display);
 }
 
 } // namespace vice::x11
