@@ -113,8 +113,10 @@ void reparentWindow (std::uint64_t window, std::uint64_t parent)
     if (parent == 0)
         XUnmapWindow (display, (::Window) window);
 
+    // Done before this returns: the server takes the connections' requests in no set order, and
+    // a window that is going with its old parent next, on the toolkit's connection, must be out.
     XReparentWindow (display, (::Window) window, parent != 0 ? (::Window) parent : DefaultRootWindow (display), 0, 0);
-    XFlush (display);
+    XSync (display, False);
 }
 
 } // namespace vice::x11
