@@ -18,6 +18,7 @@
 // control reports, and drags the video bar's crossfader, which its control follows.
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -596,6 +597,38 @@ protected:
         // The program, xdotool and the screen grabs all go to this server.
         setenv ("DISPLAY", name.toRawUTF8(), 1);
         ASSERT_TRUE (waitFor ([&] { return monitorCount() == 2; }, 10)) << monitorCount();
+
+        // A clip whose picture is lit all over, as a VJ's loop: where it shows, nothing is black.
+        ASSERT_TRUE (runTool ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=30",
+                                "-f", "lavfi", "-i", "sine=f=440:d=30", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest",
+                                clip().getFullPathName() }));
+    }
+
+    juce::File clip() const { return home.getChildFile ("loop.mp4"); }
+
+    /** The share of the area of the screen (sampled every 8 pixels) that is not black. */
+    static double litShare (juce::Rectangle<int> area)
+    {
+        const auto screen = grabScreen();
+        if (! screen.isValid())
+            return -1.0;
+        int lit = 0, all = 0;
+        for (int y = area.getY(); y < area.getBottom(); y += 8)
+            for (int x = area.getX(); x < area.getRight(); x += 8, ++all)
+                if (screen.getPixelAt (x, y).getBrightness() > 0.08f)
+                    ++lit;
+        return all > 0 ? (double) lit / all : -1.0;
+    }
+
+    /** Whether each quarter of the area is mostly lit: the picture covers it whole. */
+    static bool litAllOver (juce::Rectangle<int> area)
+    {
+        const auto half = area.withSize (area.getWidth() / 2, area.getHeight() / 2);
+        for (const auto& quarter : { half, half.translated (half.getWidth(), 0), half.translated (0, half.getHeight()),
+                                     half.translated (half.getWidth(), half.getHeight()) })
+            if (litShare (quarter) < 0.5)
+                return false;
+        return true;
     }
 
     void TearDown() override
@@ -756,12 +789,28 @@ protected:
 TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtAgainBringsItBack)
 {
     startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
     ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 60)) << "the video engine did not start";
     ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
     ASSERT_TRUE (clickVideoButton());
     ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
+
+    // Deck A plays the clip, dropped on it from a file manager: the master shows it in the bar.
+    {
+        XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto zone = readPlaces()["playerDropZoneA"];
+        ASSERT_TRUE (fileManager.drop ({ clip().getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+        ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60));
+    }
+    ASSERT_TRUE (click (readPlaces()["playPauseSlotA"]));
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 60));
+    const auto masterPlace = [&] {
+        const auto master = readPlaces()["videoMaster"];
+        return juce::Rectangle<int> (master.x, master.y, master.width, master.height);
+    };
+    EXPECT_TRUE (waitFor ([&] { return litAllOver (masterPlace()); }, 60)) << "the master in the bar: " << litShare (masterPlace());
 
     const juce::Rectangle<int> secondScreen (1280, 0, 1920, 1080);
     const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
@@ -790,6 +839,8 @@ TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtA
     EXPECT_TRUE (waitFor (onTheSecondScreen, 20)) << whereItIs();
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
     EXPECT_TRUE (mainWindowOnTheFirstScreen());
+    // The renderer draws the master at the screen's size: the clip covers the second screen.
+    EXPECT_TRUE (waitFor ([&] { return litAllOver (secondScreen); }, 30)) << "the second screen: " << litShare (secondScreen);
     // It stays there: the plug-in looks at its window every quarter of a second and would say so.
     EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! onTheSecondScreen(); }, 2)) << whereItIs();
 
@@ -798,6 +849,7 @@ TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtA
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
     EXPECT_TRUE (waitFor ([&] { return masterPictureInTheBar() == picture; }, 20)) << whereItIs();
+    EXPECT_TRUE (waitFor ([&] { return litAllOver (masterPlace()); }, 30)) << "the master back in the bar: " << litShare (masterPlace());
 
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor (onTheSecondScreen, 20)) << whereItIs();
