@@ -150,6 +150,59 @@ protected:
             ids[id] = place.visible;
         return ids;
     }
+
+    /** The share of the area of the screen (sampled every 8 pixels) in bright colours, as the
+        clip's bars are and the desk's greys and the black of an empty output are not. */
+    static double colouredShare (juce::Rectangle<int> area)
+    {
+        const auto screen = grabScreen();
+        if (! screen.isValid())
+            return -1.0;
+        int coloured = 0, all = 0;
+        for (int y = area.getY(); y < area.getBottom(); y += 8)
+            for (int x = area.getX(); x < area.getRight(); x += 8, ++all)
+                if (const auto pixel = screen.getPixelAt (x, y); pixel.getSaturation() > 0.4f && pixel.getBrightness() > 0.25f)
+                    ++coloured;
+        return all > 0 ? (double) coloured / all : -1.0;
+    }
+
+    /** Whether each quarter of the area is mostly in colour: the clip covers it whole. */
+    static bool colouredAllOver (juce::Rectangle<int> area)
+    {
+        const auto half = area.withSize (area.getWidth() / 2, area.getHeight() / 2);
+        for (const auto& quarter : { half, half.translated (half.getWidth(), 0), half.translated (0, half.getHeight()),
+                                     half.translated (half.getWidth(), half.getHeight()) })
+            if (colouredShare (quarter) < 0.5)
+                return false;
+        return true;
+    }
+
+    /** The master's place in the last dump. */
+    juce::Rectangle<int> masterPlace() const
+    {
+        const auto master = readPlaces()["videoMaster"];
+        return { master.x, master.y, master.width, master.height };
+    }
+
+    /** Deck A plays a clip of colour bars all over (a VJ's loop), dropped on it from a file
+        manager, until the master shows it. */
+    void playAClipOnDeckA()
+    {
+        const auto clip = home.getChildFile ("loop.mp4");
+        ASSERT_TRUE (runTool ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=30",
+                                "-f", "lavfi", "-i", "sine=f=440:d=30", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest",
+                                clip.getFullPathName() }));
+        {
+            XdndSource fileManager;
+            ASSERT_TRUE (fileManager.isOpen());
+            const auto zone = readPlaces()["playerDropZoneA"];
+            ASSERT_TRUE (fileManager.drop ({ clip.getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+            ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60));
+        }
+        ASSERT_TRUE (click (readPlaces()["playPauseSlotA"]));
+        ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 60));
+        EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()); }, 60)) << "the master in the bar: " << colouredShare (masterPlace());
+    }
 };
 
 TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
@@ -483,32 +536,23 @@ TEST_F (VideoPluginRoad, WithoutGlTheWindowSaysVideoDriverErrorAndTheProgramGoes
     EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
-// EXT on the video bar, with one screen: the master output takes the whole screen and keeps it
-// (the keys go back to the program's window meanwhile, which is not the DJ coming back to it);
-// Escape brings it back into the bar, where EXT finds it again.
+// EXT on the video bar, with one screen: the master output, deck A's clip, takes the whole screen
+// and keeps it (the keys go back to the program's window meanwhile, which is not the DJ coming
+// back to it); Escape brings it back into the bar, where EXT finds it again.
 TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBringsItBack)
 {
     startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
     ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
     ASSERT_TRUE (clickVideoButton());
     ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
 
-    // The master shows no source: black. Full screen, the whole screen is that black; back in
-    // the bar, the desk shows around it again.
-    const auto litShare = [] {
-        const auto screen = grabScreen();
-        if (! screen.isValid())
-            return -1.0;
-        int lit = 0, all = 0;
-        for (int y = 0; y < screen.getHeight(); y += 8)
-            for (int x = 0; x < screen.getWidth(); x += 8, ++all)
-                if (screen.getPixelAt (x, y).getBrightness() > 0.08f)
-                    ++lit;
-        return (double) lit / all;
-    };
-    const auto fillsTheScreen = [&] { const auto share = litShare(); return share >= 0.0 && share < 0.002; };
+    // Deck A's clip on the master, full screen, covers the whole screen; in the bar, the desk
+    // shows around it.
+    ASSERT_NO_FATAL_FAILURE (playAClipOnDeckA());
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const auto fillsTheScreen = [&] { return colouredAllOver (screen); };
     const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
     // The master's window in its place in the bar (full screen it is listed in a window of its own).
     const auto masterInTheBar = [&] {
@@ -521,23 +565,24 @@ TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBring
                && master->second.y + master->second.height <= bar->second.y + bar->second.height;
     };
     ASSERT_TRUE (masterInTheBar());
-    ASSERT_TRUE (litShare() > 0.05) << litShare();
+    ASSERT_FALSE (fillsTheScreen()) << colouredShare (screen);
 
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
-    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "in colour: " << colouredShare (screen);
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
     // It stays so: the plug-in looks at its window every quarter of a second and would say so.
     EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! fillsTheScreen(); }, 2))
-        << "full screen left by itself; lit: " << litShare() << ", EXT " << externalDisplay();
+        << "full screen left by itself; in colour: " << colouredShare (screen) << ", EXT " << externalDisplay();
 
     // Escape leaves full screen: EXT shows it off again.
     ASSERT_TRUE (pressKeys ({ "Escape" }));
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
     ASSERT_TRUE (waitFor (masterInTheBar, 10)) << "the master is not back in the bar";
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()) && ! fillsTheScreen(); }, 20)) << colouredShare (screen);
 
     // EXT again takes it full screen again, and the program ends cleanly so.
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
-    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "in colour: " << colouredShare (screen);
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
 
     ASSERT_TRUE (terminate()) << output();
@@ -597,38 +642,6 @@ protected:
         // The program, xdotool and the screen grabs all go to this server.
         setenv ("DISPLAY", name.toRawUTF8(), 1);
         ASSERT_TRUE (waitFor ([&] { return monitorCount() == 2; }, 10)) << monitorCount();
-
-        // A clip whose picture is lit all over, as a VJ's loop: where it shows, nothing is black.
-        ASSERT_TRUE (runTool ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=30",
-                                "-f", "lavfi", "-i", "sine=f=440:d=30", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest",
-                                clip().getFullPathName() }));
-    }
-
-    juce::File clip() const { return home.getChildFile ("loop.mp4"); }
-
-    /** The share of the area of the screen (sampled every 8 pixels) that is not black. */
-    static double litShare (juce::Rectangle<int> area)
-    {
-        const auto screen = grabScreen();
-        if (! screen.isValid())
-            return -1.0;
-        int lit = 0, all = 0;
-        for (int y = area.getY(); y < area.getBottom(); y += 8)
-            for (int x = area.getX(); x < area.getRight(); x += 8, ++all)
-                if (screen.getPixelAt (x, y).getBrightness() > 0.08f)
-                    ++lit;
-        return all > 0 ? (double) lit / all : -1.0;
-    }
-
-    /** Whether each quarter of the area is mostly lit: the picture covers it whole. */
-    static bool litAllOver (juce::Rectangle<int> area)
-    {
-        const auto half = area.withSize (area.getWidth() / 2, area.getHeight() / 2);
-        for (const auto& quarter : { half, half.translated (half.getWidth(), 0), half.translated (0, half.getHeight()),
-                                     half.translated (half.getWidth(), half.getHeight()) })
-            if (litShare (quarter) < 0.5)
-                return false;
-        return true;
     }
 
     void TearDown() override
@@ -796,21 +809,7 @@ TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtA
     ASSERT_TRUE (clickVideoButton());
     ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
 
-    // Deck A plays the clip, dropped on it from a file manager: the master shows it in the bar.
-    {
-        XdndSource fileManager;
-        ASSERT_TRUE (fileManager.isOpen());
-        const auto zone = readPlaces()["playerDropZoneA"];
-        ASSERT_TRUE (fileManager.drop ({ clip().getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
-        ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60));
-    }
-    ASSERT_TRUE (click (readPlaces()["playPauseSlotA"]));
-    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 60));
-    const auto masterPlace = [&] {
-        const auto master = readPlaces()["videoMaster"];
-        return juce::Rectangle<int> (master.x, master.y, master.width, master.height);
-    };
-    EXPECT_TRUE (waitFor ([&] { return litAllOver (masterPlace()); }, 60)) << "the master in the bar: " << litShare (masterPlace());
+    ASSERT_NO_FATAL_FAILURE (playAClipOnDeckA());
 
     const juce::Rectangle<int> secondScreen (1280, 0, 1920, 1080);
     const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
@@ -840,7 +839,7 @@ TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtA
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
     EXPECT_TRUE (mainWindowOnTheFirstScreen());
     // The renderer draws the master at the screen's size: the clip covers the second screen.
-    EXPECT_TRUE (waitFor ([&] { return litAllOver (secondScreen); }, 30)) << "the second screen: " << litShare (secondScreen);
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (secondScreen); }, 30)) << "the second screen: " << colouredShare (secondScreen);
     // It stays there: the plug-in looks at its window every quarter of a second and would say so.
     EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! onTheSecondScreen(); }, 2)) << whereItIs();
 
@@ -849,7 +848,7 @@ TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtA
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
     EXPECT_TRUE (waitFor ([&] { return masterPictureInTheBar() == picture; }, 20)) << whereItIs();
-    EXPECT_TRUE (waitFor ([&] { return litAllOver (masterPlace()); }, 30)) << "the master back in the bar: " << litShare (masterPlace());
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()); }, 30)) << "the master back in the bar: " << colouredShare (masterPlace());
 
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor (onTheSecondScreen, 20)) << whereItIs();
