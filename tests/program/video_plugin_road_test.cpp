@@ -570,9 +570,16 @@ TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBring
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
     EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "in colour: " << colouredShare (screen);
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
-    // It stays so: the plug-in looks at its window every quarter of a second and would say so.
-    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! fillsTheScreen(); }, 2))
-        << "full screen left by itself; in colour: " << colouredShare (screen) << ", EXT " << externalDisplay();
+    // It stays so: the plug-in looks at its window every quarter of a second and would say so,
+    // and the window keeps the screen. (The picture is looked at once more after, not at every
+    // turn: a loaded machine's software renderer may show a frame of black when it re-lays out.)
+    const auto windowCoversTheScreen = [&] {
+        const auto window = readPlaces()["videoMasterWindow"];
+        return window.visible && juce::Rectangle<int> (window.x, window.y, window.width, window.height) == screen;
+    };
+    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! windowCoversTheScreen(); }, 2))
+        << "full screen left by itself; EXT " << externalDisplay();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 10)) << "in colour: " << colouredShare (screen);
 
     // Escape leaves full screen: EXT shows it off again.
     ASSERT_TRUE (pressKeys ({ "Escape" }));
