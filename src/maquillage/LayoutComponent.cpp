@@ -1161,7 +1161,11 @@ void LayoutComponent::setAlwaysOnTopKeepingNativeWindows (bool onTop)
 {
     // JUCE's peer on Linux cannot change its always-on-top flag: the component's window is made
     // anew, and the native pictures inside would go with the old one. They wait outside meanwhile
-    // and come back into the new window when their components hear of it.
+    // and come back into the new window when their components hear of it. Without a change
+    // nothing is made anew, and they stay where they are.
+    if (isAlwaysOnTop() == onTop)
+        return;
+
     vice::HeavyWeightWindowComponent::releaseNativeWindows (*this);
     setAlwaysOnTop (onTop);
 }
