@@ -177,6 +177,58 @@ protected:
         return true;
     }
 
+    struct XWindow
+    {
+        ::Window id = 0;
+        juce::Rectangle<int> onScreen; // on the root window
+        juce::Rectangle<int> inParent;
+        bool mapped = false;
+    };
+
+    /** The windows the X server holds under the parent (the root when 0), as it says now. */
+    static std::vector<XWindow> childrenOf (::Display* display, ::Window parent)
+    {
+        std::vector<XWindow> found;
+        const auto root = DefaultRootWindow (display);
+        ::Window rootReturn = 0, parentReturn = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, parent != 0 ? parent : root, &rootReturn, &parentReturn, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            ::Window ignored = 0;
+            int x = 0, y = 0;
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0
+                || ! XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &ignored))
+                continue;
+            found.push_back ({ children[i], { x, y, attributes.width, attributes.height },
+                               { attributes.x, attributes.y, attributes.width, attributes.height }, attributes.map_state == IsViewable });
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    /** The top-level window whose name starts with the text, if the server has one. */
+    static std::optional<XWindow> topLevel (::Display* display, const juce::String& nameStart)
+    {
+        for (const auto& window : childrenOf (display, 0))
+        {
+            // The toolkit names its windows in UTF-8, which XFetchName does not read.
+            XTextProperty name {};
+            juce::String text;
+            if (XGetWMName (display, window.id, &name) != 0 && name.value != nullptr)
+            {
+                text = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems);
+                XFree (name.value);
+            }
+            if (text.startsWith (nameStart))
+                return window;
+        }
+        return std::nullopt;
+    }
+
     /** The master's place in the last dump. */
     juce::Rectangle<int> masterPlace() const
     {
@@ -574,8 +626,11 @@ TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBring
     // and the window keeps the screen. (The picture is looked at once more after, not at every
     // turn: a loaded machine's software renderer may show a frame of black when it re-lays out.)
     const auto windowCoversTheScreen = [&] {
-        const auto window = readPlaces()["videoMasterWindow"];
-        return window.visible && juce::Rectangle<int> (window.x, window.y, window.width, window.height) == screen;
+        auto* display = XOpenDisplay (nullptr);
+        const auto window = display != nullptr ? topLevel (display, "[videoMasterWindow]") : std::nullopt;
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return window.has_value() && window->mapped && window->onScreen == screen;
     };
     EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! windowCoversTheScreen(); }, 2))
         << "full screen left by itself; EXT " << externalDisplay();
@@ -698,58 +753,6 @@ protected:
             XRRFreeMonitors (monitors);
         XCloseDisplay (display);
         return count;
-    }
-
-    struct XWindow
-    {
-        ::Window id = 0;
-        juce::Rectangle<int> onScreen; // on the root window
-        juce::Rectangle<int> inParent;
-        bool mapped = false;
-    };
-
-    /** The windows the X server holds under the parent (the root when 0), as it says now. */
-    static std::vector<XWindow> childrenOf (::Display* display, ::Window parent)
-    {
-        std::vector<XWindow> found;
-        const auto root = DefaultRootWindow (display);
-        ::Window rootReturn = 0, parentReturn = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, parent != 0 ? parent : root, &rootReturn, &parentReturn, &children, &count) == 0)
-            return found;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-            ::Window ignored = 0;
-            int x = 0, y = 0;
-            if (XGetWindowAttributes (display, children[i], &attributes) == 0
-                || ! XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &ignored))
-                continue;
-            found.push_back ({ children[i], { x, y, attributes.width, attributes.height },
-                               { attributes.x, attributes.y, attributes.width, attributes.height }, attributes.map_state == IsViewable });
-        }
-        if (children != nullptr)
-            XFree (children);
-        return found;
-    }
-
-    /** The top-level window whose name starts with the text, if the server has one. */
-    static std::optional<XWindow> topLevel (::Display* display, const juce::String& nameStart)
-    {
-        for (const auto& window : childrenOf (display, 0))
-        {
-            // The toolkit names its windows in UTF-8, which XFetchName does not read.
-            XTextProperty name {};
-            juce::String text;
-            if (XGetWMName (display, window.id, &name) != 0 && name.value != nullptr)
-            {
-                text = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems);
-                XFree (name.value);
-            }
-            if (text.startsWith (nameStart))
-                return window;
-        }
-        return std::nullopt;
     }
 
     /** Where the server has the master's picture now: its parent's top-level name and its
