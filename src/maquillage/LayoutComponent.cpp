@@ -12,6 +12,7 @@
 #include "maquillage/VirtualDataSource.h"
 #include "maquillage/X11WindowState.h"
 #include "velqa/ui/player/DragCursors.h"
+#include "vice/HeavyWeightWindowComponent.h"
 
 namespace maquillage
 {
@@ -1019,7 +1020,11 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
     if (mode == 0)
     {
         if (isOnDesktop())
+        {
+            // Native pictures inside (the video renderers' windows) would go with the window.
+            vice::HeavyWeightWindowComponent::releaseNativeWindows (*this);
             removeFromDesktop();
+        }
 
         if (layoutParent != nullptr && getParentComponent() == nullptr)
         {
@@ -1057,7 +1062,7 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
 
         if (auto* peer = getPeer(); peer != nullptr && isOnDesktop())
         {
-            setAlwaysOnTop (false);
+            setAlwaysOnTopKeepingNativeWindows (false);
             x11::requestAlwaysOnTop (*this, false);
         }
 
@@ -1122,10 +1127,16 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
     setTaskbarHidden (true, isMain);
     setBounds (area);
 
+    // What it holds fills the new area: its children are laid out again in it.
+    displayed.setBounds (area);
+
+    if (auto* actions = GuiActionManager::instance)
+        actions->updateComponentLayout (this, false);
+
     if (getPeer() != nullptr && isOnDesktop())
     {
         toFront (false);
-        setAlwaysOnTop (true);
+        setAlwaysOnTopKeepingNativeWindows (true);
 
         // JUCE's peer on Linux neither keeps a window on top nor asks for full screen: the
         // window manager is asked directly, which also hides the desktop's panels.
@@ -1144,6 +1155,19 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
         juce::Desktop::getInstance().addFocusChangeListener (this);
         listensToFocus = true;
     }
+}
+
+void LayoutComponent::setAlwaysOnTopKeepingNativeWindows (bool onTop)
+{
+    // JUCE's peer on Linux cannot change its always-on-top flag: the component's window is made
+    // anew, and the native pictures inside would go with the old one. They wait outside meanwhile
+    // and come back into the new window when their components hear of it. Without a change
+    // nothing is made anew, and they stay where they are.
+    if (isAlwaysOnTop() == onTop)
+        return;
+
+    vice::HeavyWeightWindowComponent::releaseNativeWindows (*this);
+    setAlwaysOnTop (onTop);
 }
 
 void LayoutComponent::reapplyDesktopMode() { setDesktopMode (style.isOnDesktop.value, true); }

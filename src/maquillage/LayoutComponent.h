@@ -260,6 +260,9 @@ private:
     void deleteDragWindow();
     void restoreCursorOnWatchedAndContent();
     void updateScrollBar();
+    /** setAlwaysOnTop, which on Linux makes the window anew, with the native pictures inside
+        kept out of the old window meanwhile. */
+    void setAlwaysOnTopKeepingNativeWindows (bool onTop);
     juce::String dragDescriptionOf (const SourceDetails& details) const;
 
     juce::Array<Listener*> listeners;

@@ -22,7 +22,8 @@ public:
         if (top == nullptr || top->getPeer() == nullptr)
             return;
 
-        handle = x11::createChildWindow (x11::windowOf (*top));
+        parentWindow = x11::windowOf (*top);
+        handle = x11::createChildWindow (parentWindow);
 
         if (handle == 0)
             return;
@@ -50,6 +51,37 @@ public:
 
         lastBounds = {};
         mapped = false;
+        parentWindow = 0;
+    }
+
+    // The window goes wherever the component's top-level window is now: an element of the layout
+    // taken into a window of its own (full screen) takes its picture along, and the renderer
+    // keeps drawing into the same window.
+    void followTopLevelWindow()
+    {
+        auto* top = owner.getTopLevelComponent();
+        const auto parent = top != nullptr ? x11::windowOf (*top) : 0;
+
+        if (handle == 0 || parent == 0 || parent == parentWindow)
+            return;
+
+        x11::reparentWindow (handle, parent);
+        parentWindow = parent;
+        lastBounds = {};
+        mapped = false;
+    }
+
+    // Out of a top-level window that is going: the window waits unmapped on the root window
+    // until the component has a window again (it would go with the peer's otherwise).
+    void leaveTopLevelWindow()
+    {
+        if (handle == 0 || parentWindow == 0)
+            return;
+
+        x11::reparentWindow (handle, 0);
+        parentWindow = 0;
+        lastBounds = {};
+        mapped = false;
     }
 
     void moveNativeWindow()
@@ -58,6 +90,8 @@ public:
 
         if (handle == 0 || top == nullptr)
             return;
+
+        followTopLevelWindow();
 
         if (owner.getWidth() <= 0 || owner.getHeight() <= 0)
         {
@@ -78,6 +112,8 @@ public:
 
     HeavyWeightWindowComponent& owner;
     NativeWindowHandle handle = 0;
+    /** The X window the native window is a child of now (0 while it waits on the root). */
+    NativeWindowHandle parentWindow = 0;
     juce::Rectangle<int> lastBounds;
     bool mapped = false;
 };
@@ -100,7 +136,11 @@ public:
         owner.placeChangedForListeners();
     }
 
-    void componentPeerChanged() override { owner.repaint(); }
+    void componentPeerChanged() override
+    {
+        owner.updatePosition();
+        owner.repaint();
+    }
 
     void componentVisibilityChanged() override
     {
@@ -162,6 +202,29 @@ bool HeavyWeightWindowComponent::openNativeWindow()
 
     nativeWindowOpened (context->handle);
     return context->handle != 0;
+}
+
+void HeavyWeightWindowComponent::releaseNativeWindows (juce::Component& window)
+{
+    const auto release = [] (HeavyWeightWindowComponent& heavyWeight)
+    {
+        if (heavyWeight.resizeLocker != nullptr)
+        {
+            const juce::ScopedLock sl (heavyWeight.resizeLocker->lock);
+            heavyWeight.context->leaveTopLevelWindow();
+            heavyWeight.resizeLocker->resized = true;
+        }
+        else
+        {
+            heavyWeight.context->leaveTopLevelWindow();
+        }
+    };
+
+    if (auto* own = dynamic_cast<HeavyWeightWindowComponent*> (&window))
+        release (*own);
+
+    for (auto* child : window.getChildren())
+        releaseNativeWindows (*child);
 }
 
 NativeWindowHandle HeavyWeightWindowComponent::getNativeWindowHandle() const noexcept

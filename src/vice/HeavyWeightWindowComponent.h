@@ -68,6 +68,11 @@ public:
 
     NativeWindowHandle getNativeWindowHandle() const noexcept;
 
+    /** Takes the native windows of the component and of every heavy-weight component inside it
+        out of the top-level window, before that window goes (a component leaving the desktop):
+        they wait unmapped, keeping their ids, until their components have a window again. */
+    static void releaseNativeWindows (juce::Component& window);
+
     /** Whether file drags over the native window reach the window's own file-drop handling
         (the nearest ancestor that wants the files). Nothing changes, and nothing is remembered,
         while there is no native window. */

@@ -177,6 +177,18 @@ void flushToolkitConnection()
             juce::X11Symbols::getInstance()->xFlush (display);
 }
 
+void syncToolkitConnection()
+{
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+    {
+        if (auto* display = system->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock xLock;
+            juce::X11Symbols::getInstance()->xSync (display, False);
+        }
+    }
+}
+
 void deliverQueuedToolkitInput()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();

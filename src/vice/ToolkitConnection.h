@@ -15,6 +15,11 @@ namespace vice
     lets each frame go out at once. Message thread; does nothing without an X connection. */
 void flushToolkitConnection();
 
+/** Waits until the server has done every request of the framework's X connection: a window the
+    framework has just made exists then for the other connections of the process too. Message
+    thread; does nothing without an X connection. */
+void syncToolkitConnection();
+
 /** Hands the framework's X connection the events that wait in its queue (not on its socket).
 
     The framework reads the X connection when its socket has bytes. A request with a reply made

@@ -1,5 +1,7 @@
 #include "vice/X11Windows.h"
 
+#include "vice/ToolkitConnection.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -97,6 +99,24 @@ void setWindowMapped (std::uint64_t window, bool mapped)
 
         XFlush (display);
     }
+}
+
+void reparentWindow (std::uint64_t window, std::uint64_t parent)
+{
+    auto* display = connection();
+
+    if (display == nullptr || window == 0)
+        return;
+
+    syncToolkitConnection();
+
+    if (parent == 0)
+        XUnmapWindow (display, (::Window) window);
+
+    // Done before this returns: the server takes the connections' requests in no set order, and
+    // a window that is going with its old parent next, on the toolkit's connection, must be out.
+    XReparentWindow (display, (::Window) window, parent != 0 ? (::Window) parent : DefaultRootWindow (display), 0, 0);
+    XSync (display, False);
 }
 
 } // namespace vice::x11

@@ -27,4 +27,10 @@ void destroyWindow (std::uint64_t window);
 void moveResizeWindow (std::uint64_t window, juce::Rectangle<int> area);
 void setWindowMapped (std::uint64_t window, bool mapped);
 
+/** Puts the window into another parent at 0, 0, keeping its id, its size and whatever draws
+    into it; a parent of 0 is the root window, where the window waits unmapped. The toolkit's
+    own connection is brought up to date first, so that a peer it has just made exists for
+    this connection too, and the server has done the move when this returns. */
+void reparentWindow (std::uint64_t window, std::uint64_t parent);
+
 } // namespace vice::x11

@@ -10,6 +10,7 @@
 // transition and the samplers' mixer types, the crossfaders move their controls and follow them,
 // and the video bar's titles show the decks' video titles.
 
+#include "../maquillage/FakeDisplays.h"
 #include "control/ControlCenter.h"
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutComponent.h"
@@ -518,6 +519,40 @@ TEST_F (DefaultSkinPatches, ADropOnADecksWaveformReachesThatDecksVideoLoadingWhi
         const juce::String prefix = juce::String ("fam(Video)[0x1].LoadVideoInPlayer") + c.letter;
         EXPECT_EQ (evaluate ("sent.join ('|')"),
                    prefix + "ByDragHash dragKey7|" + prefix + "ByPath /videos/it's a clip.mp4");
+    }
+
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+    velqa::removeSkinPatches (*manager, *plugin, false, loader->getHostObject());
+}
+
+// The main window coming back (what the plug-in runs when it is activated) takes the master off
+// the one screen it covers, where the DJ could not reach the desk otherwise; on a second screen
+// it stays, as the DJ put it there to stay.
+TEST_F (DefaultSkinPatches, TheMainWindowComingBackTakesTheMasterOffTheOneScreenOnlyNotOffASecond)
+{
+    velqa::applySkinPatches (*manager, *plugin);
+    zindo::test::runMessageLoopFor (100);
+    auto* scripts = manager->getGuiActionManager();
+    ASSERT_NE (scripts, nullptr);
+    const auto evaluate = [scripts] (const juce::String& code) {
+        juce::String result;
+        scripts->executeSnippet (code, result, 0);
+        return result;
+    };
+
+    for (const bool twoScreens : { false, true })
+    {
+        SCOPED_TRACE (twoScreens ? "two screens" : "one screen");
+        zindo::test::FakeDisplays displays { { 0, 0, 1920, 1080 } };
+        if (twoScreens)
+            displays.monitors.add ({ 1920, 0, 1280, 720 });
+
+        evaluate ("setFullscreenOrHidden('videoMasterWindow', true, 4);");
+        ASSERT_EQ (evaluate ("isFullscreen('videoMasterWindow')"), "true");
+        evaluate ("hideIfMonoScreenFullscreen('videoMasterWindow');");
+        EXPECT_EQ (evaluate ("isFullscreen('videoMasterWindow')"), twoScreens ? "true" : "false");
+        evaluate ("setFullscreenOrHidden('videoMasterWindow', false, 4);");
+        EXPECT_EQ (evaluate ("isFullscreen('videoMasterWindow')"), "false");
     }
 
     EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");

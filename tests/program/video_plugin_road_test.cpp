@@ -11,10 +11,21 @@
 // one the page shows after a restart.
 // With the video on, the toolbar's VIDEO button shows the video bar with its deck and master
 // windows and hides it again; the program keeps the choice over a restart.
+// EXT takes the master output full screen: on the one screen there is (Escape brings it back),
+// or, with two, onto the second screen, the master's own picture filling it, and EXT again brings
+// it back into the bar.
 // The DJ picks another transition from the mixer's transition selector, which the plug-in's
 // control reports, and drags the video bar's crossfader, which its control follows.
 
 #include "RunningProgram.h"
+#include "XdndSource.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdlib>
+#include <optional>
 
 #include <algorithm>
 #include <vector>
@@ -141,6 +152,111 @@ protected:
         for (const auto& [id, place] : readPlaces())
             ids[id] = place.visible;
         return ids;
+    }
+
+    /** The share of the area of the screen (sampled every 8 pixels) in bright colours, as the
+        clip's bars are and the desk's greys and the black of an empty output are not. */
+    static double colouredShare (juce::Rectangle<int> area)
+    {
+        const auto screen = grabScreen();
+        if (! screen.isValid())
+            return -1.0;
+        int coloured = 0, all = 0;
+        for (int y = area.getY(); y < area.getBottom(); y += 8)
+            for (int x = area.getX(); x < area.getRight(); x += 8, ++all)
+                if (const auto pixel = screen.getPixelAt (x, y); pixel.getSaturation() > 0.4f && pixel.getBrightness() > 0.25f)
+                    ++coloured;
+        return all > 0 ? (double) coloured / all : -1.0;
+    }
+
+    /** Whether each quarter of the area is mostly in colour: the clip covers it whole. */
+    static bool colouredAllOver (juce::Rectangle<int> area)
+    {
+        const auto half = area.withSize (area.getWidth() / 2, area.getHeight() / 2);
+        for (const auto& quarter : { half, half.translated (half.getWidth(), 0), half.translated (0, half.getHeight()),
+                                     half.translated (half.getWidth(), half.getHeight()) })
+            if (colouredShare (quarter) < 0.5)
+                return false;
+        return true;
+    }
+
+    struct XWindow
+    {
+        ::Window id = 0;
+        juce::Rectangle<int> onScreen; // on the root window
+        juce::Rectangle<int> inParent;
+        bool mapped = false;
+    };
+
+    /** The windows the X server holds under the parent (the root when 0), as it says now. */
+    static std::vector<XWindow> childrenOf (::Display* display, ::Window parent)
+    {
+        std::vector<XWindow> found;
+        const auto root = DefaultRootWindow (display);
+        ::Window rootReturn = 0, parentReturn = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, parent != 0 ? parent : root, &rootReturn, &parentReturn, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            ::Window ignored = 0;
+            int x = 0, y = 0;
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0
+                || ! XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &ignored))
+                continue;
+            found.push_back ({ children[i], { x, y, attributes.width, attributes.height },
+                               { attributes.x, attributes.y, attributes.width, attributes.height }, attributes.map_state == IsViewable });
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    /** The top-level window whose name starts with the text, if the server has one. */
+    static std::optional<XWindow> topLevel (::Display* display, const juce::String& nameStart)
+    {
+        for (const auto& window : childrenOf (display, 0))
+        {
+            // The toolkit names its windows in UTF-8, which XFetchName does not read.
+            XTextProperty name {};
+            juce::String text;
+            if (XGetWMName (display, window.id, &name) != 0 && name.value != nullptr)
+            {
+                text = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems);
+                XFree (name.value);
+            }
+            if (text.startsWith (nameStart))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    /** The master's place in the last dump. */
+    juce::Rectangle<int> masterPlace() const
+    {
+        const auto master = readPlaces()["videoMaster"];
+        return { master.x, master.y, master.width, master.height };
+    }
+
+    /** Deck A plays a clip of colour bars all over (a VJ's loop), dropped on it from a file
+        manager, until the master shows it. */
+    void playAClipOnDeckA()
+    {
+        const auto clip = home.getChildFile ("loop.mp4");
+        ASSERT_TRUE (runTool ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=30",
+                                "-f", "lavfi", "-i", "sine=f=440:d=30", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest",
+                                clip.getFullPathName() }));
+        {
+            XdndSource fileManager;
+            ASSERT_TRUE (fileManager.isOpen());
+            const auto zone = readPlaces()["playerDropZoneA"];
+            ASSERT_TRUE (fileManager.drop ({ clip.getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+            ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].Loaded") == "true"; }, 60));
+        }
+        ASSERT_TRUE (click (readPlaces()["playPauseSlotA"]));
+        ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 60));
+        EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()); }, 60)) << "the master in the bar: " << colouredShare (masterPlace());
     }
 };
 
@@ -483,32 +599,23 @@ TEST_F (VideoPluginRoad, WithoutGlTheWindowSaysVideoDriverErrorAndTheProgramGoes
     EXPECT_EQ (storedValue ("Activate Video"), "0");
 }
 
-// EXT on the video bar, with one screen: the master output takes the whole screen and keeps it
-// (the keys go back to the program's window meanwhile, which is not the DJ coming back to it);
-// Escape brings it back into the bar, where EXT finds it again.
+// EXT on the video bar, with one screen: the master output, deck A's clip, takes the whole screen
+// and keeps it (the keys go back to the program's window meanwhile, which is not the DJ coming
+// back to it); Escape brings it back into the bar, where EXT finds it again.
 TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBringsItBack)
 {
     startProgram (ZINDO_EXECUTABLE);
-    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
     ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
     ASSERT_TRUE (clickVideoButton());
     ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
 
-    // The master shows no source: black. Full screen, the whole screen is that black; back in
-    // the bar, the desk shows around it again.
-    const auto litShare = [] {
-        const auto screen = grabScreen();
-        if (! screen.isValid())
-            return -1.0;
-        int lit = 0, all = 0;
-        for (int y = 0; y < screen.getHeight(); y += 8)
-            for (int x = 0; x < screen.getWidth(); x += 8, ++all)
-                if (screen.getPixelAt (x, y).getBrightness() > 0.08f)
-                    ++lit;
-        return (double) lit / all;
-    };
-    const auto fillsTheScreen = [&] { const auto share = litShare(); return share >= 0.0 && share < 0.002; };
+    // Deck A's clip on the master, full screen, covers the whole screen; in the bar, the desk
+    // shows around it.
+    ASSERT_NO_FATAL_FAILURE (playAClipOnDeckA());
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const auto fillsTheScreen = [&] { return colouredAllOver (screen); };
     const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
     // The master's window in its place in the bar (full screen it is listed in a window of its own).
     const auto masterInTheBar = [&] {
@@ -521,25 +628,251 @@ TEST_F (VideoPluginRoad, ExtTakesTheMasterFullScreenOnTheOneScreenAndEscapeBring
                && master->second.y + master->second.height <= bar->second.y + bar->second.height;
     };
     ASSERT_TRUE (masterInTheBar());
-    ASSERT_TRUE (litShare() > 0.05) << litShare();
+    ASSERT_FALSE (fillsTheScreen()) << colouredShare (screen);
 
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
-    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "in colour: " << colouredShare (screen);
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
-    // It stays so: the plug-in looks at its window every quarter of a second and would say so.
-    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! fillsTheScreen(); }, 2))
-        << "full screen left by itself; lit: " << litShare() << ", EXT " << externalDisplay();
+    // It stays so: the plug-in looks at its window every quarter of a second and would say so,
+    // and the window keeps the screen. (The picture is looked at once more after, not at every
+    // turn: a loaded machine's software renderer may show a frame of black when it re-lays out.)
+    const auto windowCoversTheScreen = [&] {
+        auto* display = XOpenDisplay (nullptr);
+        const auto window = display != nullptr ? topLevel (display, "[videoMasterWindow]") : std::nullopt;
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return window.has_value() && window->mapped && window->onScreen == screen;
+    };
+    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! windowCoversTheScreen(); }, 2))
+        << "full screen left by itself; EXT " << externalDisplay();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 10)) << "in colour: " << colouredShare (screen);
 
     // Escape leaves full screen: EXT shows it off again.
     ASSERT_TRUE (pressKeys ({ "Escape" }));
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
     ASSERT_TRUE (waitFor (masterInTheBar, 10)) << "the master is not back in the bar";
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()) && ! fillsTheScreen(); }, 20)) << colouredShare (screen);
 
     // EXT again takes it full screen again, and the program ends cleanly so.
     ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
-    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "lit: " << litShare();
+    EXPECT_TRUE (waitFor (fillsTheScreen, 20)) << "in colour: " << colouredShare (screen);
     EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
 
+    ASSERT_TRUE (terminate()) << output();
+}
+
+
+// Two screens side by side, as a DJ's laptop with a projector: an X server of the test's own with
+// two monitors (the first 1280 x 720 and main, the second 1920 x 1080 to its right), which the
+// program finds through Xinerama as a desktop without a window manager has them.
+class VideoPluginTwoScreens : public VideoPluginRoad
+{
+protected:
+    void SetUp() override
+    {
+        VideoPluginRoad::SetUp();
+        if (const auto* display = std::getenv ("DISPLAY"))
+            previousDisplay = display;
+
+        const auto log = home.getChildFile ("xvfb.out");
+        // -displayfd: the server picks a free number and says it on its output once it is ready.
+        server = spawnProgram ("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "3200x1080x24", "-nolisten", "tcp", "-noreset" },
+                               programEnvironment(), log);
+        ASSERT_GT (server, 0);
+        ASSERT_TRUE (waitFor ([&] { return displayNumber (log).has_value(); }, 30)) << log.loadFileAsString();
+        number = *displayNumber (log);
+        const auto name = ":" + juce::String (number);
+
+        auto* display = XOpenDisplay (name.toRawUTF8());
+        ASSERT_NE (display, nullptr);
+        const auto root = DefaultRootWindow (display);
+        auto* resources = XRRGetScreenResourcesCurrent (display, root);
+        ASSERT_TRUE (resources != nullptr && resources->noutput > 0);
+        const struct { const char* name; int x, width, height; } monitors[] = { { "LAPTOP", 0, 1280, 720 }, { "PROJECTOR", 1280, 1920, 1080 } };
+        for (const auto& wanted : monitors)
+        {
+            // The first takes the screen's one output, whose own monitor (the whole screen) it replaces.
+            const bool first = wanted.x == 0;
+            auto* monitor = XRRAllocateMonitor (display, first ? 1 : 0);
+            monitor->name = XInternAtom (display, wanted.name, False);
+            monitor->primary = first;
+            monitor->automatic = False;
+            monitor->x = wanted.x;
+            monitor->y = 0;
+            monitor->width = wanted.width;
+            monitor->height = wanted.height;
+            monitor->mwidth = wanted.width / 4;
+            monitor->mheight = wanted.height / 4;
+            if (first)
+                monitor->outputs[0] = resources->outputs[0];
+            XRRSetMonitor (display, root, monitor);
+            XRRFreeMonitors (monitor);
+        }
+        XRRFreeScreenResources (resources);
+        XSync (display, False);
+        XCloseDisplay (display);
+
+        // The program, xdotool and the screen grabs all go to this server.
+        setenv ("DISPLAY", name.toRawUTF8(), 1);
+        ASSERT_TRUE (waitFor ([&] { return monitorCount() == 2; }, 10)) << monitorCount();
+    }
+
+    void TearDown() override
+    {
+        VideoPluginRoad::TearDown();
+        if (previousDisplay.empty())
+            unsetenv ("DISPLAY");
+        else
+            setenv ("DISPLAY", previousDisplay.c_str(), 1);
+
+        if (server <= 0)
+            return;
+        // A terminate signal that lands just before the server sleeps waits for a client that
+        // never comes: after a few seconds it is killed outright, its lock and socket with it.
+        kill (server, SIGTERM);
+        if (! waitFor ([&] { return waitpid (server, nullptr, WNOHANG) == server; }, 3))
+        {
+            kill (server, SIGKILL);
+            waitpid (server, nullptr, 0);
+            const auto lock = juce::File ("/tmp/.X" + juce::String (number) + "-lock");
+            if (lock.loadFileAsString().retainCharacters ("0123456789").getIntValue() == server)
+            {
+                lock.deleteFile();
+                juce::File ("/tmp/.X11-unix/X" + juce::String (number)).deleteFile();
+            }
+        }
+    }
+
+    static std::optional<int> displayNumber (const juce::File& log)
+    {
+        juce::StringArray lines;
+        lines.addLines (log.loadFileAsString());
+        for (const auto& line : lines)
+            if (line.isNotEmpty() && line.containsOnly ("0123456789"))
+                return line.getIntValue();
+        return std::nullopt;
+    }
+
+    /** The monitors the server reports through Xinerama (what the program reads). */
+    static int monitorCount()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return -1;
+        int count = 0;
+        if (auto* monitors = XRRGetMonitors (display, DefaultRootWindow (display), False, &count))
+            XRRFreeMonitors (monitors);
+        XCloseDisplay (display);
+        return count;
+    }
+
+    /** Where the server has the master's picture now: its parent's top-level name and its
+        place there, or nothing when no window of the program holds a window with that id. */
+    struct Found
+    {
+        juce::String top;
+        XWindow picture;
+        XWindow window;
+    };
+
+    std::optional<Found> findPicture (::Window picture) const
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return std::nullopt;
+        std::optional<Found> result;
+        for (const auto* name : { "Zindo ", "[videoMasterWindow]" })
+            if (const auto top = topLevel (display, name))
+                for (const auto& child : childrenOf (display, top->id))
+                    if (child.id == picture)
+                        result = Found { name, child, *top };
+        XCloseDisplay (display);
+        return result;
+    }
+
+    /** The native window in the main window that lies exactly over the master's place in the
+        layout dump, mapped. */
+    ::Window masterPictureInTheBar() const
+    {
+        const auto places = readPlaces();
+        const auto master = places.find ("videoMaster");
+        if (master == places.end() || ! master->second.visible || master->second.width <= 0)
+            return 0;
+        const juce::Rectangle<int> place (master->second.x, master->second.y, master->second.width, master->second.height);
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+        ::Window found = 0;
+        if (const auto main = topLevel (display, "Zindo "))
+            for (const auto& child : childrenOf (display, main->id))
+                if (child.mapped && child.onScreen == place)
+                    found = child.id;
+        XCloseDisplay (display);
+        return found;
+    }
+
+    std::string previousDisplay;
+    pid_t server = -1;
+    int number = 0;
+};
+
+// EXT with two screens: the master output goes onto the second screen, at its whole size, as the
+// picture the renderer draws (the same native window, now inside the full-screen window); the
+// program's window stays on the first. EXT again brings the picture back into its place in the
+// bar. Taken out again, the program still ends cleanly.
+TEST_F (VideoPluginTwoScreens, ExtPutsTheMasterOnTheSecondScreenAtItsSizeAndExtAgainBringsItBack)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton", "playerDropZoneA" })) << output();
+    ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 1; }, 30)) << "not connected at start";
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Video)[0x1].VideoEngineStarted") == "true"; }, 60)) << "the video engine did not start";
+    ASSERT_TRUE (waitFor ([&] { return videoBarHidden(); }, 30)) << "no hidden video bar";
+    ASSERT_TRUE (clickVideoButton());
+    ASSERT_TRUE (waitFor ([&] { return videoBarShows(); }, 30)) << "the bar does not show";
+
+    ASSERT_NO_FATAL_FAILURE (playAClipOnDeckA());
+
+    const juce::Rectangle<int> secondScreen (1280, 0, 1920, 1080);
+    const auto externalDisplay = [&] { return latest ("fam(Video)[0x1].ConnectExternalDisplay"); };
+    ::Window picture = 0;
+    ASSERT_TRUE (waitFor ([&] { return (picture = masterPictureInTheBar()) != 0; }, 30)) << "no native picture over the master's place";
+
+    const auto onTheSecondScreen = [&] {
+        const auto found = findPicture (picture);
+        return found.has_value() && found->top == "[videoMasterWindow]" && found->window.onScreen == secondScreen
+               && found->picture.onScreen == secondScreen && found->picture.mapped;
+    };
+    const auto whereItIs = [&] {
+        juce::ChildProcess xwininfo;
+        return "picture " + juce::String::toHexString ((juce::int64) picture) + " in\n"
+               + (xwininfo.start (juce::StringArray { "xwininfo", "-root", "-tree" }) ? xwininfo.readAllProcessOutput() : juce::String());
+    };
+    const auto mainWindowOnTheFirstScreen = [] {
+        auto* display = XOpenDisplay (nullptr);
+        const auto main = display != nullptr ? topLevel (display, "Zindo ") : std::nullopt;
+        if (display != nullptr)
+            XCloseDisplay (display);
+        return main.has_value() && juce::Rectangle<int> (0, 0, 1280, 720).contains (main->onScreen);
+    };
+
+    ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
+    EXPECT_TRUE (waitFor (onTheSecondScreen, 20)) << whereItIs();
+    EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "true"; }, 10));
+    EXPECT_TRUE (mainWindowOnTheFirstScreen());
+    // The renderer draws the master at the screen's size: the clip covers the second screen.
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (secondScreen); }, 30)) << "the second screen: " << colouredShare (secondScreen);
+    // It stays there: the plug-in looks at its window every quarter of a second and would say so.
+    EXPECT_FALSE (waitFor ([&] { return externalDisplay() != "true" || ! onTheSecondScreen(); }, 2)) << whereItIs();
+
+    // EXT again (the bar's button has moved up into the master's room): back in the bar.
+    ASSERT_TRUE (waitFor ([&] { return readPlaces()["videoBarConnectExternal"].visible; }, 10));
+    ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
+    EXPECT_TRUE (waitFor ([&] { return externalDisplay() == "false"; }, 10));
+    EXPECT_TRUE (waitFor ([&] { return masterPictureInTheBar() == picture; }, 20)) << whereItIs();
+    EXPECT_TRUE (waitFor ([&] { return colouredAllOver (masterPlace()); }, 30)) << "the master back in the bar: " << colouredShare (masterPlace());
+
+    ASSERT_TRUE (click (readPlaces()["videoBarConnectExternal"]));
+    EXPECT_TRUE (waitFor (onTheSecondScreen, 20)) << whereItIs();
     ASSERT_TRUE (terminate()) << output();
 }
 

@@ -179,6 +179,34 @@ TEST_F (NativeChildWindow, FollowsMovesResizesAndVisibility)
         << server.geometry (child).toString();
 }
 
+// A part of the window taken into a window of its own (the master picture put full screen) takes
+// the native window along, the same window the renderer draws into, and brings it back when it
+// returns; the window that goes does not take it down with it.
+TEST_F (NativeChildWindow, GoesWithItsComponentIntoAnotherWindowAndBack)
+{
+    ASSERT_TRUE (component.openNativeWindow());
+    const auto child = component.getNativeWindowHandle();
+    const auto windowOf = [] (juce::Component& c) { return (::Window) reinterpret_cast<std::uintptr_t> (c.getPeer()->getNativeHandle()); };
+    ASSERT_TRUE (eventually ([&] { return server.parentOf (child) == windowOf (*top); }));
+
+    parent->addToDesktop (0);
+    parent->setBounds (700, 10, 500, 400);
+    component.setBounds (0, 0, 500, 400);
+    EXPECT_TRUE (eventually ([&] { return server.parentOf (child) == windowOf (*parent); })) << server.parentOf (child);
+    EXPECT_TRUE (eventually ([&] { return server.geometry (child) == juce::Rectangle<int> (0, 0, 500, 400) && server.isMapped (child); }))
+        << server.geometry (child).toString();
+
+    HeavyWeightWindowComponent::releaseNativeWindows (*parent);
+    parent->removeFromDesktop();
+    top->addChildComponent (*parent);
+    parent->setBounds (20, 30, 400, 300);
+    component.setBounds (10, 15, 200, 100);
+    EXPECT_EQ (component.getNativeWindowHandle(), child);
+    EXPECT_TRUE (eventually ([&] { return server.parentOf (child) == windowOf (*top); })) << server.parentOf (child);
+    EXPECT_TRUE (eventually ([&] { return server.geometry (child) == expected() && server.isMapped (child); }))
+        << server.geometry (child).toString();
+}
+
 TEST_F (NativeChildWindow, WithoutALockerKeepsRetryingAndWithOneMovesUnderItsLock)
 {
     ASSERT_TRUE (component.openNativeWindow());

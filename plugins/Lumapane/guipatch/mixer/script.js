@@ -106,8 +106,9 @@ function setFullscreenOrHidden(id, fullscreen, mode)
 
 function toggleFullscreenHidden(id) { setFullscreenOrHidden(id, ! isFullscreen(id), isOneScreenFullscreenEnabled ? 4 : 3); }
 
+// The main window coming back takes the picture off the one screen; on a second screen it stays.
 function hideIfMonoScreenFullscreen(id)
 {
-    if (isOneScreenFullscreenEnabled && isFullscreen(id))
+    if (isOneScreenFullscreenEnabled && getMonitorCount() < 2 && isFullscreen(id))
         toggleFullscreenHidden(id);
 }
