@@ -132,7 +132,9 @@ TEST_F (ControllerPagesRoad, AControllerAddedOnAMidiDevicesPageIsItsBindingAgain
     EXPECT_TRUE (slotText().startsWith ("in:" + device + " out:" + device + " useIn:1 useOut:1")) << slotText();
     EXPECT_TRUE (midiFolder().getChildFile (juce::String (id) + ".mappings").existsAsFile()) << id;
 
-    // The next start binds the device to that controller again.
+    // The next start binds the device to that controller again (the first start's dump goes,
+    // as above).
+    ASSERT_TRUE (layoutDump().deleteFile());
     startProgram (ZINDO_EXECUTABLE);
     unsetenv ("ZINDO_SOUND_DEVICES");
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
