@@ -14,6 +14,24 @@ ControllerInfoWindow::Runner& runner()
     static ControllerInfoWindow::Runner installed;
     return installed;
 }
+
+class FirstFieldFirst final : public juce::KeyboardFocusTraverser
+{
+public:
+    FirstFieldFirst (juce::Component& windowToServe, juce::Component* field) : window (windowToServe), first (field) {}
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        if (parent == &window && first != nullptr && first->isShowing() && first->isEnabled())
+            return first;
+
+        return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    juce::Component& window;
+    juce::Component* first;
+};
 } // namespace
 
 void ControllerInfoWindow::setRunner (Runner replacement)
@@ -70,6 +88,11 @@ void ControllerInfoWindow::visibilityChanged()
         startTimer (50);
     else
         stopTimer();
+}
+
+std::unique_ptr<juce::ComponentTraverser> ControllerInfoWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<FirstFieldFirst> (*this, getFieldEditor (0));
 }
 
 void ControllerInfoWindow::timerCallback()

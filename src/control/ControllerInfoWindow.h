@@ -170,6 +170,9 @@ protected:
         the title and the buttons. */
     void lookAndFeelChanged() override;
     void visibilityChanged() override;
+    /** The window's keyboard focus, when nothing in it has the focus yet (the system has just
+        given it the window), goes to the first field: a key typed at once reaches the field. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     void fitEditor();

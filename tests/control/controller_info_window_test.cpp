@@ -159,6 +159,27 @@ TEST_F (ControllerInfoEditTest, TabGoesRoundTheFieldsAndReturnAndEscapeAreLeftTo
     EXPECT_EQ (info.getField (ControllerInfo::version), "1") << "the caller's description is a copy";
 }
 
+TEST_F (ControllerInfoEditTest, TheSystemsKeyboardFocusGoesToTheFirstFieldAtOnce)
+{
+    ControllerInfoWindow window (info);
+    window.setVisible (true);
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.toFront (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    zindo::test::runMessageLoopUntil ([&] { return peer->isFocused() && window.getFieldEditor (0)->hasKeyboardFocus (false); });
+    ASSERT_TRUE (peer->isFocused()) << "the window could not take the focus";
+
+    // The system gives the window the keyboard while none of its parts has it (a window just
+    // mapped, before the first field asked for it): a Tab typed at once goes from the first field
+    // to the second, and the next key is typed there.
+    juce::Component::unfocusAllComponents();
+    peer->handleFocusGain();
+    EXPECT_TRUE (window.getFieldEditor (0)->hasKeyboardFocus (false));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (window.getFieldEditor (1)->hasKeyboardFocus (false));
+}
+
 TEST_F (ControllerInfoEditTest, OkGivesTheDocumentTheEditsAndSavesThem)
 {
     juce::LookAndFeel_V2 lookAndFeel;

@@ -81,14 +81,22 @@ TEST_F (ControllerPagesRoad, AKeyboardControllerAddedOnItsPageDrivesTheKeyboardA
     EXPECT_NE (id, 0) << storedValue ("keyboardControllerMapping");
     EXPECT_TRUE (keyboardFolder().getChildFile (juce::String (id) + ".mappings").existsAsFile()) << id;
 
-    // The next start reads the binding back and keeps it. The user's controller has no key of
-    // its own yet, the one that opens the preferences included: the DJ opens them from MENU.
+    // The next start reads the binding back, and the user's controller drives the keyboard from
+    // the start. It maps no key, the one that opens the preferences included: the DJ opens them
+    // from MENU, and Ctrl+comma, which closes them again under the program's own controllers,
+    // leaves them open. The first start's dump goes first: its last block shows the preferences,
+    // and the new start's first block would be added to it.
+    ASSERT_TRUE (layoutDump().deleteFile());
     startProgram (ZINDO_EXECUTABLE);
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
     ASSERT_TRUE (waitUntilInitialised());
     ASSERT_TRUE (chooseFromMainMenuAndWaitFor ({ "Preferences..." }, [&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }))
         << readMenuItems().size() << " menu items";
-    ASSERT_TRUE (clickAndWaitFor ("Keyboard", [&] { return texts ("ControllerModel").contains ("Model"); }));
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus", "--sync", "%1" }) && pressKeys ({ "ctrl+comma" }));
+
+    // The click comes after the key: the page it opens shows in a window the key left open.
+    ASSERT_TRUE (clickAndWaitFor ("Keyboard", [&] { return texts ("ControllerModel").contains ("Model"); }))
+        << lastBlockLines ("preferencesButton\t").size() << " preferences buttons";
     juce::Thread::sleep (1500);
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedKeyboardId(), id) << storedValue ("keyboardControllerMapping");
@@ -124,7 +132,9 @@ TEST_F (ControllerPagesRoad, AControllerAddedOnAMidiDevicesPageIsItsBindingAgain
     EXPECT_TRUE (slotText().startsWith ("in:" + device + " out:" + device + " useIn:1 useOut:1")) << slotText();
     EXPECT_TRUE (midiFolder().getChildFile (juce::String (id) + ".mappings").existsAsFile()) << id;
 
-    // The next start binds the device to that controller again.
+    // The next start binds the device to that controller again (the first start's dump goes,
+    // as above).
+    ASSERT_TRUE (layoutDump().deleteFile());
     startProgram (ZINDO_EXECUTABLE);
     unsetenv ("ZINDO_SOUND_DEVICES");
     ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
