@@ -332,6 +332,15 @@ protected:
 
     void startProgram (const char* executable)
     {
+        // A start's layout dump is its own: the program appends its first block to what the file
+        // holds, so the last start's blocks would answer this start's waits. Left alone while
+        // the test's program still runs (a second program beside it).
+        if (pid <= 0)
+        {
+            layoutDump().deleteFile();
+            layoutDump().getSiblingFile (layoutDump().getFileName() + ".texts").deleteFile();
+        }
+
         auto environment = programEnvironment();
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_SILENT_AUDIO"] = "1";
