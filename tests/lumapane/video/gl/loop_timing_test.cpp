@@ -98,8 +98,9 @@ TEST_F (PacedLoop, AFrameLongerThanThePeriodIsFollowedAfterAMillisecond)
 }
 
 // Idle, the output only gets the tree's forced frames, two a second, asked by a timer on the
-// message loop: they come while the loop runs; while it does not, the render loop goes round and
-// round without drawing (bar the one frame that may have been asked just before). Counted in
+// message loop, and one frame for each message that wakes it: they come while the loop runs;
+// while it does not, the render loop goes round and round without drawing (bar the one frame
+// that may have been asked just before). Counted in
 // render loop iterations, not wall time, so that a loaded machine cannot make it fail.
 TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
 {
@@ -121,6 +122,13 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
     const auto idle = tree().frameStarts().size();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().frameStarts().size() >= idle + 2; }, 60000))
         << "the forced frames did not come";
+
+    // A message wakes the loop for one frame, not for every period after it.
+    const auto messageCount = tree().messageTimes().size();
+    core->postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().messageTimes().size() > messageCount; }, 20000));
+    const double applied = tree().messageTimes().back();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().frameStarts().back() > applied; }, 20000)) << "no frame showed the message";
 
     // No message loop: no timer asks for a frame.
     constexpr int quietIterations = 30;
