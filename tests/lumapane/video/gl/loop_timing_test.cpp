@@ -140,6 +140,23 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
     ASSERT_GE (tree().iterations, iterationsBefore + quietIterations) << "the render loop stopped";
     EXPECT_LE (tree().frameStarts().size(), framesBefore + 1) << "frames were drawn that nothing asked for";
 
+    // A message that tells of no change still gets its frame: the wake-up asks for it, with no
+    // timer to ask (the message loop still does not run).
+    tree().messagesChangeThePicture = false;
+    const auto quietMessages = tree().messageTimes().size();
+    core->postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+    const auto shownQuietly = [&]
+    {
+        const auto times = tree().messageTimes();
+        const auto starts = tree().frameStarts();
+        return times.size() > quietMessages && ! starts.empty() && starts.back() > times.back();
+    };
+    const auto frameDeadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+    while (! shownQuietly() && juce::Time::getMillisecondCounterHiRes() < frameDeadline)
+        std::this_thread::sleep_for (1ms);
+    tree().messagesChangeThePicture = true;
+    EXPECT_TRUE (shownQuietly()) << "the message's frame waited for a timer";
+
     // With the message loop again, the forced frames come again.
     const auto afterQuiet = tree().frameStarts().size();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return tree().frameStarts().size() >= afterQuiet + 2; }, 60000));
