@@ -677,7 +677,7 @@ TEST_F (RenderTreeChannels, APlayingClipWritesEachPictureOnceHoweverOftenTheLoop
     ASSERT_TRUE (enough) << "the clip showed " << std::set<int> (frames.begin(), frames.end()).size()
                          << " frames in " << wakeUps << " wake-ups";
 
-    // The channel's layout change writes the first picture once more, forced.
+    // A forced update (the layout change that shows the channel) may write a picture once more.
     EXPECT_LE (driver->repeatedWrites(), 2) << frames.size() << " writes for " << wakeUps << " wake-ups";
 }
 
