@@ -553,6 +553,11 @@ void Core::renderLoop()
     double remaining = 0.0;
     // A resize is owed a frame until one is drawn.
     bool resizedSinceFrame = false;
+    // A wake-up is owed a frame too, at the period's end. Unlike the tree's own render request
+    // (its timers' redraws) it does not force the sources to upload their pictures again: what
+    // woke the loop (a beat-clock value, many a second for each playing deck) brings no new
+    // picture, and a source uploads a new one of its own accord.
+    bool wokenSinceFrame = false;
 
     while (! threadShouldExit())
     {
@@ -579,7 +584,7 @@ void Core::renderLoop()
             // A message may change the picture without saying so.
             pictureChanged = pictureChanged || wasResized || changed || messagesCarriedOut;
 
-            if (onScreen && (continuousRendering || wasResized || changed || renderTree->getRenderRequest()))
+            if (onScreen && (continuousRendering || wasResized || changed || wokenSinceFrame || renderTree->getRenderRequest()))
             {
                 const bool requested = renderTree->getRenderRequest();
 
@@ -590,7 +595,7 @@ void Core::renderLoop()
                 const bool due = renderTree->update (requested) || audioDriven;
                 pictureChanged = pictureChanged || due;
 
-                if ((due || wasResized || changed || renderTree->getRenderRequest()) && remaining <= 0.0)
+                if ((due || wasResized || changed || wokenSinceFrame || renderTree->getRenderRequest()) && remaining <= 0.0)
                 {
                     try
                     {
@@ -608,6 +613,7 @@ void Core::renderLoop()
 
                     renderTree->setRenderRequest (false);
                     resizedSinceFrame = false;
+                    wokenSinceFrame = false;
                 }
             }
         }
@@ -623,7 +629,7 @@ void Core::renderLoop()
             if (wait (waitMs))
             {
                 remaining = toWait - (juce::Time::getMillisecondCounterHiRes() - before);
-                renderTree->setRenderRequest (true);
+                wokenSinceFrame = true;
                 continue;
             }
         }

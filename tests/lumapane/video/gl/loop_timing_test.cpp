@@ -98,8 +98,9 @@ TEST_F (PacedLoop, AFrameLongerThanThePeriodIsFollowedAfterAMillisecond)
 }
 
 // Idle, the output only gets the tree's forced frames, two a second, asked by a timer on the
-// message loop: they come while the loop runs; while it does not, the render loop goes round and
-// round without drawing (bar the one frame that may have been asked just before). Counted in
+// message loop, and one frame for each message that wakes it: they come while the loop runs;
+// while it does not, the render loop goes round and round without drawing (bar the one frame
+// that may have been asked just before). Counted in
 // render loop iterations, not wall time, so that a loaded machine cannot make it fail.
 TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
 {
@@ -122,6 +123,13 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().frameStarts().size() >= idle + 2; }, 60000))
         << "the forced frames did not come";
 
+    // A message wakes the loop for one frame, not for every period after it.
+    const auto messageCount = tree().messageTimes().size();
+    core->postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().messageTimes().size() > messageCount; }, 20000));
+    const double applied = tree().messageTimes().back();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().frameStarts().back() > applied; }, 20000)) << "no frame showed the message";
+
     // No message loop: no timer asks for a frame.
     constexpr int quietIterations = 30;
     const auto framesBefore = tree().frameStarts().size();
@@ -131,6 +139,23 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
         std::this_thread::sleep_for (1ms);
     ASSERT_GE (tree().iterations, iterationsBefore + quietIterations) << "the render loop stopped";
     EXPECT_LE (tree().frameStarts().size(), framesBefore + 1) << "frames were drawn that nothing asked for";
+
+    // A message that tells of no change still gets its frame: the wake-up asks for it, with no
+    // timer to ask (the message loop still does not run).
+    tree().messagesChangeThePicture = false;
+    const auto quietMessages = tree().messageTimes().size();
+    core->postMessage ({ 0, video::ControlMessage::InputAlpha, 0.5f });
+    const auto shownQuietly = [&]
+    {
+        const auto times = tree().messageTimes();
+        const auto starts = tree().frameStarts();
+        return times.size() > quietMessages && ! starts.empty() && starts.back() > times.back();
+    };
+    const auto frameDeadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+    while (! shownQuietly() && juce::Time::getMillisecondCounterHiRes() < frameDeadline)
+        std::this_thread::sleep_for (1ms);
+    tree().messagesChangeThePicture = true;
+    EXPECT_TRUE (shownQuietly()) << "the message's frame waited for a timer";
 
     // With the message loop again, the forced frames come again.
     const auto afterQuiet = tree().frameStarts().size();

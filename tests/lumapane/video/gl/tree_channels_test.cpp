@@ -13,7 +13,9 @@
 #include "video/Recorder.h"
 #include "video/SourceEmpty.h"
 #include "video/SourceHandle.h"
+#include "video/SourceVideoClientThreaded.h"
 #include "video/TextTitler.h"
+#include "video/VideoDriver.h"
 
 #include <OgreCamera.h>
 #include <OgreTexture.h>
@@ -587,6 +589,96 @@ TEST_F (RenderTreeChannels, ALoadIntoAChannelWithoutAWindowChangesNothing)
     start (false);
     EXPECT_FALSE (core->setSource (2, clipA.getFullPathName(), 1, false, true));
     onRenderThread ([&] { EXPECT_EQ (tree().getChannelSource (2), tree().getPlaceholder (2)); });
+}
+
+/** The real texture writes of a video client, each noted with the frame number of the picture
+    it wrote (the colour-coded clips carry it in every pixel). */
+class CountingDriver : public video::VideoDriverFast
+{
+public:
+    void upload (const void* pixels, std::size_t byteCount) override
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            frames.push_back (pixels != nullptr && byteCount > 0 ? video::test::frameNumberOf ((const std::uint8_t*) pixels, 100) : -1);
+            sources.push_back (pixels);
+        }
+        video::VideoDriverFast::upload (pixels, byteCount);
+    }
+
+    std::vector<int> written() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return frames;
+    }
+
+    /** Writes of the same cached frame as the write before: the same slot, with the same frame
+        number in it (a slot filled again holds another frame). */
+    int repeatedWrites() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        int repeated = 0;
+        for (size_t k = 1; k < frames.size(); ++k)
+            repeated += frames[k] == frames[k - 1] && sources[k] == sources[k - 1] ? 1 : 0;
+        return repeated;
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<int> frames;
+    std::vector<const void*> sources;
+};
+
+// A playing deck's beat clock wakes the render loop many times a second, in the middle of frame
+// periods; each wake-up draws a frame at the period's end, but the picture a wake-up brings is
+// the one the texture already holds, so nothing is written again: every write is a new frame of
+// the clip. Counted in writes and messages, not wall time.
+TEST_F (RenderTreeChannels, APlayingClipWritesEachPictureOnceHoweverOftenTheLoopIsWoken)
+{
+    struct PlayingDeck : video::SyncClock
+    {
+        double getChannelMediaTime (int channel) override
+        {
+            return channel == 0 ? juce::Time::getMillisecondCounterHiRes() - started : -1.0;
+        }
+
+        std::atomic<double> started { juce::Time::getMillisecondCounterHiRes() };
+    } deck;
+
+    start (false);
+
+    auto made = std::make_unique<CountingDriver>();
+    auto* driver = made.get();
+    auto client = std::make_unique<video::SourceVideoClientThreaded> (std::move (made));
+    onRenderThread ([&] { client->setBlockCaches (tree().getFrameCache (0, 0), tree().getFrameCache (0, 1)); });
+    ASSERT_TRUE (client->open (clipA.getFullPathName(), 1));
+    auto* shown = client.get();
+    send ({ 0, ControlMessage::ChannelSource, video::SourceHandle::owning (std::move (client)) });
+    onRenderThread ([&] { ASSERT_EQ (tree().getChannelSource (0), shown); });
+    core->requestRender();
+
+    deck.started = juce::Time::getMillisecondCounterHiRes();
+    core->setSyncClock (&deck);
+
+    // The host's beat-clock value for the deck, sent far more often than the clip has frames.
+    int wakeUps = 0;
+    const auto played = [&]
+    {
+        core->postMessage ({ 0, ControlMessage::FxSyncValues, 0.5, 0.25, false });
+        ++wakeUps;
+        const auto frames = driver->written();
+        std::set<int> distinct (frames.begin(), frames.end());
+        return wakeUps >= 300 && distinct.size() >= 15;
+    };
+    const bool enough = runMessageLoopUntil (played, 120000);
+    core->stop();
+
+    const auto frames = driver->written();
+    ASSERT_TRUE (enough) << "the clip showed " << std::set<int> (frames.begin(), frames.end()).size()
+                         << " frames in " << wakeUps << " wake-ups";
+
+    // A forced update (the layout change that shows the channel) may write a picture once more.
+    EXPECT_LE (driver->repeatedWrites(), 2) << frames.size() << " writes for " << wakeUps << " wake-ups";
 }
 
 TEST_F (RenderTreeMessages, EveryChannelFollowsTheMediaTimeOfItsOwnNumber)
