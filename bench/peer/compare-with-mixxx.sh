@@ -169,17 +169,9 @@ xvfb_pid=""
 jack_pid=""
 program_pid=""
 
-stop_pid() { # PID [SECONDS]: TERM, then KILL after SECONDS (default 20)
-  local pid="$1" limit="${2:-20}"
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
+# stop_pid and the busy loops are the program benchmarks' shared ones (the functions defined
+# below take the place of its others).
+. "$repo/bench/program/own-program.sh"
 
 cleanup() {
   stop_hog 2>/dev/null
@@ -510,9 +502,6 @@ zindo_start_median="$(echo "${zindo_times[*]}" | median)"
 mixxx_start_median="$(echo "${mixxx_times[*]}" | median)"
 
 # --- a CPU hog beside the program: HOG busy loops (ordinary processes), ended by their PIDs ---
-hog_pids=()
-start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
-stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 # --- CPU: idle with the window open, then two decks playing ---------------------------------
 ports_of() { jack_lsp 2>/dev/null | grep -E "^$1:(out|Master)" | head -n 2; }

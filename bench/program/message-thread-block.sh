@@ -38,17 +38,9 @@ done
 work="$(mktemp -d /tmp/msgblock.XXXXXX)"
 xvfb_pid="" program_pid="" actions_pid="" perf_pid=""
 
-stop_pid() { # PID [SECONDS]
-  local pid="$1" limit="${2:-20}"
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq $((limit * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
+# stop_pid and the busy loops are the program benchmarks' shared ones (the functions defined
+# below take the place of its others).
+. "$here/own-program.sh"
 cleanup() {
   stop_pid "$perf_pid" 10
   stop_pid "$actions_pid" 2
