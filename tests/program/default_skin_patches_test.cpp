@@ -152,6 +152,15 @@ protected:
         BuiltInSkin::TearDown();
     }
 
+    /** Runs a snippet in the patched skin's script engine; its result as text. */
+    juce::String evaluate (const juce::String& code) const
+    {
+        juce::String result;
+        if (auto* scripts = manager->getGuiActionManager())
+            scripts->executeSnippet (code, result, 0);
+        return result;
+    }
+
     std::unique_ptr<velqa::PluginLoader> loader;
     pluginsdk::PluginInterface* plugin = nullptr;
 };
@@ -485,13 +494,7 @@ TEST_F (DefaultSkinPatches, ADropOnADecksWaveformReachesThatDecksVideoLoadingWhi
 {
     velqa::applySkinPatches (*manager, *plugin);
     zindo::test::runMessageLoopFor (100);
-    auto* scripts = manager->getGuiActionManager();
-    ASSERT_NE (scripts, nullptr);
-    const auto evaluate = [scripts] (const juce::String& code) {
-        juce::String result;
-        scripts->executeSnippet (code, result, 0);
-        return result;
-    };
+    ASSERT_NE (manager->getGuiActionManager(), nullptr);
     // What the deck's scripts send, noted in place of sending it.
     evaluate ("var sent = []; dispatchStringControl = function (address, text) { sent.push (address + ' ' + text); };");
 
@@ -532,13 +535,7 @@ TEST_F (DefaultSkinPatches, TheMainWindowComingBackTakesTheMasterOffTheOneScreen
 {
     velqa::applySkinPatches (*manager, *plugin);
     zindo::test::runMessageLoopFor (100);
-    auto* scripts = manager->getGuiActionManager();
-    ASSERT_NE (scripts, nullptr);
-    const auto evaluate = [scripts] (const juce::String& code) {
-        juce::String result;
-        scripts->executeSnippet (code, result, 0);
-        return result;
-    };
+    ASSERT_NE (manager->getGuiActionManager(), nullptr);
 
     for (const bool twoScreens : { false, true })
     {
