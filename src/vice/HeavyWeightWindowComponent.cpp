@@ -2,6 +2,8 @@
 
 #include "vice/X11Windows.h"
 
+#include <optional>
+
 namespace vice
 {
 
@@ -206,22 +208,18 @@ bool HeavyWeightWindowComponent::openNativeWindow()
 
 void HeavyWeightWindowComponent::releaseNativeWindows (juce::Component& window)
 {
-    const auto release = [] (HeavyWeightWindowComponent& heavyWeight)
-    {
-        if (heavyWeight.resizeLocker != nullptr)
-        {
-            const juce::ScopedLock sl (heavyWeight.resizeLocker->lock);
-            heavyWeight.context->leaveTopLevelWindow();
-            heavyWeight.resizeLocker->resized = true;
-        }
-        else
-        {
-            heavyWeight.context->leaveTopLevelWindow();
-        }
-    };
-
     if (auto* own = dynamic_cast<HeavyWeightWindowComponent*> (&window))
-        release (*own);
+    {
+        // Under the renderer's lock, when there is one: it draws into the window meanwhile.
+        std::optional<juce::ScopedLock> held;
+        if (own->resizeLocker != nullptr)
+            held.emplace (own->resizeLocker->lock);
+
+        own->context->leaveTopLevelWindow();
+
+        if (own->resizeLocker != nullptr)
+            own->resizeLocker->resized = true;
+    }
 
     for (auto* child : window.getChildren())
         releaseNativeWindows (*child);
