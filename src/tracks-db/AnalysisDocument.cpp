@@ -384,6 +384,9 @@ bool NewAnalysisFiles::writeSoon (const juce::File& file, const juce::String& so
 
     if (owners.count (path) > 0)
     {
+        if (observe)
+            observe (Step::awaitingName, file);
+
         changed.wait (held, [&] { return owners.count (path) == 0; });
         return false;
     }
@@ -414,6 +417,10 @@ void NewAnalysisFiles::waitUntilWritten (const juce::File& file) const
 
     std::unique_lock<std::mutex> held (lock);
     const auto path = file.getFullPathName();
+
+    if (observe && owners.count (path) > 0)
+        observe (Step::awaitingName, file);
+
     changed.wait (held, [&] { return owners.count (path) == 0; });
 }
 
@@ -438,6 +445,9 @@ void NewAnalysisFiles::writeQueued()
         queue.pop_front();
         changed.notify_all();
         held.unlock();
+
+        if (observe)
+            observe (Step::writing, next.file);
 
         const bool written = writeNew (next.file, next.source, *next.result, true);
         next.result.reset();

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,13 @@ public:
         was written may then be lost). */
     bool finish();
 
+    /** What a test may watch, with the calling thread held as long as it likes: a writer about to
+        write a queued file (its name still held), and a caller about to wait for a queued name
+        (writeSoon or waitUntilWritten; called under the queue's lock, so the writer cannot give
+        the name up before the caller waits). Set before the first write. */
+    enum class Step { writing, awaitingName };
+    void setObserverForTesting (std::function<void (Step, const juce::File&)> observer) { observe = std::move (observer); }
+
 private:
     struct Queued;
     static constexpr int writerCount = 2;
@@ -114,6 +122,7 @@ private:
     std::map<juce::String, juce::String> owners; // guarded by lock: each queued file's source, by path
     std::vector<std::thread> writers;
     bool stopping = false, queuedFailed = false; // guarded by lock
+    std::function<void (Step, const juce::File&)> observe;
 
     JUCE_DECLARE_NON_COPYABLE (NewAnalysisFiles)
 };

@@ -606,12 +606,57 @@ TEST (NewAnalysisFiles, WriteWhatADocumentWritesOnlyUnderFreeNamesAndReportAFail
     zindo::test::runMessageLoopFor (10);
 }
 
+// Holds the writer of one queued name until somebody waits for that name, so that the name is
+// still queued when the test looks at it and asks for it again, however busy the machine.
+struct HeldName
+{
+    using Step = tracks_db::NewAnalysisFiles::Step;
+
+    void hold (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        name = file;
+        awaited = false;
+    }
+
+    void open()
+    {
+        hold (juce::File());
+        opened.notify_all();
+    }
+
+    void observe (Step step, const juce::File& file)
+    {
+        std::unique_lock<std::mutex> held (lock);
+
+        if (file != name)
+            return;
+
+        if (step == Step::awaitingName)
+        {
+            awaited = true;
+            opened.notify_all();
+        }
+        else
+        {
+            // Not for ever: a name nobody asks for again (a fault) fails the test, not hangs it.
+            opened.wait_for (held, std::chrono::seconds (30), [&] { return awaited || file != name; });
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable opened;
+    juce::File name;
+    bool awaited = false;
+};
+
 // Queued files: a name waiting for its writer is its track's already (the next track of that
 // file name gets a name of its own, a second write of it waits and is refused), finish() waits
 // for every file, and a queued write that cannot be made fails finish().
 TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEveryOne)
 {
     TempFolder temp;
+    HeldName gate;
     const auto dir = temp.folder.getChildFile ("Analyses");
     dir.createDirectory();
     const auto unobserved = [] (double bpm)
@@ -622,8 +667,18 @@ TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEver
     };
 
     tracks_db::NewAnalysisFiles files;
-    // More files than the queue holds: the last ones wait behind hundreds of others.
+    files.setObserverForTesting ([&gate] (HeldName::Step step, const juce::File& file) { gate.observe (step, file); });
+    struct OpenAtEnd
+    {
+        HeldName& gate;
+        ~OpenAtEnd() { gate.open(); } // a failed assertion leaves no writer held
+    } openAtEnd { gate };
+
+    // More files than the queue holds: the first ones are written while the last ones wait for
+    // room. The last one's writer is held until its name is asked for again.
     const int count = 400;
+    const auto last = dir.getChildFile (juce::String (count - 1) + ".mp3.analysis");
+    gate.hold (last);
     for (int i = 0; i < count; ++i)
     {
         const auto source = "/m/x/" + juce::String (i) + ".mp3";
@@ -631,9 +686,8 @@ TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEver
         ASSERT_EQ (file.getFileName(), juce::String (i) + ".mp3.analysis");
         ASSERT_TRUE (files.writeSoon (file, source, unobserved (100.0 + i)));
     }
-    const auto last = dir.getChildFile (juce::String (count - 1) + ".mp3.analysis");
     EXPECT_EQ (files.ownerOf (last), "/m/x/" + juce::String (count - 1) + ".mp3");
-    EXPECT_FALSE (last.existsAsFile()) << "written before the hundreds queued ahead of it";
+    EXPECT_FALSE (last.existsAsFile()) << "written while its writer is held";
     const auto other = tracks_db::analysisFileFor (dir, "/m/y/" + juce::String (count - 1) + ".mp3", &files);
     EXPECT_TRUE (other.getFileName().matchesWildcard ("*.mp3.????????.analysis", false)) << other.getFileName();
     EXPECT_EQ (tracks_db::analysisFileFor (dir, "/m/x/" + juce::String (count - 1) + ".mp3", &files), last);
@@ -670,11 +724,12 @@ TEST (NewAnalysisFiles, AQueuedFileHoldsItsNameUntilWrittenAndFinishWaitsForEver
 
     // Whoever is about to open a queued file waits until it is written (the track's analysis
     // opened while the import's writers are still behind it).
+    const auto lastLater = dir.getChildFile ("later" + juce::String (count - 1) + ".mp3.analysis");
+    gate.hold (lastLater);
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE (files.writeSoon (dir.getChildFile ("later" + juce::String (i) + ".mp3.analysis"), "/m/later/" + juce::String (i) + ".mp3",
                                       unobserved (100.0)));
-    const auto lastLater = dir.getChildFile ("later" + juce::String (count - 1) + ".mp3.analysis");
-    EXPECT_FALSE (lastLater.existsAsFile()) << "written before the hundreds queued ahead of it";
+    EXPECT_FALSE (lastLater.existsAsFile()) << "written while its writer is held";
     files.waitUntilWritten (lastLater);
     EXPECT_TRUE (lastLater.existsAsFile());
     EXPECT_EQ (files.ownerOf (lastLater), "");
