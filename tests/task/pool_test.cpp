@@ -180,16 +180,20 @@ TEST_F (TaskPoolOnMessageThread, NestedSuspensionInterruptsAndRestartsJobsAfterT
 
 TEST (TaskPool, AJobInterruptedByASuspensionThatTimedOutRunsAgainAfterTheResume)
 {
+    // The job stays on its way out until the suspension has stopped waiting for it, however
+    // long a busy machine keeps this thread from its wait (30 s at most, for a hang).
+    juce::WaitableEvent outOfTheWait;
     task::TaskManager manager (1);
     RunLog log;
 
     Probe slow ("slow", log, 0.5f, 0);
     slow.work.gated = true;
-    slow.work.beforeGivingUp = [] (ProbeTask&) { juce::Thread::sleep (100); };
+    slow.work.beforeGivingUp = [&outOfTheWait] (ProbeTask&) { outOfTheWait.wait (30000); };
     manager.addJob (&slow.job);
     ASSERT_TRUE (eventually ([&] { return slow.work.starts == 1; }));
 
     EXPECT_FALSE (manager.suspendJobs (10)) << "the job is still on its way out";
+    outOfTheWait.signal();
     EXPECT_TRUE (manager.isSuspended()) << "a timed-out suspension still holds";
     manager.resumeJobs();
 

@@ -281,7 +281,8 @@ TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWha
     ASSERT_NE (friday, nullptr);
 
     // The record update thread's next commit stops inside its transaction, as on a slow disk,
-    // until the list has loaded (5 s at most).
+    // until the list has loaded (30 s at most: a list that waited for the commit is seen by the
+    // hold running out, not by the clock, so a busy machine's slow load is no fault).
     struct Hold
     {
         std::thread::id lists = std::this_thread::get_id();
@@ -289,8 +290,9 @@ TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWha
         std::mutex lock;
         std::condition_variable changed;
         bool loaded = false;
+        std::atomic<bool> ranOut { false };
     } hold;
-    static constexpr int holdLimitMs = 5000;
+    static constexpr int holdLimitMs = 30000;
     sqlite3_commit_hook (database->getConnection(), [] (void* context)
     {
         auto& h = *static_cast<Hold*> (context);
@@ -298,7 +300,8 @@ TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWha
             return 0;
         h.holding = true;
         std::unique_lock<std::mutex> guard (h.lock);
-        h.changed.wait_for (guard, std::chrono::milliseconds (holdLimitMs), [&] { return h.loaded; });
+        if (! h.changed.wait_for (guard, std::chrono::milliseconds (holdLimitMs), [&] { return h.loaded; }))
+            h.ranOut = true;
         return 0;
     }, &hold);
 
@@ -307,9 +310,8 @@ TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWha
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     ASSERT_TRUE (hold.holding) << "the record update thread wrote nothing";
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto rows = friday->getRows();
-    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_FALSE (hold.ranOut) << "the list waited for the record update thread's commit";
     {
         const std::lock_guard<std::mutex> guard (hold.lock);
         hold.loaded = true;
@@ -318,7 +320,6 @@ TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWha
     sqlite3_commit_hook (database->getConnection(), nullptr, nullptr); // once the held commit is done
     ASSERT_NE (rows, nullptr);
     EXPECT_EQ (positionsOf (*rows), juce::StringArray ({"1:2", "2:3"}));
-    EXPECT_LT (tookMs, holdLimitMs / 5) << "the list waited for the record update thread's commit";
     EXPECT_EQ (sql ("SELECT comments FROM Music WHERE id = 1"), juce::StringArray ({"held"}));
 
     // An entry this thread has not committed yet is read from the shared connection, which holds it.

@@ -279,22 +279,35 @@ TEST_F (AnalysisCommands, TheAnalyzeButtonWantsACollectionTrackAmongTheSettledSe
     zindo::test::runMessageLoopFor (400);
     EXPECT_FALSE (button.isEnabled()) << "file-browser rows only";
 
+    // A busy machine may keep this thread from the loop past the delay: what must happen within
+    // the delay is looked at only when the time since the change says it is still within it (the
+    // timer counts whole milliseconds, hence the margin).
+    const auto withinTheDelay = [] (double changedAt)
+    { return juce::Time::getMillisecondCounterHiRes() - changedAt < velqa::AnalysisTool::selectionDelayMs - 5; };
+
     // A collection track selected and replaced within the delay is never looked at.
     const auto music = allMusic();
+    auto changedAt = juce::Time::getMillisecondCounterHiRes();
     shown.tool.rowsInput.setValue (music);
     zindo::test::runMessageLoopFor (100);
+    const bool replacedWithinTheDelay = withinTheDelay (changedAt);
     shown.tool.rowsInput.setValue (core::Ref<stuff::Rows> (new ListedRows (files)));
     zindo::test::runMessageLoopFor (400);
-    EXPECT_FALSE (button.isEnabled());
+    if (replacedWithinTheDelay)
+        EXPECT_FALSE (button.isEnabled());
+    else
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! button.isEnabled(); }, 30000));
 
+    changedAt = juce::Time::getMillisecondCounterHiRes();
     shown.tool.rowsInput.setValue (music);
     zindo::test::runMessageLoopFor (100);
-    EXPECT_FALSE (button.isEnabled()) << "not before 250 ms";
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return button.isEnabled(); }, 1000));
+    if (withinTheDelay (changedAt))
+        EXPECT_FALSE (button.isEnabled()) << "not before 250 ms";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return button.isEnabled(); }, 30000));
 
     // The button analyses the selection.
     button.triggerClick();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return owner->getNumPending() == 10u; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return owner->getNumPending() == 10u; }, 30000));
 }
 
 TEST_F (AnalysisCommands, TheBadgeCountsPendingAnalysesAndStopsThemAll)
