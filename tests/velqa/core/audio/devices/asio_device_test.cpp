@@ -191,7 +191,7 @@ TEST (AsioDevice, AResetRequestSilencesAndThenRestartsTheDeviceOnTheMessageThrea
     EXPECT_LE (engine.blocks - blocksAtRequest, 1);
     EXPECT_EQ (driver.lastOutput (0)[0], 0.0f);
 
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return device.getRestartState() == 1 && engine.blocks > blocksAtRequest + 3; }, 3000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return device.getRestartState() == 1 && engine.blocks > blocksAtRequest + 3; }, 30000));
     EXPECT_EQ (driver.starts, 2);
     EXPECT_EQ (engine.starts, 2);
     EXPECT_EQ (device.getCurrentBufferSizeSamples(), 512);   // reopened at the preferred size

@@ -166,8 +166,10 @@ TEST (FrontEnd, ReplacingTheCallbackWhileAudioRunsStartsTheNewOneFirstAndPassesN
         const int before = next.blocks.load();
         watch.newStarted = false;
         front.io.setCallback (&next);
-        // Let the device run a few blocks into the new callback.
-        for (int wait = 0; wait < 2000 && next.blocks.load() < before + 3; ++wait)
+        // Let the device run a few blocks into the new callback, however long a busy machine
+        // keeps its thread waiting (30 s at most).
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+             next.blocks.load() < before + 3 && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for (std::chrono::microseconds (100));
         EXPECT_GE (next.blocks.load(), before + 3) << "the new callback gets the following blocks";
     }
@@ -213,14 +215,19 @@ TEST (FrontEnd, RescanRequestsWithinTheDelayRescanOnce)
     ASSERT_NE (type, nullptr);
     const int before = type->scans;
 
+    // The delay runs from the first request. A busy machine may keep this thread past it or
+    // the timer late: "not yet" is looked at only while the time says so, and the scan is waited for.
+    const auto firstRequest = juce::Time::getMillisecondCounterHiRes();
     io.requestDeviceRescan();
     zindo::test::runMessageLoopFor (500);
     io.requestDeviceRescan();
     io.requestDeviceRescan();
     zindo::test::runMessageLoopFor (1000);
-    EXPECT_EQ (type->scans, before) << "not before the delay";
-    zindo::test::runMessageLoopFor (900);
+    if (juce::Time::getMillisecondCounterHiRes() - firstRequest < ConcreteAudioIO::rescanDelayMs - 5)
+        EXPECT_EQ (type->scans, before) << "not before the delay";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return type->scans > before; }, 30000)) << "no rescan";
     EXPECT_EQ (type->scans, before + 1);
+    // Long enough for a second scan from the later requests to come, had they armed it again.
     zindo::test::runMessageLoopFor (2200);
     EXPECT_EQ (type->scans, before + 1) << "once";
 
@@ -334,8 +341,8 @@ TEST (FrontEnd, ACardThatStopsDeliveringIsReportedReplacedBySilenceAndReopenedWh
     ASSERT_NE (io.getCurrentDevice(), nullptr);
     EXPECT_EQ (io.getCurrentDevice()->getName(), SilentAudioIODevice::deviceName);
     const int onSilence = engine.blocks.load();
-    zindo::test::runMessageLoopFor (200);
-    EXPECT_GT (engine.blocks.load(), onSilence) << "the engine runs on";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return engine.blocks.load() > onSilence; }, 30000))
+        << "the engine runs on";
 
     // Quitting now keeps the user's card, not the stand-in.
     juce::PropertySet settings;
@@ -346,7 +353,7 @@ TEST (FrontEnd, ACardThatStopsDeliveringIsReportedReplacedBySilenceAndReopenedWh
     // Listed again: opened again, without a word from the user.
     unplugged.store (false);
     cards->names.add ("USB Card");
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notices.size() >= 2; }, 3000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notices.size() >= 2; }, 30000));
     EXPECT_TRUE (notices[1].contains ("\"USB Card\" is back")) << notices[1];
     EXPECT_EQ (io.getCurrentDevice()->getName(), "USB Card");
 

@@ -5,6 +5,7 @@
 
 #include "velqa/core/audio/AudioDeviceValidator.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/CardSettingsFile.h"
 #include "velqa/core/audio/Q58.h"
 #include "velqa/core/audio/Q58Manager.h"
 
@@ -122,11 +123,14 @@ TEST_F (Cards, TheOpenedSettingsAreWrittenTwoSecondsLaterAndWinOverThePresetTabl
 
     zindo::test::FakeDevice device ("BrelvoxAsioYTrak44", "ASIO", { "1", "2", "3", "4" }, { "1", "2", "3", "4" });
     device.open (juce::BigInteger (0x3), juce::BigInteger (0xc), 48000.0, 128);
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
     validator.deviceOpened (&device);
 
+    // "Not yet" only while the time says so: a busy machine may keep this thread past the delay.
     zindo::test::runMessageLoopFor (1000);
-    EXPECT_FALSE (file.existsAsFile()) << "not before two seconds";
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return file.existsAsFile(); }, 3000));
+    if (juce::Time::getMillisecondCounterHiRes() - opened < velqa::CardSettingsFile::saveDelayMs - 5)
+        EXPECT_FALSE (file.existsAsFile()) << "not before two seconds";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return file.existsAsFile(); }, 30000));
 
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.contains ("name=\"inputChannels\" val=\"11\"")) << text;

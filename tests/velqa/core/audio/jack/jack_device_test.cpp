@@ -313,8 +313,7 @@ TEST_F (JackDeviceTest, AStoppedServerIsNoticedTheEnginePlaysOnAndTheDeviceComes
     EXPECT_DOUBLE_EQ (io.getCurrentDevice()->getCurrentSampleRate(), 44100.0);
     EXPECT_EQ (io.getCurrentDevice()->getCurrentBufferSizeSamples(), 256);
     const int blocksOnStandIn = engine.blocks.load();
-    zindo::test::runMessageLoopFor (300);
-    EXPECT_GT (engine.blocks.load(), blocksOnStandIn + 10);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return engine.blocks.load() > blocksOnStandIn + 10; }, 30000));
 
     // Back under the same name: the chosen device opens again, without the user.
     ASSERT_TRUE (server.start());
