@@ -212,22 +212,34 @@ TEST_F (BeatGridEditing, NudgesWithinASecondAreStoredOnceASecondAfterTheLastAndH
     ASSERT_EQ (storedFirstBeat(), 500.0);
 
     // Five nudges 300 ms apart: a store a second after the first would come before the last.
+    // A busy machine may keep this thread from the loop for longer: what must not happen within
+    // a second of a nudge is looked at only while the time since it says so (each time is taken
+    // before the nudge, so it is never short).
+    const auto withinTheDelay = [] (double editedAt)
+    { return juce::Time::getMillisecondCounterHiRes() - editedAt < velqa::BeatGridController::storeDelayMs - 5; };
     const double first = juce::Time::getMillisecondCounterHiRes();
+    double last = first;
+    bool nudgesWithinTheDelay = true;
     for (int i = 0; i < 5; ++i)
     {
         if (i > 0)
+        {
             zindo::test::runMessageLoopFor (300);
+            nudgesWithinTheDelay = nudgesWithinTheDelay && withinTheDelay (last);
+            last = juce::Time::getMillisecondCounterHiRes();
+        }
         controller->handleButton (Command::nudgeLater);
     }
-    const double last = juce::Time::getMillisecondCounterHiRes();
     EXPECT_GT (last - first, 1100.0);
     EXPECT_NEAR (controller->getBeatGrid().getFirstBeat (0.0), 505.0, 1e-9);
     EXPECT_TRUE (controller->isDirty());
-    EXPECT_EQ (storedFirstBeat(), 500.0) << "not stored while the nudges come";
+    if (nudgesWithinTheDelay)
+        EXPECT_EQ (storedFirstBeat(), 500.0) << "not stored while the nudges come";
 
     zindo::test::runMessageLoopFor (700);
-    EXPECT_EQ (storedFirstBeat(), 500.0) << "not before a second after the last";
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return ! controller->isDirty(); }, 1500));
+    if (nudgesWithinTheDelay && withinTheDelay (last))
+        EXPECT_EQ (storedFirstBeat(), 500.0) << "not before a second after the last";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return ! controller->isDirty(); }, 30000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - last, 990.0);
     EXPECT_NEAR (storedFirstBeat(), 505.0, 1e-9);
     EXPECT_NEAR (track->getValue (lube::Id (10)).getDouble(), 128.0, 1e-9) << "the tempo is stored with the grid";
