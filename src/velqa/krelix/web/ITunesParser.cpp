@@ -409,6 +409,9 @@ bool ITunesParser::fillArtwork()
             update.bindBlob (thumbnail.getData(), (int) thumbnail.getSize());
             update.step();
         }
+
+        if (thumbnailStored)
+            thumbnailStored();
     }
 
     database->exec ("COMMIT;");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace sqlite_wrapper
 {
@@ -46,6 +47,9 @@ public:
     int getTrackCount() const noexcept { return trackCount.load(); }
     /** Libraries above this size are refused (a seam for tests; 1 GiB otherwise). */
     void setMaximumFileBytes (std::uint64_t bytes) noexcept { maximumFileBytes = bytes; }
+    /** Called on the thread after each thumbnail the artwork pass stores, which waits for it (a
+        seam for tests, which may hold the pass there). Set before the thread starts. */
+    void setThumbnailObserverForTesting (std::function<void()> observer) { thumbnailStored = std::move (observer); }
 
     /** Whether the last full parse made a copy. */
     bool madeCopy() const noexcept { return copyMade.load(); }
@@ -73,6 +77,7 @@ private:
     std::atomic<int> trackCount { 0 };
     std::uint64_t maximumFileBytes = std::uint64_t (1) << 30;
     std::atomic<bool> copyMade { false };
+    std::function<void()> thumbnailStored;
 
     JUCE_DECLARE_NON_COPYABLE (ITunesParser)
 };

@@ -328,17 +328,25 @@ TEST_F (ItunesArtwork, AStoppedPassKeepsNoThumbnailAndIsNotDone)
     ASSERT_TRUE (database->exec ("UPDATE Music SET artwork = NULL"));
     owner.artworkDone = false;
 
-    // An artwork-only pass, stopped once it has stored its first thumbnails.
+    // An artwork-only pass, stopped once it has stored its first thumbnail: it is held there
+    // until the stop is asked for (30 s at most), so the stop comes in the middle of the pass
+    // however fast the pass runs against this thread.
     velqa::ITunesParser artwork;
     artwork.setArtworkPassOnly (true);
     artwork.setDatabase (database.get());
     artwork.setServer (&server);
     artwork.setTrackCount (400);
+    juce::WaitableEvent firstStored;
+    artwork.setThumbnailObserverForTesting ([&]
+    {
+        firstStored.signal();
+        for (const auto end = juce::Time::getMillisecondCounter() + 30000;
+             ! artwork.threadShouldExit() && juce::Time::getMillisecondCounter() < end;)
+            juce::Thread::sleep (1);
+    });
     const auto stored = [this] { return sql ("SELECT COUNT(*) FROM Music WHERE length(artwork) > 0")[0].getIntValue(); };
     artwork.startThread();
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-    while (stored() == 0 && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (1);
+    ASSERT_TRUE (firstStored.wait (30000)) << "no thumbnail stored";
     ASSERT_GT (stored(), 0);
     ASSERT_LT (stored(), 400) << "the pass ended before the stop";
     artwork.stopThread (10000);
