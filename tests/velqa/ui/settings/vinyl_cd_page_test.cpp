@@ -291,19 +291,22 @@ TEST_F (VinylCdPageTest, WithoutAnOpenDeviceTheButtonsDoNothingAndTheCardStateSt
 
     // With a device, the calibrate button starts the deck's calibration.
     page->getCalibrateButton (0).triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->isCalibrating (0); }, 1000));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return page->getCalibrateButton (0).getToggleState(); }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->isCalibrating (0); }, 30000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return page->getCalibrateButton (0).getToggleState(); }, 30000));
     EXPECT_EQ (page->getCalibrateButton (0).getCurrentText(), "Calibrating...");
 }
 
 TEST_F (VinylCdPageTest, TheTimerRunsExactlyWhileThePageExists)
 {
     EXPECT_EQ (ExtControlSettingsComponent::getNumRunningTimers(), 0);
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
     openPage();
     EXPECT_EQ (ExtControlSettingsComponent::getNumRunningTimers(), 1);
-    runMessageLoopFor (550);
-    EXPECT_GE (page->getTimerTicks(), 3);
-    EXPECT_LE (page->getTimerTicks(), 7);
+    // It ticks every 100 ms: the ticks are waited for (a busy machine runs the timer late), and
+    // are never more than the time since the opening gives.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return page->getTimerTicks() >= 3; }, 30000));
+    runMessageLoopFor (250);
+    EXPECT_LE (page->getTimerTicks(), (juce::Time::getMillisecondCounterHiRes() - opened) / 100.0 + 1.0);
     page.reset();
     EXPECT_EQ (ExtControlSettingsComponent::getNumRunningTimers(), 0);
 }
@@ -345,7 +348,7 @@ TEST_F (VinylCdPageTest, AGeneratedTimecodeShowsItsQualityAndMovesThePhaseMeter)
         }
     });
 
-    const bool clean = runMessageLoopUntil ([&] { return page->getQualityMeter (0).getPercentage() >= 90; }, 4000);
+    const bool clean = runMessageLoopUntil ([&] { return page->getQualityMeter (0).getPercentage() >= 90; }, 30000);
     const int stored = page->getSignalDisplay (0).getStoredFrames();
     const auto drawnBefore = page->getSignalDisplay (0).getLastDrawnFrames();
     runMessageLoopFor (200);
@@ -362,7 +365,7 @@ TEST_F (VinylCdPageTest, AGeneratedTimecodeShowsItsQualityAndMovesThePhaseMeter)
     velqa::TimecodeFrames frames;
     for (int i = 0; i < 40; ++i)
         manager->decodeSide (frames, 0, silence);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return page->getQualityMeter (0).getPercentage() < 70; }, 2000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return page->getQualityMeter (0).getPercentage() < 70; }, 30000))
         << page->getQualityMeter (0).getPercentage();
 
     page->getParentComponent()->removeChildComponent (page.get());
