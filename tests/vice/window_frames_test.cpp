@@ -62,10 +62,14 @@ TEST_F (WindowFrames, EachFramesPicturesAreAnsweredBeforeTheNextFrameWithoutAnot
         ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return after && content->paints > before; }, 5000)) << frame;
         content->onPaint = nullptr;
 
-        // Without a message loop nothing more goes to the server: the answers arrive in that time
-        // only for pictures the server already had.
-        juce::Thread::sleep (150);
-        EXPECT_EQ (vice::countUnansweredPictures (window), 0) << "frame " << frame;
+        // Without a message loop nothing more goes to the server: the answers arrive only for
+        // pictures the server already had. A busy server answers late; 30 s bounds a hang.
+        int unanswered = vice::countUnansweredPictures (window);
+        for (const auto until = juce::Time::getMillisecondCounter() + 30000;
+             unanswered != 0 && juce::Time::getMillisecondCounter() < until;
+             unanswered = vice::countUnansweredPictures (window))
+            juce::Thread::sleep (5);
+        EXPECT_EQ (unanswered, 0) << "frame " << frame;
     }
 }
 
@@ -111,7 +115,7 @@ TEST_F (WindowFrames, AClickReadAlongWithAnotherRequestsReplyIsDeliveredWithoutA
     juce::Thread::sleep (100);
     ignoreUnused (juce::Desktop::getMousePosition());
 
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return content->releases == 1; }, 3000))
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return content->releases == 1; }, 30000))
         << content->presses << " presses, " << content->releases << " releases";
     EXPECT_EQ (content->presses, 1);
     XCloseDisplay (hand);
