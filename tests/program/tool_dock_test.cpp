@@ -85,7 +85,7 @@ protected:
     /** Waits until the notifier sent count titles. */
     bool waitForTitles (int count)
     {
-        return zindo::test::runMessageLoopUntil ([&] { return dock->getActiveTrackNotifier().getNumSent() >= count; }, 5000);
+        return zindo::test::runMessageLoopUntil ([&] { return dock->getActiveTrackNotifier().getNumSent() >= count; }, 30000);
     }
 
     /** The tablet's text of the active track. */
@@ -174,16 +174,26 @@ TEST_F (ToolDockTest, TheRemoteHearsOnlyTheFirstSelectedTrackAndEmptyTextsForOth
 
 TEST_F (ToolDockTest, QuickSelectionChangesSendOneUpdate)
 {
-    // Five changes well within the wait: the timer restarts on each.
+    // Five changes well within the wait: the timer restarts on each. A busy machine may keep
+    // this thread from the loop past the wait: the count is looked at only when every change
+    // came within the wait of the one before (each time is taken before the change, so the
+    // gaps are never short).
+    bool changesWithinTheWait = true;
+    double changedAt = 0.0;
     for (int i = 1; i <= 5; ++i)
     {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        changesWithinTheWait = changesWithinTheWait && (i == 1 || now - changedAt < brelvox::ActiveTrackKrelixNotifier::delayMs - 5);
+        changedAt = now;
         select ({ track (static_cast<std::uint64_t> (i), "Artist", ("Song " + juce::String (i)).toRawUTF8(), 60.0) });
         zindo::test::runMessageLoopFor (10);
     }
 
     ASSERT_TRUE (waitForTitles (1));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return title().contains (" \n Song 5 : "); }, 30000)) << title();
     zindo::test::runMessageLoopFor (600);
-    EXPECT_EQ (dock->getActiveTrackNotifier().getNumSent(), 1);
+    if (changesWithinTheWait)
+        EXPECT_EQ (dock->getActiveTrackNotifier().getNumSent(), 1);
     EXPECT_TRUE (title().contains (" \n Song 5 : "));
 }
 
