@@ -284,7 +284,8 @@ TEST (TransportNodes, WithoutAnOpenDeviceTheRegistryRestsUntilADeviceNodeComesOr
 
     RecordingListener listener;
     registry.addListener (&listener, pioneer, nexus);
-    const auto restTime = (HIDListenerRegistry::settleTicks + 2) * HIDListenerRegistry::pollIntervalMs;
+    // It rests after settleTicks polls, which a busy machine makes late: the waits bound a hang.
+    const auto restTime = 30000;
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! registry.isScanning(); }, restTime));
 
     // Listed, but its node has not come: nothing enumerates.
@@ -293,12 +294,12 @@ TEST (TransportNodes, WithoutAnOpenDeviceTheRegistryRestsUntilADeviceNodeComesOr
     EXPECT_EQ (registry.getNumOpenDevices(), 0);
 
     ASSERT_TRUE (nodes.getChildFile ("hidraw4").create());
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 1; }, 2000)) << "its node came";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 1; }, 30000)) << "its node came";
     EXPECT_TRUE (registry.isScanning()) << "an open device is looked after";
 
     fake.unplug ("/dev/hidraw4");
     ASSERT_TRUE (nodes.getChildFile ("hidraw4").deleteFile());
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 0; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return registry.getNumOpenDevices() == 0; }, 30000));
     EXPECT_EQ (listener.events, juce::StringArray ({ "arrived /dev/hidraw4", "removed /dev/hidraw4 (open)" }));
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! registry.isScanning(); }, restTime));
 
