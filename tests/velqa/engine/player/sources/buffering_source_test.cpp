@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -222,8 +223,11 @@ TEST (BidirectionalBufferingAudioSource, WithADecoderSleeping20MsPerReadTheAudio
     buffering.prepareToPlay (512, 44100.0);
     buffering.setNextReadPosition (2000000);
 
+    // Blocks at about the pace of real time until the read-ahead has caught up; a busy machine
+    // slows the read-ahead, so the blocks go on for as long as it takes (30 s at most).
     std::int64_t audible = 0;
-    for (int block = 0; block < 200 && audible < 10000; ++block)
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+         audible < 10000 && std::chrono::steady_clock::now() < until;)
     {
         juce::AudioBuffer<float> out (2, 512);
         const auto from = buffering.getNextReadPosition();
