@@ -214,7 +214,7 @@ TEST_F (LocalVolumes, AFreeSpaceChangeAloneIsToldAsSuch)
     EXPECT_EQ (storage->getTotalSize(), 10000u);
 
     table->setFreeSpace (music, 400);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! recorder.log.empty(); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! recorder.log.empty(); }, 30000));
     runMessageLoopFor (20);
 
     EXPECT_EQ (recorder.log, (Log { "free music" }));

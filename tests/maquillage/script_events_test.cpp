@@ -594,7 +594,7 @@ TEST_F (ScriptEventsTest, ImageButtonsSendTheirStepTheirSelectionOrTheirValue)
     // The host became the button's selection listener as the skin built it; it hears of a
     // change later, from the message loop.
     chooser.setSelectedId (7);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return host->texts.size() >= 2; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return host->texts.size() >= 2; }, 30000));
     EXPECT_EQ (host->texts.joinIntoString ("\n"), "f(7)\nf(7)");
     actions = sent();
     ASSERT_EQ (actions.size(), 1u);

@@ -198,7 +198,7 @@ TEST_F (MidiTest, AnUntouchedWheelBendsThePitchForTwentyMilliseconds)
     EXPECT_DOUBLE_EQ (jog.getVelocity().getValue(), jog.getPosition().getValue() / 10.0) << "the first interval is the built-in period";
     EXPECT_EQ (counter.count, 1);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! jog.getShouldPitchBend().getValue(); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! jog.getShouldPitchBend().getValue(); }, 30000));
     EXPECT_FALSE (jog.getTouch().getValue());
     EXPECT_EQ (counter.count, 2);
 

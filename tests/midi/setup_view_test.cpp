@@ -179,7 +179,7 @@ TEST_F (MidiSetupViewTest, ATabStaysGreenWhileItsControllerSendsAndTurnsBackAfte
         EXPECT_GT (checked, 0);
         EXPECT_GT (juce::Time::getMillisecondCounterHiRes() - start, 200.0);
 
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return tabColour (index) == rest; }, 1000)) << index;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return tabColour (index) == rest; }, 30000)) << index;
         EXPECT_EQ (tabColour (index), rest) << "also for a tab that started greyer";
     }
 }

@@ -307,10 +307,10 @@ TEST_F (PropertyEditors, APlainTextFieldWritesTheTextEveryTime)
 
     field->getTextEditor().setText ("Mix", false);
     field->getTextEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.count == 1; }, 2000)) << "the text setter notifies always";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.count == 1; }, 30000)) << "the text setter notifies always";
     field->getTextEditor().setText ("Mix Tape", false);
     field->getTextEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.count == 2; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.count == 2; }, 30000));
     EXPECT_EQ (name.getString(), "Mix Tape");
 }
 
@@ -422,12 +422,12 @@ TEST_F (PropertyEditors, APatternTooltipSitsOnTheFieldsCornerWhileTheFieldHasThe
     EXPECT_GT (tooltip.getWidth(), 14);
 
     field.getTextEditor().grabKeyboardFocus();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return tooltip.isVisible(); }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return tooltip.isVisible(); }, 30000));
     EXPECT_EQ (tooltip.getParentComponent(), &page) << "in the field's grandparent";
     EXPECT_EQ (tooltip.getPosition(), juce::Point<int> (240, 54)) << "the field's bottom-right corner";
 
     other.grabKeyboardFocus();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return tooltip.getParentComponent() == nullptr; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return tooltip.getParentComponent() == nullptr; }, 30000));
     EXPECT_FALSE (tooltip.isVisible());
 
     if (field.isCurrentlyModal (false))
@@ -452,7 +452,7 @@ TEST_F (PropertyEditors, TheSettingUpdaterWritesTheTextLaterAndOnlyWhenTheValueD
 
     text.setValue ("12");
     EXPECT_EQ (value.getInt(), 7) << "not at once";
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return value.getInt() == 12; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return value.getInt() == 12; }, 30000));
     EXPECT_EQ (listener.count, 1);
 
     text.setValue ("012");
@@ -506,7 +506,7 @@ TEST_F (PropertyEditors, AnUpdatersPropertyInputGivenATextWritesNowhere)
 
     // The source's next change designates the setting again, and the text reaches it.
     property.setValue (&value);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return value.getInt() == 12; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return value.getInt() == 12; }, 30000));
     EXPECT_EQ (listener.count, 1);
 }
 

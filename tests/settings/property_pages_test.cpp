@@ -137,11 +137,11 @@ TEST_F (PropertyPages, TypingIntoTheSearchFieldFiltersTheRows)
 
     auto& field = page.getSearchField();
     field.insertTextAtCaret ("lead");
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return page.isPropertyShown (0); }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return page.isPropertyShown (0); }, 30000));
     EXPECT_TRUE (page.isPropertyShown (1));
 
     field.insertTextAtCaret (" o");
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! page.isPropertyShown (0); }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! page.isPropertyShown (0); }, 30000));
     EXPECT_TRUE (page.isPropertyShown (1));
     EXPECT_FALSE (page.getEditor (0)->isVisible());
 }

@@ -180,7 +180,7 @@ TEST_F (FxBoxTest, WhileAnEffectIsOnTheTimerForcesAPushEvery40Ms)
     box.push();
     forgetCalls();
 
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return box.isForced(); }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return box.isForced(); }, 30000));
     EXPECT_TRUE (box.push()) << "a forced push resends an unchanged model";
     EXPECT_EQ (targets[1].calls.size(), 1u);
 

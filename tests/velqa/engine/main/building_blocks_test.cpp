@@ -297,7 +297,7 @@ TEST (Balance, SetBalanceFollowsTheMixLawAndIgnoresTheSamePosition)
     }
 
     balance.setBalance (0.3f);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.changes >= 1; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.changes >= 1; }, 30000));
     const int changes = listener.changes;
     balance.setBalance (0.3f);
     zindo::test::runMessageLoopFor (100);

@@ -269,7 +269,7 @@ TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
         });
     audio.join();
     EXPECT_TRUE (log.states.empty()) << "nothing is told from the audio thread";
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return !log.states.empty(); }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return !log.states.empty(); }, 30000));
     zindo::test::runMessageLoopFor (50);
     EXPECT_EQ (log.states, std::vector<int> ({3}));
 

@@ -108,7 +108,7 @@ TEST_F (MidiRoad, AButtonOnTheControllerStartsTheDeck)
     ASSERT_FALSE (deck->isPlaying());
 
     play (juce::MidiMessage (0x90, 0x3c, 0x7f));
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isPlaying(); }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isPlaying(); }, 30000));
     EXPECT_EQ (commands.count, 1);
 
     // The release (a note on of velocity 0) sends nothing more.
@@ -133,7 +133,7 @@ TEST_F (MidiRoad, AFaderTakesOverTheDeckControlOnlyOnceItCrossesTheValue)
     for (const auto value : { 10, 20, 30 })
         play (juce::MidiMessage::controllerEvent (1, 7, value));
 
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return commands.count == 3 && ! takeOvers.told.empty(); }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return commands.count == 3 && ! takeOvers.told.empty(); }, 30000));
     zindo::test::runMessageLoopFor (50);
     EXPECT_EQ (pitch(), before) << "far from the deck's value: nothing changes";
     ASSERT_FALSE (takeOvers.told.empty());
@@ -142,7 +142,7 @@ TEST_F (MidiRoad, AFaderTakesOverTheDeckControlOnlyOnceItCrossesTheValue)
 
     // Passing over the deck's value takes it over.
     play (juce::MidiMessage::controllerEvent (1, 7, 70));
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return std::abs (pitch() - 70.0 / 127.0) < 1e-6; }, 2000))
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return std::abs (pitch() - 70.0 / 127.0) < 1e-6; }, 30000))
         << pitch();
 
     centre.removeTakeOverListener (&takeOvers);

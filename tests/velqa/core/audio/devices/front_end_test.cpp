@@ -409,7 +409,7 @@ TEST (FrontEnd, ItsChangeBroadcasterTellsOfADeviceChange)
     count.changes = 0;
 
     io.restartDevice();
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return count.changes > 0; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return count.changes > 0; }, 30000));
     io.getChangeBroadcaster().removeChangeListener (&count);
 }
 

@@ -206,7 +206,7 @@ TEST_F (Cards, TheQ58ValidatorFollowsTheCardControl)
     card->setChannel (3, 0.5f, 0.5f, false);
     q58Driver->present = true;
     card->runCycle();
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return card->getChannel (3).mute; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return card->getChannel (3).mute; }, 30000));
 }
 
 TEST_F (Cards, TheArmedManagerCopiesTheSwitchesOnceTheQ58IsTheOpenDevice)

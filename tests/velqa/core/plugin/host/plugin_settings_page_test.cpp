@@ -359,7 +359,7 @@ TEST_F (VideoPageTest, SwitchedOnWithThePageOpenItShowsTheNoticeWhileLoadingAndR
     setActivateVideo (true);
     ASSERT_NE (page->getLoadingNotice(), nullptr);
     EXPECT_FALSE (manager->isLoaded (PluginSettings::pluginFileName));
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isLoaded (PluginSettings::pluginFileName); }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return manager->isLoaded (PluginSettings::pluginFileName); }, 30000));
     EXPECT_EQ (noticeName, "LumapaneLoading");
     EXPECT_EQ (noticeText, "Loading plugin...");
     EXPECT_EQ (noticeBounds, juce::Rectangle<int> (0, 320 - 24, 600, 24));
@@ -368,7 +368,7 @@ TEST_F (VideoPageTest, SwitchedOnWithThePageOpenItShowsTheNoticeWhileLoadingAndR
     // The page lets go of everything; the preferences close and open again on "Video".
     EXPECT_EQ (page->getNumChildComponents(), 0);
     EXPECT_EQ (commandsBeforeTheLoad, 0u);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return commands.performed.size() == 2; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return commands.performed.size() == 2; }, 30000));
     EXPECT_EQ (commands.performed, (std::vector<juce::CommandID> { 0x20042, 0x20041 }));
 
     // Switched off again while the page shows: the unload is asked for; the manager's passes

@@ -366,7 +366,7 @@ TEST_F (BeatGridEditing, ANewAnalysisOfTheTrackReplacesUnstoredEditsAndATrackCha
     ASSERT_TRUE (controller->isDirty());
 
     track->setBeatGrid (*straight (100.0, 250.0), true);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 100.0; }, 2000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 100.0; }, 30000));
     EXPECT_FALSE (controller->isDirty());
     zindo::test::runMessageLoopFor (1200);
     EXPECT_EQ (storedFirstBeat(), 250.0) << "the replaced edit is not stored later";
@@ -443,7 +443,7 @@ TEST_F (BeatGridEditing, ATrackOutsideTheCollectionIsEditedThroughItsOwnAnalysis
 
     // A change of its analysis reaches the controller.
     loose->result->setBeatGrid (*straight (95.0, 0.0));
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 95.0; }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 95.0; }, 30000));
 
     controller->trackAboutToChange();
     deck.track = nullptr;

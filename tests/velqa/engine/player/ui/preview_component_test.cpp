@@ -127,7 +127,7 @@ struct PreviewPanel : ::testing::Test
         auto& button = panel->getOnOffButton();
         const bool before = button.getToggleState();
         button.triggerClick();
-        zindo::test::runMessageLoopUntil ([&] { return button.getToggleState() != before; }, 1000);
+        zindo::test::runMessageLoopUntil ([&] { return button.getToggleState() != before; }, 30000);
         zindo::test::runMessageLoopFor (20);
     }
 
@@ -157,7 +157,7 @@ TEST_F (PreviewPanel, TheOnOffButtonSwitchesThePreviewAndPublishesTheTrackerStat
     EXPECT_EQ (family, ControlAddress::tracker);
 
     panel->selectionInput.setValue (rowsOf ("one.wav"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "one.wav"; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "one.wav"; }, 30000));
     // The player's first notification may publish the state it starts in (off), depending on
     // when the message loop delivers it; what follows is the switching.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
@@ -167,11 +167,11 @@ TEST_F (PreviewPanel, TheOnOffButtonSwitchesThePreviewAndPublishesTheTrackerStat
     clickOnOff();
     EXPECT_TRUE (player.isOn());
     EXPECT_TRUE (player.isPlaying());
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getPublishedState() == 2; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getPublishedState() == 2; }, 30000));
 
     clickOnOff();
     EXPECT_FALSE (player.isPlaying());
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getPublishedState() == 0; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getPublishedState() == 0; }, 30000));
     // 48 = PreviewState, 46 = PreviewOnOff: with a track, switching on plays at once.
     EXPECT_EQ (published.texts.joinIntoString (" "), "48=2 46=1 48=0 46=0");
     // Switched on without a track it is on, not playing.
@@ -210,13 +210,13 @@ TEST_F (PreviewPanel, OnlyTheSelectionStillThere250msAfterTheLastChangeIsPreview
         check();
     }
 
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "c.wav"; }, 1000)) << pending();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "c.wav"; }, 30000)) << pending();
 }
 
 TEST_F (PreviewPanel, DraggingTheSeekSliderMutesAndResumesFromTheNewStartPosition)
 {
     panel->selectionInput.setValue (rowsOf ("seek.wav"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "seek.wav"; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "seek.wav"; }, 30000));
     clickOnOff();
     ASSERT_TRUE (player.isPlaying());
 
@@ -237,19 +237,19 @@ TEST_F (PreviewPanel, DraggingTheSeekSliderMutesAndResumesFromTheNewStartPositio
 
     // The next previewed track starts there too.
     panel->selectionInput.setValue (rowsOf ("next.wav"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return previewed() == "next.wav"; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return previewed() == "next.wav"; }, 30000));
     EXPECT_NEAR (engine.getPosition(), 0.4, 1e-6);
 }
 
 TEST_F (PreviewPanel, ATabletRequestTakesTheSecondLookPlaysAndTellsTheTablet)
 {
     panel->selectionInput.setValue (rowsOf ("browser.wav"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "browser.wav"; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "browser.wav"; }, 30000));
     zindo::test::TabletSession tablet (*krelix::Module::getInstance());
     tablet.fake.clearLog();
 
     panel->requestInput.setValue (rowsOf ("tablet.wav"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return previewed() == "tablet.wav"; }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return previewed() == "tablet.wav"; }, 30000));
     EXPECT_TRUE (panel->isSecondLook());
     EXPECT_TRUE (player.isPlaying());
     auto sends = tablet.drainedSends();

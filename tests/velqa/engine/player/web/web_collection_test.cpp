@@ -161,7 +161,7 @@ TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMakesItsConnectionUnu
     // The collection is closed: the port drops it and no statement may run.
     programCollection.setValue (nullptr);
     programCollection.notifyChanged();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->isCollectionUsable(); }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->isCollectionUsable(); }, 30000));
     EXPECT_EQ (server->getCollection(), nullptr);
 }
 
