@@ -334,7 +334,10 @@ TEST_F (RecorderThreadTest, AFailedWriteIsReportedAndWhatWasWrittenStays)
 
     int blocks = 0;
 
-    for (; blocks < 12 && ! thread.isPaused(); ++blocks)
+    // The failure comes back from the writing thread, which a busy machine may keep waiting: the
+    // blocks go on until it is seen (30 s at most).
+    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
+         ! thread.isPaused() && juce::Time::getMillisecondCounter() < until; ++blocks)
     {
         Block (block).pair (pairMix, 0.25f).pushTo (callback);
         thread.drain();

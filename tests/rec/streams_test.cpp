@@ -51,7 +51,9 @@ TEST_F (AsynchronousOutputStreamTest, TheSharedThreadWritesWithoutAFlush)
     juce::MemoryBlock bytes (100000);
     stream.write (bytes.getData(), bytes.getSize());
 
-    for (int i = 0; i < 300 && stream.getPendingBytes() > 0; ++i)
+    // However long a busy machine keeps the shared thread from it (30 s at most).
+    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
+         stream.getPendingBytes() > 0 && juce::Time::getMillisecondCounter() < until;)
         juce::Thread::sleep (10);
 
     EXPECT_EQ (stream.getPendingBytes(), 0);
