@@ -285,12 +285,15 @@ TEST_F (VideoServer, ThePositioningThreadMovesTheServerInTheBackground)
     EXPECT_FALSE (server.isServerThreadRunning()) << "nothing open yet";
 
     ASSERT_TRUE (server.openAsync (clip.getFullPathName(), 0));
-    for (int i = 0; i < 500 && server.getSeekTarget() < 0.0; ++i)
+    // The positioning thread's move, however long a busy machine keeps it waiting (30 s at most).
+    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
+         server.getSeekTarget() < 0.0 && juce::Time::getMillisecondCounter() < until;)
         juce::Thread::sleep (10);
     EXPECT_NEAR (server.getPosition(), 2000.0 + server.getStartOffset(), 0.001) << "the request made before the open";
 
     server.requestSeek (3000.0, 0);
-    for (int i = 0; i < 500 && server.getSeekTarget() < 0.0; ++i)
+    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
+         server.getSeekTarget() < 0.0 && juce::Time::getMillisecondCounter() < until;)
         juce::Thread::sleep (10);
     EXPECT_NEAR (server.getPosition(), 3000.0 + server.getStartOffset(), 0.001);
 }

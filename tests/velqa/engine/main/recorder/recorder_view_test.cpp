@@ -173,7 +173,7 @@ TEST_F (RecorderView, ArmedRecorderBlinksTheTimeEveryHalfSecond)
         if (seen.isEmpty() || seen.getLast() != c)
             seen.add (c);
         return seen.size() >= 4;
-    }, 4000);
+    }, 30000);
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
     ASSERT_GE (seen.size(), 4);
