@@ -441,7 +441,9 @@ TEST_F (Logins, ALogoutOnTheMessageThreadDoesNotWaitForTheServiceToRevoke)
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     token.clear();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the logout waited on the revoke address";
+    // Had it waited, the held revoke would have kept it until the request's own time-out of many
+    // seconds; a loaded machine's scheduling takes a few hundred ms at most.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0) << "the logout waited on the revoke address";
     EXPECT_TRUE (token.isLoggedOut());
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] {
         const auto sent = paths();
@@ -469,14 +471,14 @@ TEST_F (Logins, AStoredTokenIsRestoredOnThePoolAndTheListenersHearOfItOnTheMessa
     slow.body = R"({"id": 42, "username": "dj-sc"})";
     slow.contentType = "application/json";
     slow.stallAfter = 0;
-    slow.stallMs = 500;
+    slow.stallMs = 2000; // twice the bound below, which a loaded machine's scheduling stays within
     stub.setRoute ("/scapi/me.json", slow);
 
     juce::ThreadPool pool (2);
     remote_media::SoundcloudServiceInfos infos (config);
     const auto started = juce::Time::getMillisecondCounterHiRes();
     remote_media::SoundcloudAuthToken token (infos, "<VALUE name=\"access_token\" val=\"s-1\"/>", &pool);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 250.0) << "the user is asked on the pool";
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << "the user is asked on the pool";
     EXPECT_EQ (token.getAccessToken (false), "s-1");
 
     Listener listener;

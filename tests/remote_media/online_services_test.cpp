@@ -203,15 +203,17 @@ TEST_F (Services, AnIncomingCodeWithoutItsFormIsTradedWhileTheWindowKeepsAnsweri
         heard = true;
     });
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return heard.load() && ! stub.getRequests().empty(); }));
-    EXPECT_LT (returnedAfterMs, 100u);
-    EXPECT_LT (heardAfterMs.load(), 100u) << "the message thread waited on the token address";
+    // Had the call waited on the held exchange, it would have returned only at the request's own
+    // time-out of many seconds; a loaded machine's scheduling takes a few hundred ms at most.
+    EXPECT_LT (returnedAfterMs, 2000u);
+    EXPECT_LT (heardAfterMs.load(), 2000u) << "the message thread waited on the token address";
     EXPECT_EQ (stub.getRequests()[0].body.substr (0, 9), "code=abc&");
     EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
 
     // The program ends while the service is silent: the exchange stops with the service.
     const auto ending = juce::Time::getMillisecondCounter();
     service.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - ending, 1000u) << "the held exchange kept the service";
+    EXPECT_LT (juce::Time::getMillisecondCounter() - ending, 2000u) << "the held exchange kept the service";
     zindo::test::runMessageLoopFor (100);
     EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
 
