@@ -136,9 +136,10 @@ TEST_F (TagWrites, ABatchOfOneGenreOverAThousandTracksWritesEachFileWithoutHoldi
 
     std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms in " << tookMs
               << " ms of the batch\n";
-    // Written under the lock, the files hold the message thread about 1.9 s; a loaded machine's
-    // scheduling holds it a few hundred ms at most.
-    EXPECT_LT (watch.getLongestBlockMs(), 800.0);
+    // Written under the lock, the files hold the message thread for about the whole batch (1.9 s
+    // here unloaded, far longer on a loaded machine, which also holds it a few hundred ms by its
+    // scheduling): the bound is half the batch's own time, at least 800 ms.
+    EXPECT_LT (watch.getLongestBlockMs(), std::max (800.0, tookMs / 2.0));
     EXPECT_GT (watch.getTicks(), 0);
     for (int n = 1; n <= fileCount; ++n)
     {
