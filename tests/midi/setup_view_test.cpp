@@ -159,13 +159,13 @@ TEST_F (MidiSetupViewTest, ATabStaysGreenWhileItsControllerSendsAndTurnsBackAfte
     for (const auto& [index, mapping] : { std::pair { 0, plugged }, std::pair { 1, unplugged } })
     {
         // Checked only while the last event is less than 100 ms old: a loaded machine may run
-        // the loop longer than asked.
+        // the loop longer than asked, so the events go on (for up to 30 s) until a turn was checked.
         const auto start = juce::Time::getMillisecondCounterHiRes();
         int checked = 0;
         bool stayedGreen = true;
-        for (int event = 0; event < 12; ++event)
+        for (int event = 0; event < 12 || (checked == 0 && juce::Time::getMillisecondCounterHiRes() - start < 30000.0); ++event)
         {
-            mapping->getEventOutputPin().setEvent (midi::MidiEvent (juce::MidiMessage::controllerEvent (1, 7, event)));
+            mapping->getEventOutputPin().setEvent (midi::MidiEvent (juce::MidiMessage::controllerEvent (1, 7, event % 128)));
             const auto sent = juce::Time::getMillisecondCounterHiRes();
             stayedGreen = stayedGreen && tabColour (index) == green;
             runMessageLoopFor (20);

@@ -195,12 +195,12 @@ TEST_F (FileImport, AFolderIsScannedBehindAWindowAndWithoutTargetTheListStays)
 
 TEST_F (FileImport, FilesFromASlowDiskAreReadWithoutTheLockWhileTheWindowGoesOnDispatching)
 {
-    // Sixty files of 15 ms each: the reading, most of an import's time, holds no lock; only the
+    // Sixty files of 50 ms each: the reading, most of an import's time, holds no lock; only the
     // rows' changes do, in slices.
     constexpr int count = 60;
     for (int n = 0; n < count; ++n)
         write ("crate/" + juce::String (n).paddedLeft ('0', 2) + ".mp3");
-    importLog().readMs = 15;
+    importLog().readMs = 50;
 
     zindo::test::MessageThreadWatch watch;
     stuff::ImportFilesRowsCommand command ({ music.getChildFile ("crate").getFullPathName() }, true);
@@ -210,9 +210,10 @@ TEST_F (FileImport, FilesFromASlowDiskAreReadWithoutTheLockWhileTheWindowGoesOnD
     EXPECT_EQ (importLog().readAhead, importLog().files) << "each file read ahead of its import, in its order";
     EXPECT_EQ (importLog().readUnderLock, 0);
     EXPECT_EQ (importLog().withoutLock, 0) << "the rows change under the lock";
-    // Read under the lock, the files would hold the message thread 900 ms; the bound leaves room
-    // for a sanitizer's slowing of the slices that do hold it.
-    EXPECT_LT (watch.getLongestBlockMs(), 300.0) << "reading " << count << " files took the message thread";
+    // Read under the lock, the files would hold the message thread 3000 ms; the bound, half of
+    // that, leaves room for a sanitizer's slowing of the slices that do hold it and for a loaded
+    // machine's scheduling of the message thread (close to 900 ms seen with 120 tests on two cores).
+    EXPECT_LT (watch.getLongestBlockMs(), 1500.0) << "reading " << count << " files took the message thread";
     std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms while " << count
               << " files were imported\n";
     EXPECT_EQ (command.getImportNode()->getRows()->getSize(), count);

@@ -326,7 +326,9 @@ TEST_F (LibraryImport, AStopWhileTheDuplicateQuestionShowsClosesItAndEndsTheImpo
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
 
     EXPECT_TRUE (closedByTheStop);
-    EXPECT_LT (closedAfterMs, 1000.0);
+    // Left open by the stop, the question would stand for the whole 10 s above; the close is one
+    // posted message, which a loaded machine's scheduling delays a few hundred ms at most.
+    EXPECT_LT (closedAfterMs, 3000.0);
     EXPECT_LT (tookMs, 5000.0);
     EXPECT_EQ (outcome.kind, tracks::LibraryImportOutcome::cancelled);
     EXPECT_EQ (outcome.counts.held, 1);

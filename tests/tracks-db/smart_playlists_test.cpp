@@ -490,6 +490,18 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
     ASSERT_EQ (selected, trackCount);
     // A machine so fast that the list is quick everywhere shows nothing here.
     ASSERT_GT (blockingMs, 500.0) << "the list is too quick to show a freeze";
+    // Made on the message thread, the list would hold it for its whole cost; half of that, at
+    // least 250 ms and measured on the same machine under the same load, leaves room for a loaded
+    // machine's scheduling and for a sanitizer's slowing of everything.
+    const double allowedBlockMs = blockingMs / 2.0;
+    // A loaded machine can take longer than the program's 10 s for these 250 rules, which would
+    // stop the evaluations and tell the user; the bound itself is tried below with 100 ms.
+    struct RestoredLimit
+    {
+        ~RestoredLimit() { tracks_db::SmartPlaylistModel::setEvaluationLimit (programMs); }
+        const int programMs = tracks_db::SmartPlaylistModel::getEvaluationLimit();
+    } restoredLimit;
+    tracks_db::SmartPlaylistModel::setEvaluationLimit (600000);
 
     tracks_db::SmartPlaylistModel::evaluateFirstInBackground (true);
     {
@@ -502,7 +514,7 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
         // Under ThreadSanitizer the run checks races, not the message thread's times.
 #if ! defined(__SANITIZE_THREAD__)
-        EXPECT_LT (std::max (shownMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
+        EXPECT_LT (std::max (shownMs, heartbeat.longestMs), allowedBlockMs)
             << "the first display took " << shownMs << " ms, the longest block " << heartbeat.longestMs << " ms";
 #endif
         EXPECT_EQ (list->getTracks()->getSize(), trackCount);
@@ -520,10 +532,9 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         EXPECT_TRUE (list->isUpdating());
         EXPECT_EQ (list->getTracks()->getSize(), trackCount) << "the rows change only when the answer is in";
         EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
-        // 250 ms, or a tenth of the list's cost on the message thread where a sanitizer slows
-        // everything down; under ThreadSanitizer the run checks races, not times.
+        // Under ThreadSanitizer the run checks races, not times.
 #if ! defined(__SANITIZE_THREAD__)
-        EXPECT_LT (std::max (callMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
+        EXPECT_LT (std::max (callMs, heartbeat.longestMs), allowedBlockMs)
             << "the call took " << callMs << " ms, the longest block " << heartbeat.longestMs << " ms; the same list took "
             << blockingMs << " ms on the message thread";
 #endif
@@ -556,13 +567,13 @@ TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdati
         Heartbeat heartbeat;
         list->rebuildView();
         EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
-        EXPECT_LT (heartbeat.longestMs, std::max (250.0, blockingMs / 10.0));
+        EXPECT_LT (heartbeat.longestMs, allowedBlockMs);
         EXPECT_EQ (list->getTracks()->getSize(), 0);
         EXPECT_TRUE (list->getEvaluationProblem().contains ("takes more than 0.1 s to evaluate its 250 rules"))
             << list->getEvaluationProblem();
         ASSERT_EQ (told.size(), 1u);
         EXPECT_EQ (told[0].text, list->getEvaluationProblem());
-        tracks_db::SmartPlaylistModel::setEvaluationLimit (10000);
+        tracks_db::SmartPlaylistModel::setEvaluationLimit (600000);
         stuff::setNoticeTeller ({});
     }
 

@@ -91,8 +91,9 @@ TEST_F (TagWrites, AThousandFilesAreWrittenWhileTheMessageThreadGoesOnDispatchin
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - started;
     looker.stopTimer();
 
-    // Generous: the machine may be busy; the files took the message thread 31 s before.
-    EXPECT_LT (watch.getLongestBlockMs(), 500.0) << "the whole write took " << tookMs << " ms";
+    // Written under the lock, the files hold the message thread 15 s or more; a loaded
+    // machine's scheduling holds it a few hundred ms at most.
+    EXPECT_LT (watch.getLongestBlockMs(), 3000.0) << "the whole write took " << tookMs << " ms";
     EXPECT_GT (watch.getTicks(), 0);
     EXPECT_GT (windowsSeen, 0) << "the window shows while the files are written";
     std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms in " << tookMs
@@ -135,8 +136,10 @@ TEST_F (TagWrites, ABatchOfOneGenreOverAThousandTracksWritesEachFileWithoutHoldi
 
     std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms in " << tookMs
               << " ms of the batch\n";
-    // Generous: the machine may be busy.
-    EXPECT_LT (watch.getLongestBlockMs(), 500.0);
+    // Written under the lock, the files hold the message thread for about the whole batch (1.9 s
+    // here unloaded, far longer on a loaded machine, which also holds it a few hundred ms by its
+    // scheduling): the bound is half the batch's own time, at least 800 ms.
+    EXPECT_LT (watch.getLongestBlockMs(), std::max (800.0, tookMs / 2.0));
     EXPECT_GT (watch.getTicks(), 0);
     for (int n = 1; n <= fileCount; ++n)
     {

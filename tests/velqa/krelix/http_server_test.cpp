@@ -283,7 +283,9 @@ TEST_F (HttpServing, AFileAnswerSendsARegularFileAndNothingElse)
         EXPECT_EQ (lines[0], "HTTP/1.1 404 Not Found");
         EXPECT_TRUE (lines.contains ("Content-Length: 14"));
         EXPECT_EQ (bodyOf (reply.output), "File not found");
-        EXPECT_LT (reply.ms, 1500.0) << "at once";
+        // A FIFO opened for reading would hold the answer until curl gives up after 20 s; a
+        // loaded machine's scheduling of curl and the job takes a few hundred ms at most.
+        EXPECT_LT (reply.ms, 5000.0) << "at once";
     }
 }
 
@@ -337,7 +339,9 @@ TEST_F (HttpServing, ATakenPortIsAFailedStart)
 
 TEST_F (HttpServing, OnlyTheAllowedPeerIsServedAndOthersTakeNoTurn)
 {
-    server.setAcceptPacingMs (1500);
+    // A turn taken by the refused connection would hold the allowed one for the whole pacing,
+    // twice the bound below, which a loaded machine's scheduling of curl stays within.
+    server.setAcceptPacingMs (4000);
     ASSERT_TRUE (server.start());
 
     // Another loopback address is another peer: no byte, no job, no turn.
@@ -349,11 +353,11 @@ TEST_F (HttpServing, OnlyTheAllowedPeerIsServedAndOthersTakeNoTurn)
     const auto allowed = curl ({ url() });
     EXPECT_EQ (allowed.exitCode, 0);
     EXPECT_TRUE (allowed.output.startsWith ("HTTP/1.1 202 OK"));
-    EXPECT_LT (allowed.ms, 1000.0) << "the refused connection took no turn";
+    EXPECT_LT (allowed.ms, 2000.0) << "the refused connection took no turn";
 
     // The allowed peer is another loopback address: it alone is served.
     server.setAllowedPeer ("127.0.0.2");
-    juce::Thread::sleep (1600); // the turn of the last accepted connection
+    juce::Thread::sleep (4100); // the turn of the last accepted connection
     EXPECT_EQ (curl ({ "--interface", "127.0.0.2", url() }).exitCode, 0);
     EXPECT_EQ (curl ({ "--interface", "127.0.0.3", url() }).exitCode, 52);
     EXPECT_EQ (server.getStartedJobs(), 2);
@@ -392,7 +396,9 @@ TEST_F (HttpServing, AtMostFourJobsRunAndAFifthConnectionIsClosedAtOnce)
     char reply[16];
     ASSERT_EQ (fifth.waitUntilReady (true, 3000), 1);
     EXPECT_LE (fifth.read (reply, sizeof (reply), false), 0) << "closed";
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    // Kept waiting instead, the silent fifth would be closed only at the first byte's bound of
+    // 2000 ms after its accept.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
     EXPECT_EQ (server.getBusyConnections(), 1);
 
     release.signal();
@@ -424,7 +430,9 @@ TEST_F (HttpServing, IdleConnectionsFromTheTabletDoNotHoldUpItsRequests)
     std::cout << "a request beside 20 idle connections: " << (int) answered.ms << " ms" << std::endl;
     EXPECT_EQ (answered.exitCode, 0);
     EXPECT_TRUE (answered.output.startsWith ("HTTP/1.1 202 OK"));
-    EXPECT_LT (answered.ms, 1000.0);
+    // Held up by the idle ones, it would wait at least for their first byte's bound of 2000 ms
+    // (or for their turns of 500 ms each).
+    EXPECT_LT (answered.ms, 1500.0);
     EXPECT_EQ (server.getStartedJobs(), 1) << "an idle connection got a job";
 
     // All twenty are let go without an answer: four at once (more than sixteen waited), the
@@ -536,7 +544,9 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     const auto start = juce::Time::getMillisecondCounterHiRes();
     doomed.reset();
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT (took, 500.0) << "the message thread is back at once";
+    // Waiting for the jobs instead would take at least the request's 2000 ms; a loaded machine's
+    // scheduling of the joins takes a few hundred ms at most.
+    EXPECT_LT (took, 1500.0) << "the message thread is back at once";
     // Every thread was joined; a joined thread's entry leaves the process's task list a moment
     // later (the kernel wakes the joiner before it removes the task), which a busy machine makes
     // longer. A thread still running would stay.

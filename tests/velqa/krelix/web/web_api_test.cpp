@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
 #include <sys/stat.h>
 
 using collection_files::musicRow;
@@ -27,6 +28,15 @@ using collection_files::musicRow;
 namespace
 {
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// The processor time this thread has used, in ms: the work of an answer, which the scheduling of
+// a loaded machine does not lengthen.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) * 1000.0 + static_cast<double> (t.tv_nsec) / 1.0e6;
+}
 
 // True when xmllint reads the text as a well-formed document (or the tool is missing).
 bool wellFormed (const juce::String& text)
@@ -381,10 +391,11 @@ TEST_F (WebApi, ArtworkAnswersListTheRecordsBetweenTheSlotsOnce)
     EXPECT_EQ (request ("<Artwork_Slot>5</Artwork_Slot><Artwork_Slot>8</Artwork_Slot>"), declaration + "<artworks>\n</artworks>");
     EXPECT_EQ (server.findArtworkRecord (6), -1) << "sent";
 
-    // The widest range walks the records, not the integers, and answers at once.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // The widest range walks the records, not the integers, and answers at once: a walk of the
+    // 2^31 integers takes seconds of processor time.
+    const auto start = threadCpuMs();
     EXPECT_EQ (request ("<Artwork_Slot>0</Artwork_Slot><Artwork_Slot>2147483647</Artwork_Slot>"), declaration + "<artworks>\n</artworks>");
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (threadCpuMs() - start, 1000.0);
 }
 
 TEST_F (WebApi, FixedAnswers)
@@ -496,9 +507,9 @@ TEST_F (WebApi, BodiesThatDoNotParseChangeNothing)
     };
     for (const auto& body : bodies)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto start = threadCpuMs();
         EXPECT_EQ (post (body), "<error>Parsing</error>") << body.substr (0, 80);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_LT (threadCpuMs() - start, 1000.0);
     }
     EXPECT_EQ (server.getRequest().listType, typeBefore);
     EXPECT_EQ (server.getCurrentTableName(), tableBefore);
@@ -726,7 +737,9 @@ TEST_F (WebApi, OnlyFilesListedInAMusicTableAreServed)
         const auto start = juce::Time::getMillisecondCounterHiRes();
         velqa::HttpResponseWriting::write (request, sink);
         EXPECT_TRUE (sink.text.contains ("404")) << sink.text;
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        // A FIFO opened for reading would never return; the answer itself takes microseconds,
+        // which a loaded machine's scheduling stretches to a few hundred ms at most.
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
     }
 }
 

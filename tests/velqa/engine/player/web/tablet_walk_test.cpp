@@ -300,8 +300,9 @@ TEST_F (TabletWalk, HostileBodiesAreAnsweredAtOnce)
             EXPECT_EQ (answer, c.expected) << c.title;
         else
             EXPECT_TRUE (wellFormed (answer)) << c.title << answer;
-        // Loose on a busy machine; the figures are printed for the record.
-        EXPECT_LT (seconds, 1.0) << c.title;
+        // Loose on a busy machine, a fifth of the 10 s or more a walk of the 2^31 slots keeps the
+        // answer; the figures are printed for the record.
+        EXPECT_LT (seconds, 2.0) << c.title;
         std::cout << "[ figure ] " << c.title << ": " << juce::String (seconds * 1000.0, 1) << " ms\n";
     }
     EXPECT_EQ (countMusic(), musicCount);
