@@ -880,6 +880,11 @@ protected:
     }
 
     /** The output of the capture: the level (dB) of the tone in its middle second. */
+    /** The tone's level in the middle two seconds of the capture: the middle one of its levels
+        in twenty windows of 100 ms. A busy machine's late cycles cut the capture's sine where
+        the server skipped or repeated a period, and one long window then spreads the tone over
+        its neighbours (a tone 17 dB under its level was measured so); a short window seldom
+        holds a cut, and the middle level passes over the kicks and the cuts. */
     static double toneLevelDb (const Audio& audio, double tone)
     {
         const auto count = audio.buffer.getNumSamples();
@@ -887,8 +892,15 @@ protected:
         if (count < (int) (2 * rate))
             return -200.0;
 
-        return zindo::test::gainToDb (zindo::test::goertzelAmplitude (audio.buffer.getReadPointer (0) + count / 2 - (int) (rate / 2),
-                                                                       (int) rate, tone, rate));
+        const auto window = (int) (rate / 10);
+        const auto* first = audio.buffer.getReadPointer (0) + count / 2 - (int) rate;
+        std::vector<double> levels;
+
+        for (int w = 0; w < 20; ++w)
+            levels.push_back (zindo::test::gainToDb (zindo::test::goertzelAmplitude (first + w * window, window, tone, rate)));
+
+        std::nth_element (levels.begin(), levels.begin() + 10, levels.end());
+        return levels[10];
     }
 
     /** The JACK server, the program on it with its window shown and given the keyboard, and
