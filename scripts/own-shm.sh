@@ -18,10 +18,21 @@ case "${TMPDIR:-}:${HOME:-}" in
   /dev/shm/*|*:/dev/shm/*) exec "$@" ;;
 esac
 
-if [ "$(id -u)" -eq 0 ] && [ -z "${ZINDO_OWN_SHM:-}" ] && command -v unshare >/dev/null 2>&1 \
-   && unshare --mount --ipc --propagation private true 2>/dev/null; then
-  export ZINDO_OWN_SHM=1
-  exec unshare --mount --ipc --propagation private \
-    sh -c 'mount -t tmpfs -o mode=1777,size=1g zindo-shm /dev/shm 2>/dev/null; exec "$@"' own-shm "$@"
+# Where the machine refuses an IPC namespace but allows a mount namespace, the /dev/shm is still
+# the test's own; only the System V segments are the machine's. ZINDO_OWN_SHM tells what is
+# private: "1" both, "shm" the /dev/shm alone; set, a command run by this one keeps what it has.
+if [ "$(id -u)" -eq 0 ] && [ -z "${ZINDO_OWN_SHM:-}" ] && command -v unshare >/dev/null 2>&1; then
+  for namespaces in "--mount --ipc" "--mount"; do
+    # shellcheck disable=SC2086 # the namespaces are separate options
+    if unshare $namespaces --propagation private true 2>/dev/null; then
+      case "$namespaces" in
+        *--ipc*) export ZINDO_OWN_SHM=1 ;;
+        *) export ZINDO_OWN_SHM=shm ;;
+      esac
+      # shellcheck disable=SC2086
+      exec unshare $namespaces --propagation private \
+        sh -c 'mount -t tmpfs -o mode=1777,size=1g zindo-shm /dev/shm 2>/dev/null; exec "$@"' own-shm "$@"
+    fi
+  done
 fi
 exec "$@"

@@ -3,6 +3,7 @@
 
 #include "engine/EngineScript.h"
 #include "media/MP3WriterUMCAudioFormat.h"
+#include "support/MessageLoop.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
 #include "tracks-db/CollectionDatabase.h"
@@ -835,9 +836,7 @@ TEST (EngineTool, AKilledRenderLeavesItsRecordingBesideTheOutput)
     ASSERT_TRUE (child.start (juce::StringArray { ZINDO_ENGINE_TOOL, script.getFullPathName(), output.getFullPathName() },
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     // Until several seconds of the mix are on the disk.
-    const auto until = juce::Time::getMillisecondCounter() + 60000;
-    while (partial.getSize() < 10 * 44100 * 4 && juce::Time::getMillisecondCounter() < until && child.isRunning())
-        juce::Thread::sleep (20);
+    zindo::test::waitUntil ([&] { return partial.getSize() >= 10 * 44100 * 4 || ! child.isRunning(); }, 60000, 20);
     ASSERT_TRUE (child.isRunning()) << child.readAllProcessOutput();
     ASSERT_TRUE (child.kill());
     child.waitForProcessToFinish (10000);

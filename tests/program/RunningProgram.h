@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ScreenGrab.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,7 @@ inline bool runTool (const juce::StringArray& arguments)
     only catch a run that is stuck: a loaded machine builds the whole desk slowly. */
 inline bool waitFor (const std::function<bool()>& condition, int seconds = 120)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (condition())
-            return true;
-
-        juce::Thread::sleep (100);
-    }
-
-    return condition();
+    return zindo::test::waitUntil (condition, seconds * 1000, 100);
 }
 
 /** Moves the pointer a pixel and back, as a hand on the mouse never stays still after it acts.

@@ -14,6 +14,7 @@
 #include "XdndSource.h"
 #include "support/JackServer.h"
 #include "support/LoopbackHttpStub.h"
+#include "support/MessageLoop.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -142,17 +143,7 @@ std::map<std::string, std::string> currentEnvironment()
 /** Waits until the condition holds, checking every 100 ms; the bounds only catch a stuck run. */
 bool waitFor (const std::function<bool()>& condition, int seconds = 120, int everyMs = 100)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (condition())
-            return true;
-
-        juce::Thread::sleep (everyMs);
-    }
-
-    return condition();
+    return zindo::test::waitUntil (condition, seconds * 1000, everyMs);
 }
 
 // How often a test asks the JACK server what it holds: every ask is a client that comes and

@@ -7,6 +7,7 @@
 
 #include "ScreenGrab.h"
 #include "XdndSource.h"
+#include "support/MessageLoop.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -149,17 +150,7 @@ protected:
     /** The bounds only catch a run that is stuck: a loaded machine is slow. */
     static bool waitFor (const std::function<bool()>& condition, int seconds = 120)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (100);
-        }
-
-        return condition();
+        return zindo::test::waitUntil (condition, seconds * 1000, 100);
     }
 
     /** The condition holds for the whole time (checked every 100 ms). */

@@ -19,6 +19,7 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "ScreenGrab.h"
 #include "XdndSource.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -785,12 +786,11 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         // The pointer's arrival is painted when the program gets to it: a busy machine takes its
         // time, so each picture is taken again until it shows the change (or the time is up).
         const auto grabUntil = [&] (const std::function<bool (const juce::Image&)>& shows) {
-            auto picture = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
-            for (const auto end = juce::Time::getMillisecondCounter() + 20000; ! shows (picture) && juce::Time::getMillisecondCounter() < end;)
-            {
-                juce::Thread::sleep (200);
+            juce::Image picture;
+            zindo::test::waitUntil ([&] {
                 picture = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
-            }
+                return shows (picture);
+            }, 20000, 200);
             return picture;
         };
         const auto menuLit = [&] (const juce::Image& picture) {

@@ -5,6 +5,7 @@
 // file when the run ends. The parent reads the log and the settings file the child left.
 
 #include "support/LoopbackHttpStub.h"
+#include "support/MessageLoop.h"
 #include "core/ProgramFile.h"
 
 #include "control/ControlCenter.h"
@@ -661,17 +662,7 @@ protected:
 
     bool waitUntilReady (const Child& child, int timeoutMs = 120000)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-        while (! child.ready.existsAsFile())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (20);
-        }
-
-        return true;
+        return zindo::test::waitUntil ([&] { return child.ready.existsAsFile(); }, timeoutMs, 20);
     }
 
     /** The entries the settings file holds now. */

@@ -5,6 +5,7 @@
 #include "rec/RecorderThread.h"
 #include "core/ProgramFile.h"
 #include "rec/RecordingFormats.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -183,9 +184,7 @@ TEST_P (RecordingCrash, AKilledRecordingReadsWithSoxAndTheProgramUpToItsLastSeco
 
     // Killed once ten seconds of audio went through the recording thread.
     const auto target = static_cast<juce::int64> (10 * rate);
-    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (progressFile (temp.folder).loadFileAsString().getLargeIntValue() < target && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return progressFile (temp.folder).loadFileAsString().getLargeIntValue() >= target; }, 30000);
     const auto recorded = progressFile (temp.folder).loadFileAsString().getLargeIntValue();
     ::kill (child, SIGKILL);
     int status = 0;

@@ -1,5 +1,7 @@
 #include "rec/AsynchronousOutputStream.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,9 +54,7 @@ TEST_F (AsynchronousOutputStreamTest, TheSharedThreadWritesWithoutAFlush)
     stream.write (bytes.getData(), bytes.getSize());
 
     // However long a busy machine keeps the shared thread from it (30 s at most).
-    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
-         stream.getPendingBytes() > 0 && juce::Time::getMillisecondCounter() < until;)
-        juce::Thread::sleep (10);
+    zindo::test::waitUntil ([&] { return stream.getPendingBytes() <= 0; }, 30000);
 
     EXPECT_EQ (stream.getPendingBytes(), 0);
     stream.flush();

@@ -1,5 +1,7 @@
 #include "support/FakeDesktopOpener.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,11 +113,7 @@ std::vector<juce::StringArray> FakeDesktopOpener::callsNamed (const juce::String
 
 std::vector<juce::StringArray> FakeDesktopOpener::waitForCalls (size_t count, int timeoutMs) const
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (getCalls().size() < count && juce::Time::getMillisecondCounterHiRes() < deadline)
-        juce::Thread::sleep (10);
-
+    waitUntil ([&] { return getCalls().size() >= count; }, timeoutMs, 10);
     return getCalls();
 }
 

@@ -7,6 +7,8 @@
 // in the middle of a body. Each connection is served on a thread of its own, so a held or
 // stalled answer does not keep the next request waiting. Header-only.
 
+#include "support/MessageLoop.h"
+
 #include <juce_core/juce_core.h>
 
 #include <arpa/inet.h>
@@ -170,17 +172,7 @@ public:
         before the serving thread has let go of the request); false when the time ran out. */
     bool waitUntilIdle (int timeoutMs) const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-        while (active.load() > 0)
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
+        return waitUntil ([this] { return active.load() <= 0; }, timeoutMs, 1);
     }
 
     /** A loopback port on which nothing listens: connections to it are refused. */

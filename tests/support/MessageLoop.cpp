@@ -8,7 +8,11 @@
 namespace zindo::test
 {
 
-bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
+namespace
+{
+
+/** Checks the condition until it holds or the time runs out, doing what is asked in between. */
+bool checkUntil (const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& meanwhile)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
@@ -17,9 +21,21 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return condition();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        meanwhile();
     }
     return true;
+}
+
+} // namespace
+
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    return checkUntil (condition, timeoutMs, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
+}
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int everyMs)
+{
+    return checkUntil (condition, timeoutMs, [everyMs] { juce::Thread::sleep (everyMs); });
 }
 
 void runMessageLoopFor (int milliseconds)

@@ -11,6 +11,12 @@ namespace zindo::test
     the condition holds or the time runs out. Returns the condition's last answer. */
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
+/** Checks the condition every few milliseconds until it holds or the time runs out, on any
+    thread and without running the message loop: for what other threads bring about while the
+    test's own thread must not deliver messages (or has no loop to run). Returns the
+    condition's last answer. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int everyMs = 5);
+
 /** Runs the message loop for about the given time, delivering whatever is posted meanwhile. */
 void runMessageLoopFor (int milliseconds);
 

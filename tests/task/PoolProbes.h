@@ -4,6 +4,8 @@
 #include "task/TaskManagerThreadPoolThread.h"
 #include "task/ThreadPoolTaskJob.h"
 
+#include "support/MessageLoop.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -128,17 +130,7 @@ struct Probe : ThreadPoolTaskJobListener
 /** Polls the condition every millisecond; false when it still fails after timeoutMs. */
 inline bool eventually (const std::function<bool()>& condition, int timeoutMs = 5000)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return condition();
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return zindo::test::waitUntil (condition, timeoutMs, 1);
 }
 
 /** Threads of this process named "Pool", as the system sees them. */

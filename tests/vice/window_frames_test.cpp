@@ -64,11 +64,8 @@ TEST_F (WindowFrames, EachFramesPicturesAreAnsweredBeforeTheNextFrameWithoutAnot
 
         // Without a message loop nothing more goes to the server: the answers arrive only for
         // pictures the server already had. A busy server answers late; 30 s bounds a hang.
-        int unanswered = vice::countUnansweredPictures (window);
-        for (const auto until = juce::Time::getMillisecondCounter() + 30000;
-             unanswered != 0 && juce::Time::getMillisecondCounter() < until;
-             unanswered = vice::countUnansweredPictures (window))
-            juce::Thread::sleep (5);
+        int unanswered = -1;
+        zindo::test::waitUntil ([&] { return (unanswered = vice::countUnansweredPictures (window)) == 0; }, 30000);
         EXPECT_EQ (unanswered, 0) << "frame " << frame;
     }
 }

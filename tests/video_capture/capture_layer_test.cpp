@@ -1,4 +1,5 @@
 #include "support/FakeCaptureBackend.h"
+#include "support/MessageLoop.h"
 #include "video_capture/CaptureDevices.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +32,6 @@ struct CountingListener : CaptureDevice::Listener
     std::atomic<int> pictures { 0 }, width { 0 }, height { 0 };
     std::atomic<std::uint32_t> firstPixel { 0 };
 };
-
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return true;
-}
 
 class CaptureLayer : public ::testing::Test
 {
@@ -111,7 +100,7 @@ TEST_F (CaptureLayer, TheFirstListenerStartsTheCaptureAndRemovingTheLastStopsIt)
     device->addListener (&first);
     device->addListener (&second);
     EXPECT_TRUE (device->isCapturing());
-    ASSERT_TRUE (waitFor ([&] { return first.pictures > 2 && second.pictures > 2; }));
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return first.pictures > 2 && second.pictures > 2; }, 10000));
     EXPECT_EQ (first.width, 160);
     EXPECT_EQ (first.height, 120);
     EXPECT_EQ (first.firstPixel >> 24, 255u) << "opaque BGRA";
@@ -119,7 +108,7 @@ TEST_F (CaptureLayer, TheFirstListenerStartsTheCaptureAndRemovingTheLastStopsIt)
     device->removeListener (&first);
     EXPECT_TRUE (device->isCapturing());
     const int before = first.pictures;
-    ASSERT_TRUE (waitFor ([&] { return second.pictures > before + 3; }));
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return second.pictures > before + 3; }, 10000));
     EXPECT_EQ (first.pictures, before) << "a removed listener is not called again";
 
     device->removeListener (&second);
@@ -130,7 +119,7 @@ TEST_F (CaptureLayer, TheFirstListenerStartsTheCaptureAndRemovingTheLastStopsIt)
 
     // And a new first listener starts it again.
     device->addListener (&first);
-    EXPECT_TRUE (waitFor ([&] { return first.pictures > before + 1; }));
+    EXPECT_TRUE (zindo::test::waitUntil ([&] { return first.pictures > before + 1; }, 10000));
     device->removeListener (&first);
 }
 
@@ -142,7 +131,7 @@ TEST_F (CaptureLayer, ShortFramesAreDroppedAndTheRestDelivered)
     auto device = CaptureDevices::getInstance().openDevice (0, 100, 100, 1920, 1080);
     CountingListener listener;
     device->addListener (&listener);
-    ASSERT_TRUE (waitFor ([&] { return listener.pictures >= 3 && device->getDroppedFrames() >= 3; }));
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return listener.pictures >= 3 && device->getDroppedFrames() >= 3; }, 10000));
     device->removeListener (&listener);
     EXPECT_LE (std::abs (listener.pictures - device->getDroppedFrames()), 1);
 }
@@ -153,10 +142,10 @@ TEST_F (CaptureLayer, AnUnpluggedDeviceStopsItsCaptureAndLeavesTheList)
     auto device = CaptureDevices::getInstance().openDevice (0, 100, 100, 1920, 1080);
     CountingListener listener;
     device->addListener (&listener);
-    ASSERT_TRUE (waitFor ([&] { return listener.pictures > 0; }));
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return listener.pictures > 0; }, 10000));
 
     backend->unplug (0);
-    ASSERT_TRUE (waitFor ([&] { return device->isLost() && ! device->isCapturing(); }));
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return device->isLost() && ! device->isCapturing(); }, 10000));
     const int last = listener.pictures;
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     EXPECT_EQ (listener.pictures, last);

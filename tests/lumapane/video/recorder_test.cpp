@@ -7,6 +7,8 @@
 
 #include "video/Recorder.h"
 
+#include "support/MessageLoop.h"
+
 #include <OgrePixelFormat.h>
 
 #include <gtest/gtest.h>
@@ -75,15 +77,7 @@ public:
 
     bool waitFor (const juce::String& report, int timeoutMs = 60000) const
     {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
-        {
-            if (get().contains (report))
-                return true;
-
-            juce::Thread::sleep (5);
-        }
-
-        return false;
+        return zindo::test::waitUntil ([&] { return get().contains (report); }, timeoutMs);
     }
 
 private:
@@ -450,10 +444,7 @@ TEST (RecorderStates, AFailedStartStaysIdleAndStopIsOnce)
     ASSERT_TRUE (log.waitFor ("stopped"));
     // The recorder's thread ends the recording after telling it stopped (the encoder, the pool):
     // a busy machine takes its time over that.
-    const auto ended = juce::Time::getMillisecondCounterHiRes() + 10000;
-
-    while (recorder.isRecording() && juce::Time::getMillisecondCounterHiRes() < ended)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return ! recorder.isRecording(); }, 10000);
 
     EXPECT_FALSE (recorder.isRecording());
     recorder.stop();

@@ -4,6 +4,7 @@
 #include "video/SourceVideoClientImageCache.h"
 #include "video/SourceVideoServerBxVideo.h"
 
+#include "support/MessageLoop.h"
 #include "support/OpenWatch.h"
 
 extern "C"
@@ -286,15 +287,12 @@ TEST_F (VideoServer, ThePositioningThreadMovesTheServerInTheBackground)
 
     ASSERT_TRUE (server.openAsync (clip.getFullPathName(), 0));
     // The positioning thread's move, however long a busy machine keeps it waiting (30 s at most).
-    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
-         server.getSeekTarget() < 0.0 && juce::Time::getMillisecondCounter() < until;)
-        juce::Thread::sleep (10);
+    const auto moved = [&] { return ! (server.getSeekTarget() < 0.0); };
+    zindo::test::waitUntil (moved, 30000);
     EXPECT_NEAR (server.getPosition(), 2000.0 + server.getStartOffset(), 0.001) << "the request made before the open";
 
     server.requestSeek (3000.0, 0);
-    for (const auto until = juce::Time::getMillisecondCounter() + 30000;
-         server.getSeekTarget() < 0.0 && juce::Time::getMillisecondCounter() < until;)
-        juce::Thread::sleep (10);
+    zindo::test::waitUntil (moved, 30000);
     EXPECT_NEAR (server.getPosition(), 3000.0 + server.getStartOffset(), 0.001);
 }
 

@@ -3,6 +3,8 @@
 
 #include "velqa/krelix/HttpServer.h"
 
+#include "support/MessageLoop.h"
+
 #include <juce_events/juce_events.h>
 
 #include <sys/socket.h>
@@ -384,10 +386,7 @@ TEST_F (HttpServing, AtMostFourJobsRunAndAFifthConnectionIsClosedAtOnce)
         clients.back()->write (request, static_cast<int> (sizeof (request) - 1));
     }
 
-    const auto until = juce::Time::getMillisecondCounterHiRes() + 5000;
-
-    while (server.handled.load() < 4 && juce::Time::getMillisecondCounterHiRes() < until)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return server.handled.load() >= 4; }, 5000);
 
     ASSERT_EQ (server.handled.load(), 4);
     juce::StreamingSocket fifth;
@@ -530,10 +529,7 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     ASSERT_TRUE (talker.connect ("127.0.0.1", doomedPort, 1000));
     ASSERT_EQ (talker.write ("GET /big", 8), 8);
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 3000;
-
-    while (doomed->getStartedJobs() < 2 && juce::Time::getMillisecondCounterHiRes() < deadline)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return doomed->getStartedJobs() >= 2; }, 3000);
 
     ASSERT_EQ (doomed->getStartedJobs(), 2);
 
@@ -550,10 +546,7 @@ TEST_F (HttpServing, DeletingAServerWithConnectionsInProgressReturnsQuicklyAndEn
     // Every thread was joined; a joined thread's entry leaves the process's task list a moment
     // later (the kernel wakes the joiner before it removes the task), which a busy machine makes
     // longer. A thread still running would stay.
-    const auto joinedBy = juce::Time::getMillisecondCounterHiRes() + 2000;
-
-    while (threadsStartedSince (threadsBefore) > 0 && juce::Time::getMillisecondCounterHiRes() < joinedBy)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return threadsStartedSince (threadsBefore) <= 0; }, 2000);
 
     EXPECT_EQ (threadsStartedSince (threadsBefore), 0) << "no thread of the server is left";
 

@@ -193,9 +193,7 @@ TEST_F (ModuleTest, TheWaitForTheDecisionIsBounded)
     // The message thread is busy: the library thread stops waiting and refuses.
     fake.connect ("Pad", "id", "127.0.0.1", 0, false);
     const auto start = juce::Time::getMillisecondCounterHiRes();
-
-    while (fake.connectResult() < 0 && juce::Time::getMillisecondCounterHiRes() - start < 5000)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return fake.connectResult() >= 0; }, 5000);
 
     EXPECT_EQ (fake.connectResult(), 0);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000);
@@ -218,17 +216,11 @@ TEST_F (ModuleTest, ATabletThatLeavesBeforeTheUserAllowsItConnectsNobodyAndTheMo
     fake.connect ("Pad", "id", "127.0.0.1", 0, false);
     // The tablet leaves while the user is asked about it: once the module's question is out
     // (the fake's connecting thread may come later than the test's next line on a busy machine).
-    const auto introduced = juce::Time::getMillisecondCounterHiRes();
-
-    while (! module->isTabletWaitingForAnswer() && juce::Time::getMillisecondCounterHiRes() - introduced < 30000)
-        juce::Thread::sleep (1);
+    zindo::test::waitUntil ([&] { return module->isTabletWaitingForAnswer(); }, 30000, 1);
 
     ASSERT_TRUE (module->isTabletWaitingForAnswer());
     fake.closeByRemote();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-
-    while (fake.connectResult() < 0 && juce::Time::getMillisecondCounterHiRes() - start < 5000)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return fake.connectResult() >= 0; }, 5000);
 
     EXPECT_EQ (fake.connectResult(), 0);
 
@@ -255,10 +247,7 @@ TEST_F (ModuleTest, WhileTheApplicationQuitsTabletsAreRefusedAtOnce)
             module->addListener (&listener);
             juce::MessageManager::getInstance()->stopDispatchLoop();
             fake.connect ("Pad", "id", "127.0.0.1", 0, false);
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-
-            while (fake.connectResult() < 0 && juce::Time::getMillisecondCounterHiRes() - start < 5000)
-                juce::Thread::sleep (5);
+            zindo::test::waitUntil ([&] { return fake.connectResult() >= 0; }, 5000);
 
             const bool refusedAtOnce = fake.connectResult() == 0 && listener.asked.isEmpty();
             folder.deleteRecursively(); // the child ends here, without its TearDown

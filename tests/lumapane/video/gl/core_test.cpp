@@ -59,9 +59,7 @@ TEST_F (VideoCore, StartsTheRenderThreadOnTheNativeWindowsAndBecomesReadyThrough
     EXPECT_EQ (core->getFrameRate(), 0.0);
 
     core->start();
-    const auto started = std::chrono::steady_clock::now();
-    while (! core->isLoopEntered() && std::chrono::steady_clock::now() - started < std::chrono::seconds (30))
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    zindo::test::waitUntil ([&] { return core->isLoopEntered(); }, 30000);
     ASSERT_TRUE (core->isLoopEntered()) << "no first frame";
     const auto firstFrame = juce::Time::getMillisecondCounterHiRes();
 
@@ -187,9 +185,7 @@ TEST_F (VideoCore, WithoutAnyWindowTheRenderThreadEndsAndTheCoreNeverBecomesRead
 {
     core->setWindowHandles (0, 0, 0, 0, 0, 0);
     core->start();
-    const auto started = std::chrono::steady_clock::now();
-    while (core->isThreadRunning() && std::chrono::steady_clock::now() - started < std::chrono::seconds (30))
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    zindo::test::waitUntil ([&] { return ! core->isThreadRunning(); }, 30000);
 
     EXPECT_FALSE (core->isThreadRunning());
     EXPECT_FALSE (core->isLoopEntered());

@@ -134,9 +134,7 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
     constexpr int quietIterations = 30;
     const auto framesBefore = tree().frameStarts().size();
     const int iterationsBefore = tree().iterations;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (tree().iterations < iterationsBefore + quietIterations && juce::Time::getMillisecondCounterHiRes() < deadline)
-        std::this_thread::sleep_for (1ms);
+    zindo::test::waitUntil ([&] { return tree().iterations >= iterationsBefore + quietIterations; }, 60000, 1);
     ASSERT_GE (tree().iterations, iterationsBefore + quietIterations) << "the render loop stopped";
     EXPECT_LE (tree().frameStarts().size(), framesBefore + 1) << "frames were drawn that nothing asked for";
 
@@ -151,9 +149,7 @@ TEST_F (PacedLoop, AnIdleOutputRendersOnlyTheForcedFrames)
         const auto starts = tree().frameStarts();
         return times.size() > quietMessages && ! starts.empty() && starts.back() > times.back();
     };
-    const auto frameDeadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
-    while (! shownQuietly() && juce::Time::getMillisecondCounterHiRes() < frameDeadline)
-        std::this_thread::sleep_for (1ms);
+    zindo::test::waitUntil (shownQuietly, 20000, 1);
     tree().messagesChangeThePicture = true;
     EXPECT_TRUE (shownQuietly()) << "the message's frame waited for a timer";
 

@@ -28,18 +28,6 @@ namespace
 
 using video_capture::FrameFormat;
 
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return true;
-}
-
 /** The texture's pixels, BGRA bytes. Render thread. */
 std::vector<std::uint8_t> texturePixels (const Ogre::TexturePtr& texture)
 {
@@ -126,7 +114,7 @@ TEST_F (Sources, APictureOfAnotherSizeIsNotedAndTheNextUpdateMakesBuffersAndATex
         EXPECT_FALSE (camera.takeTextureChanged());
     });
 
-    ASSERT_TRUE (waitFor ([&] { return camera.getDeliveredWidth() == 640 && camera.getDeliveredHeight() == 480; }));
+    ASSERT_TRUE (waitUntil ([&] { return camera.getDeliveredWidth() == 640 && camera.getDeliveredHeight() == 480; }, 10000));
     onRenderThread ([&]
     {
         EXPECT_TRUE (camera.update (false));
@@ -140,7 +128,7 @@ TEST_F (Sources, APictureOfAnotherSizeIsNotedAndTheNextUpdateMakesBuffersAndATex
 
     // Later pictures are shown: the front picture becomes the converted frame, row by row
     // from its padded rows, and the texture carries it.
-    ASSERT_TRUE (waitFor ([&]
+    ASSERT_TRUE (waitUntil ([&]
     {
         bool same = false;
         EXPECT_TRUE (tree().runOnRenderThread (*core, [&]
@@ -148,7 +136,7 @@ TEST_F (Sources, APictureOfAnotherSizeIsNotedAndTheNextUpdateMakesBuffersAndATex
             same = std::memcmp (camera.getFrontPixels(), converter.getPixels(), 640 * 480 * 4) == 0;
         }));
         return same;
-    }));
+    }, 10000));
     onRenderThread ([&]
     {
         camera.update (false);
@@ -168,10 +156,10 @@ TEST_F (Sources, StopWaitsHalfASecondAndAnUnplugNeverHoldsTheRenderThread)
     video::SourceCamera camera;
     ASSERT_TRUE (camera.open ("device://1", 0));
     onRenderThread ([&] { EXPECT_TRUE (camera.activate ("device://1")); });
-    ASSERT_TRUE (waitFor ([&] { return camera.getFrontPixels() != nullptr && camera.getFrontPixels()[3] == 255; }));
+    ASSERT_TRUE (waitUntil ([&] { return camera.getFrontPixels() != nullptr && camera.getFrontPixels()[3] == 255; }, 10000));
 
     backend->unplug (0);
-    ASSERT_TRUE (waitFor ([&] { return camera.isDeviceLost(); }));
+    ASSERT_TRUE (waitUntil ([&] { return camera.isDeviceLost(); }, 10000));
     onRenderThread ([&]
     {
         const auto started = std::chrono::steady_clock::now();
@@ -306,7 +294,7 @@ TEST_F (Sources, NoiseAddressesGiveANoiseSourceWhosePicturesMove)
     ASSERT_NE (noise, nullptr);
     EXPECT_EQ (noise->getTextureName(), "noise:color");
     EXPECT_EQ (noise->getKind(), video::SourceNoise::colourNoise);
-    ASSERT_TRUE (waitFor ([&] { return noise->getPasses() >= 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return noise->getPasses() >= 2; }, 10000));
 
     std::vector<std::uint8_t> first, second;
     onRenderThread ([&]
@@ -315,7 +303,7 @@ TEST_F (Sources, NoiseAddressesGiveANoiseSourceWhosePicturesMove)
         first = texturePixels (noise->getTexture());
     });
     const int passes = noise->getPasses();
-    ASSERT_TRUE (waitFor ([&] { return noise->getPasses() >= passes + 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return noise->getPasses() >= passes + 2; }, 10000));
     onRenderThread ([&]
     {
         noise->update (false);

@@ -5,6 +5,7 @@
 #include "velqa/krelix/web/VelqaHttpServer.h"
 
 #include "sqlite_wrapper/Database.h"
+#include "support/MessageLoop.h"
 #include "support/OpenWatch.h"
 #include "trace/Traces.h"
 #include "tracks-db/CollectionFiles.h"
@@ -340,9 +341,7 @@ TEST_F (ItunesArtwork, AStoppedPassKeepsNoThumbnailAndIsNotDone)
     artwork.setThumbnailObserverForTesting ([&]
     {
         firstStored.signal();
-        for (const auto end = juce::Time::getMillisecondCounter() + 30000;
-             ! artwork.threadShouldExit() && juce::Time::getMillisecondCounter() < end;)
-            juce::Thread::sleep (1);
+        zindo::test::waitUntil ([&] { return artwork.threadShouldExit(); }, 30000, 1);
     });
     const auto stored = [this] { return sql ("SELECT COUNT(*) FROM Music WHERE length(artwork) > 0")[0].getIntValue(); };
     artwork.startThread();

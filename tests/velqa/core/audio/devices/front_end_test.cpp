@@ -168,9 +168,7 @@ TEST (FrontEnd, ReplacingTheCallbackWhileAudioRunsStartsTheNewOneFirstAndPassesN
         front.io.setCallback (&next);
         // Let the device run a few blocks into the new callback, however long a busy machine
         // keeps its thread waiting (30 s at most).
-        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-             next.blocks.load() < before + 3 && std::chrono::steady_clock::now() < until;)
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        zindo::test::waitUntil ([&] { return next.blocks.load() >= before + 3; }, 30000, 1);
         EXPECT_GE (next.blocks.load(), before + 3) << "the new callback gets the following blocks";
     }
 

@@ -2,28 +2,17 @@
 
 #include "velqa/core/audio/SilentAudioIODevice.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
 using velqa::SilentAudioIODevice;
 
 namespace
 {
-
-/** Whether the condition came true within 30 s (a bound for a hang, not a speed). */
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30); ! condition();)
-    {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
 
 juce::BigInteger channels (int count)
 {
@@ -151,7 +140,8 @@ TEST (SilentDevice, ABlockThatRunsLateCountsAsAnOverrun)
     ASSERT_EQ (device.open ({}, channels (2), 96000.0, 256), "");
     device.start (&engine);
     // The overrun is counted as the heavy block ends, before the next block starts.
-    ASSERT_TRUE (waitFor ([&] { return engine.blocks.load() > 3; })) << "the device stopped rendering";
+    // 30 s: a bound for a hang, not a speed.
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return engine.blocks.load() > 3; }, 30000)) << "the device stopped rendering";
     device.stop();
     EXPECT_GE (device.getXRunCount(), 1);
 }

@@ -3,6 +3,7 @@
 
 #include "rec/RecorderThread.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 #include "support/TestPlayerDeck.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
@@ -522,17 +523,6 @@ long sleepsOfThread (const juce::String& name)
     return -1;
 }
 
-bool waitUntil (const std::function<bool()>& condition, double seconds)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return false;
-        juce::Thread::sleep (5);
-    }
-    return true;
-}
 } // namespace
 
 // On its own paced thread the Silent device sleeps while the engine rests: it wakes a few times
@@ -544,7 +534,7 @@ TEST (EndToEnd, TheSilentDeviceSleepsWhileTheEngineRestsAndWakesForADeck)
     LoudestOutput output;
     engine.device.setCaptureSink (&output);
 
-    ASSERT_TRUE (waitUntil ([&] { return engine.virtualIO->getRestedBlocks() > 0; }, 20.0)) << "the engine came to rest";
+    ASSERT_TRUE (zindo::test::waitUntil ([&] { return engine.virtualIO->getRestedBlocks() > 0; }, 20000)) << "the engine came to rest";
     const long sleepsBefore = sleepsOfThread ("Silent Device");
     const auto blocksBefore = engine.device.getBlocksRendered();
     const auto from = juce::Time::getMillisecondCounterHiRes();
@@ -561,6 +551,6 @@ TEST (EndToEnd, TheSilentDeviceSleepsWhileTheEngineRestsAndWakesForADeck)
     EXPECT_LT (output.loudest.load(), 1.0e-20f) << "silence, the stages' anti-denormal floor at most";
 
     engine.decks[0]->play (440.0, 0.5f);
-    EXPECT_TRUE (waitUntil ([&] { return output.loudest.load() > 0.1f; }, 20.0)) << "deck A played";
+    EXPECT_TRUE (zindo::test::waitUntil ([&] { return output.loudest.load() > 0.1f; }, 20000)) << "deck A played";
     engine.device.setCaptureSink (nullptr);
 }

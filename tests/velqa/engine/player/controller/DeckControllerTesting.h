@@ -333,18 +333,12 @@ struct DeckFixture : ::testing::Test
     /** Renders blocks until the condition holds (the read-ahead thread may need a moment). */
     bool renderUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
+        return zindo::test::waitUntil ([&] {
+            if (condition())
+                return true;
             render();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
+            return false;
+        }, timeoutMs, 1);
     }
 
     /** First of all: the engine and the settings start timers, and JUCE's timers stop for the

@@ -69,14 +69,12 @@ struct Previewing : ::testing::Test
     /** Renders blocks until one sounds; answers that block's peak. */
     float renderUntilSound (int timeoutMs = 5000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (const float peak = render(); peak > 0.0f)
-                return peak;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-        return 0.0f;
+        float peak = 0.0f;
+        zindo::test::waitUntil ([&] {
+            peak = render();
+            return peak > 0.0f;
+        }, timeoutMs, 2);
+        return peak;
     }
 
     float render()

@@ -91,14 +91,7 @@ protected:
     /** Renders until a block sounds (the read-ahead thread fills after a seek). */
     bool renderUntilSound (int timeoutMs = 5000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (render().getMagnitude (0, 0, blockSize) > 0.0f)
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-        return false;
+        return zindo::test::waitUntil ([&] { return render().getMagnitude (0, 0, blockSize) > 0.0f; }, timeoutMs, 2);
     }
 
     /** The track position a ramp sample was read from (modulo the ramp's period). */

@@ -4,6 +4,8 @@
 #include "velqa/engine/player/SampleMemoryStretcher.h"
 #include "vsp/Vsp.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,9 +68,7 @@ TEST (SampleMemoryStretcher, AKeyShiftedCapturePlaysHigherAndAsLongAsTheRegion)
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->lengthInSamples, 88200);
     auto& memory = dynamic_cast<velqa::SampleMemoryReadWriterFromReader&> (sample->getSampleMemory());
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-    while (memory.getLoadedCount() < 88200 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
+    zindo::test::waitUntil ([&] { return memory.getLoadedCount() >= 88200; }, 20000);
     ASSERT_EQ (memory.getLoadedCount(), 88200);
 
     std::vector<float> left (44100), right (44100);
