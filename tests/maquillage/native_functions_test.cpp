@@ -524,6 +524,9 @@ TEST_F (ModalNativesTest, ARunKeptFromTheProcessorForLongerThanTenBudgetsIsNotSt
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (run ("invokeMethod ('nativeView', 'crowded', '2500'); 'finished'"), "finished");
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 2000u);
+
+    // What the thread waited for a processor before is no credit for the next run that blocks.
+    EXPECT_EQ (run ("invokeMethod ('nativeView', 'wait', '2500'); 'finished'"), "<failed>");
 }
 
 } // namespace
