@@ -521,6 +521,9 @@ TEST_F (ModalNativesTest, ARunKeptFromTheProcessorForLongerThanTenBudgetsIsNotSt
     // On a machine busier than its cores, a run with little work of its own waits its turns for
     // a processor longer than the clock-time bound of ten budgets: that wait is not the script's.
     // A native that blocks as long is stopped (the test above).
+    if (! juce::File ("/proc/thread-self/schedstat").existsAsFile())
+        GTEST_SKIP() << "the kernel keeps no scheduler statistics: the watchdog counts the whole clock time";
+
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (run ("invokeMethod ('nativeView', 'crowded', '2500'); 'finished'"), "finished");
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 2000u);
