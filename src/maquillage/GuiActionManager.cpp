@@ -18,12 +18,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace maquillage
 {
@@ -46,8 +50,11 @@ void initialiseV8()
 // Ends a top-level run that takes longer than its budget. The budget is the processor time of
 // the thread that runs the script, so a run the system merely kept waiting (a loaded machine, a
 // slow disk elsewhere) is not stopped for it; a run that waits without working (a native that
-// blocks) is still stopped once it has taken wallBudgetFactor budgets of clock time. The thread
-// only asks V8 to terminate; everything else stays on the message thread.
+// blocks) is still stopped once it has taken wallBudgetFactor budgets of clock time. That clock
+// time leaves out what the thread spent ready to run but waiting for a processor: on a machine
+// busier than its cores a thread that ran a moment's work can wait seconds for its next turn,
+// which is no fault of the script. The thread only asks V8 to terminate; everything else stays
+// on the message thread.
 class Watchdog
 {
 public:
@@ -74,12 +81,15 @@ public:
     {
         clockid_t clock {};
         const bool hasClock = pthread_getcpuclockid (pthread_self(), &clock) == 0;
+        const auto thread = (pid_t) ::gettid();
         const auto now = std::chrono::steady_clock::now();
         const std::lock_guard lock (mutex);
         armed = true;
         fired = false;
         scriptClock = clock;
         hasScriptClock = hasClock;
+        scriptThread = thread;
+        queuedAtFirstLook.reset();
         cpuAtStart = hasClock ? cpuTime (clock) : Duration::zero();
         cpuBudget = budget;
         startedAt = now;
@@ -129,6 +139,57 @@ private:
         return std::chrono::duration_cast<Duration> (std::chrono::seconds (t.tv_sec) + std::chrono::nanoseconds (t.tv_nsec));
     }
 
+    /** The time the thread has spent ready to run but waiting for a processor, as the kernel's
+        scheduler statistics count it; nothing where the system keeps none. */
+    static std::optional<Duration> timeWaitingForProcessor (pid_t thread)
+    {
+        char path[64];
+        std::snprintf (path, sizeof (path), "/proc/self/task/%d/schedstat", (int) thread);
+        const int fd = ::open (path, O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return std::nullopt;
+
+        // "<time on a processor> <time waiting for one> <periods run>", in nanoseconds.
+        char text[96];
+        const auto got = ::read (fd, text, sizeof (text) - 1);
+        ::close (fd);
+
+        if (got <= 0)
+            return std::nullopt;
+
+        text[got] = '\0';
+        char* end = nullptr;
+        std::strtoull (text, &end, 10);
+
+        if (end == text || *end != ' ')
+            return std::nullopt;
+
+        const char* waiting = end + 1;
+        const auto nanoseconds = std::strtoull (waiting, &end, 10);
+
+        if (end == waiting)
+            return std::nullopt;
+
+        return std::chrono::duration_cast<Duration> (std::chrono::nanoseconds (nanoseconds));
+    }
+
+    /** How much of the armed run's clock time the thread waited for a processor, counted from
+        the watchdog's first look at the run (its budget's end: a run that ends within its
+        budget costs no look), so the wait before that look counts as clock time. */
+    Duration keptFromProcessorLocked()
+    {
+        const auto waited = timeWaitingForProcessor (scriptThread);
+
+        if (! waited.has_value())
+            return Duration::zero();
+
+        if (! queuedAtFirstLook.has_value())
+            queuedAtFirstLook = *waited;
+
+        return juce::jmax (*waited - *queuedAtFirstLook, Duration::zero());
+    }
+
     /** The processor time the armed run has taken; clock time where the thread has no clock. */
     Duration usedLocked() const
     {
@@ -162,11 +223,12 @@ private:
                 continue;
 
             const auto left = cpuBudget - usedLocked();
+            const auto clockBound = wallDeadline + keptFromProcessorLocked();
 
-            if (left > Duration::zero() && now < wallDeadline)
+            if (left > Duration::zero() && now < clockBound)
             {
                 // Kept waiting rather than working: look again once the rest could be used up.
-                deadline = juce::jmin (now + juce::jmax (left, Duration (std::chrono::milliseconds (1))), wallDeadline);
+                deadline = juce::jmin (now + juce::jmax (left, Duration (std::chrono::milliseconds (1))), clockBound);
                 continue;
             }
 
@@ -182,6 +244,8 @@ private:
     std::condition_variable wake;
     bool armed = false, fired = false, quit = false, idle = false, hasScriptClock = false;
     clockid_t scriptClock {};
+    pid_t scriptThread = 0;
+    std::optional<Duration> queuedAtFirstLook;
     Duration cpuAtStart {}, cpuBudget {};
     std::chrono::steady_clock::time_point startedAt, deadline, wallDeadline;
     std::chrono::steady_clock::time_point sleepingUntil = std::chrono::steady_clock::time_point::max();

@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
 namespace
 {
 
@@ -20,9 +27,42 @@ using namespace maquillage;
 using zindo::test::FakeDialogs;
 using zindo::test::FakeDisplays;
 
+// Keeps the calling thread ready to run but mostly off the processor for the milliseconds
+// given, as a machine busier than its cores does: the thread and many busy ones share one
+// processor, the thread's own work (waiting for the others) taking a small share of it.
+void runCrowdedOut (int milliseconds)
+{
+    constexpr int crowd = 31;
+    cpu_set_t before;
+    CPU_ZERO (&before);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (before), &before), 0);
+    cpu_set_t one;
+    CPU_ZERO (&one);
+    CPU_SET (sched_getcpu(), &one);
+    ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);
+
+    std::atomic<int> running { crowd };
+    std::vector<std::thread> others;
+
+    for (int i = 0; i < crowd; ++i)
+        others.emplace_back ([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+            while (std::chrono::steady_clock::now() < until) {}
+            --running;
+        });
+
+    while (running > 0) {}
+
+    for (auto& other : others)
+        other.join();
+
+    sched_setaffinity (0, sizeof (before), &before);
+}
+
 // A program view standing for a native window element: it records the methods it is asked.
 // "wait" keeps the calling thread waiting without working for the milliseconds given, as a
-// loaded machine keeps a program waiting.
+// native that blocks does; "crowded" keeps it waiting for a processor as long, as a loaded
+// machine keeps a program waiting.
 struct RecordingNativeView : juce::Component, ComponentAdditionalBehaviour
 {
     juce::String getElementName() const override { return "native"; }
@@ -32,6 +72,8 @@ struct RecordingNativeView : juce::Component, ComponentAdditionalBehaviour
 
         if (method == "wait")
             juce::Thread::sleep (argument.getIntValue());
+        else if (method == "crowded")
+            runCrowdedOut (argument.getIntValue());
     }
     juce::StringArray calls;
 };
@@ -472,6 +514,22 @@ TEST_F (ModalNativesTest, TheBudgetIsTheScriptsWorkNotTheTimeItIsKeptWaiting)
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (run ("invokeMethod ('nativeView', 'wait', '2500'); 'finished'"), "<failed>");
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 2000u);
+}
+
+TEST_F (ModalNativesTest, ARunKeptFromTheProcessorForLongerThanTenBudgetsIsNotStopped)
+{
+    // On a machine busier than its cores, a run with little work of its own waits its turns for
+    // a processor longer than the clock-time bound of ten budgets: that wait is not the script's.
+    // A native that blocks as long is stopped (the test above).
+    if (! juce::File ("/proc/thread-self/schedstat").existsAsFile())
+        GTEST_SKIP() << "the kernel keeps no scheduler statistics: the watchdog counts the whole clock time";
+
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (run ("invokeMethod ('nativeView', 'crowded', '2500'); 'finished'"), "finished");
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 2000u);
+
+    // What the thread waited for a processor before is no credit for the next run that blocks.
+    EXPECT_EQ (run ("invokeMethod ('nativeView', 'wait', '2500'); 'finished'"), "<failed>");
 }
 
 } // namespace
