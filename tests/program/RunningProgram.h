@@ -39,8 +39,26 @@ struct Place
 /** Runs a tool of the display (xdotool) with its arguments, no shell; true when it ends with 0. */
 inline bool runTool (const juce::StringArray& arguments)
 {
+    // A failed step of a road says which tool failed and how, for the run's log: a click the
+    // program never got and a click xdotool could not make read the same in the test. A search
+    // that finds no window is an answer that waits ask for again and again, not a failure.
     juce::ChildProcess tool;
-    return tool.start (arguments, 0) && tool.waitForProcessToFinish (30000) && tool.getExitCode() == 0;
+    const char* failure = nullptr;
+    const bool search = arguments.size() > 1 && arguments[1] == "search";
+
+    if (! tool.start (arguments, 0))
+        failure = "could not be started";
+    else if (! tool.waitForProcessToFinish (30000))
+        failure = "did not end within 30 s";
+    else if (tool.getExitCode() != 0)
+        failure = "failed";
+
+    if (failure != nullptr && ! (search && std::string (failure) == "failed"))
+        std::cerr << "tool " << failure
+                  << (std::string (failure) == "failed" ? " with exit code " + std::to_string (tool.getExitCode()) : std::string())
+                  << ": " << arguments.joinIntoString (" ") << std::endl;
+
+    return failure == nullptr;
 }
 
 /** Waits until the condition holds, checking every 100 ms; false after the time. The bounds
