@@ -8,34 +8,9 @@
 namespace zindo::test
 {
 
-namespace
-{
-
-/** Checks the condition until it holds or the time runs out, doing what is asked in between. */
-bool checkUntil (const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& meanwhile)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return condition();
-
-        meanwhile();
-    }
-    return true;
-}
-
-} // namespace
-
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    return checkUntil (condition, timeoutMs, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
-}
-
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int everyMs)
-{
-    return checkUntil (condition, timeoutMs, [everyMs] { juce::Thread::sleep (everyMs); });
+    return detail::checkUntil (condition, timeoutMs, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
 }
 
 void runMessageLoopFor (int milliseconds)

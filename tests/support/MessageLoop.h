@@ -11,11 +11,34 @@ namespace zindo::test
     the condition holds or the time runs out. Returns the condition's last answer. */
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
+namespace detail
+{
+/** Checks the condition until it holds or the time runs out, doing what is asked in between;
+    the condition's last answer. */
+inline bool checkUntil (const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& meanwhile)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return condition();
+
+        meanwhile();
+    }
+    return true;
+}
+} // namespace detail
+
 /** Checks the condition every few milliseconds until it holds or the time runs out, on any
     thread and without running the message loop: for what other threads bring about while the
     test's own thread must not deliver messages (or has no loop to run). Returns the
-    condition's last answer. */
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int everyMs = 5);
+    condition's last answer. Defined here, so that the fuzz targets that share the tests'
+    fakes need none of the tests' libraries. */
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs, int everyMs = 5)
+{
+    return detail::checkUntil (condition, timeoutMs, [everyMs] { juce::Thread::sleep (everyMs); });
+}
 
 /** Runs the message loop for about the given time, delivering whatever is posted meanwhile. */
 void runMessageLoopFor (int milliseconds);
