@@ -53,6 +53,24 @@ protected:
         return box.width > 0 && click (box);
     }
 
+    /** Once the trace says the plug-in went, the program opens the preferences again and then
+        takes the video bar off the desk, in one go: a dump without the bar was written after
+        the page was rebuilt, and a click before that can meet a window being replaced. */
+    bool pageRebuiltWithoutThePlugin()
+    {
+        return waitFor ([&] { return lastBlockLines ("connectExternalVideo").isEmpty()
+                                     && lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty()
+                                     && ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }, 30);
+    }
+
+    /** Once the trace says the plug-in connected, the page is built anew with its tabs, a moment
+        later. */
+    bool pageRebuiltWithThePlugin()
+    {
+        return waitFor ([&] { return ! lastBlockLines ("preferencesButton\tBlend mode\t").isEmpty()
+                                     && ! lastBlockLines ("preferencesText\tActivate Video\t").isEmpty(); }, 30);
+    }
+
     /** The box around the pixels in which the two pictures differ, leaving out the 60-pixel
         square around the point (the tick box and its hover). */
     static juce::Rectangle<int> changedBox (const juce::Image& first, const juce::Image& second, juce::Point<int> leftOut)
@@ -273,6 +291,7 @@ TEST_F (VideoPluginRoad, SwitchingActivateVideoOffAndOnUnloadsAndLoadsThePlugin)
 
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == 1; }, 30)) << "not unloaded";
+    ASSERT_TRUE (pageRebuiltWithoutThePlugin()) << "the page was not opened again without the plug-in";
 
     ASSERT_TRUE (clickActivateVideo());
     ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == 2; }, 30)) << "not loaded again";
@@ -328,8 +347,10 @@ TEST_F (VideoPluginRoad, TwentyVideoOffAndOnCyclesKeepTheResidentMemoryWithinTen
     {
         ASSERT_TRUE (clickActivateVideo());
         ASSERT_TRUE (waitFor ([&] { return traced ("unloaded LumapaneFull.so") == cycle; }, 30)) << "not unloaded, cycle " << cycle;
+        ASSERT_TRUE (pageRebuiltWithoutThePlugin()) << "the page was not opened again without the plug-in, cycle " << cycle;
         ASSERT_TRUE (clickActivateVideo());
         ASSERT_TRUE (waitFor ([&] { return traced ("connected LumapaneFull.so") == cycle + 1; }, 30)) << "not loaded, cycle " << cycle;
+        ASSERT_TRUE (pageRebuiltWithThePlugin()) << "the page was not built again with the plug-in, cycle " << cycle;
         sizes.push_back (settledKb (cycle + 1));
         figures << cycle << ": " << sizes.back() / 1024.0 << " MB (whole resident set "
                 << residentKb ("VmRSS:") / 1024.0 << " MB)\n";
