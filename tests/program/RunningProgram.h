@@ -43,22 +43,25 @@ inline bool runTool (const juce::StringArray& arguments)
     // program never got and a click xdotool could not make read the same in the test. A search
     // that finds no window is an answer that waits ask for again and again, not a failure.
     juce::ChildProcess tool;
-    const char* failure = nullptr;
-    const bool search = arguments.size() > 1 && arguments[1] == "search";
+    juce::String failure;
 
     if (! tool.start (arguments, 0))
         failure = "could not be started";
     else if (! tool.waitForProcessToFinish (30000))
         failure = "did not end within 30 s";
-    else if (tool.getExitCode() != 0)
-        failure = "failed";
+    else if (const auto code = tool.getExitCode(); code != 0)
+    {
+        if (arguments.size() > 1 && arguments[1] == "search")
+            return false;
 
-    if (failure != nullptr && ! (search && std::string (failure) == "failed"))
-        std::cerr << "tool " << failure
-                  << (std::string (failure) == "failed" ? " with exit code " + std::to_string (tool.getExitCode()) : std::string())
-                  << ": " << arguments.joinIntoString (" ") << std::endl;
+        failure = "failed with exit code " + juce::String (code);
+    }
 
-    return failure == nullptr;
+    if (failure.isEmpty())
+        return true;
+
+    std::cerr << "tool " << failure << ": " << arguments.joinIntoString (" ") << std::endl;
+    return false;
 }
 
 /** Waits until the condition holds, checking every 100 ms; false after the time. The bounds
